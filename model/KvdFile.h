@@ -1,0 +1,55 @@
+#pragma once
+// The KVD data file: the program's own recording file, and the older ZLB files it reads.
+//
+//   "Fichero KVD V 2.0"             17 bytes, no terminator
+//   text LugarMedida, text Cliente  i32 length + bytes
+//   i32 s, s strings                the notes, then the header lines (first byte 0)
+//   f64 PeriodoIntegracion
+//   i32 r, r records                the record list, then the picture list
+//
+// A record is its kind byte, f64 Tiempo and the payload of its class. Nothing in the file
+// gives a record's length, so reading stops at the first record it cannot decode.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "Configuration.h"
+#include "Records.h"
+
+namespace lumetra {
+
+enum class ReadStatus {
+    Ok,
+    CannotOpen,      // the file could not be opened or read
+    NotADataFile,    // neither "Fichero KVD" nor "Fichero ZLB"
+    UnknownVersion,  // a body version other than 1.0 and 2.0
+    Damaged,         // read up to the damage: the records before it are kept
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    std::string detail;        // what was wrong and where, for the log and the message box
+    std::size_t records = 0;   // records and pictures read
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads a data file held in memory into the lists and the set-up record.
+ReadResult LeeDatosKVD(std::span<const std::uint8_t> datos, ListaRegistros& registros, ListaPantallas& pantallas,
+                       Configuration* cfg);
+
+// The bytes of a KVD file of a recording.
+std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pantallas, const Configuration& cfg);
+
+}  // namespace lumetra
+
+// Reads a KVD or ZLB file, appending to the (empty) lists; fields the file does not carry keep
+// their values. A damaged file keeps the records read before the damage.
+lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
+                                  Configuration* cfg);
+
+// Writes a recording as a KVD file: to a temporary file beside the target, renamed over it only
+// when everything was written. False (with the reason in `error`) when anything failed; an
+// earlier file at the path is then left as it was.
+bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
+                     const Configuration* cfg, std::string* error = nullptr);
