@@ -1,0 +1,33 @@
+#include "ChartAxis.h"
+
+#include <cmath>
+
+#include "Chart.h"
+
+namespace lumetra::plot {
+
+ChartAxis::ChartAxis(Chart* owner, AxisSide side) : owner_(owner), side_(side) {
+    style_.labelFont.setPointSize(7);
+    style_.titleFont.setPointSize(7);
+}
+
+void ChartAxis::setAutomatic(bool automatic) {
+    if (automatic_ == automatic) return;
+    automatic_ = automatic;
+    owner_->invalidate();
+}
+
+void ChartAxis::setMinMax(double minimum, double maximum) {
+    if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
+    automatic_ = false;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    owner_->invalidate();
+}
+
+AxisStyle& ChartAxis::editStyle() {
+    owner_->invalidate();
+    return style_;
+}
+
+}  // namespace lumetra::plot

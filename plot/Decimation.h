@@ -1,0 +1,82 @@
+#pragma once
+// Line paths reduced to what a raster can show: consecutive vertices that fall into the same
+// pixel column become one vertical segment from their lowest to their highest pixel, joined to
+// the neighbouring columns by the segments of the path that cross between columns. The pixels
+// covered are exactly those of the path drawn vertex by vertex, but the segment count is at most
+// about twice the number of columns, whatever the number of vertices.
+
+#include <cmath>
+#include <vector>
+
+namespace lumetra::plot {
+
+struct PixelSegment {
+    int x1, y1, x2, y2;
+    bool operator==(const PixelSegment&) const = default;
+};
+
+// Pixel coordinates far off the picture are held at this distance, so integer pixels never
+// overflow; the clipped picture does not change for any on-screen segment of ordinary slope.
+inline constexpr int kFarPixel = 1 << 20;
+
+inline int ToPixel(double v) {
+    if (!(v > -kFarPixel)) return -kFarPixel;  // also NaN
+    if (v > kFarPixel) return kFarPixel;
+    return static_cast<int>(std::lround(v));
+}
+
+// Fed with the vertices of a path in order (column and value); mapY turns a value into a pixel
+// row (any monotonic function). With `decimate` false every edge of the path is emitted as it is.
+template <typename MapY>
+class ColumnDecimator {
+public:
+    ColumnDecimator(std::vector<PixelSegment>& out, MapY mapY, bool decimate)
+        : out_(out), mapY_(mapY), decimate_(decimate) {}
+    ~ColumnDecimator() { finish(); }
+
+    void add(int px, double y) {
+        if (!decimate_) {
+            const int py = ToPixel(mapY_(y));
+            if (open_) out_.push_back({lastX_, lastPy_, px, py});
+            open_ = true;
+            lastX_ = px;
+            lastPy_ = py;
+            return;
+        }
+        if (open_ && px == column_) {
+            last_ = y;
+            lo_ = std::min(lo_, y);
+            hi_ = std::max(hi_, y);
+            return;
+        }
+        if (open_) {
+            flushColumn();
+            out_.push_back({column_, ToPixel(mapY_(last_)), px, ToPixel(mapY_(y))});
+        }
+        open_ = true;
+        column_ = px;
+        last_ = lo_ = hi_ = y;
+    }
+
+    // Ends the path: the next vertex starts a new one (a gap in the data).
+    void finish() {
+        if (open_ && decimate_) flushColumn();
+        open_ = false;
+    }
+
+private:
+    void flushColumn() {
+        if (lo_ == hi_) return;
+        out_.push_back({column_, ToPixel(mapY_(lo_)), column_, ToPixel(mapY_(hi_))});
+    }
+
+    std::vector<PixelSegment>& out_;
+    MapY mapY_;
+    bool decimate_;
+    bool open_ = false;
+    int column_ = 0;
+    double last_ = 0, lo_ = 0, hi_ = 0;
+    int lastX_ = 0, lastPy_ = 0;
+};
+
+}  // namespace lumetra::plot
