@@ -1,6 +1,10 @@
 # Compiler settings shared by every target of the project.
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false -Wrestrict warnings inside std::string at -O3.
+  add_compile_options(-Wno-restrict)
+endif()
 if(LUMETRA_WERROR)
   add_compile_options(-Werror)
 endif()

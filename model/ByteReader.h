@@ -3,6 +3,7 @@
 // The first failure is kept (sticky): later reads return zeros and change nothing, so a
 // decoder can read a whole structure and check ok() once. Nothing is ever read past the end.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -11,12 +12,16 @@
 
 namespace lumetra {
 
+static_assert(std::endian::native == std::endian::little, "the data formats are little-endian like the host");
+
 class ByteReader {
 public:
     ByteReader() = default;
     explicit ByteReader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
 
-    bool ok() const { return error_.empty(); }
+    bool ok() const { return !failed_; }
+    // The failure was running out of data (more bytes might have made the read succeed).
+    bool endOfData() const { return endOfData_; }
     const std::string& error() const { return error_; }
     // Offset of the first byte not yet consumed (where the failure happened, after one).
     std::size_t offset() const { return pos_; }
@@ -25,13 +30,16 @@ public:
 
     // Records a failure (the first one wins) and makes every later read fail.
     void fail(std::string_view why) {
-        if (ok()) error_ = why.empty() ? std::string("damaged data") : std::string(why);
+        if (failed_) return;
+        failed_ = true;
+        error_ = why.empty() ? std::string("damaged data") : std::string(why);
     }
 
     bool has(std::size_t n) {
         if (!ok()) return false;
         if (n > data_.size() - pos_) {
             fail("unexpected end of data");
+            endOfData_ = true;
             return false;
         }
         return true;
@@ -41,22 +49,12 @@ public:
         if (!has(1)) return 0;
         return data_[pos_++];
     }
-    std::uint16_t u16() { return static_cast<std::uint16_t>(little(2)); }
-    std::uint32_t u32() { return static_cast<std::uint32_t>(little(4)); }
+    std::uint16_t u16() { return little<std::uint16_t>(); }
+    std::uint32_t u32() { return little<std::uint32_t>(); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    std::uint64_t u64() { return little(8); }
-    float f32() {
-        const std::uint32_t bits = u32();
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    double f64() {
-        const std::uint64_t bits = u64();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+    std::uint64_t u64() { return little<std::uint64_t>(); }
+    float f32() { return std::bit_cast<float>(u32()); }
+    double f64() { return std::bit_cast<double>(u64()); }
 
     // The next n bytes as a view into the input (empty after a failure).
     std::span<const std::uint8_t> bytes(std::size_t n) {
@@ -82,17 +80,38 @@ public:
         return ok() ? n : 0;
     }
 
+    // An i32 number of elements of `elementSize` bytes that follow it: a negative number is a
+    // failure naming `what`, more elements than the bytes that remain is the end of the data.
+    std::size_t length(std::string_view what, std::size_t elementSize = 1) {
+        const std::int32_t n = i32();
+        if (!ok()) return 0;
+        if (n < 0) {
+            fail(std::string(what) + " is negative (" + std::to_string(n) + ")");
+            return 0;
+        }
+        const auto wanted = static_cast<std::size_t>(n);
+        if (wanted > remaining() / elementSize) {
+            fail(std::string(what) + " " + std::to_string(n) + " goes past the end of the data");
+            endOfData_ = true;
+            return 0;
+        }
+        return wanted;
+    }
+
 private:
-    std::uint64_t little(int n) {
-        if (!has(static_cast<std::size_t>(n))) return 0;
-        std::uint64_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = (v << 8) | data_[pos_ + static_cast<std::size_t>(i)];
-        pos_ += static_cast<std::size_t>(n);
+    template <class T>
+    T little() {
+        if (!has(sizeof(T))) return 0;
+        T v;
+        std::memcpy(&v, data_.data() + pos_, sizeof v);
+        pos_ += sizeof v;
         return v;
     }
 
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
+    bool failed_ = false;
+    bool endOfData_ = false;
     std::string error_;
 };
 

@@ -60,9 +60,10 @@ public:
 private:
     static constexpr std::size_t kChunk = 1 << 20;
 
+    // The host is little-endian (checked in ByteReader.h), so the low bytes come first.
     void little(std::uint64_t v, int n) {
         char out[8];
-        for (int i = 0; i < n; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        std::memcpy(out, &v, sizeof out);
         buffer_.append(out, static_cast<std::size_t>(n));
         if (file_ && buffer_.size() >= kChunk) flush();
     }

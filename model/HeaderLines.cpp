@@ -13,8 +13,7 @@ namespace lumetra {
 std::optional<std::string_view> BloqueCadenas::Siguiente() {
     if (restantes_ <= 0 || !in_.ok()) return std::nullopt;
     --restantes_;
-    const auto n = static_cast<std::size_t>(in_.count("text length", static_cast<std::int64_t>(in_.remaining())));
-    const auto bytes = in_.bytes(n);
+    const auto bytes = in_.bytes(in_.length("text length"));
     if (!in_.ok()) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

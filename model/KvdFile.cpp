@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,25 +29,93 @@ constexpr std::size_t kRegistroMinimo = 13;     // kind, time and a channel coun
 constexpr std::size_t kBloqueV1 = 4 * 8 + 4;    // time, three values, event count
 constexpr std::size_t kEventoV1 = 3 * 8;        // value, time, duration
 
-std::string_view Texto(ByteReader& in) {
-    const auto n = static_cast<std::size_t>(in.count("text length", static_cast<std::int64_t>(in.remaining())));
-    const auto bytes = in.bytes(n);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+// The bytes of a data file as they are decoded: all of them (data in memory), or a window
+// onto a file that is read in chunks, so a large recording is never held twice.
+class Fuente {
+public:
+    explicit Fuente(std::span<const std::uint8_t> todo) : memoria_(todo), total_(todo.size()) {}
+    Fuente(std::FILE* fichero, std::size_t tamano) : fichero_(fichero), total_(tamano), bufer_(kTrozo) {}
+
+    // The bytes not yet consumed that are at hand.
+    std::span<const std::uint8_t> Ventana() const {
+        if (!fichero_) return memoria_.subspan(consumidos_);
+        return {bufer_.data() + inicio_, fin_ - inicio_};
+    }
+    // Offset in the data of the first byte of the window.
+    std::size_t Offset() const { return consumidos_; }
+    // The size the data announced (for reserving room; the file may differ).
+    std::size_t Tamano() const { return total_; }
+    void Consume(std::size_t n) {
+        consumidos_ += n;
+        inicio_ += n;
+    }
+    bool ErrorDeLectura() const { return error_; }
+
+    // Reads more of the file into the window, keeping what it holds; false when nothing more comes.
+    bool Rellena() {
+        if (!fichero_ || agotado_) return false;
+        if (inicio_ > 0) {
+            std::memmove(bufer_.data(), bufer_.data() + inicio_, fin_ - inicio_);
+            fin_ -= inicio_;
+            inicio_ = 0;
+        }
+        if (fin_ == bufer_.size()) bufer_.resize(2 * bufer_.size());
+        const std::size_t n = std::fread(bufer_.data() + fin_, 1, bufer_.size() - fin_, fichero_);
+        fin_ += n;
+        if (n == 0) {
+            agotado_ = true;
+            error_ = std::ferror(fichero_) != 0;
+        }
+        return n > 0;
+    }
+
+private:
+    static constexpr std::size_t kTrozo = 1 << 20;
+    std::span<const std::uint8_t> memoria_;
+    std::FILE* fichero_ = nullptr;
+    std::size_t total_ = 0;
+    std::vector<std::uint8_t> bufer_;
+    std::size_t inicio_ = 0;
+    std::size_t fin_ = 0;
+    std::size_t consumidos_ = 0;
+    bool agotado_ = false;
+    bool error_ = false;
+};
+
+// Where decoding stopped, as the caller reports it.
+struct Fallo {
+    std::string motivo;
+    std::size_t offset = 0;
+};
+
+// Decodes one unit of the file (the header, a record, a block) from the start of the window.
+// `decodifica` reads it and keeps it only when the reader is still ok. When the window ends
+// inside the unit and the file has more, the window grows and the unit is decoded again.
+template <class Decodifica>
+bool Unidad(Fuente& fuente, std::optional<Fallo>& fallo, Decodifica&& decodifica) {
+    for (;;) {
+        ByteReader in(fuente.Ventana());
+        decodifica(in);
+        if (in.ok()) {
+            fuente.Consume(in.offset());
+            return true;
+        }
+        if (in.endOfData() && fuente.Rellena()) continue;
+        fallo = Fallo{fuente.ErrorDeLectura() ? std::string("read error") : in.error(), fuente.Offset() + in.offset()};
+        return false;
+    }
 }
 
-ReadResult Danado(const ByteReader& in, std::size_t registros) {
-    ReadResult r;
-    r.status = ReadStatus::Damaged;
-    r.detail = in.error() + " at byte " + std::to_string(in.offset());
-    r.records = registros;
-    return r;
+std::string_view Texto(ByteReader& in) {
+    const auto bytes = in.bytes(in.length("text length"));
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // Notes, then the header lines: the first string of the block that starts with the byte 0
 // picks the header reader; whatever the reader leaves of the block is stepped over.
 void LeeBloqueCadenas(ByteReader& in, Configuration* cfg) {
-    const std::int32_t s = in.count("string count", static_cast<std::int64_t>(in.remaining() / 4));
-    BloqueCadenas bloque(in, s);
+    const std::size_t s = in.length("string count", 4);
+    BloqueCadenas bloque(in, static_cast<std::int64_t>(s));
     while (const auto cadena = bloque.Siguiente()) {
         if (cadena->empty() || (*cadena)[0] != '\0') {
             cfg->Notas.emplace_back(*cadena);
@@ -58,29 +127,48 @@ void LeeBloqueCadenas(ByteReader& in, Configuration* cfg) {
     }
 }
 
-ReadResult LeeCuerpoV2(ByteReader& in, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg) {
-    cfg->LugarMedida = Texto(in);
-    cfg->Cliente = Texto(in);
-    LeeBloqueCadenas(in, cfg);
-    const double periodo = in.f64();
-    if (in.ok()) cfg->PeriodoIntegracion = periodo;
-    const std::int32_t r = in.count("record count", INT32_MAX);
-    if (!in.ok()) return Danado(in, 0);
-    registros.reserve(registros.size() + std::min<std::size_t>(static_cast<std::size_t>(r), in.remaining() / kRegistroMinimo));
+ReadResult Resultado(const std::optional<Fallo>& fallo, std::size_t registros) {
+    ReadResult r;
+    r.records = registros;
+    if (fallo) {
+        r.status = ReadStatus::Damaged;
+        r.detail = fallo->motivo + " at byte " + std::to_string(fallo->offset);
+    }
+    return r;
+}
 
+ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg) {
+    std::optional<Fallo> fallo;
+    std::int32_t r = 0;
+    Configuration leida = *cfg;
+    const bool cabecera = Unidad(fuente, fallo, [&](ByteReader& in) {
+        leida = *cfg;
+        leida.LugarMedida = Texto(in);
+        leida.Cliente = Texto(in);
+        LeeBloqueCadenas(in, &leida);
+        leida.PeriodoIntegracion = in.f64();
+        r = in.count("record count", INT32_MAX);
+    });
+    *cfg = std::move(leida);  // a damaged header still gives what it held
+    if (!cabecera) return Resultado(fallo, 0);
+
+    registros.reserve(registros.size() + std::min<std::size_t>(static_cast<std::size_t>(r), fuente.Tamano() / kRegistroMinimo));
     std::size_t leidos = 0;
     for (std::int32_t i = 0; i < r; ++i) {
-        const std::size_t inicio = in.offset();
-        const std::uint8_t clase = in.u8();
-        auto registro = CreaRegistro(static_cast<char>(clase));
-        if (in.ok() && !registro) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", clase);
-            in.fail(std::string("unknown record kind ") + hex + " at byte " + std::to_string(inicio));
-        }
-        if (!in.ok()) return Danado(in, leidos);
-        registro->LeeFichero(in);
-        if (!in.ok()) return Danado(in, leidos);
+        std::unique_ptr<BaseEvent> registro;
+        const bool ok = Unidad(fuente, fallo, [&](ByteReader& in) {
+            const std::uint8_t clase = in.u8();
+            registro = CreaRegistro(static_cast<char>(clase));
+            if (!in.ok()) return;
+            if (!registro) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", clase);
+                in.fail(std::string("unknown record kind ") + hex);
+                return;
+            }
+            registro->LeeFichero(in);
+        });
+        if (!ok) return Resultado(fallo, leidos);
         if (registro->Clase == 'B') {
             pantallas.emplace_back(static_cast<MapaDeBits*>(registro.release()));
         } else {
@@ -88,62 +176,79 @@ ReadResult LeeCuerpoV2(ByteReader& in, ListaRegistros& registros, ListaPantallas
         }
         ++leidos;
     }
-    ReadResult ok;
-    ok.records = leidos;
-    return ok;
+    return Resultado(fallo, leidos);
 }
 
+struct EventoV1 {
+    double valor, tiempo, duracion;
+};
+
 // The version-1.0 body: blocks of one measurement of channel 0 and the events that follow it.
-ReadResult LeeCuerpoV1(ByteReader& in, ListaRegistros& registros) {
-    const std::int32_t bloques = in.count("block count", static_cast<std::int64_t>(in.remaining() / kBloqueV1));
-    registros.reserve(registros.size() + static_cast<std::size_t>(bloques));
+ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros) {
+    std::optional<Fallo> fallo;
+    std::int32_t bloques = 0;
+    if (!Unidad(fuente, fallo, [&](ByteReader& in) { bloques = in.count("block count", INT32_MAX); })) {
+        return Resultado(fallo, 0);
+    }
+    registros.reserve(registros.size() + std::min<std::size_t>(static_cast<std::size_t>(bloques), fuente.Tamano() / kBloqueV1));
     std::size_t leidos = 0;
-    for (std::int32_t b = 0; b < bloques && in.ok(); ++b) {
-        const double tiempo = in.f64();
-        const double minimo = in.f64();
-        const double maximo = in.f64();
-        const double medio = in.f64();
-        const std::int32_t eventos = in.count("event count", static_cast<std::int64_t>(in.remaining() / kEventoV1));
-        if (!in.ok()) break;
+    std::vector<EventoV1> eventos;
+    for (std::int32_t b = 0; b < bloques; ++b) {
         auto medida = std::make_unique<Medida>();
+        const bool ok = Unidad(fuente, fallo, [&](ByteReader& in) {
+            medida->Tiempo = in.f64();
+            medida->Minimo[0] = static_cast<float>(in.f64());
+            medida->Maximo[0] = static_cast<float>(in.f64());
+            medida->Medio[0] = static_cast<float>(in.f64());
+            eventos.resize(in.length("event count", kEventoV1));
+            for (auto& e : eventos) e = {in.f64(), in.f64(), in.f64()};
+        });
+        if (!ok) return Resultado(fallo, leidos);
         medida->Presente[0] = true;
-        medida->Tiempo = tiempo;
-        medida->Minimo[0] = static_cast<float>(minimo);
-        medida->Maximo[0] = static_cast<float>(maximo);
-        medida->Medio[0] = static_cast<float>(medio);
         const Medida* propia = medida.get();
         registros.push_back(std::move(medida));
         ++leidos;
 
-        for (std::int32_t e = 0; e < eventos && in.ok(); ++e) {
-            const double valor = in.f64();
-            const double cuando = in.f64();
-            const double duracion = in.f64();
-            if (!in.ok()) break;
+        for (const auto& e : eventos) {
             const bool esInterrupcion = registros.back().get() == propia && propia->Maximo[0] == 0.5f &&
                                         propia->Minimo[0] == 0.0f && propia->Medio[0] == 0.0f;
             if (esInterrupcion) {
                 auto corte = std::make_unique<Interrupcion>();
                 corte->Canal = 0;
-                corte->Tiempo = cuando;
-                corte->Duracion = duracion;
+                corte->Tiempo = e.tiempo;
+                corte->Duracion = e.duracion;
                 registros.back() = std::move(corte);
                 propia = nullptr;
             } else {
                 auto hueco = std::make_unique<Dip>();
                 hueco->Canal = 0;
-                hueco->Valor = static_cast<float>(valor);
-                hueco->Tiempo = cuando == 0 ? registros.back()->Tiempo : cuando;
-                hueco->Duracion = duracion;
+                hueco->Valor = static_cast<float>(e.valor);
+                hueco->Tiempo = e.tiempo == 0 ? registros.back()->Tiempo : e.tiempo;
+                hueco->Duracion = e.duracion;
                 registros.push_back(std::move(hueco));
                 ++leidos;
             }
         }
     }
-    if (!in.ok()) return Danado(in, leidos);
-    ReadResult ok;
-    ok.records = leidos;
-    return ok;
+    return Resultado(fallo, leidos);
+}
+
+ReadResult LeeFuente(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg) {
+    while (fuente.Ventana().size() < kLongitudCabecera && fuente.Rellena()) {
+    }
+    const auto ventana = fuente.Ventana();
+    const std::string_view inicio(reinterpret_cast<const char*>(ventana.data()), std::min(ventana.size(), kLongitudCabecera));
+    if (!inicio.starts_with(kMagicKVD) && !inicio.starts_with(kMagicZLB)) {
+        return {ReadStatus::NotADataFile, "not a KVD or ZLB data file", 0};
+    }
+    if (inicio.size() < kLongitudCabecera) return Resultado(Fallo{"unexpected end of data", inicio.size()}, 0);
+    const double version = ParseDecimal(inicio.substr(13));
+    const int v = std::isfinite(version) && std::fabs(version) < 1e6 ? static_cast<int>(version * 10) : 0;
+    if (v != 10 && v != 20) {
+        return {ReadStatus::UnknownVersion, "unknown data file version \"" + std::string(inicio.substr(13)) + "\"", 0};
+    }
+    fuente.Consume(kLongitudCabecera);
+    return v == 20 ? LeeCuerpoV2(fuente, registros, pantallas, cfg) : LeeCuerpoV1(fuente, registros);
 }
 
 void EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPantallas& pantallas,
@@ -165,39 +270,14 @@ struct CierraFichero {
 };
 using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
 
-bool LeeTodo(const char* path, std::vector<std::uint8_t>& datos) {
-    Fichero f(std::fopen(path, "rb"));
-    if (!f) return false;
-    std::uint8_t trozo[1 << 16];
-    struct stat st {};
-    if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0) datos.reserve(static_cast<std::size_t>(st.st_size));
-    for (;;) {
-        const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get());
-        datos.insert(datos.end(), trozo, trozo + n);
-        if (n < sizeof trozo) break;
-    }
-    return !std::ferror(f.get());
-}
-
 std::string Errno(const char* que) { return std::string(que) + ": " + std::strerror(errno); }
 
 }  // namespace
 
 ReadResult LeeDatosKVD(std::span<const std::uint8_t> datos, ListaRegistros& registros, ListaPantallas& pantallas,
                        Configuration* cfg) {
-    const std::string_view inicio(reinterpret_cast<const char*>(datos.data()),
-                                  std::min(datos.size(), kLongitudCabecera));
-    if (!inicio.starts_with(kMagicKVD) && !inicio.starts_with(kMagicZLB)) {
-        return {ReadStatus::NotADataFile, "not a KVD or ZLB data file", 0};
-    }
-    ByteReader in(datos);
-    in.skip(kLongitudCabecera);
-    if (!in.ok()) return Danado(in, 0);
-    const double version = ParseDecimal(inicio.substr(13));
-    const int v = std::isfinite(version) && std::fabs(version) < 1e6 ? static_cast<int>(version * 10) : 0;
-    if (v == 20) return LeeCuerpoV2(in, registros, pantallas, cfg);
-    if (v == 10) return LeeCuerpoV1(in, registros);
-    return {ReadStatus::UnknownVersion, "unknown data file version \"" + std::string(inicio.substr(13)) + "\"", 0};
+    Fuente fuente(datos);
+    return LeeFuente(fuente, registros, pantallas, cfg);
 }
 
 std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pantallas, const Configuration& cfg) {
@@ -210,12 +290,14 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
                                   Configuration* cfg) {
-    std::vector<std::uint8_t> datos;
-    if (!lumetra::LeeTodo(path, datos)) {
+    lumetra::Fichero f(std::fopen(path, "rb"));
+    struct stat st {};
+    if (!f || ::fstat(::fileno(f.get()), &st) != 0) {
         std::fputs("Cannot open input file.\n", stderr);
         return {lumetra::ReadStatus::CannotOpen, lumetra::Errno(path), 0};
     }
-    return lumetra::LeeDatosKVD(datos, registros, pantallas, cfg);
+    lumetra::Fuente fuente(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    return lumetra::LeeFuente(fuente, registros, pantallas, cfg);
 }
 
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,

@@ -119,7 +119,7 @@ void EscribeSerie(ByteWriter& out, const std::vector<float>& serie) {
 }
 
 void LeeSerie(ByteReader& in, std::vector<float>& serie) {
-    const auto n = static_cast<std::size_t>(in.count("series length", static_cast<std::int64_t>(in.remaining() / 4)));
+    const std::size_t n = in.length("series length", sizeof(float));
     serie.clear();
     serie.resize(n);
     for (auto& v : serie) v = in.f32();
@@ -483,7 +483,6 @@ void MapaDeBits::EscribeFichero(ByteWriter& out) const {
 
 void MapaDeBits::LeeFichero(ByteReader& in) {
     BaseEvent::LeeFichero(in);
-    const auto n = static_cast<std::size_t>(in.count("picture size", static_cast<std::int64_t>(in.remaining())));
-    const auto bytes = in.bytes(n);
+    const auto bytes = in.bytes(in.length("picture size"));
     Datos.assign(bytes.begin(), bytes.end());
 }

@@ -1,0 +1,93 @@
+// Reading and writing a KVD file of 1,000,000 measured-value records with eight channels,
+// and the memory one such record costs while it is held.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "KvdFile.h"
+
+namespace {
+
+constexpr int kRecords = 1'000'000;
+
+ListaRegistros MakeRecords() {
+    ListaRegistros records;
+    records.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = 46000.0 + i / 86400.0;
+        for (int c = 0; c < 8; ++c) {
+            m->Presente[c] = true;
+            m->Minimo[c] = 220.0f + c;
+            m->Maximo[c] = 240.0f + c;
+            m->Medio[c] = 230.0f + i % 7;
+        }
+        records.push_back(std::move(m));
+    }
+    return records;
+}
+
+const ListaRegistros& Records() {
+    static const ListaRegistros records = MakeRecords();
+    return records;
+}
+
+// Resident memory of the process in bytes.
+std::size_t Resident() {
+    std::size_t pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string FilePath() { return "/tmp/lumetra-bench-" + std::to_string(::getpid()) + ".kvd"; }
+
+void BM_WriteKvdFile(benchmark::State& state) {
+    const Configuration cfg;
+    const std::string path = FilePath();
+    for (auto _ : state) {
+        if (!GrabaFicheroKVD(path.c_str(), Records(), {}, &cfg)) state.SkipWithError("save failed");
+    }
+    const auto size = lumetra::DatosKVD({}, {}, cfg).size() + kRecords * std::size_t{117};
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteKvdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadKvdFile(benchmark::State& state) {
+    const Configuration cfg;
+    const std::string path = FilePath();
+    GrabaFicheroKVD(path.c_str(), Records(), {}, &cfg);
+    std::size_t bytesPerRecord = 0;
+    std::size_t fileSize = 0;
+    for (auto _ : state) {
+        ListaRegistros records;
+        ListaPantallas pictures;
+        Configuration read;
+        state.PauseTiming();
+        const auto before = Resident();
+        state.ResumeTiming();
+        const auto result = LeeFicheroKVD(path.c_str(), records, pictures, &read);
+        state.PauseTiming();
+        if (!result.ok() || records.size() != kRecords) state.SkipWithError("read failed");
+        // The first read takes new memory; later ones reuse what the one before released.
+        const std::size_t after = Resident();
+        if (after > before) bytesPerRecord = std::max(bytesPerRecord, (after - before) / kRecords);
+        records.clear();
+        state.ResumeTiming();
+    }
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        fileSize = static_cast<std::size_t>(std::ftell(f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileSize));
+    state.counters["held_bytes_per_record"] = static_cast<double>(bytesPerRecord);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadKvdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
