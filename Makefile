@@ -2,13 +2,17 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja -DLUMETRA_WERROR=ON
 
-.PHONY: deps test check-asan fuzz-smoke bench clean
+.PHONY: deps run test check-asan fuzz-smoke bench clean
 
 deps:
 	@scripts/install-deps
 
 build/build.ninja: | deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run: deps build/build.ninja
+	cmake --build build -j $(JOBS)
+	build/bin/lumetra $(wildcard samples/*.kvd)
 
 test: deps build/build.ninja
 	cmake --build build -j $(JOBS)
