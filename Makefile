@@ -12,7 +12,7 @@ build/build.ninja: | deps
 
 run: deps build/build.ninja
 	cmake --build build -j $(JOBS)
-	build/bin/lumetra $(wildcard samples/*.kvd)
+	build/bin/lumetra $(firstword $(wildcard samples/*.kvd))
 
 test: deps build/build.ninja
 	cmake --build build -j $(JOBS)
