@@ -62,7 +62,7 @@ std::vector<AxisLabel> ComputeAxisLabels(const LabelRequest& r) {
     if (!std::isfinite(range) || !(range > 0) || !(r.lengthPixels > 0)) return {};
     double step = r.increment > 0 && std::isfinite(r.increment) ? r.increment : AutomaticStep(r);
     // A desired step far too small for the axis would make endless labels: widen it.
-    if (range / step > kMostLabels) step = r.dateTime ? AutomaticStep(r) : NiceStep(range / kMostLabels);
+    if (range / step > kMostLabels) step = AutomaticStep(r);
     if (range / step > kMostLabels) step = range / kMostLabels;
 
     const bool onMultiples = r.dateTime ? r.exactDateTime : r.roundFirstLabel;
@@ -70,12 +70,12 @@ std::vector<AxisLabel> ComputeAxisLabels(const LabelRequest& r) {
     // Thin by k: keep every k-th label, so that neighbours are at least one label apart.
     for (int k = 1;;) {
         const double kStep = step * k;
-        const double first = onMultiples ? std::ceil(r.minimum / kStep - 1e-9) * kStep : r.minimum;
+        const double first = onMultiples ? std::ceil(r.minimum / kStep - 1e-6) * kStep : r.minimum;
         std::vector<AxisLabel> labels;
         double widest = 0;
         for (int i = 0;; ++i) {
             double v = onMultiples ? first + i * kStep : r.minimum + i * kStep;
-            if (v > r.maximum + kStep * 1e-9 || i > kMostLabels) break;
+            if (v > r.maximum + kStep * 1e-6 || i > kMostLabels) break;
             if (std::fabs(v) < kStep * 1e-9) v = 0;
             AxisLabel label{v, LabelText(r, v)};
             widest = std::max(widest, r.extent(label.text));

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <random>
+
+#include "Chart.h"
+
+using namespace lumetra;
+using namespace lumetra::plot;
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "plot_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The application must exist before the fixture's chart.
+struct WithApp {
+    WithApp() { App(); }
+};
+
+class ChartTest : public testing::Test, private WithApp {
+protected:
+    void SetUp() override { chart.resize(400, 200); }
+    Chart chart;
+};
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton) {
+    QMouseEvent event(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+}  // namespace
+
+TEST_F(ChartTest, AutomaticRangesFollowTheActiveSeriesOfEachAxis) {
+    auto* left = chart.addSeries(SeriesKind::Line);
+    left->setColor(Qt::blue);
+    left->add(10, 220.5);
+    left->add(20, 239.8);
+    auto* right = chart.addSeries(SeriesKind::Line);
+    right->setColor(Qt::red);
+    right->setVerticalAxis(VerticalAxis::Right);
+    right->add(5, 1);
+    right->add(15, 3);
+    auto* off = chart.addSeries(SeriesKind::Point);
+    off->setColor(Qt::green);
+    off->add(100, 1e6);
+    off->setActive(false);
+    chart.recalcLayout();
+    EXPECT_EQ(chart.bottomAxis().minimum(), 5);
+    EXPECT_EQ(chart.bottomAxis().maximum(), 20);
+    EXPECT_EQ(chart.leftAxis().minimum(), 220.5);
+    EXPECT_EQ(chart.leftAxis().maximum(), 239.8);
+    EXPECT_EQ(chart.rightAxis().minimum(), 1);
+    EXPECT_EQ(chart.rightAxis().maximum(), 3);
+
+    // Fixed limits stay; an axis that loses its data keeps its last range.
+    chart.leftAxis().setMinMax(200, 250);
+    right->clear();
+    chart.recalcLayout();
+    EXPECT_FALSE(chart.leftAxis().isAutomatic());
+    EXPECT_EQ(chart.leftAxis().minimum(), 200);
+    EXPECT_EQ(chart.rightAxis().maximum(), 3);
+    // Non-finite limits are refused.
+    chart.leftAxis().setMinMax(0, NAN);
+    EXPECT_EQ(chart.leftAxis().maximum(), 250);
+}
+
+TEST_F(ChartTest, ZeroWidthAndHugeRangesDrawWithoutTrouble) {
+    auto* s = chart.addSeries(SeriesKind::Line);
+    s->setColor(Qt::blue);
+    s->add(1, 5);
+    s->add(1, 5);
+    s->add(1, NAN);
+    chart.leftAxis().editStyle().increment = 0;
+    chart.recalcLayout();
+    EXPECT_EQ(chart.leftAxis().minimum(), 5);
+    EXPECT_EQ(chart.leftAxis().maximum(), 5);
+    EXPECT_EQ(chart.bottomAxis().minimum(), chart.bottomAxis().maximum());
+    EXPECT_FALSE(chart.leftAxis().labels().empty());
+    EXPECT_TRUE(std::isfinite(chart.valueToPixel(AxisSide::Left, 5)));
+    EXPECT_FALSE(chart.toImage().isNull());
+
+    chart.leftAxis().setMinMax(-0.0, -0.0);
+    chart.leftAxis().editStyle().increment = 1e-300;
+    s->add(2, 1e300);
+    s->add(3, -1e300);
+    chart.recalcLayout();
+    EXPECT_LE(chart.leftAxis().labels().size(), 501u);
+    for (const auto& l : chart.leftAxis().labels()) EXPECT_NE(l.text, "-0");
+    EXPECT_FALSE(chart.toImage().isNull());
+}
+
+TEST(ChartDecimation, PictureEqualsThePointByPointPicture) {
+    App();
+    std::mt19937 random(1234);
+    std::normal_distribution<double> step(0, 1);
+    for (const bool stairs : {false, true}) {
+        for (const int width : {150, 333, 800}) {
+            Chart chart;
+            chart.resize(width, 240);
+            auto* s = chart.addSeries(SeriesKind::Line);
+            s->setColor(Qt::black);
+            s->setStairs(stairs);
+            double y = 0, x = 0;
+            for (int i = 0; i < 20000; ++i) {
+                x += i % 97 == 0 ? 3.0 : 0.01 + std::fabs(step(random)) * 0.02;  // uneven spacing, some jumps
+                y += step(random);
+                s->add(x, i % 4999 == 4998 ? NAN : y);  // a few gaps
+            }
+            const QImage decimated = chart.toImage();
+            chart.setDecimation(false);
+            const QImage full = chart.toImage();
+            int differing = 0;
+            for (int r = 0; r < full.height(); ++r)
+                for (int c = 0; c < full.width(); ++c) differing += decimated.pixel(c, r) != full.pixel(c, r);
+            EXPECT_EQ(differing, 0) << "width " << width << (stairs ? " stairs" : " line");
+        }
+    }
+}
+
+TEST_F(ChartTest, AxisHitTestAndValuePixelRoundTrip) {
+    auto* s = chart.addSeries(SeriesKind::Line);
+    s->setColor(Qt::blue);
+    s->add(0, 0);
+    s->add(100, 50);
+    auto* r = chart.addSeries(SeriesKind::Line);
+    r->setColor(Qt::red);
+    r->setVerticalAxis(VerticalAxis::Right);
+    r->add(0, -1);
+    r->add(100, 1);
+    chart.bottomAxis().editStyle().title = QStringLiteral("Time");
+    chart.recalcLayout();
+    const QRect plot = chart.plotRect();
+    ASSERT_TRUE(plot.isValid());
+    const int midY = plot.center().y(), midX = plot.center().x();
+    EXPECT_EQ(chart.axisAt(QPoint(plot.left() - 10, midY)), AxisSide::Left);
+    EXPECT_EQ(chart.axisAt(QPoint(plot.right() + 10, midY)), AxisSide::Right);
+    EXPECT_EQ(chart.axisAt(QPoint(midX, plot.bottom() + 8)), AxisSide::Bottom);
+    EXPECT_EQ(chart.axisAt(plot.center()), std::nullopt);
+
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom}) {
+        const ChartAxis& a = chart.axis(side);
+        for (double f : {0.0, 0.3, 1.0}) {
+            const double v = a.minimum() + f * (a.maximum() - a.minimum());
+            EXPECT_NEAR(chart.pixelToValue(side, chart.valueToPixel(side, v)), v, 1e-9);
+        }
+    }
+    EXPECT_NEAR(chart.valueToPixel(AxisSide::Bottom, 0), plot.left(), 1);
+    EXPECT_NEAR(chart.valueToPixel(AxisSide::Left, 0), plot.bottom(), 1);
+
+    int clicked = -1;
+    QObject::connect(&chart, &Chart::axisClicked,
+                     [&](AxisSide side, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { clicked = static_cast<int>(side); });
+    int pressedX = -1;
+    QObject::connect(&chart, &Chart::mousePressed,
+                     [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { pressedX = x; });
+    SendMouse(chart, QEvent::MouseButtonPress, QPoint(plot.right() + 10, midY), Qt::RightButton);
+    EXPECT_EQ(clicked, static_cast<int>(AxisSide::Right));
+    EXPECT_EQ(pressedX, plot.right() + 10);
+}
+
+TEST_F(ChartTest, CursorSnapsToThePointsOfItsSeries) {
+    auto* s = chart.addSeries(SeriesKind::Line);
+    s->setColor(Qt::blue);
+    for (int i = 0; i <= 10; ++i) s->add(i * 10, i * i);
+    chart.cursorTool().setSeries(s);
+    chart.cursorTool().setActive(true);
+    chart.recalcLayout();
+    std::vector<std::tuple<double, double, int>> snaps;
+    QObject::connect(&chart, &Chart::cursorSnapChanged,
+                     [&](int, int, double x, double y, ChartSeries* series, int index) {
+                         EXPECT_EQ(series, s);
+                         snaps.emplace_back(x, y, index);
+                     });
+    auto pixel = [&](double x) { return static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Bottom, x))); };
+    const int y = chart.plotRect().center().y();
+    SendMouse(chart, QEvent::MouseMove, QPoint(pixel(31), y));
+    SendMouse(chart, QEvent::MouseMove, QPoint(pixel(33), y));  // same point: no new event
+    SendMouse(chart, QEvent::MouseMove, QPoint(pixel(37), y));
+    ASSERT_EQ(snaps.size(), 2u);
+    EXPECT_EQ(snaps[0], std::make_tuple(30.0, 9.0, 3));
+    EXPECT_EQ(snaps[1], std::make_tuple(40.0, 16.0, 4));
+    EXPECT_EQ(chart.cursorTool().xValue(), 40);
+
+    chart.cursorTool().setXValue(72);
+    EXPECT_EQ(chart.cursorTool().snappedIndex(), 7);
+    chart.removeSeries(s);
+    EXPECT_EQ(chart.cursorTool().series(), nullptr);
+    SendMouse(chart, QEvent::MouseMove, QPoint(pixel(50), y));  // follows the mouse without a series
+}
+
+TEST_F(ChartTest, RectangleZoomAndUndo) {
+    auto* s = chart.addSeries(SeriesKind::Line);
+    s->setColor(Qt::blue);
+    s->add(0, 0);
+    s->add(100, 10);
+    chart.leftAxis().setMinMax(0, 20);
+    chart.recalcLayout();
+    auto px = [&](double x) { return static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Bottom, x))); };
+    auto py = [&](double y) { return static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Left, y))); };
+    const QRect rect(QPoint(px(20), py(15)), QPoint(px(60), py(5)));
+    chart.zoomRect(rect);
+    EXPECT_TRUE(chart.isZoomed());
+    EXPECT_NEAR(chart.bottomAxis().minimum(), 20, 0.5);
+    EXPECT_NEAR(chart.bottomAxis().maximum(), 60, 0.5);
+    EXPECT_NEAR(chart.leftAxis().minimum(), 5, 0.2);
+    EXPECT_NEAR(chart.leftAxis().maximum(), 15, 0.2);
+    chart.zoomRect(QRect(QPoint(px(30), py(10)), QPoint(px(40), py(8))));  // a second zoom, one undo
+    chart.undoZoom();
+    EXPECT_FALSE(chart.isZoomed());
+    EXPECT_TRUE(chart.bottomAxis().isAutomatic());
+    EXPECT_EQ(chart.bottomAxis().maximum(), 100);
+    EXPECT_FALSE(chart.leftAxis().isAutomatic());
+    EXPECT_EQ(chart.leftAxis().maximum(), 20);
+}
+
+namespace {
+
+// A red bar from 0 to 10 in the middle of a fixed 0..20 range.
+void RedBarChart(Chart& chart) {
+    chart.editLook().titleLines = {QStringLiteral("Probe title")};
+    auto* bars = chart.addSeries(SeriesKind::Bar);
+    bars->setColor(Qt::red);
+    bars->setBarWidthPercent(50);
+    bars->add(1, 10);
+    bars->add(2, 0);
+    bars->add(3, 0);
+    chart.bottomAxis().setMinMax(0, 4);
+    chart.leftAxis().setMinMax(0, 20);
+}
+
+}  // namespace
+
+TEST_F(ChartTest, RendersIntoImagesAtAnyScale) {
+    RedBarChart(chart);
+    chart.recalcLayout();
+    const QPoint inBar(static_cast<int>(chart.valueToPixel(AxisSide::Bottom, 1)),
+                       static_cast<int>(chart.valueToPixel(AxisSide::Left, 5)));
+    const QPoint aboveBar(inBar.x(), static_cast<int>(chart.valueToPixel(AxisSide::Left, 15)));
+    const QImage image = chart.toImage();
+    EXPECT_TRUE(IsRed(image.pixel(inBar)));
+    EXPECT_EQ(image.pixel(aboveBar), qRgb(255, 255, 255));
+
+    // The same picture stretched into a cell twice as large, with a white edge left and right.
+    QImage big(1000, 400, QImage::Format_ARGB32);
+    big.fill(Qt::green);
+    {
+        QPainter p(&big);
+        chart.render(p, QRectF(100, 0, 800, 400), QSizeF(400, 200));
+    }
+    EXPECT_EQ(big.pixel(50, 200), QColor(Qt::green).rgb());  // outside the target rectangle
+    EXPECT_TRUE(IsRed(big.pixel(100 + inBar.x() * 2, inBar.y() * 2)));
+    EXPECT_EQ(big.pixel(100 + aboveBar.x() * 2, aboveBar.y() * 2), qRgb(255, 255, 255));
+}
+
+TEST_F(ChartTest, WritesSvgThatOtherReadersParse) {
+    RedBarChart(chart);
+    const QByteArray svg = chart.toSvg();
+    QXmlStreamReader xml(svg);
+    bool sawTitle = false;
+    int elements = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) ++elements;
+        if (xml.isCharacters() && xml.text().contains(QStringLiteral("Probe title"))) sawTitle = true;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(sawTitle);
+    EXPECT_GT(elements, 10);
+
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        renderer.render(&p);
+    }
+    chart.recalcLayout();
+    EXPECT_TRUE(IsRed(image.pixel(static_cast<int>(chart.valueToPixel(AxisSide::Bottom, 1)),
+                                  static_cast<int>(chart.valueToPixel(AxisSide::Left, 5)))));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(chart.saveSvg(dir.filePath(QStringLiteral("voltage.emf"))));
+    QFile saved(dir.filePath(QStringLiteral("voltage.svg")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<svg"));
+    EXPECT_FALSE(chart.saveSvg(dir.filePath(QStringLiteral("missing/voltage.emf"))));
+}
+
+namespace {
+
+// The page contents of a PDF: its deflated streams, inflated.
+QByteArray InflatedStreams(const QByteArray& pdf) {
+    QByteArray out;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        const qsizetype begin = at + 7, end = pdf.indexOf("endstream", begin);
+        if (end < 0) break;
+        const QByteArray stream = pdf.mid(begin, end - begin);
+        out += stream.startsWith('\x78') ? qUncompress(QByteArray::fromHex("00100000") + stream) : stream;
+        at = end + 9;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ChartTest, PrintsIntoPdf) {
+    RedBarChart(chart);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        QPainter p(&pdf);
+        chart.render(p, QRectF(0, 0, pdf.width(), pdf.width() / 3.0), QSizeF(1000, 1000 / 3.0));
+    }
+    const QByteArray data = buffer.data();
+    EXPECT_TRUE(data.startsWith("%PDF-"));
+    EXPECT_TRUE(data.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(InflatedStreams(data).contains("1 0 0 scn"));  // the red fill of the bar
+}
+
+TEST(ChartClipboard, StackedChartsKeepTheirPositions) {
+    App();
+    QWidget sheet;
+    sheet.resize(300, 300);
+    Chart top(&sheet), bottom(&sheet);
+    top.setGeometry(0, 0, 300, 100);
+    bottom.setGeometry(0, 99, 300, 100);  // one pixel of overlap
+    bottom.editLook().background = Qt::blue;
+    Chart::copyStackToClipboard({&top, &bottom});
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    ASSERT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixel(2, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(2, 150), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(2, 199), qRgb(255, 255, 255));  // below the last chart
+    EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+
+    top.copyToClipboard();
+    EXPECT_EQ(qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).size(), QSize(300, 100));
+}
