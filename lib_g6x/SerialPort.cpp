@@ -120,6 +120,10 @@ long MemoryPort::readSome(std::uint8_t* buffer, std::size_t max) {
 
 bool MemoryPort::writeAll(const std::uint8_t* bytes, std::size_t count, std::uint32_t) {
     written_.append(reinterpret_cast<const char*>(bytes), count);
+    if (!replies_.empty()) {
+        input_.insert(input_.end(), replies_.front().begin(), replies_.front().end());
+        replies_.pop_front();
+    }
     return true;
 }
 

@@ -50,10 +50,13 @@ private:
     int fd_ = -1;
 };
 
-// Bytes from memory: reads take them in order and then find none; writes are recorded.
+// Bytes from memory: every write is recorded and makes the next reply arrive; reads take the
+// bytes that have arrived, in order.
 class MemoryPort final : public Port {
 public:
-    explicit MemoryPort(std::span<const std::uint8_t> input) : input_(input.begin(), input.end()) {}
+    // Replies that arrive one per write; `waiting` has arrived before the first write.
+    explicit MemoryPort(std::vector<std::vector<std::uint8_t>> replies, std::span<const std::uint8_t> waiting = {})
+        : replies_(replies.begin(), replies.end()), input_(waiting.begin(), waiting.end()) {}
     long readSome(std::uint8_t* buffer, std::size_t max) override;
     bool writeAll(const std::uint8_t* bytes, std::size_t count, std::uint32_t) override;
     void purge() override {}
@@ -61,6 +64,7 @@ public:
     const std::string& written() const { return written_; }
 
 private:
+    std::deque<std::vector<std::uint8_t>> replies_;
     std::deque<std::uint8_t> input_;
     std::string written_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The reader of the G62/G66 handheld analysers' log-store file: its blocks become records of a
+// recording and its configuration block sets the recording's Configuration.
+//
+// The file is a sequence of little-endian blocks of tagged records (tag = code * 32 + channel):
+// a configuration block (256 wiring, 257 date, 258 time, quantity definitions with gain and
+// offset, 265 end), then trend blocks (259 + entries) or scope blocks (768 + entries), then event
+// blocks (260 + one of 261-264). Every block ends with 265: record count, CRC and block number.
+
+#include "Configuration.h"
+#include "Records.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The identification texts of the instrument that made the file, copied into the Info record.
+struct TextosInstrumentoG6x {
+    std::string Modelo;    // up to 18 characters are kept
+    std::string Firmware;  // up to 11 characters are kept
+};
+
+struct ResultadoG6x {
+    int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened
+    std::string Mensaje;   // for the user: "Error decoding config block", "Error decoding date",
+                           // "Error decoding time", or a description of the damage; empty when sound
+};
+
+ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
+                           const TextosInstrumentoG6x& textos = {});
+// The same over the bytes of a file.
+ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config,
+                         const TextosInstrumentoG6x& textos = {});

@@ -1,0 +1,217 @@
+// The handheld analysers' log-store reader.
+
+#include "G6xLogStore.h"
+#include "G6xLogStoreBuilder.h"
+#include "TDateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Def = G6xLogStoreBuilder::Definition;
+
+constexpr double kMs = 1.0 / 86400000.0;
+
+TDateTime Base() { return *lumetra::EncodeDate(2005, 3, 4) + *lumetra::EncodeTime(9, 5, 7, 42); }
+
+struct Leido {
+    ListaRegistros registros;
+    Configuration config;
+    ResultadoG6x resultado;
+};
+
+Leido Lee(const std::vector<std::uint8_t>& bytes) {
+    Leido l;
+    l.resultado = LeeDatosG6x(bytes, l.registros, l.config, {"G66", "1.02"});
+    return l;
+}
+
+template <class T>
+std::vector<const T*> DeClase(const ListaRegistros& lista, char clase) {
+    std::vector<const T*> out;
+    for (const auto& r : lista)
+        if (r->Clase == clase) out.push_back(static_cast<const T*>(r.get()));
+    return out;
+}
+
+}  // namespace
+
+TEST(G6xLogStore, ReadsTrendBlocksIntoOneRecordPerClassAndSetsTheConfiguration) {
+    G6xLogStoreBuilder f;
+    std::vector<Def> defs;
+    for (int ch = 0; ch < 4; ++ch) defs.push_back({266, ch, 0.1f, 0});
+    for (int ch = 4; ch < 8; ++ch) defs.push_back({273, ch, 0.01f, 0});
+    defs.push_back({272, 0, 0.01f, 40.0f});
+    defs.push_back({703, 1, 0.1f, 0});
+    defs.push_back({702, 0, 0.1f, 0});
+    defs.push_back({296, 2, 0.5f, 1.0f});
+    f.configuration(4, defs);
+    f.tag(259).u48(600000);
+    for (int ch = 0; ch < 4; ++ch) f.entry(266, ch, 2200, 2400, 2300);
+    for (int ch = 4; ch < 8; ++ch) f.entry(273, ch, 100, 300, 200);
+    f.entry(272, 3, 999, 1001, 1000);  // one gain for FREQUENCY, whatever the channel
+    f.entry(703, 1, 10, 20, 30).entry(702, 0, 1, 2, 3).entry(296, 2, 0, 0, 8);
+    f.entry(266, 9, 1, 1, 1);  // channel beyond the records: ignored
+    f.end();
+    const Leido l = Lee(f.bytes);
+    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    EXPECT_EQ(l.config.Tipo, '4');
+    EXPECT_EQ(l.config.Topol, 0);  // WYE
+    EXPECT_NEAR(l.config.PeriodoIntegracion, 600000 * kMs, 1e-12);
+
+    const auto medidas = DeClase<Medida>(l.registros, 'M');
+    ASSERT_EQ(medidas.size(), 1u);
+    for (int ch = 0; ch < 8; ++ch) EXPECT_TRUE(medidas[0]->Presente[ch]) << ch;
+    EXPECT_FLOAT_EQ(medidas[0]->Medio[0], 230.0f);
+    EXPECT_FLOAT_EQ(medidas[0]->Maximo[5], 3.0f);
+    EXPECT_NEAR(medidas[0]->Tiempo, Base() + 600000 * kMs, 1e-9);
+    const auto f0 = DeClase<Desequilibrio>(l.registros, 'F');
+    ASSERT_EQ(f0.size(), 1u);
+    EXPECT_FLOAT_EQ(f0[0]->Medio, 50.0f);
+    const auto thd = DeClase<Medida>(l.registros, 'H');
+    ASSERT_EQ(thd.size(), 1u);
+    EXPECT_TRUE(thd[0]->Presente[5]);  // A_THD on channel 1 fills channel 5
+    EXPECT_FLOAT_EQ(thd[0]->Medio[5], 3.0f);
+    EXPECT_TRUE(thd[0]->Presente[0]);
+    const auto espectro = DeClase<Espectro>(l.registros, 'A');
+    ASSERT_EQ(espectro.size(), 1u);
+    ASSERT_EQ(espectro[0]->Valores[2].size(), 51u);
+    EXPECT_FLOAT_EQ(espectro[0]->Valores[2][2], 5.0f);
+    ASSERT_EQ(l.registros.back()->Clase, 'l');
+    const auto& info = static_cast<const Info&>(*l.registros.back());
+    EXPECT_EQ(std::string(info.Modelo.data(), 3), "G66");
+    EXPECT_EQ(info.Tiempo, medidas[0]->Tiempo);
+}
+
+TEST(G6xLogStore, PowerEntriesFollowTheWiring) {
+    struct Case {
+        int wiring;
+        int topol;
+        std::vector<int> present;
+    };
+    for (const Case& c : {Case{5, 4, {3}}, Case{4, 0, {0, 1, 2, 3}}, Case{12, 1, {3}}, Case{13, 9, {0, 1, 2, 3}}}) {
+        G6xLogStoreBuilder f;
+        std::vector<Def> defs;
+        for (int ch = 0; ch < 4; ++ch) defs.push_back({280, ch, 1, 0});
+        defs.push_back({726, 3, 0.5f, 1.0f});
+        f.configuration(c.wiring, defs);
+        f.tag(259).u48(1000);
+        for (int ch = 0; ch < 4; ++ch) f.entry(280, ch, 1, 2, 3);
+        f.entry(726, 3, -1, 1, 0);  // low word 0xFFFF, high word 1: 131071
+        f.end();
+        const Leido l = Lee(f.bytes);
+        EXPECT_EQ(l.config.Topol, c.topol);
+        const auto p = DeClase<Medida>(l.registros, 'W');
+        ASSERT_EQ(p.size(), 1u);
+        std::vector<int> present;
+        for (int ch = 0; ch < 8; ++ch)
+            if (p[0]->Presente[ch]) present.push_back(ch);
+        EXPECT_EQ(present, c.present) << c.wiring;
+        const auto e = DeClase<Medida>(l.registros, 'w');
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_FLOAT_EQ(e[0]->Medio[3], 131071 * 0.5f + 1.0f);
+        EXPECT_EQ(e[0]->Maximo[3], 0.0f);
+    }
+}
+
+TEST(G6xLogStore, InsertsEventsInTimeOrderAfterRecordsOfTheSameTime) {
+    G6xLogStoreBuilder f;
+    f.configuration(4, {{266, 0, 1, 0}});
+    for (int i = 1; i <= 3; ++i) f.tag(259).u48(1000u * i).entry(266, 0, 1, 2, 3).end();
+    f.event(2000, 261, 1, 180.5f, 1500);   // same time as the second trend block
+    f.event(500, 263, 2, 0, 86400000 + 1);  // before everything
+    f.event(2500, 264, 0, 12.0f, 0);
+    const Leido l = Lee(f.bytes);
+    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    std::string clases;
+    for (const auto& r : l.registros) clases += r->Clase;
+    EXPECT_EQ(clases, "IMMDSMl");
+    const auto& dip = static_cast<const Dip&>(*l.registros[3]);
+    EXPECT_FLOAT_EQ(dip.Valor, 180.5f);
+    EXPECT_EQ(dip.Canal, 1);
+    EXPECT_NEAR(dip.Duracion, 1500 * kMs, 1e-12);
+    EXPECT_NEAR(static_cast<const Interrupcion&>(*l.registros[0]).Duracion, 1.0 + kMs, 1e-9);
+}
+
+TEST(G6xLogStore, ScopeStoreGivesWaveformsAndPassesOverItsEventBlocks) {
+    G6xLogStoreBuilder f;
+    f.configuration(4, {{769, 0, 0.5f, 0}, {770, 0, 0.25f, 0}, {770, 5, 1, 0}});
+    f.tag(768).u48(1234567).tag(769, 0).u16(1).u16(10).u16(20).u16(30).tag(770, 0).u16(1).u16(4).u16(8).u16(12);
+    f.tag(770, 5).u16(1).u16(1).u16(1).u16(1);  // would be channel 9: ignored
+    f.end();
+    f.event(100, 262, 0, 250.0f, 10);
+    const Leido l = Lee(f.bytes);
+    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    const auto ondas = DeClase<Waveform>(l.registros, '7');
+    ASSERT_EQ(ondas.size(), 1u);
+    EXPECT_NEAR(ondas[0]->Tiempo, Base() + 1234 * kMs, 1e-9);
+    EXPECT_TRUE(ondas[0]->PresenteOnda[0]);
+    EXPECT_TRUE(ondas[0]->PresenteOnda[4]);
+    EXPECT_FLOAT_EQ(ondas[0]->Maximo[0], 10.0f);
+    EXPECT_FLOAT_EQ(ondas[0]->Medio[4], 3.0f);
+    EXPECT_TRUE(DeClase<Dip>(l.registros, 'P').empty());  // events after scope blocks are not read
+}
+
+TEST(G6xLogStore, ConfigurationErrorsLeaveEverythingAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    };
+    G6xLogStoreBuilder noWiring;
+    noWiring.tag(257).u16(2005).u8(3).u8(4).tag(258).u8(9).u8(5).u8(7).u16(42).end();
+    G6xLogStoreBuilder badDate;
+    badDate.tag(256).u8(4).tag(257).u16(2005).u8(13).u8(4).tag(258).u8(9).u8(5).u8(7).u16(42).end();
+    G6xLogStoreBuilder badTime;
+    badTime.tag(256).u8(4).tag(257).u16(2005).u8(3).u8(4).tag(258).u8(25).u8(5).u8(7).u16(42).end();
+    G6xLogStoreBuilder noTime;
+    noTime.tag(256).u8(4).tag(257).u16(2005).u8(3).u8(4).tag(259);
+    const Case cases[] = {{"no wiring record", noWiring.bytes, "Error decoding config block"},
+                          {"month 13", badDate.bytes, "Error decoding date"},
+                          {"hour 25", badTime.bytes, "Error decoding time"},
+                          {"time tag missing", noTime.bytes, "Error decoding time"},
+                          {"empty file", {}, "Error decoding config block"}};
+    for (const Case& c : cases) {
+        Leido l;
+        l.config.Topol = 7;
+        l.resultado = LeeDatosG6x(c.bytes, l.registros, l.config);
+        EXPECT_EQ(l.resultado.Codigo, 1) << c.what;
+        EXPECT_EQ(l.resultado.Mensaje, c.message) << c.what;
+        EXPECT_TRUE(l.registros.empty()) << c.what;
+        EXPECT_EQ(l.config.Tipo, '?') << c.what;
+        EXPECT_EQ(l.config.Topol, 7) << c.what;
+    }
+}
+
+TEST(G6xLogStore, EveryTruncationKeepsTheRecordsBeforeItAndReportsTheDamage) {
+    G6xLogStoreBuilder f;
+    f.configuration(5, {{266, 0, 1, 0}, {280, 3, 1, 0}, {296, 1, 1, 0}});
+    for (int i = 1; i <= 3; ++i) f.tag(259).u48(1000u * i).entry(266, 0, 1, 2, 3).entry(280, 3, 4, 5, 6).entry(296, 1, 0, 0, 7).end();
+    f.event(1500, 261, 0, 100.0f, 20);
+    const std::size_t whole = Lee(f.bytes).registros.size();
+    std::size_t previous = 0;
+    for (std::size_t n = 0; n < f.bytes.size(); ++n) {
+        const std::vector<std::uint8_t> prefix(f.bytes.begin(), f.bytes.begin() + static_cast<long>(n));
+        const Leido l = Lee(prefix);
+        // A prefix that ends with whole blocks (and at most one stray byte) is sound.
+        const bool atBlockEnd = std::any_of(f.blockEnds.begin(), f.blockEnds.end(),
+                                            [n](std::size_t end) { return n == end || n == end + 1; });
+        EXPECT_EQ(l.resultado.Mensaje.empty(), atBlockEnd) << n;
+        EXPECT_LE(l.registros.size(), whole) << n;
+        if (!l.registros.empty()) {
+            EXPECT_GE(l.registros.size(), previous) << n;  // more bytes never give fewer records
+            previous = l.registros.size();
+        }
+    }
+    EXPECT_TRUE(Lee(f.bytes).resultado.Mensaje.empty());
+}
+
+TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
+    ListaRegistros registros;
+    Configuration config;
+    EXPECT_EQ(LeeFicheroG6x("/nonexistent/Data1.DAT", registros, config).Codigo, 0);
+    EXPECT_EQ(config, Configuration{});
+}
