@@ -1,0 +1,275 @@
+// Writes the sample recording that `make run` opens: one week of a three-phase installation
+// measured every ten minutes, with harmonics, flicker, power and energy, and a few events
+// (dips, a swell, an interruption, a transient, a rapid voltage change) with their RMS
+// profiles. The values come from a fixed pseudo-random sequence, so the file is the same on
+// every run.
+//
+// Usage: make_sample OUTPUT.kvd
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "KvdFile.h"
+#include "TDateTime.h"
+
+namespace {
+
+constexpr double kMinute = 1.0 / 1440;
+constexpr double kSecond = 1.0 / 86400;
+constexpr int kIntervals = 7 * 24 * 6;  // ten-minute intervals in a week
+
+// A small generator with the same sequence everywhere (xorshift64*).
+class Random {
+public:
+    double Uniform(double low, double high) {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        const std::uint64_t x = state_ * 2685821657736338717ULL;
+        return low + (high - low) * static_cast<double>(x >> 11) / 9007199254740992.0;
+    }
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
+};
+
+// Share of the peak load at a time of day: low at night, peaks in the morning and evening.
+double Load(TDateTime t) {
+    const double h = (t - std::floor(t)) * 24;
+    const double morning = std::exp(-std::pow((h - 9.5) / 2.5, 2));
+    const double evening = std::exp(-std::pow((h - 19.0) / 2.0, 2));
+    const bool weekend = static_cast<long>(std::floor(t) + 5) % 7 >= 5;  // 2026-11-07 is a Saturday
+    return 0.18 + (weekend ? 0.45 : 0.75) * std::max(morning, 0.8 * evening);
+}
+
+template <class T>
+T& Add(ListaRegistros& list, TDateTime t) {
+    auto r = std::make_unique<T>();
+    r->Tiempo = t;
+    T& ref = *r;
+    list.push_back(std::move(r));
+    return ref;
+}
+
+void Set(Medida& m, int c, double mean, double spread) {
+    m.Presente[c] = true;
+    m.Medio[c] = static_cast<float>(mean);
+    m.Minimo[c] = static_cast<float>(mean - spread);
+    m.Maximo[c] = static_cast<float>(mean + spread);
+}
+
+void SetScalar(Desequilibrio& d, double mean, double spread) {
+    d.Presente[0] = true;
+    d.Medio = static_cast<float>(mean);
+    d.Minimo = static_cast<float>(mean - spread);
+    d.Maximo = static_cast<float>(mean + spread);
+}
+
+// The measured values of one interval.
+void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupted) {
+    const double load = Load(t);
+    double volts[3], amps[3], pf[3];
+    auto& m = Add<Medida>(list, t);
+    for (int p = 0; p < 3; ++p) {
+        volts[p] = 236.0 - 9.0 * load + rnd.Uniform(-1.2, 1.2) - p * 0.7;
+        amps[p] = 160.0 * load * (1.0 + 0.12 * (p - 1)) + rnd.Uniform(-2, 2);
+        pf[p] = 0.93 - 0.05 * load + rnd.Uniform(-0.01, 0.01);
+        Set(m, p, volts[p], 2.5 + rnd.Uniform(0, 1.5));
+        Set(m, 4 + p, amps[p], amps[p] * 0.15);
+        if (interrupted) m.Minimo[p] = static_cast<float>(rnd.Uniform(0.2, 0.9));
+    }
+    Set(m, 3, 0.6 + 1.5 * load, 0.3);
+    Set(m, 7, 12.0 * load + rnd.Uniform(0, 2), 3.0);
+
+    SetScalar(Add<Frecuencia>(list, t), 50.0 + rnd.Uniform(-0.04, 0.04), 0.06);
+    SetScalar(Add<Desequilibrio>(list, t), 0.35 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
+
+    auto& thd = Add<Distorsion>(list, t);
+    for (int p = 0; p < 3; ++p) {
+        Set(thd, p, 2.1 + 1.6 * load + rnd.Uniform(0, 0.3), 0.4);
+        Set(thd, 4 + p, 9.0 + 8.0 * load + rnd.Uniform(0, 1.5), 2.0);
+    }
+
+    auto& active = Add<PActiva>(list, t);
+    auto& reactive = Add<PReactiva>(list, t);
+    auto& apparent = Add<SPower>(list, t);
+    auto& factor = Add<FactorPotencia>(list, t);
+    auto& cosphi = Add<CosenoPhi>(list, t);
+    auto& eActive = Add<EActiva>(list, t);
+    auto& eReactive = Add<EReactiva>(list, t);
+    auto& eApparent = Add<EAparente>(list, t);
+    double totals[3] = {0, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        const double s = volts[p] * amps[p];
+        const double pw = s * pf[p];
+        const double q = std::sqrt(std::max(0.0, s * s - pw * pw));
+        Set(active, p, pw, pw * 0.12);
+        Set(reactive, p, q, q * 0.12);
+        Set(apparent, p, s, s * 0.12);
+        Set(factor, p, pf[p], 0.02);
+        Set(cosphi, p, std::min(1.0, pf[p] + 0.015), 0.02);
+        Set(eActive, p, pw / 6, 0);
+        Set(eReactive, p, q / 6, 0);
+        Set(eApparent, p, s / 6, 0);
+        totals[0] += pw;
+        totals[1] += q;
+        totals[2] += s;
+    }
+    Set(active, 3, totals[0], totals[0] * 0.1);
+    Set(reactive, 3, totals[1], totals[1] * 0.1);
+    Set(apparent, 3, totals[2], totals[2] * 0.1);
+    Set(factor, 3, totals[0] / totals[2], 0.02);
+    Set(cosphi, 3, std::min(1.0, totals[0] / totals[2] + 0.015), 0.02);
+    Set(eActive, 3, totals[0] / 6, 0);
+    Set(eReactive, 3, totals[1] / 6, 0);
+    Set(eApparent, 3, totals[2] / 6, 0);
+
+    auto& pst = Add<Pst>(list, t);
+    for (int p = 0; p < 3; ++p) {
+        pst.Presente[p] = true;
+        pst.Valor[p] = static_cast<float>(0.25 + 0.5 * load + rnd.Uniform(0, 0.25) + (interrupted ? 2.0 : 0.0));
+    }
+}
+
+// Harmonic spectra of voltages and currents in percent of the fundamental, orders 0 to 50.
+void AddSpectrum(ListaRegistros& list, TDateTime t, Random& rnd) {
+    auto& a = Add<Espectro>(list, t);
+    const double load = Load(t);
+    for (int c : {0, 1, 2, 4, 5, 6}) {
+        const bool current = c >= 4;
+        a.Presente[c] = true;
+        auto& v = a.Valores[c];
+        v.assign(51, 0.0f);
+        v[1] = 100.0f;
+        for (int n = 2; n <= 50; ++n) {
+            const double odd = n % 2 ? 1.0 : 0.15;
+            const double triplen = n % 3 == 0 ? (current ? 1.4 : 0.6) : 1.0;
+            const double level = (current ? 30.0 * load : 3.5) * odd * triplen / n;
+            v[n] = static_cast<float>(level * rnd.Uniform(0.8, 1.2));
+        }
+    }
+}
+
+// The RMS profile of an event: half-cycle maxima and minima around it, on the three phases.
+void AddProfile(ListaRegistros& list, TDateTime t, int phase, double depth, double seconds) {
+    auto& r = Add<PerfilRMS>(list, t - 0.2 * kSecond);
+    r.Intervalo = 0.01 * kSecond;
+    r.HayMax = r.HayMin = true;
+    const int samples = static_cast<int>((seconds + 0.5) * 100);
+    for (int p = 0; p < 3; ++p) {
+        r.Canal[p] = true;
+        for (int i = 0; i < samples; ++i) {
+            const bool inside = i >= 20 && i < 20 + static_cast<int>(seconds * 100);
+            const double v = 231.0 + (p == phase && inside ? depth : 0.0) + 0.3 * std::sin(i * 0.7 + p);
+            r.SerieMax[p].push_back(static_cast<float>(v + 0.8));
+            r.SerieMin[p].push_back(static_cast<float>(v - 0.8));
+        }
+    }
+}
+
+template <class T>
+void AddVoltageEvent(ListaRegistros& list, TDateTime t, int phase, double value, double seconds) {
+    AddProfile(list, t, phase, value - 231.0, seconds);
+    auto& e = Add<T>(list, t);
+    e.Canal = static_cast<char>(phase);
+    e.Valor = static_cast<float>(value);
+    e.Duracion = seconds * kSecond;
+}
+
+void AddTransient(ListaRegistros& list, TDateTime t, int phase) {
+    auto& tr = Add<Transitorio>(list, t);
+    constexpr int kSamples = 512;
+    tr.Intervalo = kSecond / 25600;
+    for (int p = 0; p < 3; ++p) {
+        tr.Presente[p] = true;
+        for (int i = 0; i < kSamples; ++i) {
+            const double angle = 2 * std::numbers::pi * 50 * i / 25600.0 - p * 2 * std::numbers::pi / 3;
+            double v = 325.0 * std::sin(angle);
+            if (p == phase && i >= 200 && i < 230) v += 480.0 * std::exp(-(i - 200) / 6.0) * std::cos((i - 200) * 1.3);
+            tr.Muestras[p].push_back(static_cast<float>(v));
+        }
+    }
+}
+
+// Copies a text into a blank-padded field.
+template <std::size_t N>
+void Text(std::array<char, N>& to, const std::string& s) {
+    std::copy_n(s.begin(), std::min(N, s.size()), to.begin());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make_sample OUTPUT.kvd\n", stderr);
+        return 2;
+    }
+    const TDateTime start = *lumetra::EncodeDate(2026, 11, 2);  // a Monday
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    cfg.LugarMedida = "Main switchboard, building B";
+    cfg.Cliente = "Northfield Works";
+    cfg.Notas = {"Logger on the low-voltage side of transformer T2.", "Clamps 1000 A on L1, L2, L3 and N.", ""};
+    cfg.Me = 4194304;
+    cfg.PeriodoIntegracion = 10 * kMinute;
+    cfg.VNom = 230.0f;
+    cfg.CNom = 50.0f;
+    cfg.FNom = 50.0f;
+    cfg.Topol = 0;
+    for (int c = 0; c < 3; ++c) {
+        cfg.Dip[c] = 207;
+        cfg.Pico[c] = 253;
+        cfg.Interrupciones[c] = true;
+    }
+
+    const TDateTime interruptionStart = start + 3 + 3 * 60 * kMinute + 41 * kMinute;
+    const TDateTime interruptionLength = 3 * kMinute + 20 * kSecond;
+
+    Random rnd;
+    ListaRegistros list;
+    for (int i = 0; i < kIntervals; ++i) {
+        const TDateTime t = start + i * 10 * kMinute;
+        const bool interrupted = t <= interruptionStart && interruptionStart < t + 10 * kMinute;
+        AddInterval(list, t, rnd, interrupted);
+        if (i % 6 == 0) AddSpectrum(list, t, rnd);
+        if (i % 12 == 0) {
+            auto& plt = Add<Plt>(list, t);
+            for (int p = 0; p < 3; ++p) {
+                plt.Presente[p] = true;
+                plt.Valor[p] = static_cast<float>(0.4 + 0.3 * Load(t) + rnd.Uniform(0, 0.15));
+            }
+        }
+    }
+
+    AddVoltageEvent<Dip>(list, start + 1 + 8 * 60 * kMinute + 13 * kMinute + 27.4 * kSecond, 1, 172.0, 0.18);
+    AddVoltageEvent<Dip>(list, start + 2 + 6 * 60 * kMinute + 55 * kMinute + 3.1 * kSecond, 0, 196.5, 0.06);
+    AddVoltageEvent<Pico>(list, start + 2 + 14 * 60 * kMinute + 2 * kMinute + 11.0 * kSecond, 0, 259.0, 0.5);
+    auto& cut = Add<Interrupcion>(list, interruptionStart);
+    cut.Canal = 0;
+    cut.Duracion = interruptionLength;
+    AddVoltageEvent<Dip>(list, start + 4 + 11 * 60 * kMinute + 19 * kMinute + 58.2 * kSecond, 2, 121.0, 0.9);
+    AddTransient(list, start + 4 + 11 * 60 * kMinute + 20 * kMinute + 4.6 * kSecond, 2);
+    auto& vrt = Add<VRT>(list, start + 5 + 17 * 60 * kMinute + 45 * kMinute + 9.0 * kSecond);
+    vrt.Canal = 0;
+    vrt.Valor = 9.2f;
+
+    // The views rely on time order; records of one time stay in the order they were made.
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });
+
+    auto& info = Add<Info>(list, start + kIntervals * 10 * kMinute);
+    Text(info.Modelo, "M640");
+    Text(info.Firmware, "V01.06");
+    Text(info.NumeroSerie, "0640-0012345");
+
+    std::string error;
+    if (!GrabaFicheroKVD(argv[1], list, {}, &cfg, &error)) {
+        std::fprintf(stderr, "make_sample: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
