@@ -1,0 +1,124 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace lumetra {
+namespace {
+
+MessageAnswerer& CurrentMessageAnswerer() {
+    static MessageAnswerer answerer;
+    return answerer;
+}
+
+FileAnswerer& CurrentFileAnswerer() {
+    static FileAnswerer answerer;
+    return answerer;
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MessageButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer AnswerOf(int button) {
+    switch (button) {
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        default: return MessageAnswer::Ok;
+    }
+}
+
+MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
+    const QString title =
+        request.titulo.isEmpty() ? QApplication::applicationName() : request.titulo;
+    QMessageBox box(BoxIcon(request.icono), title, request.texto, BoxButtons(request.botones),
+                    parent);
+    return AnswerOf(box.exec());
+}
+
+std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& request) {
+    QFileDialog dialog(parent, request.titulo, request.carpeta, request.filtro);
+    dialog.setAcceptMode(request.kind == FileChooserKind::Save ? QFileDialog::AcceptSave
+                                                               : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile
+                                                             : QFileDialog::ExistingFile);
+    if (!request.extension.isEmpty()) dialog.setDefaultSuffix(request.extension);
+    if (!request.fichero.isEmpty()) dialog.selectFile(request.fichero);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+void SetMessageAnswerer(MessageAnswerer answerer) {
+    CurrentMessageAnswerer() = std::move(answerer);
+}
+
+void SetFileAnswerer(FileAnswerer answerer) { CurrentFileAnswerer() = std::move(answerer); }
+
+MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
+    if (CurrentMessageAnswerer()) return CurrentMessageAnswerer()(parent, request);
+    return RealMessageBox(parent, request);
+}
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    ShowMessage(parent, MessageRequest{text, {}, MessageIcon::None, MessageButtons::Ok});
+}
+
+std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
+    if (CurrentFileAnswerer()) return CurrentFileAnswerer()(parent, request);
+    return RealFileChooser(parent, request);
+}
+
+ScriptedDialogs::ScriptedDialogs() {
+    SetMessageAnswerer([this](QWidget*, const MessageRequest& request) {
+        messages_.push_back(request);
+        if (answers_.empty()) return MessageAnswer::Ok;
+        const MessageAnswer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    });
+    SetFileAnswerer([this](QWidget*, const FileRequest& request) -> std::optional<QString> {
+        fileRequests_.push_back(request);
+        if (files_.empty()) return std::nullopt;
+        const auto [chosen, name] = files_.front();
+        files_.pop_front();
+        if (!chosen) return std::nullopt;
+        return name;
+    });
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    SetMessageAnswerer({});
+    SetFileAnswerer({});
+}
+
+QStringList ScriptedDialogs::MessageTexts() const {
+    QStringList texts;
+    for (const MessageRequest& request : messages_) texts.append(request.texto);
+    return texts;
+}
+
+}  // namespace lumetra

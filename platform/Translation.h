@@ -1,0 +1,27 @@
+#pragma once
+// Run-time translation through GNU gettext: message catalogues <locale folder>/<language>/
+// LC_MESSAGES/lumetra.mo, by default in the "locale" folder beside the program. The language
+// comes from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as gettext reads it; when LANG
+// names a language whose locale is not installed, that language is still used for the messages.
+
+#include <QString>
+
+class QObject;
+
+namespace lumetra {
+
+inline constexpr const char* kTextDomain = "lumetra";
+
+// Binds the text domain to the catalogue folder; call once at start-up (before any lookup).
+void InicializaTraduccion(const QString& localeFolder = {});
+
+// The translation of a message, or the message itself when no catalogue has it.
+QString Traduce(const char* msgid);
+QString Traduce(const QString& msgid);
+
+// Translates the texts of a form in place: window titles, labels, button captions, group box
+// titles, tab captions, hints (tool tips), the lines of plain-text memos, and the captions and
+// hints of its actions and menus.
+void TranslateComponent(QObject* form);
+
+}  // namespace lumetra

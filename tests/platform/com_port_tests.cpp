@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "ComPort.h"
+#include "QtTestApp.h"
+
+using namespace lumetra;
+using lumetra::test::App;
+using lumetra::test::ProcessEventsUntil;
+
+namespace {
+
+// The far end of a pseudo-terminal stands in for the instrument.
+class PtyPair {
+public:
+    PtyPair() {
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+            path_ = QString::fromLocal8Bit(name);
+            termios raw{};
+            tcgetattr(master_, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(master_, TCSANOW, &raw);
+        }
+    }
+    ~PtyPair() {
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+    bool Valid() const { return !path_.isEmpty(); }
+    QString Path() const { return path_; }
+    int Master() const { return master_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+};
+
+TEST(ComPort, BytesTravelBothWaysOverARealDevice) {
+    App();
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    ComPort port;
+    port.SetDeviceName(pty.Path());
+    ASSERT_TRUE(port.Open({}));
+    EXPECT_TRUE(port.IsOpen());
+
+    QByteArray received;
+    QObject::connect(&port, &ComPort::RxChar, [&](qint64 count) { received += port.Read(count); });
+    const char reply[] = "{100,dir,}";
+    ASSERT_EQ(write(pty.Master(), reply, sizeof reply - 1), static_cast<ssize_t>(sizeof reply - 1));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return received.size() >= 10; }));
+    EXPECT_EQ(received, QByteArray("{100,dir,}"));
+
+    ASSERT_TRUE(port.Write("?I"));
+    char buffer[8] = {};
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(pty.Master(), &set);
+        timeval none{0, 0};
+        return select(pty.Master() + 1, &set, nullptr, nullptr, &none) > 0;
+    }));
+    EXPECT_EQ(read(pty.Master(), buffer, sizeof buffer), 2);
+    EXPECT_EQ(QByteArray(buffer, 2), QByteArray("?I"));
+
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.Write("x"));
+}
+
+TEST(ComPort, MissingDeviceFailsToOpen) {
+    App();
+    ComPort port;
+    port.SetDeviceName("/dev/ttyNoSuchDevice");
+    EXPECT_FALSE(port.Open({}));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.ErrorText().isEmpty());
+}
+
+}  // namespace

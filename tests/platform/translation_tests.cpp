@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "QtTestApp.h"
+#include "Translation.h"
+
+using namespace lumetra;
+using lumetra::test::App;
+
+namespace {
+
+const char kCatalogue[] = R"(msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "&File"
+msgstr "&Datei"
+
+msgid "Voltage"
+msgstr "Spannung"
+
+msgid "Open file"
+msgstr "Datei öffnen"
+
+msgid "First recording"
+msgstr "Erste Aufzeichnung"
+
+msgid "Main"
+msgstr "Haupt"
+)";
+
+// Compiles the catalogue into <dir>/de/LC_MESSAGES/lumetra.mo and binds the program's domain to
+// it with LANG naming German.
+class TranslationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir.isValid());
+        const QString po = dir.filePath("de.po");
+        QFile file(po);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kCatalogue);
+        file.close();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("de/LC_MESSAGES"));
+        const int status = QProcess::execute(
+            LUMETRA_MSGFMT, {"-o", dir.filePath("de/LC_MESSAGES/lumetra.mo"), po});
+        ASSERT_EQ(status, 0);
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
+        qputenv("LANG", "de_DE.UTF-8");
+        InicializaTraduccion(dir.path());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(TranslationTest, LooksUpMessagesOfTheCatalogue) {
+    EXPECT_EQ(Traduce("Voltage"), "Spannung");
+    EXPECT_EQ(Traduce(QStringLiteral("Open file")), QString::fromUtf8("Datei öffnen"));
+    EXPECT_EQ(Traduce("Not in the catalogue"), "Not in the catalogue");
+    EXPECT_EQ(Traduce(""), "");
+}
+
+TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
+    QMainWindow form;
+    QMenu* file = form.menuBar()->addMenu("&File");
+    file->menuAction()->setObjectName("File1");
+    QToolBar* bar = form.addToolBar("Main");
+    QAction* load = bar->addAction("Open file");
+    load->setToolTip("Open file");
+    auto* hidden = new QLabel("Voltage", &form);
+    hidden->setVisible(false);
+    auto* memo = new QPlainTextEdit(&form);
+    memo->setPlainText("First recording\nLast recording");
+    auto* untouched = new QLabel("", &form);
+
+    TranslateComponent(&form);
+
+    EXPECT_EQ(file->title(), "&Datei");
+    EXPECT_EQ(hidden->text(), "Spannung");
+    EXPECT_EQ(load->text(), QString::fromUtf8("Datei öffnen"));
+    EXPECT_EQ(load->toolTip(), QString::fromUtf8("Datei öffnen"));
+    EXPECT_EQ(bar->windowTitle(), "Haupt");
+    EXPECT_EQ(memo->toPlainText(), "Erste Aufzeichnung\nLast recording");
+    EXPECT_EQ(untouched->text(), "");
+}
+
+}  // namespace
