@@ -176,8 +176,14 @@ void GR_Blit(GrContext& gc, int x, int y, int width, int height, int scaleX, int
 
 // Operations the screen renderers do not call.
 void GR_DrawScaledIcon(GrContext& gc, const IconBitmap& icon, int x, int y, int scaleX, int scaleY);
+void GR_FillEllipse(GrContext& gc, int cx, int cy, int rx, int ry);
+void GR_DrawEllipse(GrContext& gc, int cx, int cy, int rx, int ry);
 void GR_MoveTo(GrContext& gc, int x, int y);
-void GR_LineTo(GrContext& gc, int x, int y);
+void GR_MoveBy(GrContext& gc, int dx, int dy);
+void GR_LineTo(GrContext& gc, int x, int y);   // and the line cursor moves to (x, y)
+void GR_LineBy(GrContext& gc, int dx, int dy);  // and the line cursor moves by (dx, dy)
+void GR_LineToKeep(GrContext& gc, int x, int y);   // the line cursor stays
+void GR_LineByKeep(GrContext& gc, int dx, int dy);  // the line cursor stays
 void GR_Polyline(GrContext& gc, std::span<const GrPoint> points, int dx, int dy);
 void GR_ClosedOutline(GrContext& gc, std::span<const GrPoint> points, int dx, int dy);
 void GR_DrawRect(GrContext& gc, int x1, int y1, int x2, int y2);

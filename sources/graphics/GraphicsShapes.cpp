@@ -301,14 +301,58 @@ void GR_DrawScaledIcon(GrContext& gc, const IconBitmap& icon, int x, int y, int 
             icon.palette);
 }
 
+// Half-width of an ellipse at row offset y: the largest x with x^2 ry^2 + y^2 rx^2 <= rx^2 ry^2 + rx^2 ry / 2.
+int ellipseHalfWidth(int rx, int ry, int y) {
+    const long long a = static_cast<long long>(rx) * rx;
+    const long long b = static_cast<long long>(ry) * ry;
+    const long long limit = a * b + a * ry / 2 - static_cast<long long>(y) * y * a;
+    if (limit < 0 || b == 0) return rx;
+    int x = rx;
+    while (x > 0 && static_cast<long long>(x) * x * b > limit) --x;
+    return x;
+}
+
+void GR_FillEllipse(GrContext& gc, int cx, int cy, int rx, int ry) {
+    if (rx < 0 || ry < 0) return;
+    for (int y = -ry; y <= ry; ++y) {
+        const int w = ellipseHalfWidth(rx, ry, y);
+        GR_DrawHLine(gc, cy + y, cx - w, cx + w);
+    }
+}
+
+void GR_DrawEllipse(GrContext& gc, int cx, int cy, int rx, int ry) {
+    if (rx < 0 || ry < 0) return;
+    int previous = ellipseHalfWidth(rx, ry, 0);
+    for (int y = 1; y <= ry + 1; ++y) {
+        // Beyond the last row the boundary closes at the centre column.
+        const int w = y <= ry ? ellipseHalfWidth(rx, ry, y) : 0;
+        const int rowFrom = y - 1;
+        const int rowTo = y <= ry ? y : ry;
+        for (int sx : {1, -1})
+            for (int sy : {1, -1})
+                GR_DrawLine(gc, cx + sx * previous, cy + sy * rowFrom, cx + sx * w, cy + sy * rowTo);
+        previous = w;
+    }
+}
+
 void GR_MoveTo(GrContext& gc, int x, int y) {
     gc.state.lineX = x;
     gc.state.lineY = y;
 }
 
+void GR_MoveBy(GrContext& gc, int dx, int dy) { GR_MoveTo(gc, gc.state.lineX + dx, gc.state.lineY + dy); }
+
 void GR_LineTo(GrContext& gc, int x, int y) {
     GR_DrawLine(gc, gc.state.lineX, gc.state.lineY, x, y);
     GR_MoveTo(gc, x, y);
+}
+
+void GR_LineBy(GrContext& gc, int dx, int dy) { GR_LineTo(gc, gc.state.lineX + dx, gc.state.lineY + dy); }
+
+void GR_LineToKeep(GrContext& gc, int x, int y) { GR_DrawLine(gc, gc.state.lineX, gc.state.lineY, x, y); }
+
+void GR_LineByKeep(GrContext& gc, int dx, int dy) {
+    GR_DrawLine(gc, gc.state.lineX, gc.state.lineY, gc.state.lineX + dx, gc.state.lineY + dy);
 }
 
 void GR_Polyline(GrContext& gc, std::span<const GrPoint> points, int dx, int dy) {

@@ -28,6 +28,17 @@ protected:
         return out;
     }
 
+    // First and last inked column of row y, or {-1, -1}.
+    std::pair<int, int> columns(int y) const {
+        int first = -1, last = -1;
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (pixel(x, y) != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return {first, last};
+    }
+
     std::array<std::uint8_t, kFrameBufferBytes> frame{};
     GrContext gc{frame, kM640Palette, nullptr};
 };
@@ -204,6 +215,25 @@ TEST_F(GraphicsSurface, CircleOfRadiusOneIsTheEightNeighbours) {
     EXPECT_EQ(pixel(110, 100), 15);
     EXPECT_EQ(pixel(100, 110), 15);
     EXPECT_EQ(pixel(108, 108), 0);
+}
+
+TEST_F(GraphicsSurface, EllipsesStayInsideTheirRadiiAndReachThem) {
+    GR_SetPenColor(gc, 0x000000);
+    GR_SetLineWidth(gc, 1);
+    GR_FillEllipse(gc, 100, 100, 30, 12);
+    EXPECT_EQ(columns(100), std::make_pair(70, 130));
+    EXPECT_EQ(columns(88).first, columns(112).first);
+    EXPECT_EQ(columns(87).first, -1);
+
+    GR_Init(gc);
+    GR_SetPenColor(gc, 0x000000);
+    GR_DrawEllipse(gc, 100, 100, 30, 12);
+    for (auto [x, y] : inked()) {
+        EXPECT_TRUE(x >= 70 && x <= 130 && y >= 88 && y <= 112) << x << "," << y;
+        EXPECT_EQ(pixel(x, 200 - y), 15) << x << "," << y;  // the upper and lower halves mirror each other
+    }
+    for (auto [x, y] : {std::pair{70, 100}, {130, 100}, {100, 88}, {100, 112}}) EXPECT_EQ(pixel(x, y), 15) << x;
+    EXPECT_EQ(pixel(100, 100), 0);
 }
 
 TEST_F(GraphicsSurface, FillRectIsSolidInTransparentModeAndRestoresIt) {
