@@ -16,7 +16,6 @@ using lumetra::ByteReader;
 
 constexpr int kCableado = 256, kFecha = 257, kHora = 258, kTiempoTendencia = 259, kTiempoEvento = 260;
 constexpr int kFinBloque = 265, kTiempoOnda = 768, kOndaTension = 769, kOndaCorriente = 770;
-constexpr int kNumCodigos = 2048;
 
 int CodigoDe(std::uint16_t tag) { return tag >> 5; }
 int CanalDe(std::uint16_t tag) { return tag & 31; }
@@ -24,31 +23,27 @@ int CanalDe(std::uint16_t tag) { return tag & 31; }
 // Gain and offset of each code and channel, from the configuration block.
 class TablasGanancia {
 public:
-    TablasGanancia() : tablas_(static_cast<std::size_t>(kNumCodigos) * kNumCanales) {}
-
     void Define(int codigo, int canal, float ganancia, float offset) {
         if (canal >= kNumCanales) return;  // the records hold eight channels
-        Entrada& e = tablas_[Indice(codigo, canal)];
-        e = {ganancia, offset, true};
+        tablas_[Clave(codigo, canal)] = {ganancia, offset};
     }
     // raw * gain + offset; nothing when the code and channel have no definition.
     std::optional<float> Valor(int codigo, int canal, float raw) const {
-        const Entrada& e = tablas_[Indice(codigo, canal)];
-        if (!e.definida) return std::nullopt;
-        return raw * e.ganancia + e.offset;
+        const auto it = tablas_.find(Clave(codigo, canal));
+        if (it == tablas_.end()) return std::nullopt;
+        return raw * it->second.ganancia + it->second.offset;
     }
 
 private:
     struct Entrada {
         float ganancia = 0, offset = 0;
-        bool definida = false;
     };
-    static std::size_t Indice(int codigo, int canal) {
+    static int Clave(int codigo, int canal) {
         if (codigo >= 726 && codigo <= 728) codigo -= 443;  // energies share the tables of 283-285
         if (codigo == 272 || (codigo >= 720 && codigo <= 725)) canal = 0;  // one table for the code
-        return static_cast<std::size_t>(codigo) * kNumCanales + static_cast<std::size_t>(canal);
+        return codigo * kNumCanales + canal;
     }
-    std::vector<Entrada> tablas_;
+    std::map<int, Entrada> tablas_;
 };
 
 enum class Modo { Tres, Unico, PstRaw3, PstRaw2, Espectro, Energia };
@@ -151,7 +146,9 @@ std::uint64_t U48(ByteReader& in) {
 class LectorG6x {
 public:
     LectorG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config)
-        : datos_(datos), in_(datos), registros_(registros), config_(config) {}
+        : datos_(datos), in_(datos), registros_(registros), config_(config),
+          ordenada_(std::is_sorted(registros.begin(), registros.end(),
+                                   [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; })) {}
 
     ResultadoG6x Lee(const TextosInstrumentoG6x& textos);
 
@@ -170,6 +167,7 @@ private:
     BaseEvent& RegistroDelBloque(char clase, TDateTime tiempo);
     void InsertaEvento(std::unique_ptr<BaseEvent> evento);
     void AnadeInfo(const TextosInstrumentoG6x& textos);
+    void Anade(std::unique_ptr<BaseEvent> registro);
 
     std::span<const std::uint8_t> datos_;
     ByteReader in_;
@@ -180,7 +178,13 @@ private:
     TDateTime base_ = 0;
     TDateTime tiempoBloque_ = 0;
     std::map<char, BaseEvent*> bloque_;
+    bool ordenada_;  // the record list is in time order
 };
+
+void LectorG6x::Anade(std::unique_ptr<BaseEvent> registro) {
+    if (!registros_.empty() && registro->Tiempo < registros_.back()->Tiempo) ordenada_ = false;
+    registros_.push_back(std::move(registro));
+}
 
 std::string LectorG6x::LeeConfiguracionG6x() {
     if (CodigoDe(in_.u16()) != kCableado || !in_.ok()) return "Error decoding config block";
@@ -208,7 +212,7 @@ BaseEvent& LectorG6x::RegistroDelBloque(char clase, TDateTime tiempo) {
     auto nuevo = CreaRegistro(clase);
     nuevo->Tiempo = tiempo;
     BaseEvent* puntero = nuevo.get();
-    registros_.push_back(std::move(nuevo));
+    Anade(std::move(nuevo));
     bloque_[clase] = puntero;
     return *puntero;
 }
@@ -286,10 +290,8 @@ bool LectorG6x::LeeBloqueTendenciaG6x() {
 void LectorG6x::InsertaEvento(std::unique_ptr<BaseEvent> evento) {
     const TDateTime t = evento->Tiempo;
     auto posterior = [t](const std::unique_ptr<BaseEvent>& r) { return r->Tiempo > t; };
-    const bool ordenada = std::is_sorted(registros_.begin(), registros_.end(),
-                                         [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });
     // Before the first record that is later than the event, after all of its time or earlier.
-    auto pos = ordenada ? std::upper_bound(registros_.begin(), registros_.end(), t,
+    auto pos = ordenada_ ? std::upper_bound(registros_.begin(), registros_.end(), t,
                                            [](TDateTime v, const auto& r) { return v < r->Tiempo; })
                         : std::find_if(registros_.begin(), registros_.end(), posterior);
     registros_.insert(pos, std::move(evento));
@@ -355,7 +357,7 @@ bool LectorG6x::LeeBloqueOndaG6x() {
             auto nueva = std::make_unique<Waveform>();
             nueva->Tiempo = tiempo;
             onda = nueva.get();
-            registros_.push_back(std::move(nueva));
+            Anade(std::move(nueva));
         }
         onda->Minimo[destino] = *tablas_.Valor(codigo, canal, raw1);
         onda->Maximo[destino] = *tablas_.Valor(codigo, canal, raw2);

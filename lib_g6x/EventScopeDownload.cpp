@@ -373,14 +373,14 @@ int DownloadScopeStore(InstrumentLink& link, std::FILE* target, const char* fold
     LinkClock& clock = CurrentClock();
     const std::uint64_t start = clock.nowMs();
     while (crs < 2) {
+        const std::uint64_t elapsed = clock.nowMs() - start;
         std::uint8_t c = 0;
-        if (link.ReadBytes(&c, 1, 10) == 1) {
-            if (reply.size() == kMaxListReply) return kError;
-            reply.push_back(static_cast<char>(c));
-            if (c == kCr) ++crs;
-        } else if (clock.nowMs() - start > kListDeadlineMs) {
+        if (elapsed > kListDeadlineMs ||
+            link.ReadBytes(&c, 1, static_cast<std::uint32_t>(kListDeadlineMs - elapsed)) != 1 ||
+            reply.size() == kMaxListReply)
             return kError;
-        }
+        reply.push_back(static_cast<char>(c));
+        if (c == kCr) ++crs;
     }
     const auto channels = ParseScopeChannelList(reply);
     if (!channels) return kError;
