@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace lumetra {
 
@@ -52,6 +53,14 @@ void GR_WriteScreenBmp(const GrContext& gc, std::uint32_t pixelsPerMetre, std::s
     assert(out.size() >= kScreenBmpBytes);
     const auto header = GR_ScreenBmpHeader(*gc.palette, pixelsPerMetre);
     std::copy(header.begin(), header.end(), out.begin());
+    std::uint8_t* pixels = out.data() + kScreenBmpHeaderBytes;
+    if (gc.frame == pixels) {  // the frame buffer is the picture's pixel area: turn its rows in place
+        for (int k = 0; k < kScreenHeight / 2; ++k)
+            std::swap_ranges(pixels + static_cast<std::size_t>(k) * kFrameRowBytes,
+                             pixels + static_cast<std::size_t>(k + 1) * kFrameRowBytes,
+                             pixels + static_cast<std::size_t>(kScreenHeight - 1 - k) * kFrameRowBytes);
+        return;
+    }
     for (int k = 0; k < kScreenHeight; ++k) {
         const std::uint8_t* row = gc.frame + static_cast<std::size_t>(kScreenHeight - 1 - k) * kFrameRowBytes;
         std::copy_n(row, kFrameRowBytes, out.begin() + static_cast<std::ptrdiff_t>(kScreenBmpHeaderBytes) +

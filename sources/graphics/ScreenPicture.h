@@ -30,7 +30,8 @@ inline constexpr std::size_t kScreenBmpBytes = kScreenBmpHeaderBytes + kFrameBuf
 std::array<std::uint8_t, kScreenBmpHeaderBytes> GR_ScreenBmpHeader(const GrPalette& palette,
                                                                    std::uint32_t pixelsPerMetre);
 
-// Writes the header and the frame buffer's rows, bottom row first, into out (at least kScreenBmpBytes).
+// Writes the header and the frame buffer's rows, bottom row first, into out (at least kScreenBmpBytes). A frame
+// buffer that is the pixel area of out itself (out + 118) has its rows turned in place.
 void GR_WriteScreenBmp(const GrContext& gc, std::uint32_t pixelsPerMetre, std::span<std::uint8_t> out);
 
 }  // namespace lumetra

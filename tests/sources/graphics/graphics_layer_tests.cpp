@@ -10,6 +10,7 @@
 
 #include "Graphics.h"
 #include "M640Resources.h"
+#include "ScreenPicture.h"
 
 namespace lumetra {
 namespace {
@@ -326,6 +327,22 @@ TEST_F(GraphicsSurface, ClippedDrawingNeverTouchesPixelsOutsideTheClip) {
                 }
             }
     }
+}
+
+TEST(GraphicsScreenPicture, AFrameBufferInsideThePictureIsTurnedInPlace) {
+    std::vector<std::uint8_t> picture(kScreenBmpBytes, 0);
+    GrContext gc(std::span<std::uint8_t, kFrameBufferBytes>(picture.data() + kScreenBmpHeaderBytes, kFrameBufferBytes),
+                 kM640Palette, nullptr);
+    GR_Init(gc);
+    GR_PutPixel(gc, 0, 0, 5);
+    GR_PutPixel(gc, 3, 239, 9);
+    GR_PutPixel(gc, 0, 120, 7);
+    GR_WriteScreenBmp(gc, 0, picture);
+    const auto header = GR_ScreenBmpHeader(kM640Palette, 0);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), picture.begin()));
+    EXPECT_EQ(picture[118 + 1], 0x09);             // file row 0 is the top-down row 239
+    EXPECT_EQ(picture[118 + 239 * 160], 0x50);     // file row 239 is row 0
+    EXPECT_EQ(picture[118 + 119 * 160], 0x70);     // row 120 of 240 goes to file row 119
 }
 
 }  // namespace
