@@ -25,7 +25,8 @@ int CreateTarget(const char* folder, const char* fileName, std::FILE*& file) {
     file = nullptr;
     if (fileName == nullptr || fileName[0] == '\0') return ZAVIK_G6X_ILLEGAL_FILENAME;
     const auto path = JoinPath(folder, fileName);
-    if (!path) return ZAVIK_G6X_ILLEGAL_FILENAME;
+    // The temporary transfer files go into the same folder; their paths must fit too.
+    if (!path || !JoinPath(folder, "PrintData.dat")) return ZAVIK_G6X_ILLEGAL_FILENAME;
     return CreateNewFile(*path, file);
 }
 

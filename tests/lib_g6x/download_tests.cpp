@@ -179,6 +179,8 @@ TEST_F(G6xDownload, TargetFilesAreNeverOverwritten) {
     EXPECT_EQ(heard("QS 0"), 0);
     const std::string longName(200, 'x');
     EXPECT_EQ(ZavikG6x_QueryBMP(folder(), longName.c_str()), ZAVIK_G6X_ILLEGAL_FILENAME);
+    const std::string longFolder = folder_ + "/" + std::string(199 - folder_.size() - 13, 'd');
+    EXPECT_EQ(ZavikG6x_QueryBMP(longFolder.c_str(), "a.bmp"), ZAVIK_G6X_ILLEGAL_FILENAME);
     EXPECT_EQ(ZavikG6x_QueryBMP("/nonexistent-g6x-folder", "screen.bmp"), ZAVIK_G6X_NO_WRITE_ACCESS);
 }
 

@@ -93,6 +93,17 @@ TEST(G6xLinkInMemory, ReadFieldEndsAtCommaOrCrAndStopsAtItsMaximum) {
     EXPECT_EQ(g6x::LeadingNumber("x"), 0u);
 }
 
+TEST(G6xLinkInMemory, FlushingEndsOnContinuousInput) {
+    g6x::SteppingClock clock;
+    ClockGuard guard(clock);
+    const std::vector<std::uint8_t> chatter(200000, 'z');
+    g6x::MemoryPort port({}, chatter);
+    InstrumentLink link(port);
+    link.FlushInput();
+    std::uint8_t rest[8];
+    EXPECT_EQ(link.ReadBytes(rest, sizeof rest, 0), sizeof rest);  // what came after the bound stays
+}
+
 TEST(G6xLink, OpenPortChecksRateThenPortThenOpening) {
     Bench b;
     EXPECT_EQ(b.link.OpenPort(nullptr, 27), ZAVIK_G6X_NO_VALID_BAUDRATE);

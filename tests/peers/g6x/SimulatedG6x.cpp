@@ -147,8 +147,8 @@ void SimulatedG6x::handleLine(const std::string& line) {
     auto number = [](std::uint64_t v) { return std::to_string(v) + "\r"; };
     if (line.empty() || line == "HO") ack();
     else if (line.rfind("PC ", 0) == 0) {
+        rate_ = std::stoi(line.substr(3));  // switched before the answer goes out
         ack();
-        rate_ = std::stoi(line.substr(3));
     } else if (line == "ID") send("0\r" + script_.identity + "\r");
     else if (line == "GS") send("0\r" + script_.status + "\r");
     else if (line == "IS") send("0\r" + number(script_.instrumentStatus));
