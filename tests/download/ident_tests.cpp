@@ -76,6 +76,7 @@ TEST(ProtocoloIdent, LetterOfEachBraceInstrument) {
         {"Tervion B7N", BraceKind::Tervion, "", ", V1.25", 'A'},
         {"Tervion with R marker", BraceKind::Tervion, "", ", R1.12", 'P'},
         {"Tervion marker at the end", BraceKind::Tervion, "", ", V", 'A'},
+        {"version reply not understood", BraceKind::Tervion, "", "", '?'},
     };
     for (const auto& c : cases) {
         WakeUp w(c.kind);
