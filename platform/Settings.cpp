@@ -54,10 +54,12 @@ std::optional<QString> SettingsKey::ReadString(const QString& name) const {
 }
 
 void SettingsKey::WriteDword(const QString& name, std::uint32_t value) {
+    settings_->remove(kKeyMarker);
     settings_->setValue(name, static_cast<qulonglong>(value));
 }
 
 void SettingsKey::WriteString(const QString& name, const QString& value) {
+    settings_->remove(kKeyMarker);
     settings_->setValue(name, value);
 }
 

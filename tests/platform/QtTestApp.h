@@ -12,8 +12,9 @@ inline QApplication& App() {
     static int argc = 1;
     static char name[] = "lumetra_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone by the time static objects are.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Processes events until the condition holds or the bound (ms) has passed.

@@ -1,0 +1,57 @@
+#pragma once
+// The application object of the GUI tests (the program's own, with its exception box), a
+// temporary settings folder and a fixed list of serial ports for each test.
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "SerialPorts.h"
+#include "Startup.h"
+
+namespace lumetra::test {
+
+inline LumetraApplication& App() {
+    static int argc = 1;
+    static char name[] = "lumetra_ui_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics may be gone by the time static objects are.
+    static auto* app = new LumetraApplication(argc, argv);
+    return *app;
+}
+
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int boundMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > boundMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline std::vector<PortInfo> ThreePorts() {
+    return {{"/dev/ttyUSB1", "FTDI", "USB Serial Port"},
+            {"/dev/ttyACM0", "ZAVIK M620", "Recorder"},
+            {"/dev/ttyUSB0", "", "Zavik M640"},
+            {"/dev/rfcomm0", "", ""}};
+}
+
+// Each test starts without settings and with the ports above.
+class UiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetPortSource([this] { return ports; });
+    }
+    void TearDown() override { SetPortSource({}); }
+
+    QTemporaryDir config;
+    std::vector<PortInfo> ports = ThreePorts();
+};
+
+}  // namespace lumetra::test

@@ -1,0 +1,150 @@
+#include <QComboBox>
+#include <QSettings>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "Dialogs.h"
+#include "Settings.h"
+#include "UiTestApp.h"
+
+using namespace lumetra;
+using namespace lumetra::test;
+
+namespace {
+
+using StartupTest = UiTest;
+
+TEST_F(StartupTest, SevenFormsAreCreatedInOrder) {
+    ScriptedDialogs dialogs;
+    auto forms = CreaFormularios({});
+    QStringList names;
+    for (QWidget* form : forms->Orden) names.append(form->objectName());
+    EXPECT_EQ(names, (QStringList{"VP", "SplashScreen", "DialDescarga", "DialogoGraficos",
+                                  "DialPreferences", "DlgSettingsM620", "DlgInforme"}));
+    EXPECT_EQ(VP, forms->VP.get());
+    EXPECT_EQ(forms->VP->windowTitle(), "Lumetra 2.9.2");
+    EXPECT_TRUE(forms->SplashScreen->isVisible());
+    for (QWidget* dialog : {static_cast<QWidget*>(forms->DialDescarga.get()),
+                            static_cast<QWidget*>(forms->DlgInforme.get())}) {
+        EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(StartupTest, FirstRunCreatesTheKeysWithDefaults) {
+    auto forms = CreaFormularios({});
+    const ProgramSettings stored = ReadProgramSettings();
+    EXPECT_EQ(stored.TipoInstrumento, "G6x");
+    EXPECT_EQ(forms->DialDescarga->TipoInstrumento, "G6x");
+    EXPECT_EQ(forms->VP->SelectorPserie->currentIndex(), 0);
+
+    QSettings file(SettingsFilePath(), QSettings::IniFormat);
+    file.beginGroup("2.9.2/Color");
+    EXPECT_EQ(file.childKeys().size(), 93);
+    EXPECT_EQ(file.value("ColorTension1").toUInt(), 0x0000ffu);
+    EXPECT_EQ(file.value("ColorPst1").toUInt(), 0u);
+    EXPECT_EQ(file.value("ColorEAct1").toUInt(), 0x0000ffu);
+    EXPECT_EQ(file.value("ColorEAct0").toUInt(), 0u);
+
+    const TablaColores& colores = forms->VP->Colores;
+    EXPECT_EQ(colores(ColorTension, ColorMax), 0x0000ffu);
+    EXPECT_EQ(colores(ColorMS2, ColorMax), 0xc0c0c0u);
+    EXPECT_EQ(colores(ColorPst, ColorMin), 0x0000ffu);
+    EXPECT_EQ(colores(ColorPst, ColorMax), 0u);
+    EXPECT_EQ(colores(ColorEventProf, ColorAvg), 0u);
+}
+
+TEST_F(StartupTest, StoredColoursAreLoadedAndAMissingValueStaysBlack) {
+    CreaFormularios({});
+    {
+        QSettings file(SettingsFilePath(), QSettings::IniFormat);
+        file.setValue("2.9.2/Color/ColorPAct2", 0x123456);
+        file.remove("2.9.2/Color/ColorPF1");
+    }
+    auto forms = CreaFormularios({});
+    EXPECT_EQ(forms->VP->Colores(ColorPAct, ColorAvg), 0x123456u);
+    EXPECT_EQ(forms->VP->Colores(ColorPF, ColorMax), 0u);
+    EXPECT_EQ(forms->DialPreferences->ColorBoton(ColorPF * 3 + ColorMax), 0u);
+}
+
+TEST_F(StartupTest, StoredPortIndexSurvivesARestart) {
+    {
+        auto forms = CreaFormularios({});
+        QComboBox* selector = forms->VP->SelectorPserie;
+        EXPECT_EQ(selector->count(), 3);
+        selector->setCurrentIndex(2);
+        emit selector->activated(2);
+        forms->DialDescarga->close();
+    }
+    auto forms = CreaFormularios({});
+    EXPECT_EQ(forms->VP->SelectorPserie->currentIndex(), 2);
+    EXPECT_EQ(forms->VP->SelectorPserie->currentText(), "/dev/ttyUSB1");
+    EXPECT_EQ(forms->VP->PuertosSerie->at(2), "/dev/ttyUSB1");
+}
+
+TEST_F(StartupTest, StoredIndexBeyondThePortsSelectsNothing) {
+    ReadProgramSettings();
+    ASSERT_TRUE(WriteProgramSettings({7, "", "G6x"}));
+    auto forms = CreaFormularios({});
+    EXPECT_EQ(forms->VP->SelectorPserie->currentIndex(), -1);
+    EXPECT_FALSE(forms->VP->ButtonSettingsM620->isEnabled());
+
+    ports.clear();
+    auto empty = CreaFormularios({});
+    EXPECT_EQ(empty->VP->SelectorPserie->count(), 0);
+    EXPECT_EQ(empty->VP->SelectorPserie->currentIndex(), -1);
+}
+
+TEST_F(StartupTest, StoredRQM620PortEnablesTheSettingsButton) {
+    ReadProgramSettings();
+    ASSERT_TRUE(WriteProgramSettings({0, "/home/user/kvd", "M640"}));
+    auto forms = CreaFormularios({});
+    TVP& vp = *forms->VP;
+    EXPECT_EQ(vp.SelectorPserie->currentText(), "ZAVIK RQM620");
+    EXPECT_TRUE(vp.ButtonSettingsM620->isEnabled());
+    EXPECT_EQ(vp.ButtonSettingsM620->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(vp.SaveDialog1.carpeta, "/home/user/kvd");
+
+    vp.SelectorPserie->setCurrentIndex(1);
+    emit vp.SelectorPserie->activated(1);
+    EXPECT_FALSE(vp.ButtonSettingsM620->isEnabled());
+    EXPECT_EQ(vp.ButtonSettingsM620->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(ReadProgramSettings().PuertoSerie, 1u);
+}
+
+TEST_F(StartupTest, CommandLineArgumentsAreJoinedWithBlanks) {
+    EXPECT_EQ(TVP({"/t/a", "b.kvd"}).FicheroInicial(), "/t/a b.kvd");
+    EXPECT_EQ(TVP({"/t/a b.kvd"}).FicheroInicial(), "/t/a b.kvd");
+    EXPECT_EQ(TVP(QStringList{}).FicheroInicial(), "");
+    EXPECT_EQ(TVP({"", "x.kvd"}).FicheroInicial(), "");
+}
+
+// An object whose event handler throws, as a faulty command would.
+class Thrower : public QObject {
+public:
+    explicit Thrower(bool standard) : standard_(standard) {}
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        if (standard_) throw std::runtime_error("read failed");
+        throw 42;
+    }
+
+private:
+    bool standard_;
+};
+
+TEST_F(StartupTest, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+    ScriptedDialogs dialogs;
+    for (bool standard : {true, false}) {
+        Thrower thrower(standard);
+        QEvent event(QEvent::User);
+        QApplication::sendEvent(&thrower, &event);
+    }
+    ASSERT_EQ(dialogs.Messages().size(), 2u);
+    EXPECT_EQ(dialogs.Messages()[0].texto, "read failed");
+    EXPECT_EQ(dialogs.Messages()[0].titulo, "Lumetra");
+    EXPECT_EQ(dialogs.Messages()[0].icono, MessageIcon::Error);
+    EXPECT_EQ(dialogs.Messages()[1].texto, "");
+}
+
+}  // namespace

@@ -1,0 +1,677 @@
+#include "VAMO_vp.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "SerialPorts.h"
+#include "Settings.h"
+#include "Translation.h"
+
+using namespace lumetra;
+
+TVP* VP = nullptr;
+
+namespace {
+
+const QString kVersion = QStringLiteral("2.9.2");
+const QString kRQM620 = QStringLiteral("ZAVIK RQM620");
+
+struct Memo {
+    QPlainTextEdit* TVP::*campo;
+    const char* name;
+    QStringList lineas;
+};
+
+}  // namespace
+
+TVP::TVP(const QStringList& argumentos, QWidget* parent)
+    : QMainWindow(parent), Argumentos(argumentos) {
+    VP = this;
+    setObjectName("VP");
+    setWindowTitle("Lumetra " + kVersion);
+    setFont(QFont("Arial", 8));
+    AreaMDI = new QMdiArea(this);
+    AreaMDI->setObjectName("AreaMDI");
+    setCentralWidget(AreaMDI);
+    menuBar()->setObjectName("menuVP");
+    CreaMenus();
+    CreaBarras();
+    CreaMenusEmergentes();
+    CreaTablaCadenas();
+    CreaDialogos();
+    FormCreate();
+
+    Modelo.clear();
+    NumeroSerie.clear();
+    Firmware.clear();
+    DatosDescarga.clear();
+    DesfaseReloj = 0.0;
+    ContadorVentanas = 0;
+    ControlesListos = true;
+    CargaPuertosSerie();
+    EditActivo = 0;
+    BorraIdentificacion();
+}
+
+TVP::~TVP() {
+    if (VP == this) VP = nullptr;
+}
+
+void TVP::FormCreate() { TranslateComponent(this); }
+
+// ---- building the form ---------------------------------------------------------------------
+
+QAction* TVP::Item(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+void TVP::CreaMenus() {
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    File1 = menu("File1", "&File");
+    FileDown = Item(File1, "FileDown", "&Download");
+    File1->addSeparator();
+    FileOpen = Item(File1, "FileOpen", "&Open");
+    File1->addSeparator();
+    FileSaveAs = Item(File1, "FileSaveAs", "Save &As");
+    FileExport = Item(File1, "FileExport", "&Export data");
+    FileClose = Item(File1, "FileClose", "&Close");
+    FileCloseAll = Item(File1, "FileCloseAll", "C&lose All");
+    File1->addSeparator();
+    FilePrintSetup = Item(File1, "FilePrintSetup", "Prin&t Setup");
+    FilePrintReport = Item(File1, "FilePrintReport", "Print &Report");
+    FilePrint = Item(File1, "FilePrint", "&Print");
+    File1->addSeparator();
+    FileExit = Item(File1, "FileExit", "E&xit");
+    for (QAction* a : {FileSaveAs, FileExport, FileClose, FileCloseAll, FilePrintReport, FilePrint}) {
+        a->setEnabled(false);
+    }
+    connect(FileClose, &QAction::triggered, this, &TVP::FileCloseClick);
+    connect(FileCloseAll, &QAction::triggered, this, &TVP::FileCloseAllClick);
+    connect(FileExit, &QAction::triggered, this, &TVP::FileExitClick);
+
+    Edit1 = menu("Edit1", "&Edit");
+    EditCut = Item(Edit1, "EditCut", "Cut");
+    EditCopy = Item(Edit1, "EditCopy", "Copy");
+    EditPaste = Item(Edit1, "EditPaste", "Paste");
+    Edit1->addSeparator();
+    EditPreferences = Item(Edit1, "EditPreferences", "Preferences");
+    for (QAction* a : {EditCut, EditCopy, EditPaste, EditPreferences}) a->setEnabled(false);
+
+    View1 = menu("View1", "&View");
+    CreaMenuVer();
+
+    Tools1 = menu("Tools1", "&Tools");
+    ToolsFirstEvent = Item(Tools1, "ToolsFirstEvent", "First Event");
+    ToolsPreviousEvent = Item(Tools1, "ToolsPreviousEvent", "Previous Event");
+    ToolsNextEvent = Item(Tools1, "ToolsNextEvent", "Next event");
+    ToolsLastEvent = Item(Tools1, "ToolsLastEvent", "Last Event");
+    Tools1->addSeparator();
+    ToolsZoomIn = Item(Tools1, "ToolsZoomIn", "Zoom in");
+    ToolsZoomOut = Item(Tools1, "ToolsZoomOut", "Zoom out");
+    ToolsRestoreZoom = Item(Tools1, "ToolsRestoreZoom", "Restore zoom");
+    for (QAction* a : {ToolsFirstEvent, ToolsPreviousEvent, ToolsNextEvent, ToolsLastEvent,
+                       ToolsZoomIn, ToolsZoomOut, ToolsRestoreZoom}) {
+        a->setEnabled(false);
+    }
+
+    Windows1 = menu("Windows1", "&Windows");
+    WindowsTile = Item(Windows1, "WindowsTile", "&Tile");
+    WindowsCascade = Item(Windows1, "WindowsCascade", "&Cascade");
+    WindowsArrangeIcons = Item(Windows1, "WindowsArrangeIcons", "&Arrange Icons");
+    Windows1->addSeparator();
+    connect(WindowsTile, &QAction::triggered, this, &TVP::WindowsTileClick);
+    connect(WindowsCascade, &QAction::triggered, this, &TVP::WindowsCascadeClick);
+    connect(WindowsArrangeIcons, &QAction::triggered, this, &TVP::WindowsArrangeIconsClick);
+
+    N3 = menu("N3", "?");
+    About1 = Item(N3, "About1", "About Lumetra");
+    connect(About1, &QAction::triggered, this, &TVP::About1Click);
+}
+
+void TVP::CreaMenuVer() {
+    auto submenu = [this](const char* name, const QString& caption) {
+        QMenu* m = View1->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    ViewPages = submenu("ViewPages", "&Pages");
+    GrupoPaginas = new QActionGroup(this);
+    GrupoPaginas->setObjectName("GrupoPaginas");
+    const struct {
+        QAction* TVP::*campo;
+        const char* name;
+        const char* caption;
+    } paginas[] = {
+        {&TVP::SummaryPages, "SummaryPages", "Summary"},
+        {&TVP::SpreadsheetPages, "SpreadsheetPages", "Spreadsheet"},
+        {&TVP::VoltsAmpsPages, "VoltsAmpsPages", "Voltage and Amps"},
+        {&TVP::StatisticsPages, "StatisticsPages", "Statistics"},
+        {&TVP::DipsSwellsPages, "DipsSwellsPages", "Dips and Swells"},
+        {&TVP::TransientsPages, "TransientsPages", "Transients"},
+        {&TVP::HarmonicsPages, "HarmonicsPages", "Harmonics"},
+        {&TVP::FreqUnbalPages, "FreqUnbalPages", "Frequency/Unbalance"},
+        {&TVP::PowerPages, "PowerPages", "Power"},
+        {&TVP::FlickerPages, "FlickerPages", "Flicker"},
+        {&TVP::ScreensPages, "ScreensPages", "Screens"},
+        {&TVP::EventProfilesPages, "EventProfilesPages", "Event Profiles"},
+        {&TVP::EnergyPages, "EnergyPages", "Energy"},
+        {&TVP::VRTPages, "VRTPages", "Rapid Voltage Changes"},
+        {&TVP::MainsSignalingPages, "MainsSignalingPages", "Mains Signaling"},
+        {&TVP::PowerHarmonicsPages, "PowerHarmonicsPages", "Power Harmonics"},
+        {&TVP::WaveformPages, "WaveformPages", "Waveform"},
+    };
+    for (const auto& pagina : paginas) {
+        QAction* item = Item(ViewPages, pagina.name, pagina.caption);
+        item->setCheckable(true);
+        GrupoPaginas->addAction(item);
+        this->*pagina.campo = item;
+    }
+
+    ViewChannels = submenu("ViewChannels", "Channels");
+    for (int n = 0; n < 8; ++n) {
+        const QByteArray name = "ViewChannel" + QByteArray::number(n + 1);
+        ViewChannel[n] = Item(ViewChannels, name.constData(), QString::number(n + 1));
+        ViewChannel[n]->setCheckable(true);
+    }
+
+    ViewToolbars = submenu("ViewToolbars", "&Toolbars");
+    const struct {
+        QAction* TVP::*campo;
+        const char* name;
+        const char* caption;
+        void (TVP::*handler)();
+    } barras[] = {
+        {&TVP::ToolbarCommunication, "ToolbarCommunication", "Communication",
+         &TVP::ToolbarCommunicationClick},
+        {&TVP::ToolbarMain, "ToolbarMain", "Main", &TVP::ToolbarMainClick},
+        {&TVP::ToolbarEvents, "ToolbarEvents", "Events", &TVP::ToolbarEventsClick},
+        {&TVP::ToolbarChannels, "ToolbarChannels", "Channels", &TVP::ToolbarChannelsClick},
+        {&TVP::ToolbarGraphicControl, "ToolbarGraphicControl", "Graphic Control",
+         &TVP::ToolbarGraphicControlClick},
+    };
+    for (const auto& barra : barras) {
+        QAction* item = Item(ViewToolbars, barra.name, barra.caption);
+        item->setCheckable(true);
+        item->setChecked(true);
+        // Qt has already inverted the check when `triggered` arrives; the handler inverts it
+        // itself, so undo Qt's step first.
+        connect(item, &QAction::triggered, this, [this, item, handler = barra.handler] {
+            item->setChecked(!item->isChecked());
+            (this->*handler)();
+        });
+        this->*barra.campo = item;
+    }
+
+    VerCursores1 = Item(View1, "VerCursores1", "Cursors");
+    VerCursores1->setCheckable(true);
+    VerLeyenda1 = Item(View1, "VerLeyenda1", "Legend");
+    VerLeyenda1->setCheckable(true);
+    View1->menuAction()->setEnabled(false);
+}
+
+QToolButton* TVP::Boton(QToolBar* bar, const char* name, const QString& hint) {
+    auto* boton = new QToolButton(bar);
+    boton->setObjectName(name);
+    boton->setAutoRaise(true);
+    if (!hint.isEmpty()) boton->setToolTip(hint);
+    bar->addWidget(boton);
+    return boton;
+}
+
+void TVP::CreaBarras() {
+    CreaBarraComms();
+    CreaBarraMain();
+    CreaBarraCanales();
+    CreaBarraEvents();
+    CreaBarraGraphicControl();
+}
+
+void TVP::CreaBarraComms() {
+    Comms = addToolBar("Comms");
+    Comms->setObjectName("Comms");
+    SelectorPserie = new QComboBox(Comms);
+    SelectorPserie->setObjectName("SelectorPserie");
+    SelectorPserie->setEditable(false);
+    SelectorPserie->setMaxVisibleItems(10);
+    SelectorPserie->setFont(QFont("Arial", 8));
+    SelectorPserie->setMinimumContentsLength(14);
+    SelectorPserie->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SelectorPserie->setToolTip("Select serial port");
+    Comms->addWidget(SelectorPserie);
+    connect(SelectorPserie, &QComboBox::activated, this, &TVP::SelectorPserieChange);
+    BotonDownload2 = Boton(Comms, "BotonDownload2", "Download recorded data.");
+    BotonDownload2->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    ButtonSettingsM620 = Boton(Comms, "ButtonSettingsM620", "Settings...");
+    ButtonSettingsM620->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+}
+
+void TVP::CreaBarraMain() {
+    Main = addToolBar("Main");
+    Main->setObjectName("Main");
+    BotonLoad = Boton(Main, "BotonLoad", "Open file");
+    BotonLoad->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    BotonGrabar = Boton(Main, "BotonGrabar", "Save file");
+    BotonGrabar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    BotonImprimir = Boton(Main, "BotonImprimir", "Print current page");
+    BotonImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    BotonExportar = Boton(Main, "BotonExportar", "Export data to text file");
+    BotonExportar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QToolButton* b : {BotonGrabar, BotonImprimir, BotonExportar}) b->setEnabled(false);
+}
+
+void TVP::CreaBarraCanales() {
+    BarraCanales = addToolBar("Channels");
+    BarraCanales->setObjectName("BarraCanales");
+    Label1 = new QLabel("Display channels:", BarraCanales);
+    Label1->setObjectName("Label1");
+    BarraCanales->addWidget(Label1);
+    for (int n = 0; n < 8; ++n) {
+        CheckCanal[n] = new QCheckBox(QString::number(n + 1), BarraCanales);
+        CheckCanal[n]->setObjectName("CheckCanal" + QString::number(n + 1));
+        BarraCanales->addWidget(CheckCanal[n]);
+    }
+    BarraCanales->hide();
+}
+
+void TVP::CreaBarraEvents() {
+    Events = addToolBar("Events");
+    Events->setObjectName("Events");
+    BotonPrimerEvento = Boton(Events, "BotonPrimerEvento", {});
+    BotonPrimerEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    BotonEventoPrevio = Boton(Events, "BotonEventoPrevio", {});
+    BotonEventoPrevio->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    BotonSiguienteEvento = Boton(Events, "BotonSiguienteEvento", {});
+    BotonSiguienteEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    BotonUltimoEvento = Boton(Events, "BotonUltimoEvento", {});
+    BotonUltimoEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    auto selector = [this](const char* name, const QString& caption) {
+        Events->addWidget(new QLabel(caption, Events));
+        auto* combo = new QComboBox(Events);
+        combo->setObjectName(name);
+        combo->setEditable(false);
+        combo->setMinimumContentsLength(10);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        Events->addWidget(combo);
+        return combo;
+    };
+    SelectorDiaInic = selector("SelectorDiaInic", "From");
+    SelectorDiaFin = selector("SelectorDiaFin", "To");
+    BotonZoomMas = Boton(Events, "BotonZoomMas", {});
+    BotonZoomMas->setText("Zoom In");
+    BotonZoomMenos = Boton(Events, "BotonZoomMenos", {});
+    BotonZoomMenos->setText("Zoom Out");
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             BotonPrimerEvento, BotonEventoPrevio, BotonSiguienteEvento, BotonUltimoEvento,
+             SelectorDiaInic, SelectorDiaFin, BotonZoomMas, BotonZoomMenos}) {
+        w->setEnabled(false);
+    }
+}
+
+void TVP::CreaBarraGraphicControl() {
+    BarraGraphicControl = addToolBar("Graphic control");
+    BarraGraphicControl->setObjectName("BarraGraphicControl");
+    const struct {
+        QCheckBox* TVP::*campo;
+        const char* name;
+        const char* caption;
+    } casillas[] = {
+        {&TVP::Maximum, "Maximum", "Maximum"},
+        {&TVP::Average, "Average", "Average"},
+        {&TVP::Minimum, "Minimum", "Minimum"},
+        {&TVP::Eventos, "Eventos", "Events"},
+    };
+    for (const auto& c : casillas) {
+        auto* box = new QCheckBox(c.caption, BarraGraphicControl);
+        box->setObjectName(c.name);
+        box->setChecked(true);
+        BarraGraphicControl->addWidget(box);
+        this->*c.campo = box;
+    }
+    BarraGraphicControl->hide();
+}
+
+void TVP::CreaMenusEmergentes() {
+    auto popup = [this](const char* name) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(name);
+        return menu;
+    };
+    PopupMenuChart = popup("PopupMenuChart");
+    ZoomIn2 = Item(PopupMenuChart, "ZoomIn2", "Zoom In");
+    ZoomOut2 = Item(PopupMenuChart, "ZoomOut2", "Zoom Out");
+    RestoreZoom2 = Item(PopupMenuChart, "RestoreZoom2", "Restore Zoom");
+    RestoreZoom2->setEnabled(false);
+    PopupMenuChart->addSeparator();
+    LeftAxisVerticalScale = Item(PopupMenuChart, "LeftAxisVerticalScale", "Left axis vertical scale");
+    RightAxisVerticalScale =
+        Item(PopupMenuChart, "RightAxisVerticalScale", "Right axis vertical scale");
+    LeftAxisVerticalScale->setEnabled(false);
+    RightAxisVerticalScale->setEnabled(false);
+    PopupMenuChart->addSeparator();
+    Preferences2 = Item(PopupMenuChart, "Preferences2", "Preferences");
+    SaveChartAsEMF2 = Item(PopupMenuChart, "SaveChartAsEMF2", "Save Chart As EMF");
+    PopupMenuChart->addSeparator();
+    VerCursores2 = Item(PopupMenuChart, "VerCursores2", "View cursors");
+    VerCursores2->setCheckable(true);
+    VerLeyenda2 = Item(PopupMenuChart, "VerLeyenda2", "View legend");
+    VerLeyenda2->setCheckable(true);
+
+    PopupMenuTransients = popup("PopupMenuTransients");
+    RestoreZoom3 = Item(PopupMenuTransients, "RestoreZoom3", "Restore Zoom");
+    RestoreZoom3->setEnabled(false);
+    SaveChartAsEMF3 = Item(PopupMenuTransients, "SaveChartAsEMF3", "Save Chart As EMF");
+    ExportTransient3 = Item(PopupMenuTransients, "ExportTransient3", "Export waveform");
+    PopupMenuTransients->addSeparator();
+    VerLeyendaTransit3 = Item(PopupMenuTransients, "VerLeyendaTransit3", "View Legend");
+    VerLeyendaTransit3->setCheckable(true);
+
+    PopupMenuSummary = popup("PopupMenuSummary");
+    UndoSummary = Item(PopupMenuSummary, "UndoSummary", "Undo");
+    UndoSummary->setVisible(false);
+    PopupMenuSummary->addSeparator()->setVisible(false);
+    CutSummary = Item(PopupMenuSummary, "CutSummary", "Cut");
+    CopySummary = Item(PopupMenuSummary, "CopySummary", "Copy");
+    PasteSummary = Item(PopupMenuSummary, "PasteSummary", "Paste");
+    PopupMenuSummary->addSeparator()->setVisible(false);
+    SelectallSummary = Item(PopupMenuSummary, "SelectallSummary", "Select all");
+    SelectallSummary->setVisible(false);
+}
+
+void TVP::CreaTablaCadenas() {
+    auto oculta = [this](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        w->setVisible(false);
+    };
+#define X(name, caption)                 \
+    name = new QLabel(QStringLiteral(caption), this); \
+    oculta(name, #name);
+    LUMETRA_VP_STRING_TABLE
+#undef X
+
+    const Memo memos[] = {
+        {&TVP::Fases_Euro, "Fases_Euro", {"L1", "L2", "L3", "N", "Total"}},
+        {&TVP::Fases_US, "Fases_US", {"A", "B", "C", "N", "Total"}},
+        {&TVP::Fases_Euro_Delta, "Fases_Euro_Delta", {"L12", "L23", "L31", "N", "Total"}},
+        {&TVP::Fases_US_Delta, "Fases_US_Delta", {"A-B", "B-C", "C-A", "N", "Total"}},
+        {&TVP::CabecerasSumario, "CabecerasSumario",
+         {"First recording", "Last recording", "Recording interval", "Number of RMS recordings",
+          "Number or DC recordings", "Number of frequency recordings",
+          "Number of harmonic recordings", "Number of dips", "Number of swells",
+          "Number of interruptions", "Number of recorded transients",
+          "Number of voltage profiles", "Number of active energy recordings",
+          "Number of reactive energy recordings", "Number of rapid voltage changes"}},
+        {&TVP::CabecerasRejilla, "CabecerasRejilla", {"Date", "Function", "Duration"}},
+    };
+    for (const Memo& memo : memos) {
+        auto* edit = new QPlainTextEdit(memo.lineas.join('\n'), this);
+        oculta(edit, memo.name);
+        this->*memo.campo = edit;
+    }
+}
+
+void TVP::CreaDialogos() {
+    OpenDialog1.kind = FileChooserKind::Open;
+    OpenDialog1.filtro = "Lumetra Data files (*.kvd *.zlb);;*.dat";
+    SaveDialog1.kind = FileChooserKind::Save;
+    SaveDialog1.extension = "kvd";
+    SaveDialog1.fichero = "Untitled.kvd";
+    SaveDialog1.filtro = "Lumetra data files (*.kvd)";
+    // Chart pictures are saved as SVG, the vector format of this platform.
+    SavePictureDialog1.kind = FileChooserKind::Save;
+    SavePictureDialog1.extension = "svg";
+    SavePictureDialog1.fichero = "UnnamedPicture.svg";
+    SavePictureDialog1.filtro = "Scalable Vector Graphics (*.svg)";
+}
+
+QString TVP::Linea(const QPlainTextEdit* memo, int linea) {
+    const QStringList lineas = memo->toPlainText().split('\n');
+    return linea >= 0 && linea < lineas.size() ? lineas[linea] : QString();
+}
+
+// ---- command enabling and the active data window ---------------------------------------------
+
+void TVP::HabilitaComandos(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{BotonGrabar, BotonImprimir, BotonExportar}) {
+        w->setEnabled(on);
+    }
+    for (QAction* a : {FileSaveAs, FileExport, FileClose, FileCloseAll, FilePrintReport, FilePrint,
+                       EditCopy, CopySummary, EditPreferences, View1->menuAction(),
+                       ViewPages->menuAction(), ViewChannels->menuAction()}) {
+        a->setEnabled(on);
+    }
+    for (QAction* a : {ToolbarGraphicControl, ToolbarChannels}) {
+        a->setEnabled(on);
+        a->setChecked(on);
+    }
+    for (QAction* a : {ToolsFirstEvent, ToolsPreviousEvent, ToolsNextEvent, ToolsLastEvent,
+                       ToolsZoomIn, ToolsZoomOut, WindowsTile, WindowsCascade,
+                       WindowsArrangeIcons}) {
+        a->setEnabled(on);
+    }
+    SelectorDiaInic->setEnabled(on);
+    SelectorDiaFin->setEnabled(on);
+    if (!on) {
+        SelectorDiaInic->setCurrentIndex(-1);
+        SelectorDiaFin->setCurrentIndex(-1);
+        for (QWidget* w : std::initializer_list<QWidget*>{BotonPrimerEvento, BotonEventoPrevio,
+                                                          BotonSiguienteEvento, BotonUltimoEvento}) {
+            w->setEnabled(false);
+        }
+    }
+    BarraGraphicControl->setVisible(on);
+    for (QCheckBox* box : {Average, Maximum, Minimum, Eventos}) box->setEnabled(on);
+}
+
+DataWindowLink* TVP::VentanaActiva() const {
+    return dynamic_cast<DataWindowLink*>(AreaMDI->currentSubWindow());
+}
+
+void TVP::RefrescaVentanaActiva() {
+    DataWindowLink* ventana = VentanaActiva();
+    if (ventana == nullptr || ventana->SinRegistros()) return;
+    ventana->LlenaSelectoresDia();
+    ventana->SincronizaSelectoresDia();
+    ventana->MuestraOpcionesSeries();
+    ventana->ActualizaBotonesZoom();
+    ventana->CambioPaginaPestanyas();
+    ventana->MarcaVerCursores(VerCursores1->isChecked() || VerCursores2->isChecked());
+}
+
+void TVP::AnadeVentanaAMenu(const QString& caption, DataWindowLink* ventana) {
+    QAction* item = ventana->ItemMenuVentana();
+    item->setText(caption);
+    disconnect(item, &QAction::triggered, this, nullptr);
+    connect(item, &QAction::triggered, this, [this, item] { MuestraVentanaDeMenu(item); });
+    Windows1->addAction(item);
+}
+
+void TVP::MuestraVentanaDeMenu(QAction* sender) {
+    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) {
+        auto* ventana = dynamic_cast<DataWindowLink*>(sub);
+        if (ventana != nullptr && ventana->ItemMenuVentana() == sender) {
+            sub->showNormal();
+            AreaMDI->setActiveSubWindow(sub);
+            return;
+        }
+    }
+}
+
+void TVP::QuitaVentanaDeMenu(QAction* item) {
+    if (item != nullptr && Windows1->actions().contains(item)) Windows1->removeAction(item);
+    if (AreaMDI->subWindowList().size() != 1) return;
+    HabilitaComandos(false);
+    for (QToolButton* b : {BotonZoomMas, BotonZoomMenos}) b->setEnabled(false);
+    for (QAction* a : {ToolsZoomIn, ZoomIn2, ToolsZoomOut, ZoomOut2, ToolsRestoreZoom,
+                       RestoreZoom2}) {
+        a->setEnabled(false);
+    }
+    BarraCanales->setEnabled(false);
+    BarraCanales->hide();
+    BarraGraphicControl->hide();
+}
+
+void TVP::BorraIdentificacion() {
+    Version = 0;
+    Modelo = "X";
+    NumeroSerie = "X";
+    Firmware = "X";
+}
+
+// ---- serial ports ------------------------------------------------------------------------------
+
+void TVP::CargaPuertosSerie() {
+    const PortList lista = EnumeraPuertosSerie(PresentPorts());
+    SelectorPserie->addItems(lista.items);
+    PuertosSerie = std::make_unique<QStringList>(lista.nombres);
+}
+
+void TVP::RecargaPuertosSerie() {
+    const int indice = SelectorPserie->currentIndex();
+    const PortList lista = EnumeraPuertosSerie(PresentPorts());
+    SelectorPserie->clear();
+    SelectorPserie->addItems(lista.items);
+    PuertosSerie = std::make_unique<QStringList>(lista.nombres);
+    SelectorPserie->setCurrentIndex(indice < SelectorPserie->count() ? indice : -1);
+}
+
+void TVP::SelectorPserieChange() {
+    if (auto clave = SettingsKey::Open()) {
+        clave->WriteDword("Puerto Serie", static_cast<std::uint32_t>(SelectorPserie->currentIndex()));
+        clave->Flush();
+    }
+    ActualizaBotonSettingsM620();
+}
+
+void TVP::ActualizaBotonSettingsM620() {
+    const bool rqm620 = SelectorPserie->currentText() == kRQM620;
+    // Text-only display shows the caption-less button without its picture.
+    ButtonSettingsM620->setToolButtonStyle(rqm620 ? Qt::ToolButtonIconOnly
+                                                  : Qt::ToolButtonTextOnly);
+    ButtonSettingsM620->setEnabled(rqm620);
+}
+
+// ---- command line ------------------------------------------------------------------------------
+
+QString TVP::FicheroInicial() const {
+    if (Argumentos.isEmpty() || Argumentos.constFirst().isEmpty()) return {};
+    return Argumentos.join(' ');
+}
+
+void TVP::AbreFicheroInicial() {
+    const QString fichero = FicheroInicial();
+    if (fichero.isEmpty()) return;
+    // Opening the file needs the data window, which the program does not have yet.
+}
+
+// ---- window commands ---------------------------------------------------------------------------
+
+void TVP::WindowsTileClick() { AreaMDI->tileSubWindows(); }
+
+void TVP::WindowsCascadeClick() { AreaMDI->cascadeSubWindows(); }
+
+void TVP::WindowsArrangeIconsClick() {
+    // Lines the minimised windows up along the bottom edge, left to right.
+    int x = 0;
+    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        if (x > 0 && x + sub->width() > AreaMDI->viewport()->width()) x = 0;
+        sub->move(x, AreaMDI->viewport()->height() - sub->height());
+        x += sub->width();
+    }
+}
+
+void TVP::FileCloseClick() {
+    if (QMdiSubWindow* sub = AreaMDI->currentSubWindow()) sub->close();
+}
+
+void TVP::FileCloseAllClick() {
+    // A snapshot of the list, so closing one window does not move the others.
+    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) sub->close();
+}
+
+void TVP::FileExitClick() {
+    PuertosSerie.reset();
+    close();
+}
+
+void TVP::closeEvent(QCloseEvent* event) {
+    AreaMDI->closeAllSubWindows();
+    // A data window whose save question was cancelled keeps the program running.
+    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TVP::About1Click() { ShowMessage(this, "Zavik Lumetra " + kVersion); }
+
+// ---- tool bars ---------------------------------------------------------------------------------
+
+void TVP::AlternaBarra(QAction* item, QToolBar* barra) {
+    item->setChecked(!item->isChecked());
+    barra->setVisible(item->isChecked());
+}
+
+void TVP::CierraBarra(QAction* item, QToolBar* barra) {
+    barra->hide();
+    item->setChecked(false);
+}
+
+void TVP::ToolbarCommunicationClick() { AlternaBarra(ToolbarCommunication, Comms); }
+void TVP::ToolbarMainClick() { AlternaBarra(ToolbarMain, Main); }
+void TVP::ToolbarEventsClick() { AlternaBarra(ToolbarEvents, Events); }
+void TVP::ToolbarChannelsClick() { AlternaBarra(ToolbarChannels, BarraCanales); }
+void TVP::ToolbarGraphicControlClick() { AlternaBarra(ToolbarGraphicControl, BarraGraphicControl); }
+
+void TVP::CommsClose() { CierraBarra(ToolbarCommunication, Comms); }
+void TVP::MainClose() { CierraBarra(ToolbarMain, Main); }
+void TVP::EventsClose() { CierraBarra(ToolbarEvents, Events); }
+void TVP::BarraCanalesClose() { CierraBarra(ToolbarChannels, BarraCanales); }
+void TVP::BarraGraphicControlClose() { CierraBarra(ToolbarGraphicControl, BarraGraphicControl); }
+
+QMenu* TVP::createPopupMenu() {
+    // The tool bars' context menu offers the View > Toolbars items, so a bar hidden there
+    // unchecks its item like the close button of a floating bar.
+    auto* menu = new QMenu(this);
+    const struct {
+        QAction* item;
+        QToolBar* barra;
+        void (TVP::*cierra)();
+    } barras[] = {
+        {ToolbarCommunication, Comms, &TVP::CommsClose},
+        {ToolbarMain, Main, &TVP::MainClose},
+        {ToolbarEvents, Events, &TVP::EventsClose},
+        {ToolbarChannels, BarraCanales, &TVP::BarraCanalesClose},
+        {ToolbarGraphicControl, BarraGraphicControl, &TVP::BarraGraphicControlClose},
+    };
+    for (const auto& b : barras) {
+        if (!b.barra->isVisible()) continue;
+        QAction* cerrar = menu->addAction(QString(b.item->text()).remove('&'));
+        connect(cerrar, &QAction::triggered, this, b.cierra);
+    }
+    return menu;
+}

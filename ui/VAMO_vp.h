@@ -1,0 +1,199 @@
+#pragma once
+// The main window: the MDI frame with the menus and tool bars, the port selector, the state the
+// whole program shares (window counter, port names, trace colours, instrument identity, the bytes
+// of the last download) and the string table of hidden labels and memos.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DataWindowLink.h"
+#include "Dialogs.h"
+#include "MainWindowLink.h"
+#include "TraceColours.h"
+#include "VAMO_vp_strings.inc"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+
+class TVP : public QMainWindow, public lumetra::MainWindowLink {
+    Q_OBJECT
+public:
+    // `argumentos`: the command-line arguments after the program name.
+    explicit TVP(const QStringList& argumentos = {}, QWidget* parent = nullptr);
+    ~TVP() override;
+
+    // Shared state.
+    int ContadorVentanas = 0;
+    bool ControlesListos = false;
+    std::unique_ptr<QStringList> PuertosSerie;
+    lumetra::TablaColores Colores;
+    int EditActivo = 0;
+    bool HayTHD = false;
+    int Version = 0;
+    QString Modelo;
+    QString NumeroSerie;
+    QString Firmware;
+    std::vector<std::uint8_t> DatosDescarga;
+    double DesfaseReloj = 0.0;
+
+    // Operations.
+    void FormCreate();
+    void HabilitaComandos(bool on);
+    void RefrescaVentanaActiva();
+    void AnadeVentanaAMenu(const QString& caption, lumetra::DataWindowLink* ventana);
+    void MuestraVentanaDeMenu(QAction* sender);
+    void QuitaVentanaDeMenu(QAction* item);
+    void BorraIdentificacion();
+    void CargaPuertosSerie();
+    void RecargaPuertosSerie() override;
+    void SelectorPserieChange();
+    void AbreFicheroInicial();
+    // The data file named on the command line (all arguments joined with blanks), empty for none.
+    QString FicheroInicial() const;
+    lumetra::DataWindowLink* VentanaActiva() const;
+
+    void WindowsTileClick();
+    void WindowsCascadeClick();
+    void WindowsArrangeIconsClick();
+    void FileCloseClick();
+    void FileCloseAllClick();
+    void FileExitClick();
+    void About1Click();
+
+    void ToolbarCommunicationClick();
+    void ToolbarMainClick();
+    void ToolbarEventsClick();
+    void ToolbarChannelsClick();
+    void ToolbarGraphicControlClick();
+    void CommsClose();
+    void MainClose();
+    void EventsClose();
+    void BarraCanalesClose();
+    void BarraGraphicControlClose();
+
+    // MainWindowLink
+    QWidget* Ventana() override { return this; }
+    QComboBox* SelectorPuertos() override { return SelectorPserie; }
+    const QStringList* NombresPuertos() const override { return PuertosSerie.get(); }
+    void ActualizaBotonSettingsM620() override;
+    QString DirectorioGrabar() const override { return SaveDialog1.carpeta; }
+    void SetDirectorioGrabar(const QString& carpeta) override { SaveDialog1.carpeta = carpeta; }
+
+    QMdiArea* AreaMDI = nullptr;
+
+    // Menus and their items.
+    QMenu* File1 = nullptr;
+    QAction *FileDown = nullptr, *FileOpen = nullptr, *FileSaveAs = nullptr, *FileExport = nullptr,
+            *FileClose = nullptr, *FileCloseAll = nullptr, *FilePrintSetup = nullptr,
+            *FilePrintReport = nullptr, *FilePrint = nullptr, *FileExit = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction *EditCut = nullptr, *EditCopy = nullptr, *EditPaste = nullptr,
+            *EditPreferences = nullptr;
+    QMenu* View1 = nullptr;
+    QMenu* ViewPages = nullptr;
+    QActionGroup* GrupoPaginas = nullptr;
+    QAction *SummaryPages = nullptr, *SpreadsheetPages = nullptr, *VoltsAmpsPages = nullptr,
+            *StatisticsPages = nullptr, *DipsSwellsPages = nullptr, *TransientsPages = nullptr,
+            *HarmonicsPages = nullptr, *FreqUnbalPages = nullptr, *PowerPages = nullptr,
+            *FlickerPages = nullptr, *ScreensPages = nullptr, *EventProfilesPages = nullptr,
+            *EnergyPages = nullptr, *VRTPages = nullptr, *MainsSignalingPages = nullptr,
+            *PowerHarmonicsPages = nullptr, *WaveformPages = nullptr;
+    QMenu* ViewChannels = nullptr;
+    QAction* ViewChannel[8] = {};
+    QMenu* ViewToolbars = nullptr;
+    QAction *ToolbarCommunication = nullptr, *ToolbarMain = nullptr, *ToolbarEvents = nullptr,
+            *ToolbarChannels = nullptr, *ToolbarGraphicControl = nullptr;
+    QAction *VerCursores1 = nullptr, *VerLeyenda1 = nullptr;
+    QMenu* Tools1 = nullptr;
+    QAction *ToolsFirstEvent = nullptr, *ToolsPreviousEvent = nullptr, *ToolsNextEvent = nullptr,
+            *ToolsLastEvent = nullptr, *ToolsZoomIn = nullptr, *ToolsZoomOut = nullptr,
+            *ToolsRestoreZoom = nullptr;
+    QMenu* Windows1 = nullptr;
+    QAction *WindowsTile = nullptr, *WindowsCascade = nullptr, *WindowsArrangeIcons = nullptr;
+    QMenu* N3 = nullptr;
+    QAction* About1 = nullptr;
+
+    // Tool bars and their controls.
+    QToolBar* Comms = nullptr;
+    QComboBox* SelectorPserie = nullptr;
+    QToolButton *BotonDownload2 = nullptr, *ButtonSettingsM620 = nullptr;
+    QToolBar* Main = nullptr;
+    QToolButton *BotonLoad = nullptr, *BotonGrabar = nullptr, *BotonImprimir = nullptr,
+                *BotonExportar = nullptr;
+    QToolBar* BarraCanales = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* CheckCanal[8] = {};
+    QToolBar* Events = nullptr;
+    QToolButton *BotonPrimerEvento = nullptr, *BotonEventoPrevio = nullptr,
+                *BotonSiguienteEvento = nullptr, *BotonUltimoEvento = nullptr;
+    QComboBox *SelectorDiaInic = nullptr, *SelectorDiaFin = nullptr;
+    QToolButton *BotonZoomMas = nullptr, *BotonZoomMenos = nullptr;
+    QToolBar* BarraGraphicControl = nullptr;
+    QCheckBox *Maximum = nullptr, *Average = nullptr, *Minimum = nullptr, *Eventos = nullptr;
+
+    // Popup menus.
+    QMenu* PopupMenuChart = nullptr;
+    QAction *ZoomIn2 = nullptr, *ZoomOut2 = nullptr, *RestoreZoom2 = nullptr,
+            *LeftAxisVerticalScale = nullptr, *RightAxisVerticalScale = nullptr,
+            *Preferences2 = nullptr, *SaveChartAsEMF2 = nullptr, *VerCursores2 = nullptr,
+            *VerLeyenda2 = nullptr;
+    QMenu* PopupMenuTransients = nullptr;
+    QAction *RestoreZoom3 = nullptr, *SaveChartAsEMF3 = nullptr, *ExportTransient3 = nullptr,
+            *VerLeyendaTransit3 = nullptr;
+    QMenu* PopupMenuSummary = nullptr;
+    QAction *UndoSummary = nullptr, *CutSummary = nullptr, *CopySummary = nullptr,
+            *PasteSummary = nullptr, *SelectallSummary = nullptr;
+
+    // File choosers of the form.
+    lumetra::FileRequest OpenDialog1;
+    lumetra::FileRequest SaveDialog1;
+    lumetra::FileRequest SavePictureDialog1;
+
+    // The string table.
+#define X(name, caption) QLabel* name = nullptr;
+    LUMETRA_VP_STRING_TABLE
+#undef X
+    QPlainTextEdit *Fases_Euro = nullptr, *Fases_US = nullptr, *Fases_Euro_Delta = nullptr,
+                   *Fases_US_Delta = nullptr, *CabecerasSumario = nullptr,
+                   *CabecerasRejilla = nullptr;
+    // Line `linea` of a hidden memo.
+    static QString Linea(const QPlainTextEdit* memo, int linea);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    void CreaMenus();
+    void CreaMenuVer();
+    void CreaBarras();
+    void CreaBarraComms();
+    void CreaBarraMain();
+    void CreaBarraCanales();
+    void CreaBarraEvents();
+    void CreaBarraGraphicControl();
+    void CreaMenusEmergentes();
+    void CreaTablaCadenas();
+    void CreaDialogos();
+    QAction* Item(QMenu* menu, const char* name, const QString& caption);
+    QToolButton* Boton(QToolBar* bar, const char* name, const QString& hint);
+    void AlternaBarra(QAction* item, QToolBar* barra);
+    void CierraBarra(QAction* item, QToolBar* barra);
+
+    QStringList Argumentos;
+};
+
+// The one main window of the program.
+extern TVP* VP;

@@ -1,0 +1,32 @@
+// Lumetra: program start.
+
+#include <QApplication>
+#include <QScreen>
+
+#include <exception>
+
+#include "Startup.h"
+#include "Translation.h"
+
+int main(int argc, char* argv[]) {
+    LumetraApplication app(argc, argv);
+    QApplication::setApplicationName("Lumetra");
+    QApplication::setApplicationDisplayName("Lumetra");
+    lumetra::InicializaTraduccion();
+    try {
+        const std::unique_ptr<Formularios> formularios =
+            CreaFormularios(QApplication::arguments().mid(1));
+        // The full screen also where no window manager maximises the window.
+        if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+            formularios->VP->setGeometry(pantalla->availableGeometry());
+        }
+        formularios->VP->showMaximized();
+        formularios->SplashScreen->raise();
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        MuestraExcepcion(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        MuestraExcepcion(QString());
+    }
+    return 0;
+}
