@@ -24,8 +24,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "plot_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone by the time static objects are.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The application must exist before the fixture's chart.
