@@ -29,7 +29,3 @@ void AplicaConfiguracionM640(const M640SetupBlock& bloque, Configuration& config
 // 0 when the header is rejected, else 1. Records beyond the image and records without a valid
 // date are counted in `informe` and skipped.
 int ConviertePantallasM640(std::span<const std::uint8_t> datos, ListaPantallas& pantallas, InformeConversion& informe);
-
-// The picture of one 712-byte screen record, as a screen-picture record of kTamanoPantallaM640
-// bytes; its time stays to be set.
-std::unique_ptr<MapaDeBits> PintaPantallaM640(std::span<const std::uint8_t> registro);

@@ -16,6 +16,7 @@ struct ContextoM640 {
     const M640SetupBlock& bloque;
     ListaRegistros& registros;
     InformeConversion& informe;
+    double tensionNominal;  // the recording's nominal voltage, for overloads without a range of their own
 };
 
 using ConvertidorLogM640 = void (*)(ContextoM640&);
@@ -56,6 +57,18 @@ MediosSegundosM640 MediosSegundosLogM640(const ContextoM640& ctx, const Registro
 
 // The time stamp in bytes 2-7 of a log record head; nothing when it is not a valid time.
 std::optional<TDateTime> TiempoRegistroM640(std::span<const std::uint8_t> registro);
+
+// The milliseconds of an event time: B half cycles (8.333332 ms at frequency code 54, else 10 ms)
+// after A 200-ms steps, cut toward zero and limited to 0-999.
+int MilisegundosEventoM640(std::uint16_t a, std::int16_t b, int codigoFrecuencia);
+
+// One curve sample in volts: 32000 is an overload (1.34 x `sobrecarga`), -32768 and -32767 are
+// missing samples (0), any other value counts `escala` volts.
+double ValorCurvaM640(std::int16_t muestra, double escala, double sobrecarga);
+
+// The nominal voltage that an overload stands for, by wiring and voltage range code; nothing
+// for a wiring or code outside the tables.
+std::optional<double> TensionSobrecargaM640(int wiring, int codigoTension);
 
 // Little-endian words of a log record's payload (word 0 at byte 10).
 std::uint16_t PalabraM640(std::span<const std::uint8_t> registro, int palabra);
