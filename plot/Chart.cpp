@@ -565,6 +565,10 @@ void Chart::drawPicture(QPainter& p, const Layout& L) {
                     ColumnDecimator<decltype(mapY)> path(segments, mapY, decimation_);
                     const auto& xs = s.xValues();
                     const auto& ys = s.yValues();
+                    // With ascending x the column changes only when the pixel passes the column's
+                    // right edge, so most vertices cost one multiply and three comparisons.
+                    const bool fast = decimation_ && s.xAscending() && ax > 0;
+                    double columnEnd = -INFINITY;
                     bool open = false;
                     for (int i = i0; i < i1; ++i) {
                         const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
@@ -573,7 +577,13 @@ void Chart::drawPicture(QPainter& p, const Layout& L) {
                             open = false;
                             continue;
                         }
-                        const int px = ToPixel(ax * x + bxo);
+                        const double pixel = ax * x + bxo;
+                        if (fast && open && pixel < columnEnd) {
+                            path.addToColumn(y);
+                            continue;
+                        }
+                        const int px = ToPixel(pixel);
+                        columnEnd = px + 0.5;
                         if (s.stairs() && open) path.add(px, ys[static_cast<std::size_t>(i - 1)]);
                         path.add(px, y);
                         open = true;

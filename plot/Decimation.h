@@ -22,7 +22,7 @@ inline constexpr int kFarPixel = 1 << 20;
 inline int ToPixel(double v) {
     if (!(v > -kFarPixel)) return -kFarPixel;  // also NaN
     if (v > kFarPixel) return kFarPixel;
-    return static_cast<int>(std::lround(v));
+    return static_cast<int>(std::floor(v + 0.5));  // column c holds [c - 0.5, c + 0.5)
 }
 
 // Fed with the vertices of a path in order (column and value); mapY turns a value into a pixel
@@ -56,6 +56,13 @@ public:
         open_ = true;
         column_ = px;
         last_ = lo_ = hi_ = y;
+    }
+
+    // The next vertex of the path falls into the column of the last one (decimating only).
+    void addToColumn(double y) {
+        last_ = y;
+        lo_ = y < lo_ ? y : lo_;
+        hi_ = y > hi_ ? y : hi_;
     }
 
     // Ends the path: the next vertex starts a new one (a gap in the data).
