@@ -21,31 +21,38 @@
 namespace lumetra {
 namespace {
 
-bool IsPlainCLocale(const char* name) {
-    return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+// The C locale in any of its spellings ("C", "C.UTF-8", "POSIX").
+bool IsCLocale(const QByteArray& name) {
+    return name.isEmpty() || name == "C" || name == "POSIX" || name.startsWith("C.");
 }
 
-QByteArray LanguageOfLang() {
-    QByteArray language = qgetenv("LANG");
+// The locale the user asked for messages in, by the POSIX order of the variables.
+QByteArray RequestedMessagesLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty()) return value;
+    }
+    return {};
+}
+
+// "de_DE.UTF-8@euro" -> "de_DE".
+QByteArray LanguageOf(QByteArray locale) {
     for (char end : {'.', '@'}) {
-        const qsizetype at = language.indexOf(end);
-        if (at >= 0) language.truncate(at);
+        const qsizetype at = locale.indexOf(end);
+        if (at >= 0) locale.truncate(at);
     }
-    return language;
+    return locale;
 }
 
-// gettext ignores the language list in the plain C locale. When only LANG chooses the language
-// and its locale is not installed, switch the messages to C.UTF-8 and name the language there.
-void UseLanguageOfLang() {
-    if (!IsPlainCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
-    if (!qEnvironmentVariableIsEmpty("LC_ALL") || !qEnvironmentVariableIsEmpty("LC_MESSAGES") ||
-        !qEnvironmentVariableIsEmpty("LANGUAGE")) {
-        return;
-    }
-    const QByteArray language = LanguageOfLang();
-    if (language.isEmpty() || IsPlainCLocale(language.constData())) return;
+// gettext finds no catalogue while the messages locale is C, which is what remains when the
+// requested locale is not installed. Then the messages run in C.UTF-8 (built into the C library)
+// with the requested language named in LANGUAGE, which gettext honours in any locale but C.
+void UseRequestedLanguage() {
+    const QByteArray requested = RequestedMessagesLocale();
+    if (IsCLocale(requested)) return;
+    if (!IsCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) return;
-    qputenv("LANGUAGE", language);
+    if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
 }
 
 QString TranslateText(const QString& text) {
@@ -92,7 +99,7 @@ void TranslateAction(QAction* action) {
 
 void InicializaTraduccion(const QString& localeFolder) {
     std::setlocale(LC_ALL, "");
-    UseLanguageOfLang();
+    UseRequestedLanguage();
     const QString folder =
         localeFolder.isEmpty() ? ProgramDirectory() + QStringLiteral("/locale") : localeFolder;
     bindtextdomain(kTextDomain, QFile::encodeName(folder).constData());

@@ -1,8 +1,8 @@
 #pragma once
 // Run-time translation through GNU gettext: message catalogues <locale folder>/<language>/
 // LC_MESSAGES/lumetra.mo, by default in the "locale" folder beside the program. The language
-// comes from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as gettext reads it; when LANG
-// names a language whose locale is not installed, that language is still used for the messages.
+// comes from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as gettext reads it; when the
+// requested locale is not installed on the machine, its language is still used for the messages.
 
 #include <QString>
 

@@ -399,11 +399,11 @@ void TVP::CreaMenusEmergentes() {
 }
 
 void TVP::CreaTablaCadenas() {
-    auto oculta = [this](QWidget* w, const char* name) {
+    auto oculta = [](QWidget* w, const char* name) {
         w->setObjectName(name);
         w->setVisible(false);
     };
-#define X(name, caption)                 \
+#define X(name, caption)                           \
     name = new QLabel(QStringLiteral(caption), this); \
     oculta(name, #name);
     LUMETRA_VP_STRING_TABLE
