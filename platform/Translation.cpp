@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
@@ -84,6 +85,10 @@ void TranslateWidget(QWidget* widget) {
         for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, TranslateText(tabs->tabText(i)));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
         TranslateMemo(memo);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i) {
+            combo->setItemText(i, TranslateText(combo->itemText(i)));
+        }
     }
 }
 

@@ -20,8 +20,8 @@ QString Traduce(const char* msgid);
 QString Traduce(const QString& msgid);
 
 // Translates the texts of a form in place: window titles, labels, button captions, group box
-// titles, tab captions, hints (tool tips), the lines of plain-text memos, and the captions and
-// hints of its actions and menus.
+// titles, tab captions, hints (tool tips), the items of drop-down lists, the lines of plain-text
+// memos, and the captions and hints of its actions and menus.
 void TranslateComponent(QObject* form);
 
 }  // namespace lumetra

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -81,6 +82,8 @@ TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
     auto* memo = new QPlainTextEdit(&form);
     memo->setPlainText("First recording\nLast recording");
     auto* untouched = new QLabel("", &form);
+    auto* list = new QComboBox(&form);
+    list->addItems({"Main", "1 Week"});
 
     TranslateComponent(&form);
 
@@ -91,6 +94,8 @@ TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
     EXPECT_EQ(bar->windowTitle(), "Haupt");
     EXPECT_EQ(memo->toPlainText(), "Erste Aufzeichnung\nLast recording");
     EXPECT_EQ(untouched->text(), "");
+    EXPECT_EQ(list->itemText(0), "Haupt");
+    EXPECT_EQ(list->itemText(1), "1 Week");
 }
 
 }  // namespace
