@@ -536,23 +536,27 @@ void Chart::drawPicture(QPainter& p, const Layout& L) {
     p.save();
     p.setClipRect(plot.adjusted(0, 0, 1, 1).united(plot.translated(L.depth)), Qt::IntersectClip);
     const AxisGeometry& bx = L.axis(AxisSide::Bottom);
-    int barSeries = 0, barLane = 0;
-    for (const auto& s : series_) barSeries += s->kind() == SeriesKind::Bar && s->isActive() ? 1 : 0;
-    // In the 3-D view the bar series stand one behind the other: draw the back ones first.
+    // In the 3-D view the active bar series stand one behind the other, the first in front:
+    // the back ones are drawn first.
+    std::vector<const ChartSeries*> bars;
+    for (const auto& s : series_)
+        if (s->kind() == SeriesKind::Bar && s->isActive()) bars.push_back(s.get());
+    const QPointF laneDepth = bars.empty() ? QPointF() : L.depth / static_cast<double>(bars.size());
+    auto laneShift = [&](const ChartSeries* s) {
+        if (!look_.view3D) return QPointF();
+        const auto lane = std::find(bars.begin(), bars.end(), s) - bars.begin();
+        return laneDepth * static_cast<double>(lane);
+    };
     std::vector<const ChartSeries*> order;
     for (const auto& s : series_) order.push_back(s.get());
     if (look_.view3D) {
-        std::stable_partition(order.begin(), order.end(), [](const ChartSeries* s) { return s->kind() == SeriesKind::Bar; });
-        const auto bars = std::count_if(order.begin(), order.end(), [](const ChartSeries* s) { return s->kind() == SeriesKind::Bar; });
-        std::reverse(order.begin(), order.begin() + bars);
-        barLane = barSeries;
+        const auto firstOther = std::stable_partition(order.begin(), order.end(),
+                                                      [](const ChartSeries* s) { return s->kind() == SeriesKind::Bar; });
+        std::reverse(order.begin(), firstOther);
     }
     for (const ChartSeries* sp : order) {
         const ChartSeries& s = *sp;
-        if (!s.isActive() || s.count() == 0 || !s.color().isValid()) {
-            if (s.kind() == SeriesKind::Bar && s.isActive()) --barLane;
-            continue;
-        }
+        if (!s.isActive() || s.count() == 0 || !s.color().isValid()) continue;
         const AxisGeometry& vy = L.vertical(s);
         const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
         switch (s.kind()) {
@@ -609,9 +613,7 @@ void Chart::drawPicture(QPainter& p, const Layout& L) {
                 break;
             }
             case SeriesKind::Bar: {
-                const int lane = look_.view3D ? --barLane : 0;
-                const QPointF laneDepth = barSeries > 0 ? L.depth / barSeries : QPointF();
-                const QPointF shift = laneDepth * lane;
+                const QPointF shift = laneShift(&s);
                 const double slot = (bx.p1 - bx.p0) / std::max(1, i1 - i0);
                 const double width = std::max(1.0, slot * s.barWidthPercent() / 100);
                 const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
@@ -663,7 +665,7 @@ void Chart::drawPicture(QPainter& p, const Layout& L) {
             for (int i = i0; i < i1; ++i) {
                 const QString text = MarkText(s, i, look_.decimalSeparator);
                 if (text.isEmpty()) continue;
-                const QPointF anchor(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)) - lift);
+                const QPointF anchor = QPointF(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)) - lift) + laneShift(&s);
                 if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y())) continue;
                 DrawMark(p, s.marks(), text, anchor, s.color().isValid() ? s.color() : QColor(Qt::black));
             }
@@ -985,6 +987,10 @@ void Chart::copyStackToClipboard(const QList<Chart*>& charts) {
     mime->setImageData(image);
     mime->setData(QStringLiteral("image/svg+xml"), buffer.data());
     QApplication::clipboard()->setMimeData(mime);
+}
+
+int Chart::textWidth(const QString& text, const QFont& font) {
+    return static_cast<int>(std::ceil(QFontMetricsF(LogicalFont(font)).horizontalAdvance(text)));
 }
 
 QCursor Chart::magnifierCursor() {

@@ -142,6 +142,10 @@ public:
     static void renderStack(QPainter& painter, const QList<Chart*>& charts);
     static void copyStackToClipboard(const QList<Chart*>& charts);
 
+    // The width of a text in the chart's logical pixels (fonts laid out at 96 dpi), for reserving
+    // label room such as the width of "200,00".
+    static int textWidth(const QString& text, const QFont& font);
+
     // A magnifier for rectangle zoom, drawn here.
     static QCursor magnifierCursor();
 
