@@ -6,7 +6,7 @@ namespace lumetra {
 namespace {
 
 // Days from 1970-01-01 to a proleptic Gregorian date (after H. Hinnant's civil-calendar algorithms).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
@@ -28,7 +28,8 @@ CivilDate CivilFromDays(std::int64_t z) {
     return {static_cast<int>(y), m, d};
 }
 
-const std::int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
+// Computed at compile time, so dates are right even while other files' static objects are made.
+constexpr std::int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 }  // namespace
 
