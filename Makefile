@@ -31,10 +31,10 @@ fuzz-smoke: deps
 	scripts/fuzz-smoke build-fuzz fuzz/corpus
 
 bench: deps
-	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLUMETRA_WITH_QT=OFF \
-	  -DLUMETRA_TESTS=OFF -DLUMETRA_BENCH=ON
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLUMETRA_TESTS=OFF -DLUMETRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@for b in build-bench/bench/*_bench build-bench/plot/plot_bench; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen taskset -c 0 $$b || exit 1; done
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench
