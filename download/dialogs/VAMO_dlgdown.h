@@ -1,8 +1,8 @@
 #pragma once
 // The "Download" dialog. At start-up it reads the three download settings (creating the key with
-// the defaults when it is missing), selects the stored port in the main window's selector and
-// loads the handheld-analyser library from the program's folder. Whenever it closes it stores the
-// three settings again.
+// the defaults when it is missing), selects the stored port in the main window's selector, builds
+// its identification and modem protocols and loads the handheld-analyser library from the
+// program's folder. Whenever it closes it stores the three settings again.
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +11,8 @@
 
 #include "DynamicLibrary.h"
 #include "MainWindowLink.h"
+#include "ProtocoloIdent.h"
+#include "ProtocoloMODEM.h"
 
 class QLineEdit;
 class QPushButton;
@@ -24,6 +26,9 @@ public:
     void FormCreate();
     void IdentificaEquipo();
 
+    // The dormant modem link and the identification, members for the dialog's whole life.
+    ProtocoloMODEM Modem;
+    ProtocoloIdent Ident;
     // The last instrument type ("M620", "Zavik Q58", "M640", "M640USB" or "G6x").
     QString TipoInstrumento;
     // The handheld-analyser library, null when it could not be loaded.

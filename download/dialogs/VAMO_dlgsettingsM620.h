@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "MainWindowLink.h"
+#include "ProtocoloM620.h"
 
 class TDlgSettingsM620 : public QDialog {
     Q_OBJECT
@@ -11,6 +12,8 @@ public:
     explicit TDlgSettingsM620(lumetra::MainWindowLink& vp, QWidget* parent = nullptr);
 
     void FormCreate();
+
+    ProtocoloM620 Protocolo;
 
 private:
     [[maybe_unused]] lumetra::MainWindowLink& VP;
