@@ -33,7 +33,7 @@ constexpr std::array<const char*, kNumTextos> kIngles = [] {
         "A/Hz", "AHr",   "avg",   "CF",     "dc",    "DPF",     "DPF\xB0", "min",  "max",       "%RPL", "PF",
         "PF\xB0", "pk",  "RMS",   "RPL",    "THD",   "%THD",    "DF",     "%DF",   "V",         "V ac", "Vac[1]",
         "V avg", "V dc", "V pk",  "V rms",  "V/Hz",  "VA",      "VAHr",   "VAR",   "VARHr",     "W",    "WHr",
-        "V/",   "A/",    "\xB0" "DEG", "%RMS", "ms/", "div",   "Hr",     "Hour(s)", "hrs",     "mins", "min",
+        "V/",   "A/",    "\260DEG", "%RMS", "ms/", "div",   "Hr",     "Hour(s)", "hrs",     "mins", "min",
         "secs", "sec",   "d",     "h",      "m",     "ms"};
     static_assert(sizeof unidades / sizeof unidades[0] == 61);
     for (int i = 0; i < 61; ++i) t[static_cast<std::size_t>(texto::kUnidades + i)] = unidades[i];
