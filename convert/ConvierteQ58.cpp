@@ -252,13 +252,17 @@ ResultadoQ58 ConvierteImagenQ58(Configuration& config, ListaRegistros& registros
     c.registros = Campo(datos, 10, 4);
     c.tipo = static_cast<int>(Campo(datos, 14, 2));
     const std::size_t antes = registros.size();
+    // The download writes the long header whenever a recording area holds records, also when the header's
+    // record count is 0; the screens then follow it.
+    const bool conAreas = Campo(datos, 2, 2) != 0 || Campo(datos, 4, 2) != 0 || Campo(datos, 6, 2) != 0 ||
+                          Campo(datos, 8, 2) != 0;
     std::size_t offsetPantallas = kCabeceraCorta;
-    if (c.registros != 0) {
+    if (c.registros != 0 || conAreas) {
+        offsetPantallas = kCabeceraLarga;
         if (datos.size() < kCabeceraLarga) {
-            // The header that the records need is cut off: nothing of the image can be placed.
+            // The header that the records need is cut off: none of them can be placed.
             resultado.Informe.FueraDeImagen += static_cast<std::size_t>(std::max<std::int64_t>(c.registros, 0));
-            c.pantallas = 0;
-        } else {
+        } else if (c.registros != 0) {
             c.intervalo = static_cast<int>(Campo(datos, 20, 2));
             c.claseArmonicos = static_cast<int>(Campo(datos, 22, 2));
             c.clasePotencia = static_cast<int>(static_cast<std::uint16_t>(Campo(datos, 24, 2)));

@@ -6,7 +6,8 @@
 // there are records, the averaging interval in seconds (i16 at 20), the harmonics kind (i16 at 22: 0 voltage,
 // 1 current) and the power-factor kind (u16 at 24). The log records follow from offset 26 (72, 224, 78 or 994
 // bytes by type, their time at bytes 6-11); then come the screen blocks of 1,704 bytes (type word at 4, 10 for
-// a screen; the 1,680-byte screen record at 8), from offset 20 when there are no records.
+// a screen; the 1,680-byte screen record at 8), from offset 20 when no recording area holds records (the
+// area counts at 2-9 and the record count are 0).
 //
 // Each screen is drawn by the clamp-meter screen library libZavik_Q58.so, loaded from the program's folder
 // for the conversion and unloaded afterwards.

@@ -179,6 +179,18 @@ TEST(Q58Conversion, ScreensWithoutRecordsStartAtTwentyAndOtherBlocksAreSkipped) 
     EXPECT_EQ(c.result.Informe.Pantallas, 2u);
 }
 
+TEST(Q58Conversion, ScreensFollowTheLongHeaderWhenAnAreaHoldsRecords) {
+    // The meter reports records in area 1, but the header's record count is 0: the download wrote the
+    // 26-byte header, and the screens begin after it.
+    const auto image = Image().areaCount(3).recordCount(0).screen(ScreenRecord(1, 6, 0)).build();
+    ASSERT_EQ(image.size(), 26u + 1704u);
+    const Converted c = convert(image);
+    ASSERT_EQ(FakeLibrary::seen.size(), 1u);
+    EXPECT_EQ(0, std::memcmp(FakeLibrary::seen[0].data(), image.data() + 26 + 8, 1680));
+    EXPECT_EQ(c.pictures.size(), 1u);
+    EXPECT_DOUBLE_EQ(c.config.PeriodoIntegracion, 0.5);  // no records: the interval is not taken
+}
+
 TEST(Q58Conversion, RefusedScreensAreNotAppended) {
     FakeLibrary::answer = 203;
     const Converted c = convert(Image().screen(ScreenRecord(1, 0, 0)).screen(ScreenRecord(1, 0, 0)).build());
@@ -202,7 +214,7 @@ TEST(Q58Conversion, DamagedImagesConvertWhatFitsAndReportTheRest) {
     const Case cases[] = {
         {"whole", full, true, 7, 1, 0},
         {"14 bytes", cut(14), false, 0, 0, 0},
-        {"header cut before the interval", cut(22), true, 1, 0, 2},
+        {"header cut before the interval", cut(22), true, 1, 0, 3},
         {"second record cut", cut(26 + 72 + 40), true, 4, 0, 2},
         {"screen record cut", cut(26 + 144 + 8 + 1000), true, 7, 0, 1},
         {"screen block tail cut", cut(26 + 144 + 8 + 1680), true, 7, 1, 0},
