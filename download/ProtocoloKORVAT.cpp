@@ -21,7 +21,9 @@ void ProtocoloKORVAT::DatosRecibidos(const std::uint8_t* bytes, std::size_t cuen
 }
 
 void ProtocoloKORVAT::CompruebaRespuesta() {
-    if (Respuesta && LongitudRespuesta != 0 && Recibidos >= LongitudRespuesta) (this->*Respuesta)();
+    if (Respuesta && LongitudRespuesta != 0 && (Recibidos >= LongitudRespuesta || RespuestaTerminada())) {
+        (this->*Respuesta)();
+    }
 }
 
 void ProtocoloKORVAT::IniciaComando(const std::string& comando, std::uint32_t longitud, Manejador manejador,

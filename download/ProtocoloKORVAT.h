@@ -57,6 +57,8 @@ protected:
     void EnviaEco();
     // Calls the armed handler when the reply is complete.
     void CompruebaRespuesta();
+    // A reply that is complete before its usual length (the end of a transfer).
+    virtual bool RespuestaTerminada() const { return false; }
     // Stores a one-character answer (ACK, NAK, "C") as the last command and sends it.
     void Responde(char caracter);
     void TrasPausa() override;

@@ -238,15 +238,26 @@ void ProtocoloM620::TrasPausa() {
     CompruebaRespuesta();
 }
 
+bool ProtocoloM620::RespuestaTerminada() const {
+    return Respuesta == Handler(&ProtocoloM620::RecibePaquete) && Recibidos == 1 && BufferSerie[0] == kEOT;
+}
+
 void ProtocoloM620::RecibePaquete() {
     PonReloj(true, TiempoRespuesta);
     if (Recibidos == 0) return;
     const std::uint8_t primero = BufferSerie[0];
     if (primero == kEOT) {
         Log("EOT received; sending ACK");
-        if (Imagen.size() > TotalEsperado) Imagen.resize(TotalEsperado);
         LimpiaBuffer();
         Responde(static_cast<char>(kACK));
+        if (Imagen.size() < TotalEsperado) {
+            // The recorder stopped before the size it announced: the image is incomplete.
+            Log("Transfer ended after " + std::to_string(Imagen.size()) + " of " + std::to_string(TotalEsperado) +
+                " bytes");
+            AvisaFin(0);
+            return;
+        }
+        Imagen.resize(TotalEsperado);
         AvisaFin('1');
         return;
     }

@@ -70,6 +70,8 @@ private:
     void RespuestaVersion();
     void RespuestaTamano();
     void RecibePaquete();
+    // An EOT in place of the next packet ends the transfer at once.
+    bool RespuestaTerminada() const override;
     void RespuestaLectura();
     void PasoHecho();
     void FinReinicio();

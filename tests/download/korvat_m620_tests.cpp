@@ -235,6 +235,16 @@ TEST(ProtocoloM620, SilenceBeforeTheTransferIsAFailure) {
     }
 }
 
+TEST(ProtocoloM620, TransferThatEndsBeforeTheAnnouncedSizeIsAFailure) {
+    RecorderState s = WithData(2500);
+    s.announcedSize = 5000;
+    s.sendsDespiteAnnouncedSize = true;
+    Download d(std::move(s));
+    d.run();
+    EXPECT_EQ(d.rig.fins, std::vector<char>{0});
+    EXPECT_TRUE(d.rig.logged("Transfer ended after 3072 of 5000 bytes"));
+}
+
 TEST(ProtocoloM620, SilenceDuringTheTransferStopsAfterThreeRetries) {
     Download d(WithData(4096));
     d.peer.loseBlocksOnce = {2};

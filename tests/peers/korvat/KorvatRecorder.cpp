@@ -113,7 +113,8 @@ void KorvatRecorder::onByte(std::uint8_t byte) {
         noteCommand(command);
         auto answer = answerTo(command);
         if (answer && !answer->empty()) reply(command, std::move(*answer));
-        if (command == "?V" && !state_.data.empty() && !state_.announcedSize) startTransfer();
+        if (command == "?V" && !state_.data.empty() && (!state_.announcedSize || state_.sendsDespiteAnnouncedSize))
+            startTransfer();
         return;
     }
     if (IsPrefixOfCommand(command_)) {

@@ -34,6 +34,7 @@ struct RecorderState {
     std::string versionAnswer = "ZAVIK RQM620 V2.14 ";  // 19 bytes behind the echo "?X"
     std::vector<std::uint8_t> data;                // the recorded data
     std::optional<std::uint32_t> announcedSize;   // "?V" answer when not data.size()
+    bool sendsDespiteAnnouncedSize = false;        // transfer `data` even when announcedSize differs
     int memoryUsed = 1234567;
     bool circularOff = true;
     std::optional<std::array<std::uint8_t, 3>> identBytes;  // "?I" answer of another KORVAT kind
