@@ -56,7 +56,6 @@ protected:
 
     // What the handler of the current reply reads.
     enum class TipoRespuesta { Datos, Corta };
-    std::span<const std::uint8_t> RespuestaActual() const { return respuesta_; }
     TipoRespuesta TipoActual() const { return tipo_; }
     std::string_view TextoRespuesta() const;
     // The frame at `desde` within the current reply when it is whole (the marker, a length that
@@ -69,7 +68,7 @@ protected:
     void RecibeBytes(const std::uint8_t* bytes, std::size_t cuenta);
     // The number of frames a data reply to the pending command holds.
     virtual std::uint32_t TramasPorRespuesta() const { return 1; }
-    // The current reply is complete (RespuestaActual, TipoActual).
+    // A reply is complete: the handlers read it through TextoRespuesta, TramaEn and TipoActual.
     virtual void Atiende(TipoRespuesta tipo) = 0;
 
     // Sends the next command (emptying the buffer and storing it in UltimoComando) and, when

@@ -183,22 +183,19 @@ void ProtocoloQ58::RespuestaCabecera() {
     TotalPaquetes += cuenta;
     const std::uint16_t funcion = U16(c, kCabFuncion);
     Log("eInstFunc=" + std::to_string(funcion));
+    // The long header follows the counts whenever an area holds records, even when this header
+    // counts none: the image's reader then looks for the screens behind it.
     Imagen.resize(kLongitudCuentas);
-    if (cuenta == 0) {
-        // Without records the screens follow a header of 20 bytes, as the image's reader expects.
+    Anade(Imagen, c.subspan(kCabRegistros, 4));
+    Anade(Imagen, c.subspan(kCabFuncion, 2));
+    if (funcion == 6) {
         Imagen.resize(Imagen.size() + 10, 0);
     } else {
-        Anade(Imagen, c.subspan(kCabRegistros, 4));
-        Anade(Imagen, c.subspan(kCabFuncion, 2));
-        if (funcion == 6) {
-            Imagen.resize(Imagen.size() + 10, 0);
-        } else {
-            Anade(Imagen, c.subspan(kCabBytes, 4));
-            Log("Avg. Interval=" + std::to_string(U16(c, kCabIntervalo)));
-            Anade(Imagen, c.subspan(kCabIntervalo, 4));
-            if (funcion == 0 || funcion == 1) Imagen.resize(Imagen.size() + 2, 0);
-            else Anade(Imagen, c.subspan(kCabFinal, 2));
-        }
+        Anade(Imagen, c.subspan(kCabBytes, 4));
+        Log("Avg. Interval=" + std::to_string(U16(c, kCabIntervalo)));
+        Anade(Imagen, c.subspan(kCabIntervalo, 4));
+        if (funcion == 0 || funcion == 1) Imagen.resize(Imagen.size() + 2, 0);
+        else Anade(Imagen, c.subspan(kCabFinal, 2));
     }
     Registro = 0;
     PideRegistros();

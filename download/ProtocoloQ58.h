@@ -8,10 +8,11 @@
 //   "{250,rec,scr<n>}\r"         saved screen n (from 1)
 //   "{250,end,}\r"               end, answered "{ok}\n"
 //
-// Image: the five counts of the directory (10 bytes); with records the record count, the meter's
-// function and ten header bytes (16 bytes), else 10 zero bytes; then each record and each screen
-// as the frame's length, byte 12, payload and CRC (L + 6 bytes). When more than one recording
-// area holds records the meter's owner is asked through AvisoAreas and answers with EligeArea.
+// Image: the five counts of the directory (10 bytes); when an area holds records the header's
+// record count, the meter's function and ten header bytes (16 bytes), else 10 zero bytes; then
+// each record and each screen as the frame's length, byte 12, payload and CRC (L + 6 bytes).
+// When more than one recording area holds records the meter's owner is asked through AvisoAreas
+// and answers with EligeArea.
 // Result: Fin('3') once the end command is acknowledged; Fin(0) for a header whose record count
 // cannot be the meter's. Three time-outs in a row stop the reply timer (the exchange then waits).
 

@@ -237,7 +237,9 @@ TEST(ProtocoloQ58, RecordCountBeyondTheMemoryEndsTheDownload) {
     EXPECT_EQ(d.peer.count("{250,rec,rec0}\r"), 0);
 }
 
-TEST(ProtocoloQ58, HeaderWithoutRecordsPutsTheScreensWhereTheReaderLooks) {
+TEST(ProtocoloQ58, HeaderWithoutRecordsKeepsTheLongHeaderBeforeTheScreens) {
+    // The directory counts records, the header none: the screens follow the 26-byte header, where
+    // the image's reader looks for them whenever an area holds records.
     Download d;
     Fill(d.peer, Q58Meter::kConcatenated, 2);
     auto header = d.peer.headerFrame(Q58Meter::kConcatenated);
@@ -246,8 +248,10 @@ TEST(ProtocoloQ58, HeaderWithoutRecordsPutsTheScreensWhereTheReaderLooks) {
     d.peer.replaceReply("{250,hdr,recC,hdr1}\r", Q58Frame(payload));
     d.run();
     ASSERT_EQ(d.rig.fins, std::vector<char>{'3'});
-    ASSERT_EQ(d.p.Imagen.size(), 20u + 2 * 1704);
+    EXPECT_EQ(d.peer.count("{250,rec,rec0}\r"), 0);
+    ASSERT_EQ(d.p.Imagen.size(), 26u + 2 * 1704);
+    EXPECT_EQ(d.p.Imagen[10], 0);  // the record count
     const auto full = d.peer.expectedImage(Q58Meter::kConcatenated);
-    EXPECT_EQ(std::vector<std::uint8_t>(d.p.Imagen.begin() + 20, d.p.Imagen.end()),
+    EXPECT_EQ(std::vector<std::uint8_t>(d.p.Imagen.begin() + 26, d.p.Imagen.end()),
               std::vector<std::uint8_t>(full.end() - 2 * 1704, full.end()));
 }

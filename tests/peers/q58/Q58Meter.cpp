@@ -63,7 +63,8 @@ std::vector<std::uint8_t> Q58Meter::expectedImage(int area) const {
     const auto directory = directoryFrame();
     std::vector<std::uint8_t> image(directory.begin() + 13 + 28, directory.begin() + 13 + 38);
     const Q58Area& a = areas.at(static_cast<std::size_t>(area));
-    if (a.records.empty()) {
+    const bool anyRecords = std::any_of(areas.begin(), areas.end(), [](const Q58Area& x) { return !x.records.empty(); });
+    if (!anyRecords) {
         image.resize(20, 0);
     } else {
         const auto h = headerFrame(area);

@@ -48,7 +48,8 @@ public:
     std::vector<std::uint8_t> recordFrame(int area, std::size_t n) const;
     std::vector<std::uint8_t> screenFrame(std::size_t n) const;  // from 0
 
-    // The image a complete download of `area` assembles.
+    // The image a complete download of `area` assembles: the counts; the area's header (20 bytes
+    // in all when no area holds records, else 26); its records; the screens.
     std::vector<std::uint8_t> expectedImage(int area) const;
     int count(const std::string& command) const;
 
