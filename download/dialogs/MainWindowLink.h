@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
+#include "Configuration.h"
+
 class QComboBox;
 class QWidget;
 
@@ -25,6 +30,22 @@ public:
     virtual void ActualizaBotonSettingsM620() = 0;
     virtual QString DirectorioGrabar() const = 0;
     virtual void SetDirectorioGrabar(const QString& carpeta) = 0;
+
+    // The identity of the instrument last identified (model, firmware, serial number).
+    virtual void SetModelo(const QString& texto) { (void)texto; }
+    virtual void SetFirmware(const QString& texto) { (void)texto; }
+    virtual void SetNumeroSerie(const QString& texto) { (void)texto; }
+    // Hand-over of a serial download: the main window keeps the memory image and the clock
+    // offset (days, whole seconds) and opens the recording in a new data window.
+    virtual void EntregaDescarga(const std::vector<std::uint8_t>& imagen, double desfaseReloj,
+                                 const Configuration& config) {
+        (void)imagen, (void)desfaseReloj, (void)config;
+    }
+    // Hand-over of a handheld download: the log-store file and the screen picture (full paths;
+    // the stored screens "G6xScreen<n>.bmp" lie in the same folder).
+    virtual void EntregaDescargaG6x(const QString& almacen, const QString& pantalla) {
+        (void)almacen, (void)pantalla;
+    }
 };
 
 }  // namespace lumetra

@@ -2,20 +2,49 @@
 // The "Download" dialog. At start-up it reads the three download settings (creating the key with
 // the defaults when it is missing), selects the stored port in the main window's selector, builds
 // its identification and modem protocols and loads the handheld-analyser library from the
-// program's folder. Whenever it closes it stores the three settings again.
+// program's folder. A download chooses its link by the text under which the selector shows the
+// port, opens the port, identifies the instrument, runs the protocol of the identified letter (or
+// the handheld-analyser library on a worker thread) and hands the result to the main window.
+// Whenever it closes it stores the three settings again, closes the port and releases the
+// download protocol.
+//
+// Every wait is a timer step on the GUI thread; nothing sleeps and no nested event loop runs.
+// A protocol object is never deleted from inside its own callbacks: it is retired and deleted
+// from the event loop.
 
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "ComPort.h"
 #include "DynamicLibrary.h"
 #include "MainWindowLink.h"
 #include "ProtocoloIdent.h"
 #include "ProtocoloMODEM.h"
+#include "ThreadDownload.h"
 
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
+
+class TDialDescarga;
+// The one download dialog of the program (null before it is built).
+extern TDialDescarga* DialDescarga;
+
+namespace lumetra {
+// The folder of the handheld downloads: $XDG_CACHE_HOME/ZAVIK/Lumetra (~/.cache when unset).
+QString CarpetaDescargaG6x();
+// Days, whole seconds: the milliseconds of a clock offset dropped toward zero.
+double DesfaseSinMilisegundos(double dias);
+// The text of a handheld-library error code.
+QString TextoErrorG6x(int codigo);
+}  // namespace lumetra
 
 class TDialDescarga : public QDialog {
     Q_OBJECT
@@ -24,26 +53,120 @@ public:
     ~TDialDescarga() override;
 
     void FormCreate();
+    // Empties the handheld identification and chooses the link (the Download command).
     void IdentificaEquipo();
+
+    // Waits (ms) that the dialog takes as timer steps; tests may shorten them.
+    int EsperaIdentificado = 200;
+    int EsperaCierrePuerto = 500;
+    int IntervaloSondeoG6x = 500;
 
     // The dormant modem link and the identification, members for the dialog's whole life.
     ProtocoloMODEM Modem;
     ProtocoloIdent Ident;
     // The last instrument type ("M620", "Zavik Q58", "M640", "M640USB" or "G6x").
     QString TipoInstrumento;
+    bool ErrorMostrado = false;
     // The handheld-analyser library, null when it could not be loaded.
     std::unique_ptr<lumetra::DynamicLibrary> LibreriaG6x;
+    // Identification reply of a handheld analyser.
+    QString IdentG6x;
 
+    // The current protocol: &Ident while identifying, the download protocol afterwards, or null.
+    Protocolo* ProtocoloActual() const { return Actual; }
+    lumetra::ComPort& Puerto() { return ComPort; }
+    // True while the handheld-analyser worker runs.
+    bool DescargandoG6x() const { return Hilo != nullptr; }
+
+    QProgressBar* BarraDescarga = nullptr;
+    QLabel* Mensa = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel *Velocidad = nullptr, *EtiquetaPa = nullptr, *EtiquetaErrores = nullptr, *EtiquetaMe = nullptr,
+           *MemoriaUsada = nullptr, *CadenaConexion = nullptr;
     QLineEdit* InicModem = nullptr;
     QLineEdit* NumeroTelefono = nullptr;
+    QLabel *StaticText1 = nullptr, *StaticText2 = nullptr;
+    QPushButton *Button4 = nullptr, *MediryBorrar = nullptr, *NoMedir = nullptr;
+    QPushButton *Area1 = nullptr, *Area2 = nullptr, *Area3 = nullptr;
     QPushButton* Cancelar = nullptr;
+    QTimer* RelojRespuesta = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreaControles();
+    void FormShow();
     void FormClose();
+    void LimpiaPantalla();
+    QString Cadena(const char* nombre, const char* porDefecto) const;
+    void Aviso(const QString& texto);
+
+    // Link choice and port.
+    void EligeEnlace();
+    bool AbrePuerto(qint32 velocidad, bool handshake);
+    void IdentificaSerie();
+    void IdentificaM620();
+    void ConectaM640();
+    void FalloPuerto();
+    void CierraPuerto();
+    void DatosSerieDisponiblesComPort();
+    void ExcesoTiempo();
+
+    // Protocol callbacks.
+    void Conecta(Protocolo& p);
+    void DescargaMensaje(const std::string& texto);
+    void DescargaProgreso(const EstadisticaTransferencia& e);
+    void DescargaReloj(bool encendido, int ms);
+    void DescargaPausa(bool encendido, int ms);
+    void DescargaEscribe(const std::string& texto);
+    void DescargaIdentificado(char letra);
+    void TrasIdentificar(char letra);
+    void CreaProtocolo(char letra);
+    // Download end, question and hand-over.
+    void DescargaTerminada(char codigo);
+    void MedidaReiniciada(char codigo);
+    void BorradoTerminado(char codigo);
+    void MuestraAreas(bool a1, bool a2, bool a3);
+    void OcultaPregunta();
+    void OcultaAreas();
+    void Button4Click();
+    void MediryBorrarClick();
+    void NoMedirClick();
+    void AreaClick(int area);
+    void EntregaDatos(const Protocolo& p);
     void CancelarClick();
+    // The current protocol stops receiving anything; an owned one is deleted from the event loop.
+    void RetiraProtocolo();
+
+    // Handheld-analyser path.
+    bool IntentaG6x();
+    bool IniciaG6x();
+    bool ConectaG6x();
+    bool DescargaDatosG6x();
+    void SondeaG6x();
+    void TerminaG6x();
+    void DesconectaG6x();
+    template <typename F>
+    F* ExportG6x(const char* nombre) const {
+        return LibreriaG6x ? LibreriaG6x->ExportAs<F>(nombre) : nullptr;
+    }
+
+    class Identidad;
 
     lumetra::MainWindowLink& VP;
+    lumetra::ComPort ComPort;
+    std::unique_ptr<Identidad> IdentidadVP;
+    Protocolo* Actual = nullptr;
+    std::unique_ptr<Protocolo> Descarga;
+    std::vector<std::unique_ptr<Protocolo>> Retirados;
+    // Counts protocol ends: a time-out whose protocol ended meanwhile restarts no timer.
+    unsigned Generacion = 0;
+    QTimer* RelojPausa = nullptr;
+    QTimer* RelojEspera = nullptr;
+    std::function<void()> TrasEspera;
+    QTimer* RelojCierre = nullptr;
+    QTimer* RelojG6x = nullptr;
+    std::unique_ptr<lumetra::ThreadDownload> Hilo;
 };
