@@ -20,26 +20,6 @@ void PonI32(std::uint8_t* destino, std::int64_t valor) {
     for (int i = 0; i < 4; ++i) destino[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-M640ImageHeader LeeCampos(std::span<const std::uint8_t, kM640HeaderSize> bruta) {
-    lumetra::ByteReader in(bruta);
-    M640ImageHeader h;
-    h.command = in.u16();
-    h.format = in.u16();
-    h.thumbnailCount = in.u16();
-    h.thumbnailOffset = in.i32();
-    h.screenCount = in.u16();
-    h.screenOffset = in.i32();
-    h.logMode = static_cast<std::int16_t>(in.u16());
-    h.setupOffset = in.i32();
-    h.recordCount = in.u32();
-    h.recordOffset = in.i32();
-    h.curveCount = in.i32();
-    h.curveOffset = in.i32();
-    h.reserved1 = in.i32();
-    h.reserved2 = in.i32();
-    return h;
-}
-
 }  // namespace
 
 ProtocoloM640::ProtocoloM640() : ProtocoloLlaves(kFormatoM640) {
@@ -259,7 +239,7 @@ bool ProtocoloM640::CopiaEnImagen(std::uint64_t offset, std::span<const std::uin
 bool ProtocoloM640::PreparaImagen(std::span<const std::uint8_t> datos) {
     std::array<std::uint8_t, kM640HeaderSize> bruta{};
     std::memcpy(bruta.data(), datos.data(), std::min(datos.size(), bruta.size()));
-    const M640ImageHeader recibida = LeeCampos(bruta);
+    const M640ImageHeader recibida = DecodificaCabeceraM640(bruta);
 
     if (recibida.curveCount < 0) {
         Log("Directory refused: curve count " + std::to_string(recibida.curveCount));
@@ -294,7 +274,7 @@ bool ProtocoloM640::PreparaImagen(std::span<const std::uint8_t> datos) {
     PonI32(bruta.data() + 18, static_cast<std::int64_t>(configuracion));
     PonI32(bruta.data() + 26, static_cast<std::int64_t>(registro));
     PonI32(bruta.data() + 34, static_cast<std::int64_t>(curva));
-    Cabecera = LeeCampos(bruta);
+    Cabecera = DecodificaCabeceraM640(bruta);
     tamanoRegistro_ = tamano.value_or(0);
 
     TotalPaquetes = static_cast<std::uint32_t>(Cabecera.screenCount + registros + Cabecera.thumbnailCount + curvas);

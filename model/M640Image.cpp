@@ -19,9 +19,8 @@ ByteReader En(std::span<const std::uint8_t> bytes, std::size_t offset) {
 
 }  // namespace
 
-int LeeCabeceraM640(std::span<const std::uint8_t> imagen, M640ImageHeader& c) {
-    if (imagen.size() < kM640HeaderSize) return -1;
-    ByteReader in(imagen.first(kM640HeaderSize));
+M640ImageHeader DecodificaCabeceraM640(std::span<const std::uint8_t, kM640HeaderSize> bytes) {
+    ByteReader in(bytes);
     M640ImageHeader h;
     h.command = in.u16();
     h.format = in.u16();
@@ -37,6 +36,12 @@ int LeeCabeceraM640(std::span<const std::uint8_t> imagen, M640ImageHeader& c) {
     h.curveOffset = in.i32();
     h.reserved1 = in.i32();
     h.reserved2 = in.i32();
+    return h;
+}
+
+int LeeCabeceraM640(std::span<const std::uint8_t> imagen, M640ImageHeader& c) {
+    if (imagen.size() < kM640HeaderSize) return -1;
+    const M640ImageHeader h = DecodificaCabeceraM640(imagen.first<kM640HeaderSize>());
     if (h.command != kComando || h.format != kFormato) return -1;
     c = h;
     return static_cast<int>(kM640HeaderSize);

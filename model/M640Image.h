@@ -64,6 +64,8 @@ struct M640SetupBlock {
     std::uint8_t phaseNaming = 0;           // 91: non-zero is North American
 };
 
+// The header's fields as they stand, checked or not.
+M640ImageHeader DecodificaCabeceraM640(std::span<const std::uint8_t, kM640HeaderSize> bytes);
 // Reads the header; 46, or -1 when the image is shorter or the command is not 102 or the
 // format word not 5.
 int LeeCabeceraM640(std::span<const std::uint8_t> imagen, M640ImageHeader& cabecera);
