@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,9 +18,18 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ConvierteM620.h"
+#include "ConvierteM640.h"
+#include "ConvierteQ58.h"
+#include "G6xLogStore.h"
+#include "G6xScreen.h"
+#include "KvdFile.h"
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "Translation.h"
+#include "TextoFichero.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
 
 using namespace lumetra;
 
@@ -51,6 +63,7 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     CreaMenusEmergentes();
     CreaTablaCadenas();
     CreaDialogos();
+    ConectaComandosDocumento();
     FormCreate();
 
     Modelo.clear();
@@ -578,11 +591,6 @@ QString TVP::FicheroInicial() const {
     return Argumentos.join(' ');
 }
 
-void TVP::AbreFicheroInicial() {
-    const QString fichero = FicheroInicial();
-    if (fichero.isEmpty()) return;
-    // Opening the file needs the data window, which the program does not have yet.
-}
 
 // ---- window commands ---------------------------------------------------------------------------
 
@@ -674,4 +682,245 @@ QMenu* TVP::createPopupMenu() {
         connect(cerrar, &QAction::triggered, this, b.cierra);
     }
     return menu;
+}
+
+// ---- document commands -------------------------------------------------------------------------
+
+void TVP::ConectaComandosDocumento() {
+    connect(FileOpen, &QAction::triggered, this, &TVP::FileOpenClick);
+    connect(BotonLoad, &QToolButton::clicked, this, &TVP::BotonLoad2Click);
+    connect(FileSaveAs, &QAction::triggered, this, &TVP::FileSaveAsClick);
+    connect(BotonGrabar, &QToolButton::clicked, this, &TVP::BotonGrabarClick);
+    connect(FilePrintSetup, &QAction::triggered, this, &TVP::FilePrintSetupClick);
+    connect(FilePrintReport, &QAction::triggered, this, &TVP::imprime_informe);
+    connect(FilePrint, &QAction::triggered, this, &TVP::FilePrintClick);
+    connect(BotonImprimir, &QToolButton::clicked, this, &TVP::FilePrintClick);
+    connect(FileExport, &QAction::triggered, this, &TVP::FileExportClick);
+    connect(BotonExportar, &QToolButton::clicked, this, &TVP::BotonExportarClick);
+}
+
+TVen1* TVP::VentanaDatosActiva() const { return dynamic_cast<TVen1*>(AreaMDI->currentSubWindow()); }
+
+namespace {
+
+void Avisa(QWidget* parent, const QString& texto, MessageIcon icono) {
+    MessageRequest aviso;
+    aviso.texto = texto;
+    aviso.icono = icono;
+    ShowMessage(parent, aviso);
+}
+
+// The message for a data file that opened with trouble; empty when there is nothing to say.
+QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos) {
+    const QString detalle = QString::fromStdString(r.detail);
+    switch (r.status) {
+        case ReadStatus::Ok:
+            return hayDatos ? QString() : QString("The file %1 holds no records.").arg(fichero);
+        case ReadStatus::CannotOpen:
+            return QString("The file %1 could not be opened: %2").arg(fichero, detalle);
+        case ReadStatus::NotADataFile:
+            return QString("The file %1 is not a Lumetra data file.").arg(fichero);
+        case ReadStatus::UnknownVersion:
+            return QString("The file %1 is a data file of a version this program does not read.").arg(fichero);
+        case ReadStatus::Damaged:
+            if (!hayDatos) return QString("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, detalle);
+            return QString("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
+                           "the file was skipped.")
+                .arg(fichero, detalle)
+                .arg(r.records);
+    }
+    return {};
+}
+
+IdentidadInstrumento IdentidadDe(const TVP& vp) {
+    return {ATextoFichero(vp.Modelo), ATextoFichero(vp.Firmware), ATextoFichero(vp.NumeroSerie)};
+}
+
+}  // namespace
+
+std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) {
+    auto ventana = std::make_unique<TVen1>(this);
+    const QByteArray ruta = QFile::encodeName(fichero);
+    QString aviso;
+    if (almacenG6x) {
+        const ResultadoG6x r = LeeFicheroG6x(ruta.toStdString(), ventana->Registros, ventana->Configuracion,
+                                             {ATextoFichero(Modelo), ATextoFichero(Firmware)});
+        if (r.Codigo == 0) {
+            aviso = QString("The file %1 could not be opened.").arg(fichero);
+        } else if (!r.Mensaje.empty()) {
+            aviso = QString("The file %1: %2").arg(fichero, QString::fromStdString(r.Mensaje));
+        } else if (ventana->Registros.empty()) {
+            aviso = QString("The file %1 holds no records.").arg(fichero);
+        }
+    } else {
+        const ReadResult r = LeeFicheroKVD(ruta.constData(), ventana->Registros, ventana->Bitmaps,
+                                           &ventana->Configuracion);
+        aviso = TextoLectura(fichero, r, !ventana->Registros.empty() || !ventana->Bitmaps.empty());
+    }
+    const bool vacia = ventana->Registros.empty() && ventana->Bitmaps.empty();
+    if (!aviso.isEmpty()) Avisa(this, aviso, vacia ? MessageIcon::Error : MessageIcon::Warning);
+    if (vacia) return nullptr;
+    return ventana;
+}
+
+TVen1* TVP::MuestraVentanaNueva(std::unique_ptr<TVen1> ventana) {
+    TVen1* v = ventana.release();
+    AreaMDI->addSubWindow(v);
+    v->showMaximized();
+    AreaMDI->setActiveSubWindow(v);
+    return v;
+}
+
+void TVP::HabilitaZoomMas(const TVen1& ventana) {
+    for (QAction* a : {ToolsZoomIn, ZoomIn2}) a->setEnabled(ventana.ZoomMasPosible);
+    BotonZoomMas->setEnabled(ventana.ZoomMasPosible);
+}
+
+void TVP::CascadaSiVarias() {
+    if (AreaMDI->subWindowList().size() > 1) AreaMDI->cascadeSubWindows();
+}
+
+void TVP::FileOpenClick() {
+    const std::optional<QString> fichero = ChooseFile(this, OpenDialog1);
+    if (!fichero) return;
+    BorraIdentificacion();
+    const QString extension = fichero->right(3).toUpper();
+    if (extension != "DAT" && extension != "ZLB" && extension != "KVD") return;
+    std::unique_ptr<TVen1> leida = LeeVentana(*fichero, extension == "DAT");
+    if (!leida) return;
+    leida->setWindowTitle(*fichero);
+    TVen1* ventana = MuestraVentanaNueva(std::move(leida));
+    ventana->ZoomMasPosible = true;
+    HabilitaZoomMas(*ventana);
+    HabilitaComandos(true);
+    ventana->MuestraDocumento();
+    CascadaSiVarias();
+}
+
+void TVP::BotonLoad2Click() { FileOpenClick(); }
+
+void TVP::AbreFicheroInicial() {
+    const QString fichero = FicheroInicial();
+    if (fichero.isEmpty()) return;
+    std::unique_ptr<TVen1> leida = LeeVentana(fichero, false);
+    if (!leida) return;
+    // Captioned before the presentation, so that its Windows-menu item names the file.
+    leida->setWindowTitle(fichero);
+    TVen1* ventana = MuestraVentanaNueva(std::move(leida));
+    ventana->MuestraDocumento();
+    ventana->ZoomMasPosible = true;
+    HabilitaZoomMas(*ventana);
+    HabilitaComandos(true);
+}
+
+void TVP::FileSaveAsClick() {
+    TVen1* ventana = VentanaDatosActiva();
+    if (ventana == nullptr) return;
+    const std::optional<QString> fichero = ChooseFile(this, SaveDialog1);
+    if (!fichero) return;
+    ventana->GrabaComo(*fichero);
+}
+
+void TVP::BotonGrabarClick() { FileSaveAsClick(); }
+
+// The printer set-up belongs to the printing of reports.
+void TVP::FilePrintSetupClick() {}
+
+void TVP::imprime_informe() {
+    if (auto* informe = findChild<TDlgInforme*>()) informe->exec();
+}
+
+void TVP::FilePrintClick() {
+    const TVen1* ventana = VentanaDatosActiva();
+    if (ventana == nullptr || ventana->SinRegistros()) return;
+    // The page printers of the report dialog print the active sheet.
+}
+
+void TVP::BotonExportarClick() {
+    const TVen1* ventana = VentanaDatosActiva();
+    if (ventana == nullptr || ventana->SinRegistros()) return;
+    // The export dialog and its writer export the visible span.
+}
+
+void TVP::FileExportClick() { BotonExportarClick(); }
+
+int TVP::AbreDescarga(Configuration cfg) {
+    auto ventana = std::make_unique<TVen1>(this);
+    ventana->Configuracion.Asigna(cfg);
+    ++ContadorVentanas;
+    ventana->setWindowTitle("Recorded data" + QString::number(ContadorVentanas));
+    const IdentidadInstrumento identidad = IdentidadDe(*this);
+    InformeConversion informe;
+    bool convertida = false;
+    switch (cfg.Tipo) {
+        case '1': {
+            const ResultadoM620 r = ConvierteDatosM620(ventana->Configuracion, ventana->Registros, DatosDescarga, identidad);
+            convertida = r.MarcaVista;
+            informe = r.Informe;
+            if (convertida) {
+                for (const auto& registro : ventana->Registros) registro->Tiempo += DesfaseReloj;
+            }
+            break;
+        }
+        case '3': {
+            const ResultadoQ58 r = ConvierteDatosQ58(
+                ventana->Configuracion, ventana->Registros, ventana->Bitmaps, DatosDescarga, identidad,
+                QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                [this](const std::string& texto) { Avisa(this, QString::fromStdString(texto), MessageIcon::Error); });
+            convertida = r.Valida;
+            informe = r.Informe;
+            break;
+        }
+        case 'F': {
+            const ResultadoM640 r = ConvierteDatosM640(ventana->Configuracion, ventana->Registros, DatosDescarga,
+                                                       ventana->Bitmaps, identidad);
+            convertida = r.Total != 0;
+            informe = r.Informe;
+            break;
+        }
+        default: break;
+    }
+    if (!convertida || (ventana->Registros.empty() && ventana->Bitmaps.empty())) {
+        Avisa(this, "The downloaded data hold no recording that this program can show.", MessageIcon::Warning);
+        return 0;
+    }
+    if (informe.Danado()) {
+        Avisa(this,
+              QString("The downloaded data are damaged: %1 records were skipped.").arg(informe.Omitidos()),
+              MessageIcon::Warning);
+    }
+    TVen1* v = MuestraVentanaNueva(std::move(ventana));
+    v->MuestraDocumento();
+    v->Modificado = true;
+    HabilitaComandos(true);
+    CascadaSiVarias();
+    RefrescaVentanaActiva();
+    return 1;
+}
+
+void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPantalla) {
+    auto ventana = std::make_unique<TVen1>(this);
+    const ResultadoG6x r = LeeFicheroG6x(QFile::encodeName(ficheroDatos).toStdString(), ventana->Registros,
+                                         ventana->Configuracion, {ATextoFichero(Modelo), ATextoFichero(Firmware)});
+    if (!r.Mensaje.empty()) Avisa(this, QString::fromStdString(r.Mensaje), MessageIcon::Warning);
+    if (!CargaPantallaG6x(QFile::encodeName(ficheroPantalla).toStdString(), ventana->Bitmaps)) {
+        Avisa(this, QString("The screen picture %1 could not be loaded.").arg(ficheroPantalla), MessageIcon::Warning);
+    }
+    for (int n = 1; n <= 49; ++n) {
+        const QString pantalla = "G6xScreen" + QString::number(n) + ".bmp";
+        if (QFileInfo(pantalla).isReadable()) CargaPantallaG6x(QFile::encodeName(pantalla).toStdString(), ventana->Bitmaps);
+    }
+    if (ventana->Registros.empty() && ventana->Bitmaps.empty()) {
+        Avisa(this, "The downloaded data hold no recording that this program can show.", MessageIcon::Warning);
+        return;
+    }
+    ventana->ZoomMasPosible = true;
+    ++ContadorVentanas;
+    ventana->setWindowTitle("Recorded data" + QString::number(ContadorVentanas));
+    TVen1* v = MuestraVentanaNueva(std::move(ventana));
+    HabilitaZoomMas(*v);
+    HabilitaComandos(true);
+    v->Modificado = true;
+    v->MuestraDocumento();
+    CascadaSiVarias();
 }

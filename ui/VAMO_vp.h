@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Configuration.h"
 #include "DataWindowLink.h"
 #include "Dialogs.h"
 #include "MainWindowLink.h"
@@ -26,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
+class TVen1;
 
 class TVP : public QMainWindow, public lumetra::MainWindowLink {
     Q_OBJECT
@@ -63,6 +65,22 @@ public:
     // The data file named on the command line (all arguments joined with blanks), empty for none.
     QString FicheroInicial() const;
     lumetra::DataWindowLink* VentanaActiva() const;
+
+    // Document commands.
+    void FileOpenClick();
+    void BotonLoad2Click();
+    void FileSaveAsClick();
+    void BotonGrabarClick();
+    void FilePrintSetupClick();
+    void imprime_informe();
+    void FilePrintClick();
+    void BotonExportarClick();
+    void FileExportClick();
+    // A finished serial download (in DatosDescarga) as a new data window: 1 when one was made.
+    int AbreDescarga(Configuration cfg);
+    // A finished handheld-analyser download as a new data window.
+    void AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPantalla);
+    TVen1* VentanaDatosActiva() const;
 
     void WindowsTileClick();
     void WindowsCascadeClick();
@@ -187,6 +205,13 @@ private:
     void CreaMenusEmergentes();
     void CreaTablaCadenas();
     void CreaDialogos();
+    void ConectaComandosDocumento();
+    // A data window with the file read into it; none (after telling the user) when the file
+    // yields neither records nor pictures.
+    std::unique_ptr<TVen1> LeeVentana(const QString& fichero, bool almacenG6x);
+    TVen1* MuestraVentanaNueva(std::unique_ptr<TVen1> ventana);
+    void HabilitaZoomMas(const TVen1& ventana);
+    void CascadaSiVarias();
     QAction* Item(QMenu* menu, const char* name, const QString& caption);
     QToolButton* Boton(QToolBar* bar, const char* name, const QString& hint);
     void AlternaBarra(QAction* item, QToolBar* barra);

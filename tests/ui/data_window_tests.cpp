@@ -1,0 +1,308 @@
+// The data window and the document commands of the main window, offscreen: opening good, bad
+// and damaged files, saving, the close question, and the presentation of the sample recording.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "Dialogs.h"
+#include "KvdFile.h"
+#include "UiTestApp.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+using lumetra::test::ProcessEventsUntil;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+
+class DataWindowTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        vp = std::make_unique<TVP>();
+    }
+    void TearDown() override {
+        // Nothing asks about saving while the main window goes.
+        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
+        }
+        vp.reset();
+        UiTest::TearDown();
+    }
+
+    int Open() const { return static_cast<int>(vp->AreaMDI->subWindowList().size()); }
+    TVen1* Active() const { return vp->VentanaDatosActiva(); }
+
+    TVen1* OpenFile(const QString& fichero) {
+        dialogs.QueueFile(fichero);
+        vp->FileOpenClick();
+        return Active();
+    }
+
+    QString Write(const char* name, const std::string& bytes) {
+        const QString path = dir.filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string Read(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll().toStdString();
+    }
+
+    // A small recording: three days of RMS voltages, a dip and a swell.
+    static std::string SmallRecording() {
+        ListaRegistros registros;
+        for (int i = 0; i < 3; ++i) {
+            auto m = std::make_unique<Medida>();
+            m->Tiempo = 46000.5 + i;
+            m->Presente[0] = true;
+            m->Maximo[0] = 240;
+            registros.push_back(std::move(m));
+        }
+        auto dip = std::make_unique<Dip>();
+        dip->Tiempo = 46002.6;
+        registros.push_back(std::move(dip));
+        auto pico = std::make_unique<Pico>();
+        pico->Tiempo = 46002.7;
+        registros.push_back(std::move(pico));
+        Configuration cfg;
+        cfg.Tipo = 'F';
+        cfg.Cliente = "Caf\xE9";
+        cfg.Notas = {"one", "two"};
+        return DatosKVD(registros, {}, cfg);
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TVP> vp;
+};
+
+TEST_F(DataWindowTest, SampleOpensFromTheCommandLineWithItsSummary) {
+    vp = std::make_unique<TVP>(QStringList{kSample});
+    vp->AbreFicheroInicial();
+    TVen1* v = Active();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), kSample);
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "sample-week.kvd");
+    EXPECT_TRUE(vp->Windows1->actions().contains(v->ItemMenuVentana()));
+    EXPECT_TRUE(vp->FileSaveAs->isEnabled());
+    EXPECT_FALSE(v->Modificado);
+    EXPECT_TRUE(dialogs.Messages().empty());
+
+    // The counts of the summary against an independent count of the file.
+    ListaRegistros registros;
+    ListaPantallas pantallas;
+    Configuration cfg;
+    ASSERT_TRUE(LeeFicheroKVD(kSample.toLocal8Bit().constData(), registros, pantallas, &cfg).ok());
+    auto cuenta = [&](char clase) {
+        return QString::number(std::count_if(registros.begin(), registros.end(),
+                                             [clase](const auto& r) { return r->Clase == clase; }));
+    };
+    const std::pair<int, char> filas[] = {{6, 'F'}, {8, 'D'}, {9, 'P'}, {10, 'I'}, {11, 'T'}, {12, 'R'}, {15, 'S'}};
+    HojaSumario* s = v->Summary;
+    for (const auto& [fila, clase] : filas) {
+        EXPECT_EQ(HojaSumario::Celda(s->RejillaFileSumm, 1, fila), cuenta(clase)) << clase;
+    }
+    EXPECT_NE(HojaSumario::Celda(s->RejillaFileSumm, 1, 4), "0");
+    EXPECT_EQ(HojaSumario::Celda(s->RejillaInstInfo, 0, 0), "Model number");
+
+    // Pages: the sample has every main kind but waveforms, VRT and THD pages are never shown.
+    for (int hoja : {kHojaSumario, kHojaRejilla, kHojaTension, kHojaEstadisticas, kHojaDips, kHojaTransitorios,
+                     kHojaArmonicos, kHojaFrecuencia, kHojaPotencia, kHojaFlicker, kHojaPerfiles, kHojaEnergia}) {
+        EXPECT_TRUE(v->HojaVisible(hoja)) << hoja;
+    }
+    for (int hoja : {kHojaDistorsion, kHojaVRT, kHojaWaveform}) EXPECT_FALSE(v->HojaVisible(hoja)) << hoja;
+    EXPECT_EQ(v->HojaPestanyas->count(), kNumHojas);
+    EXPECT_EQ(v->HojaPestanyas->tabText(kHojaFrecuencia), "Frequency/Unbalance");
+
+    // A week: the day selectors list the days and start at the first and the last.
+    EXPECT_GE(vp->SelectorDiaInic->count(), 7);
+    EXPECT_EQ(vp->SelectorDiaInic->count(), vp->SelectorDiaFin->count());
+    EXPECT_EQ(vp->SelectorDiaInic->currentIndex(), 0);
+    EXPECT_EQ(vp->SelectorDiaFin->currentIndex(), vp->SelectorDiaFin->count() - 1);
+    EXPECT_DOUBLE_EQ(v->Inicio, registros.front()->Tiempo);
+    EXPECT_DOUBLE_EQ(v->Fin, registros.back()->Tiempo);
+}
+
+TEST_F(DataWindowTest, OpenShowsTheFileAndItsTexts) {
+    TVen1* v = OpenFile(Write("small.KVD", SmallRecording()));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), dir.filePath("small.KVD"));
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "small.KVD");
+    EXPECT_EQ(v->Summary->Cliente->text(), QString::fromUtf8("Café"));
+    EXPECT_EQ(v->Summary->MemoNotas->toPlainText(), "one\ntwo");
+    EXPECT_FALSE(v->Modificado);
+    EXPECT_EQ(v->NumMedidaV, 3);
+    EXPECT_TRUE(v->HojaVisible(kHojaDips));
+    EXPECT_FALSE(v->HojaVisible(kHojaArmonicos));
+    EXPECT_EQ(vp->SelectorDiaInic->count(), 3);
+    EXPECT_EQ(vp->SelectorDiaInic->itemText(1), "10/12/2025");
+    EXPECT_EQ(HojaSumario::Celda(v->Summary->RejillaFileSumm, 1, 8), "1");
+
+    // The same text again changes nothing; another text, an edited note or a deleted one does.
+    v->Summary->Cliente->setText(QString::fromUtf8("Café"));
+    EXPECT_FALSE(v->Modificado);
+    v->Summary->LugarMedida->setText("Substation 4");
+    EXPECT_TRUE(v->Modificado);
+    EXPECT_EQ(v->Configuracion.LugarMedida, "Substation 4");
+    v->Modificado = false;
+    v->Summary->MemoNotas->setPlainText("one\nTWO");
+    EXPECT_TRUE(v->Modificado);
+    EXPECT_EQ(v->Configuracion.Notas, (std::vector<std::string>{"one", "TWO"}));
+    v->Summary->MemoNotas->setPlainText("only");
+    EXPECT_EQ(v->Configuracion.Notas, (std::vector<std::string>{"only"}));
+
+    // Names the open command does not take do nothing.
+    dialogs.QueueFile(dir.filePath("notes.txt"));
+    vp->FileOpenClick();
+    EXPECT_EQ(Open(), 1);
+}
+
+TEST_F(DataWindowTest, BadFilesOpenNoWindowAndSaySo) {
+    const std::string kvd = SmallRecording();
+    struct Caso {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } casos[] = {
+        {"garbage.kvd", "this is not a recording at all", "is not a Lumetra data file"},
+        {"empty.kvd", "", "is not a Lumetra data file"},
+        {"cut.kvd", kvd.substr(0, 60), "holds no readable records"},
+    };
+    for (const Caso& caso : casos) {
+        const QString path = Write(caso.name, caso.bytes);
+        const std::size_t antes = dialogs.Messages().size();
+        OpenFile(path);
+        EXPECT_EQ(Open(), 0) << caso.name;
+        ASSERT_EQ(dialogs.Messages().size(), antes + 1) << caso.name;
+        const QString texto = dialogs.Messages().back().texto;
+        EXPECT_TRUE(texto.contains(path)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.message)) << texto.toStdString();
+    }
+    OpenFile(dir.filePath("missing.kvd"));
+    EXPECT_EQ(Open(), 0);
+    EXPECT_TRUE(dialogs.MessageTexts().back().contains("could not be opened"));
+}
+
+TEST_F(DataWindowTest, DamagedFileOpensWhatWasReadAndSaysWhatWasSkipped) {
+    const std::string kvd = SmallRecording();
+    TVen1* v = OpenFile(Write("damaged.kvd", kvd.substr(0, kvd.size() - 10)));
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->SinRegistros());
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs.MessageTexts().back().contains("is damaged"));
+    EXPECT_TRUE(dialogs.MessageTexts().back().contains("damaged.kvd"));
+}
+
+TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
+    const QString original = Write("small.kvd", SmallRecording());
+    TVen1* v = OpenFile(original);
+    ASSERT_NE(v, nullptr);
+    v->Modificado = true;
+    const QString copia = dir.filePath("copy.zlb");  // a .zlb name gets the KVD format too
+    dialogs.QueueFile(copia);
+    vp->FileSaveAsClick();
+    EXPECT_FALSE(v->Modificado);
+    EXPECT_EQ(v->windowTitle(), copia);
+    EXPECT_EQ(Read(copia), Read(original));
+
+    // A failed save says so and keeps the window as it was.
+    v->Modificado = true;
+    const QString imposible = dir.filePath("no/such/folder/x.kvd");
+    dialogs.QueueFile(imposible);
+    vp->FileSaveAsClick();
+    EXPECT_TRUE(v->Modificado);
+    EXPECT_EQ(v->windowTitle(), copia);
+    EXPECT_TRUE(dialogs.MessageTexts().back().contains(imposible));
+}
+
+TEST_F(DataWindowTest, CloseQuestionAnswers) {
+    TVen1* v = OpenFile(Write("small.kvd", SmallRecording()));
+    ASSERT_NE(v, nullptr);
+    const QString titulo = v->windowTitle();
+
+    // Unchanged: closes without a question (checked last). Changed: Cancel keeps it open.
+    v->Modificado = true;
+    dialogs.QueueAnswer(MessageAnswer::Cancel);
+    v->close();
+    EXPECT_EQ(Open(), 1);
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages()[0].texto, "Save changes to " + titulo + "?");
+    EXPECT_EQ(dialogs.Messages()[0].botones, MessageButtons::YesNoCancel);
+
+    // Yes with a cancelled chooser, then Yes with a file that cannot be written: open, modified.
+    dialogs.QueueAnswer(MessageAnswer::Yes);
+    dialogs.QueueFile(std::nullopt);
+    v->close();
+    dialogs.QueueAnswer(MessageAnswer::Yes);
+    dialogs.QueueFile(dir.filePath("no/such/x.kvd"));
+    v->close();
+    EXPECT_EQ(Open(), 1);
+    EXPECT_TRUE(v->Modificado);
+
+    // Yes with a good name saves and keeps the window; the next close asks nothing.
+    const QString guardado = dir.filePath("saved.Kvd");
+    dialogs.QueueAnswer(MessageAnswer::Yes);
+    dialogs.QueueFile(guardado);
+    v->close();
+    EXPECT_EQ(Open(), 1);
+    EXPECT_FALSE(v->Modificado);
+    EXPECT_EQ(v->windowTitle(), guardado);
+    EXPECT_TRUE(QFile::exists(guardado));
+    const std::size_t preguntas = dialogs.Messages().size();
+    QAction* item = v->ItemMenuVentana();
+    v->close();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return Open() == 0; }));
+    EXPECT_EQ(dialogs.Messages().size(), preguntas);
+    EXPECT_FALSE(vp->Windows1->actions().contains(item));
+    EXPECT_FALSE(vp->FileSaveAs->isEnabled());
+
+    // No closes without saving.
+    TVen1* w = OpenFile(guardado);
+    ASSERT_NE(w, nullptr);
+    w->Modificado = true;
+    dialogs.QueueAnswer(MessageAnswer::No);
+    w->close();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return Open() == 0; }));
+}
+
+TEST_F(DataWindowTest, DownloadThatYieldsNothingSaysSoAndOpensNoWindow) {
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    vp->DatosDescarga.assign(64, 0xAB);
+    EXPECT_EQ(vp->AbreDescarga(cfg), 0);
+    EXPECT_EQ(Open(), 0);
+    EXPECT_EQ(vp->ContadorVentanas, 1);
+    ASSERT_FALSE(dialogs.Messages().empty());
+    EXPECT_TRUE(dialogs.MessageTexts().back().contains("hold no recording"));
+
+    cfg.Tipo = 'Z';
+    EXPECT_EQ(vp->AbreDescarga(cfg), 0);
+    EXPECT_EQ(vp->ContadorVentanas, 2);
+    EXPECT_EQ(Open(), 0);
+}
+
+TEST_F(DataWindowTest, CommandsThatNeedRecordsDoNothingWithoutAWindow) {
+    vp->FilePrintClick();
+    vp->BotonExportarClick();
+    vp->FileSaveAsClick();
+    EXPECT_TRUE(dialogs.FileRequests().empty());
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The walk over a recording's records: counters, slots, exponents, channel sets, the records the
+// walk changes, the sheets shown and the days of the day selectors.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RecordingView.h"
+
+using namespace lumetra;
+
+namespace {
+
+template <class T>
+T* Add(ListaRegistros& lista, TDateTime t, std::initializer_list<int> canales = {}) {
+    auto r = std::make_unique<T>();
+    r->Tiempo = t;
+    if constexpr (requires { r->Presente; }) {
+        for (int c : canales) r->Presente[static_cast<std::size_t>(c)] = true;
+    }
+    T* p = r.get();
+    lista.push_back(std::move(r));
+    return p;
+}
+
+constexpr TDateTime kDia = 46000.0;
+
+struct CasoCanales {
+    char clase;
+    std::vector<int> canales;
+    std::int32_t ContadoresRegistros::*v;
+    std::int32_t ContadoresRegistros::*a;  // null: one counter for any channel
+    int panel;
+};
+
+using C = ContadoresRegistros;
+
+TEST(RecordingViewTest, CountersAndSlotsKindByKind) {
+    const CasoCanales casos[] = {
+        {'M', {0}, &C::NumMedidaV, &C::NumMedidaA, kPanelTension},
+        {'M', {4}, &C::NumMedidaV, &C::NumMedidaA, kPanelTension},
+        {'M', {0, 4}, &C::NumMedidaV, &C::NumMedidaA, kPanelTension},
+        {'Q', {1, 5}, &C::NumMedidaPeakV, &C::NumMedidaPeakA, kPanelTension},
+        {'A', {2, 6}, &C::NumEspectroV, &C::NumEspectroA, kPanelArmonicos},
+        {'H', {0, 4}, &C::NumDistorsionV, &C::NumDistorsionA, kPanelArmonicos},
+        {'W', {0, 1, 2}, &C::NumPActiva, nullptr, kPanelPotencia},
+        {'w', {3}, &C::NumEActiva, nullptr, kPanelEnergia},
+        {'K', {0, 4}, &C::NumPst, nullptr, kPanelFlicker},
+        {'h', {1}, &C::NumDistorsionW, nullptr, kPanelArmonicosW},
+        {'O', {2}, &C::NumMains1V, nullptr, kPanelMains},
+    };
+    for (const CasoCanales& caso : casos) {
+        ListaRegistros lista;
+        std::unique_ptr<BaseEvent> r = CreaRegistro(caso.clase);
+        FlagsCanal* presentes = nullptr;
+        if (auto* m = dynamic_cast<Medida*>(r.get())) presentes = &m->Presente;
+        if (auto* e = dynamic_cast<Espectro*>(r.get())) presentes = &e->Presente;
+        if (auto* p = dynamic_cast<Pst*>(r.get())) presentes = &p->Presente;
+        ASSERT_NE(presentes, nullptr) << caso.clase;
+        for (int c : caso.canales) (*presentes)[static_cast<std::size_t>(c)] = true;
+        lista.push_back(std::move(r));
+
+        VistaRegistro vista;
+        RecorreRegistros(lista, Configuration{}, vista);
+        const bool v = std::any_of(caso.canales.begin(), caso.canales.end(), [](int c) { return c < 4; });
+        const bool a = std::any_of(caso.canales.begin(), caso.canales.end(), [](int c) { return c >= 4; });
+        if (caso.a == nullptr) {
+            EXPECT_EQ(vista.*caso.v, 1) << caso.clase;
+        } else {
+            EXPECT_EQ(vista.*caso.v, v ? 1 : 0) << caso.clase;
+            EXPECT_EQ(vista.*caso.a, a ? 1 : 0) << caso.clase;
+        }
+        for (int j = 0; j < kNumCanales; ++j) {
+            const bool esperado = std::find(caso.canales.begin(), caso.canales.end(), j) != caso.canales.end();
+            EXPECT_EQ(vista.Paneles[caso.panel].ConDatos[j], esperado) << caso.clase << " slot " << j;
+            EXPECT_EQ(vista.Paneles[caso.panel].Visible[j], esperado) << caso.clase << " slot " << j;
+        }
+    }
+}
+
+TEST(RecordingViewTest, UnitExponentsRiseOneStepPerRecord) {
+    ListaRegistros lista;
+    for (int i = 0; i < 2; ++i) Add<Medida>(lista, kDia + i, {4})->Maximo[4] = 1500.0f;
+    for (int i = 0; i < 2; ++i) Add<PActiva>(lista, kDia + i, {0})->Maximo[0] = 2.0e6f;
+    Add<MedidaPeak>(lista, kDia, {1})->Maximo[1] = 999.0f;
+    VistaRegistro vista;
+    RecorreRegistros(lista, Configuration{}, vista);
+    EXPECT_EQ(vista.Paneles[kPanelTension].Exponente[0][4], 3);
+    EXPECT_EQ(vista.Paneles[kPanelPotencia].Exponente[0][0], 6);
+    EXPECT_EQ(vista.Paneles[kPanelTension].Exponente[1][1], 0);
+    EXPECT_EQ(vista.NumMedidaA, 2);
+}
+
+TEST(RecordingViewTest, M640DeltaWiringDropsChannel7OfSpectra) {
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    cfg.Topol = 4;
+    ListaRegistros lista;
+    Espectro* espectro = Add<Espectro>(lista, kDia, {0, 7});
+    Medida* rms = Add<Medida>(lista, kDia, {7});
+    VistaRegistro vista;
+    RecorreRegistros(lista, cfg, vista);
+    EXPECT_FALSE(espectro->Presente[7]);
+    EXPECT_FALSE(vista.Paneles[kPanelArmonicos].ConDatos[7]);
+    EXPECT_TRUE(rms->Presente[7]);  // only spectra and distortion records lose it
+    EXPECT_EQ(vista.NumEspectroA, 0);
+
+    cfg.Topol = 0;
+    espectro->Presente[7] = true;
+    VistaRegistro otra;
+    RecorreRegistros(lista, cfg, otra);
+    EXPECT_TRUE(espectro->Presente[7]);
+}
+
+TEST(RecordingViewTest, RQM620DistortionComesFromTheFollowingSpectrum) {
+    Configuration cfg;
+    cfg.Tipo = '1';
+    ListaRegistros lista;
+    Distorsion* thd = Add<Distorsion>(lista, kDia, {5});
+    Espectro* espectro = Add<Espectro>(lista, kDia, {1});
+    espectro->Valores[1] = {100.0f, 230.0f, 3.0f, 4.0f};  // orders 0-3: only 2 and 3 count
+    Distorsion* ultimo = Add<Distorsion>(lista, kDia, {0});  // nothing follows it
+    VistaRegistro vista;
+    const ResultadoRecorrido r = RecorreRegistros(lista, cfg, vista);
+    EXPECT_TRUE(r.HayTHD);
+    EXPECT_TRUE(thd->Presente[1]);
+    EXPECT_FALSE(thd->Presente[5]);
+    EXPECT_FLOAT_EQ(thd->Medio[1], 5.0f);
+    EXPECT_FALSE(ultimo->Presente[0]);
+    EXPECT_EQ(vista.NumDistorsionV, 2);
+    EXPECT_EQ(vista.NumDistorsionA, 0);
+}
+
+TEST(RecordingViewTest, EventsProfilesWaveformsAndIdentity) {
+    ListaRegistros lista;
+    Add<Medida>(lista, kDia, {0});
+    Add<Dip>(lista, kDia + 0.1)->Canal = 2;
+    Add<Pico>(lista, kDia + 0.2)->Canal = 9;  // a channel outside 0-7 marks nothing
+    Add<Transitorio>(lista, kDia + 0.3);
+    auto* perfil = Add<PerfilRMS>(lista, kDia + 0.4);
+    perfil->Canal[6] = true;
+    Add<Waveform>(lista, kDia + 0.5)->PresenteOnda[3] = true;
+    auto* info = Add<Info>(lista, kDia + 0.6);
+    info->Version = 2920;
+    std::copy_n("M640\0junk", 9, info->Modelo.begin());
+
+    VistaRegistro vista;
+    const ResultadoRecorrido r = RecorreRegistros(lista, Configuration{}, vista);
+    EXPECT_EQ(vista.NumDip, 1);
+    EXPECT_EQ(vista.NumPico, 1);
+    EXPECT_EQ(vista.PrimerEvento, 1);
+    EXPECT_EQ(vista.UltimoEvento, 4);
+    EXPECT_EQ(vista.PrimerTransitorio, 3);
+    EXPECT_EQ(vista.PrimerPerfil, 4);
+    EXPECT_EQ(vista.UltimoPerfil, 4);
+    EXPECT_TRUE(vista.DipsCanales[2]);
+    EXPECT_TRUE(vista.EventosCanales[6]);
+    EXPECT_TRUE(vista.Paneles[kPanelPerfiles].ConDatos[6]);
+    EXPECT_TRUE(vista.FormaCanales[3]);
+    EXPECT_EQ(std::count(vista.EventosCanales.begin(), vista.EventosCanales.end(), true), 2);
+    ASSERT_TRUE(r.Identidad.Presente);
+    EXPECT_EQ(r.Identidad.Version, 2920);
+    EXPECT_EQ(r.Identidad.Modelo, "M640");
+}
+
+TEST(RecordingViewTest, SheetsShownByTheCounters) {
+    ContadoresRegistros c;
+    auto h = HojasVisibles(c, 0);
+    EXPECT_TRUE(h[kHojaSumario]);
+    EXPECT_TRUE(h[kHojaRejilla]);
+    EXPECT_EQ(std::count(h.begin(), h.end(), true), 2);
+
+    c.NumMedidaDCV = 5;  // DC alone shows no Voltage and Amps
+    h = HojasVisibles(c, 5);
+    EXPECT_FALSE(h[kHojaTension]);
+    EXPECT_FALSE(h[kHojaEstadisticas]);
+
+    c.NumMedidaHalfCycleA = 1;
+    c.NumWaveform = 1;
+    c.NumCosenoPhi = 1;
+    h = HojasVisibles(c, 5);
+    EXPECT_TRUE(h[kHojaTension]);
+    EXPECT_TRUE(h[kHojaEstadisticas]);
+    EXPECT_TRUE(h[kHojaWaveform]);
+    EXPECT_FALSE(h[kHojaRejilla]);
+    EXPECT_TRUE(h[kHojaPotencia]);
+    EXPECT_FALSE(h[kHojaDistorsion]);
+
+    EXPECT_FALSE(HojasVisibles(ContadoresRegistros{}, 1)[kHojaRejilla]);
+}
+
+TEST(RecordingViewTest, DaysAreListedOncePerRun) {
+    ListaRegistros lista;
+    Add<Medida>(lista, kDia + 0.25);
+    Add<Medida>(lista, kDia + 0.75);
+    Add<Medida>(lista, kDia + 1.5);
+    Add<Medida>(lista, kDia + 0.9);
+    const std::vector<TDateTime> dias = DiasDeRegistros(lista);
+    EXPECT_EQ(dias, (std::vector<TDateTime>{kDia + 0.25, kDia + 1.5, kDia + 0.9}));
+    EXPECT_EQ(IndiceDia(dias, kDia + 1.2), 1);
+    EXPECT_EQ(IndiceDia(dias, kDia), 0);
+    EXPECT_EQ(IndiceDia(dias, kDia + 3), -1);
+    EXPECT_TRUE(DiasDeRegistros(ListaRegistros{}).empty());
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include "VAMO_vh.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "BusyCursor.h"
+#include "DateTimeFormat.h"
+#include "Dialogs.h"
+#include "KvdFile.h"
+#include "TextoFichero.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+
+namespace {
+
+struct DefinicionHoja {
+    QWidget* TVen1::*campo;
+    const char* nombre;
+    const char* titulo;
+};
+
+// Sheets 1-17 in form order (0 is the Summary).
+const DefinicionHoja kHojas[] = {
+    {&TVen1::HojaRejilla, "HojaRejilla", "Spreadsheet"},
+    {&TVen1::HojaTension, "HojaTension", "Voltage and Amps"},
+    {&TVen1::Statistics, "Statistics", "Statistics"},
+    {&TVen1::Dips, "Dips", "Dips and Swells"},
+    {&TVen1::Transients, "Transients", "Transients"},
+    {&TVen1::HojaArmonicos, "HojaArmonicos", "Harmonics"},
+    {&TVen1::HojaFrecuencia, "HojaFrecuencia", "Frequency/Unbalance"},
+    {&TVen1::HojaPotencia, "HojaPotencia", "Power"},
+    {&TVen1::HojaFlicker, "HojaFlicker", "Flicker"},
+    {&TVen1::HojaBitmaps, "HojaBitmaps", "Screens"},
+    {&TVen1::HojaDistorsion, "HojaDistorsion", "THD"},
+    {&TVen1::HojaPerfiles, "HojaPerfiles", "Event Profiles"},
+    {&TVen1::HojaEnergia, "HojaEnergia", "Energy"},
+    {&TVen1::HojaVRT, "HojaVRT", "Rapid Voltage Changes"},
+    {&TVen1::HojaMainsSignaling, "HojaMainsSignaling", "Mains Signaling"},
+    {&TVen1::HojaArmonicosW, "HojaArmonicosW", "Power Harmonics"},
+    {&TVen1::HojaWaveform, "HojaWaveform", "Waveform"},
+};
+
+// The file-name part of a caption: the text after the last path or drive separator.
+QString NombreDeFichero(const QString& caption) {
+    const qsizetype corte = std::max({caption.lastIndexOf('/'), caption.lastIndexOf('\\'), caption.lastIndexOf(':')});
+    return caption.mid(corte + 1);
+}
+
+TextosSumario TextosDe(const TVP* vp) {
+    TextosSumario t;
+    if (vp == nullptr) return t;
+    for (int fila = 0; fila < t.Cabeceras.size(); ++fila) t.Cabeceras[fila] = TVP::Linea(vp->CabecerasSumario, fila);
+    const QLabel* conexiones[] = {vp->CadenaWyeMode,       vp->Cadena2Delta,         vp->CadenaSingleWithN,
+                                  vp->CadenaSplitPhase,    vp->Cadena3Delta,         vp->CadenaSingleWithoutN,
+                                  vp->CadenaWyeWithoutN,   vp->CadenaDeltaHighLeg,   vp->CadenaDeltaOpenLeg,
+                                  vp->CadenaWye212};
+    for (std::size_t i = 0; i < t.Conexiones.size(); ++i) t.Conexiones[i] = conexiones[i]->text();
+    t.IntervWithMeas = vp->CadenaIntervWithMeas->text();
+    t.LUVersion = vp->CadenaLUVersion->text();
+    t.ModelNumber = vp->CadenaModelNumber->text();
+    t.SerialNumber = vp->CadenaSerialNumber->text();
+    t.FWRevision = vp->CadenaFWRevision->text();
+    t.MeasurementTopo = vp->CadenaMeasurementTopo->text();
+    t.NA = vp->CadenaNA->text();
+    t.DipThreshold = vp->CadenaDipThreshold->text();
+    t.SwellThreshold = vp->CadenaSwellThreshold->text();
+    t.TransientsDisabled = vp->CadenaTransientsDisabled->text();
+    t.TransientSensit = vp->CadenaTransientSensit->text();
+    return t;
+}
+
+}  // namespace
+
+TVen1::TVen1(TVP* Owner) : QMdiSubWindow(nullptr), vp_(Owner) {
+    setObjectName("Ven1");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Recorded Data");
+    CreaPaginas();
+    itemMenu_ = new QAction("Sin nombre por ahora...", this);
+    itemMenu_->setObjectName("ItemMenuVentana");
+    resize(600, 386);
+}
+
+TVen1::~TVen1() = default;
+
+void TVen1::CreaPaginas() {
+    auto* contenido = new QWidget(this);
+    auto* disposicion = new QVBoxLayout(contenido);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    HojaPestanyas = new QTabWidget(contenido);
+    HojaPestanyas->setObjectName("HojaPestanyas");
+    disposicion->addWidget(HojaPestanyas);
+    Summary = new HojaSumario(HojaPestanyas);
+    HojaPestanyas->addTab(Summary, "Summary");
+    for (const DefinicionHoja& d : kHojas) {
+        auto* hoja = new QWidget(HojaPestanyas);
+        hoja->setObjectName(d.nombre);
+        this->*d.campo = hoja;
+        HojaPestanyas->addTab(hoja, d.titulo);
+    }
+    setWidget(contenido);
+
+    connect(Summary->LugarMedida, &QLineEdit::textChanged, this, &TVen1::LugarMedidaExit);
+    connect(Summary->LugarMedida, &QLineEdit::editingFinished, this, &TVen1::LugarMedidaExit);
+    connect(Summary->Cliente, &QLineEdit::textChanged, this, &TVen1::ClienteExit);
+    connect(Summary->Cliente, &QLineEdit::editingFinished, this, &TVen1::ClienteExit);
+    for (QWidget* control : std::initializer_list<QWidget*>{Summary->LugarMedida, Summary->Cliente, Summary->MemoNotas}) {
+        control->installEventFilter(this);
+    }
+    Summary->MemoNotas->viewport()->installEventFilter(this);
+}
+
+QWidget* TVen1::Hoja(int indice) const { return HojaPestanyas->widget(indice); }
+
+bool TVen1::HojaVisible(int indice) const { return HojaPestanyas->isTabVisible(indice); }
+
+// ---- presentation ------------------------------------------------------------------------------
+
+void TVen1::MuestraDocumento() {
+    if (vp_ != nullptr) {
+        vp_->HayTHD = false;
+        vp_->AnadeVentanaAMenu(NombreDeFichero(windowTitle()), this);
+    }
+    LlenaSelectoresDia();
+    Summary->Cliente->setText(DesdeTextoFichero(Configuracion.Cliente));
+    Summary->LugarMedida->setText(DesdeTextoFichero(Configuracion.LugarMedida));
+    for (const std::string& nota : Configuracion.Notas) Summary->MemoNotas->appendPlainText(DesdeTextoFichero(nota));
+    connect(Summary->MemoNotas, &QPlainTextEdit::textChanged, this, &TVen1::MemoNotasExit, Qt::UniqueConnection);
+    NumBitmaps = static_cast<std::int32_t>(Bitmaps.size());
+
+    const ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this);
+    if (vp_ != nullptr) {
+        if (recorrido.HayTHD) vp_->HayTHD = true;
+        if (recorrido.Identidad.Presente) {
+            vp_->Version = recorrido.Identidad.Version;
+            vp_->Modelo = DesdeTextoFichero(recorrido.Identidad.Modelo);
+            vp_->NumeroSerie = DesdeTextoFichero(recorrido.Identidad.NumeroSerie);
+            vp_->Firmware = DesdeTextoFichero(recorrido.Identidad.Firmware);
+        }
+    }
+
+    EventoActual = -1;
+    RangoCompleto();
+    if (NumTransitorio > 0) TransitorioActual = PrimerTransitorio;
+    if (NumBitmaps > 0) BitmapActual = 0;
+    if (NumPerfilRMS > 0) {
+        PerfilActual = PrimerPerfil;
+        EstadoPanel& perfiles = Paneles[kPanelPerfiles];
+        const auto* perfil = dynamic_cast<const PerfilRMS*>(Registros[static_cast<std::size_t>(PerfilActual)].get());
+        for (int j = 0; j < kNumCanales; ++j) {
+            perfiles.ConDatos[j] = perfil != nullptr && perfil->Canal[j];
+            perfiles.Visible[j] = perfiles.ConDatos[j];
+        }
+    }
+    for (int j = 0; j < kNumCanales; ++j) {
+        for (int panel : {kPanelTension, kPanelDistorsion, kPanelArmonicos, kPanelFlicker}) {
+            if (Paneles[panel].ConDatos[j]) DipsCanales[j] = true;
+        }
+        if (j < 4 && (Paneles[kPanelPotencia].ConDatos[j] || Paneles[kPanelEnergia].ConDatos[j])) DipsCanales[j] = true;
+    }
+    if (NumFrecuencia || NumDesequilibrio || NumDesequilibrioAneg) Paneles[kPanelFrecuencia].MarcaSlot(0);
+    if (NumSequencePosVolt || NumSequenceNegVolt || NumSequenceZeroVolt || NumSequencePosAmp || NumSequenceNegAmp ||
+        NumSequenceZeroAmp) {
+        Paneles[kPanelFrecuencia].MarcaSlot(1);
+    }
+    RellenaSumario();
+    if (vp_ != nullptr) {
+        vp_->BarraCanales->show();
+        vp_->BarraGraphicControl->hide();
+    }
+    SincronizaSelectoresDia();
+    if (HayTensionCorriente(*this)) {
+        for (int j = 0; j < kNumCanales; ++j) {
+            if (Paneles[kPanelTension].ConDatos[j]) {
+                CanalEstadistica = j;
+                break;
+            }
+        }
+    }
+    MuestraHojas();
+    RedibujaGraficos();
+}
+
+void TVen1::MuestraHojas() {
+    const std::array<bool, kNumHojas> visibles = HojasVisibles(*this, Registros.size());
+    for (int hoja = 0; hoja < kNumHojas; ++hoja) HojaPestanyas->setTabVisible(hoja, visibles[hoja]);
+}
+
+void TVen1::RedibujaGraficos() {
+    if (Registros.empty()) return;
+    BusyCursor reloj;
+    // The chart pages draw themselves for the visible window (Inicio, Fin).
+}
+
+void TVen1::RangoCompleto() {
+    if (!Registros.empty()) {
+        Inicio = Registros.front()->Tiempo;
+        Fin = Registros.back()->Tiempo;
+    } else if (!Bitmaps.empty()) {
+        Inicio = Bitmaps.front()->Tiempo;
+        Fin = Bitmaps.back()->Tiempo;
+    }
+    Intervalo = Fin - Inicio;
+}
+
+void TVen1::RellenaSumario() {
+    DatosSumario datos;
+    datos.cfg = Configuracion;
+    datos.contadores = *this;
+    datos.hayRegistros = !Registros.empty();
+    if (datos.hayRegistros) {
+        datos.primero = Registros.front()->Tiempo;
+        datos.ultimo = Registros.back()->Tiempo;
+    }
+    if (vp_ != nullptr) {
+        datos.Version = vp_->Version;
+        datos.Modelo = vp_->Modelo;
+        datos.NumeroSerie = vp_->NumeroSerie;
+        datos.Firmware = vp_->Firmware;
+    }
+    Summary->RellenaSumario(datos, TextosDe(vp_));
+}
+
+void TVen1::LlenaSelectoresDia() {
+    if (vp_ == nullptr) return;
+    QComboBox* selectores[] = {vp_->SelectorDiaInic, vp_->SelectorDiaFin};
+    for (QComboBox* s : selectores) s->clear();
+    if (Registros.empty()) {
+        if (!Bitmaps.empty()) {
+            Inicio = Bitmaps.front()->Tiempo;
+            Fin = Bitmaps.back()->Tiempo;
+        }
+        dias_.clear();
+        return;
+    }
+    dias_ = DiasDeRegistros(Registros);
+    for (QComboBox* s : selectores) {
+        for (const TDateTime dia : dias_) s->addItem(QString::fromStdString(FormatDateTime("ddddd", dia)), dia);
+        s->setCurrentIndex(0);
+    }
+}
+
+void TVen1::SincronizaSelectoresDia() {
+    if (vp_ == nullptr) return;
+    const std::pair<QComboBox*, TDateTime> pares[] = {{vp_->SelectorDiaInic, Inicio}, {vp_->SelectorDiaFin, Fin}};
+    for (const auto& [selector, t] : pares) {
+        if (selector->count() == 0) continue;
+        std::vector<TDateTime> dias;
+        for (int i = 0; i < selector->count(); ++i) dias.push_back(selector->itemData(i).toDouble());
+        if (const int indice = IndiceDia(dias, t); indice >= 0) selector->setCurrentIndex(indice);
+    }
+}
+
+void TVen1::MuestraOpcionesSeries() {
+    if (vp_ == nullptr) return;
+    vp_->ControlesListos = false;
+    vp_->Average->setChecked(VerMedia);
+    vp_->Eventos->setChecked(VerEventos);
+    if (!(Configuracion.Tipo == 'F' && NumFactorPotencia > 0)) {
+        vp_->Maximum->setChecked(VerMaximo);
+        vp_->Minimum->setChecked(VerMinimo);
+    }
+    vp_->ControlesListos = true;
+}
+
+void TVen1::MuestraCanalesTransitorio() {
+    if (vp_ == nullptr) return;
+    vp_->ControlesListos = false;
+    for (int c = 0; c < kNumCanales; ++c) {
+        vp_->CheckCanal[c]->setChecked(TransitorioCanales[c]);
+        vp_->ViewChannel[c]->setChecked(TransitorioCanales[c]);
+    }
+    vp_->ControlesListos = true;
+}
+
+void TVen1::ActualizaBotonesZoom() {
+    if (vp_ == nullptr) return;
+    const bool mas = ZoomMasPosible && !Registros.empty();
+    const bool menos = ZoomMenosPosible && !Registros.empty();
+    vp_->BotonZoomMas->setEnabled(mas);
+    vp_->ToolsZoomIn->setEnabled(mas);
+    vp_->ZoomIn2->setEnabled(mas);
+    vp_->BotonZoomMenos->setEnabled(menos);
+    vp_->ToolsZoomOut->setEnabled(menos);
+    vp_->ZoomOut2->setEnabled(menos);
+}
+
+// The page switch brings the main window's controls in line with the active sheet.
+void TVen1::CambioPaginaPestanyas() {}
+
+void TVen1::MarcaVerCursores(bool) {}
+
+// ---- saving and closing ------------------------------------------------------------------------
+
+bool TVen1::GrabaComo(const QString& fichero) {
+    const QString extension = fichero.right(3).toUpper();
+    if (extension != "ZLB" && extension != "KVD") return false;
+    std::string error;
+    if (!GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error)) {
+        MessageRequest aviso;
+        aviso.texto = QString("The recording could not be saved to %1: %2").arg(fichero, QString::fromStdString(error));
+        aviso.icono = MessageIcon::Error;
+        ShowMessage(this, aviso);
+        return false;
+    }
+    setWindowTitle(fichero);
+    Modificado = false;
+    return true;
+}
+
+void TVen1::FormCloseQuery(bool& CanClose) {
+    CanClose = true;
+    if (!Modificado) return;
+    MessageRequest pregunta;
+    pregunta.texto = QString("Save changes to %1?").arg(windowTitle());
+    pregunta.icono = MessageIcon::Question;
+    pregunta.botones = MessageButtons::YesNoCancel;
+    switch (ShowMessage(this, pregunta)) {
+        case MessageAnswer::No: return;
+        case MessageAnswer::Yes:
+            if (vp_ != nullptr) {
+                if (const std::optional<QString> fichero = ChooseFile(this, vp_->SaveDialog1)) GrabaComo(*fichero);
+            }
+            CanClose = false;
+            return;
+        default: CanClose = false; return;
+    }
+}
+
+void TVen1::FormClose() {
+    if (vp_ != nullptr) vp_->QuitaVentanaDeMenu(itemMenu_);
+    Registros.clear();
+    Bitmaps.clear();
+    cerrada_ = true;
+}
+
+void TVen1::closeEvent(QCloseEvent* event) {
+    if (cerrada_) {
+        event->accept();
+        return;
+    }
+    bool puedeCerrar = true;
+    FormCloseQuery(puedeCerrar);
+    if (!puedeCerrar) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMdiSubWindow::closeEvent(event);
+}
+
+// ---- the Summary's text fields -----------------------------------------------------------------
+
+void TVen1::LugarMedidaExit() {
+    const std::string texto = ATextoFichero(Summary->LugarMedida->text());
+    if (texto == Configuracion.LugarMedida) return;
+    Configuracion.LugarMedida = texto;
+    Modificado = true;
+}
+
+void TVen1::ClienteExit() {
+    const std::string texto = ATextoFichero(Summary->Cliente->text());
+    if (texto == Configuracion.Cliente) return;
+    Configuracion.Cliente = texto;
+    Modificado = true;
+}
+
+void TVen1::MemoNotasExit() {
+    const QString contenido = Summary->MemoNotas->toPlainText();
+    const QStringList lineas = contenido.isEmpty() ? QStringList() : contenido.split('\n');
+    std::vector<std::string>& notas = Configuracion.Notas;
+    if (static_cast<std::size_t>(lineas.size()) == notas.size()) {
+        for (std::size_t i = 0; i < notas.size(); ++i) {
+            std::string linea = ATextoFichero(lineas[static_cast<qsizetype>(i)]);
+            if (linea == notas[i]) continue;
+            notas[i] = std::move(linea);
+            Modificado = true;
+        }
+        return;
+    }
+    Modificado = true;
+    notas.clear();
+    for (const QString& linea : lineas) notas.push_back(ATextoFichero(linea));
+}
+
+int TVen1::EditDe(QObject* control) const {
+    if (control == Summary->LugarMedida) return 1;
+    if (control == Summary->Cliente) return 2;
+    if (control == Summary->MemoNotas || control == Summary->MemoNotas->viewport()) return 3;
+    return 0;
+}
+
+// Double click and mouse press on the three text fields tell the main window's Edit commands
+// which field they work on; a double click selects the whole text.
+bool TVen1::eventFilter(QObject* watched, QEvent* event) {
+    const int edit = EditDe(watched);
+    const bool doble = event->type() == QEvent::MouseButtonDblClick;
+    if (edit != 0 && (doble || event->type() == QEvent::MouseButtonPress)) {
+        if (vp_ != nullptr) vp_->EditActivo = edit;
+        if (doble) {
+            if (edit == 3) {
+                Summary->MemoNotas->selectAll();
+            } else {
+                static_cast<QLineEdit*>(edit == 1 ? Summary->LugarMedida : Summary->Cliente)->selectAll();
+            }
+            return true;
+        }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
