@@ -31,6 +31,7 @@ constexpr std::array<int, 19> kCodigosTransitorio{100, 111, 121, 132, 142, 153, 
                                                    206, 216, 227, 237, 248, 258, 269, 279, 290};
 constexpr int kTransitorioApagado = 300;
 constexpr std::uint32_t kMemoriaRecorder = 2097152;
+constexpr int kEsperaUltimoPaso = 100;
 
 struct Intervalo {
     const char* texto;
@@ -590,8 +591,9 @@ void TDlgSettingsM620::SiguientePaso() {
 
 void TDlgSettingsM620::FinAplicar() {
     RelojRespuesta->stop();
-    // The form closes from the event loop, not from inside the protocol's callback.
-    QTimer::singleShot(0, this, [this] {
+    // The form closes from the event loop, not from inside the protocol's callback, and only
+    // once the last step's character has left the port's write buffer (closing empties it).
+    QTimer::singleShot(kEsperaUltimoPaso, this, [this] {
         close();
         if (ocupado_) QApplication::restoreOverrideCursor();
         ocupado_ = false;
