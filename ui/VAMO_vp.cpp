@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,11 +26,14 @@
 #include "G6xLogStore.h"
 #include "G6xScreen.h"
 #include "KvdFile.h"
+#include "PuertosExtra.h"
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "Translation.h"
 #include "TextoFichero.h"
+#include "VAMO_dlgdown.h"
 #include "VAMO_dlgreport.h"
+#include "VAMO_dlgsettingsM620.h"
 #include "VAMO_vh.h"
 
 using namespace lumetra;
@@ -554,14 +559,14 @@ void TVP::BorraIdentificacion() {
 // ---- serial ports ------------------------------------------------------------------------------
 
 void TVP::CargaPuertosSerie() {
-    const PortList lista = EnumeraPuertosSerie(PresentPorts());
+    const PortList lista = EnumeraPuertosSerie(PuertosPresentesYExtra());
     SelectorPserie->addItems(lista.items);
     PuertosSerie = std::make_unique<QStringList>(lista.nombres);
 }
 
 void TVP::RecargaPuertosSerie() {
     const int indice = SelectorPserie->currentIndex();
-    const PortList lista = EnumeraPuertosSerie(PresentPorts());
+    const PortList lista = EnumeraPuertosSerie(PuertosPresentesYExtra());
     SelectorPserie->clear();
     SelectorPserie->addItems(lista.items);
     PuertosSerie = std::make_unique<QStringList>(lista.nombres);
@@ -697,7 +702,38 @@ void TVP::ConectaComandosDocumento() {
     connect(BotonImprimir, &QToolButton::clicked, this, &TVP::FilePrintClick);
     connect(FileExport, &QAction::triggered, this, &TVP::FileExportClick);
     connect(BotonExportar, &QToolButton::clicked, this, &TVP::BotonExportarClick);
+    connect(FileDown, &QAction::triggered, this, &TVP::FileDownClick);
+    connect(BotonDownload2, &QToolButton::clicked, this, &TVP::FileDownClick);
+    connect(ButtonSettingsM620, &QToolButton::clicked, this, &TVP::ButtonSettingsM620Click);
 }
+
+// ---- download and RQM620 settings ----------------------------------------------------------------
+
+void TVP::FileDownClick() {
+    if (SelectorPserie->count() == 0 || SelectorPserie->currentIndex() < 0) {
+        ShowMessage(this, CadenaNoInstDetected->text());
+        return;
+    }
+    if (!DialDescarga) return;
+    BorraIdentificacion();
+    DialDescarga->InicModem->hide();
+    DialDescarga->NumeroTelefono->hide();
+    DialDescarga->Cancelar->hide();
+    DialDescarga->show();
+    DialDescarga->IdentificaEquipo();
+}
+
+void TVP::ButtonSettingsM620Click() {
+    if (DlgSettingsM620) DlgSettingsM620->show();
+}
+
+void TVP::EntregaDescarga(const std::vector<std::uint8_t>& imagen, double desfaseReloj, const Configuration& config) {
+    DatosDescarga = imagen;
+    DesfaseReloj = desfaseReloj;
+    AbreDescarga(config);
+}
+
+void TVP::EntregaDescargaG6x(const QString& almacen, const QString& pantalla) { AbreDescargaG6x(almacen, pantalla); }
 
 TVen1* TVP::VentanaDatosActiva() const { return dynamic_cast<TVen1*>(AreaMDI->currentSubWindow()); }
 

@@ -108,6 +108,16 @@ public:
     void ActualizaBotonSettingsM620() override;
     QString DirectorioGrabar() const override { return SaveDialog1.carpeta; }
     void SetDirectorioGrabar(const QString& carpeta) override { SaveDialog1.carpeta = carpeta; }
+    void SetModelo(const QString& texto) override { Modelo = texto; }
+    void SetFirmware(const QString& texto) override { Firmware = texto; }
+    void SetNumeroSerie(const QString& texto) override { NumeroSerie = texto; }
+    void EntregaDescarga(const std::vector<std::uint8_t>& imagen, double desfaseReloj,
+                         const Configuration& config) override;
+    void EntregaDescargaG6x(const QString& almacen, const QString& pantalla) override;
+
+    // The Download command and the RQM620 Settings button.
+    void FileDownClick();
+    void ButtonSettingsM620Click();
 
     QMdiArea* AreaMDI = nullptr;
 
