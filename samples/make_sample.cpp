@@ -1,8 +1,8 @@
 // Writes the sample recording that `make run` opens: one week of a three-phase installation
 // measured every ten minutes, with harmonics, flicker, power and energy, and a few events
 // (dips, a swell, an interruption, a transient, a rapid voltage change) with their RMS
-// profiles. The values come from a fixed pseudo-random sequence, so the file is the same on
-// every run.
+// profiles, and one saved screen of the logger. The values come from a fixed pseudo-random
+// sequence, so the file is the same on every run.
 //
 // Usage: make_sample OUTPUT.kvd
 
@@ -15,6 +15,8 @@
 #include <string>
 
 #include "KvdFile.h"
+#include "M640ScreenBuilder.h"
+#include "draw.h"
 #include "TDateTime.h"
 
 namespace {
@@ -197,6 +199,21 @@ void AddTransient(ListaRegistros& list, TDateTime t, int phase) {
 }
 
 // Copies a text into a blank-padded field.
+// The logger's meter screen of the three phases, drawn as the converter draws saved screens: the
+// picture bytes and one byte 0.
+void AddScreen(ListaPantallas& pantallas, TDateTime t) {
+    for (const auto& [name, record] : lumetra::fixtures::m640ScreenGallery()) {
+        if (name != "volts_meter_all_phases") continue;
+        lumetra::M640ScreenRenderer renderer;
+        lumetra::DrawScreen(renderer, record);
+        auto picture = std::make_unique<MapaDeBits>();
+        picture->Tiempo = t;
+        picture->Datos.resize(lumetra::kScreenBmpBytes + 1);
+        if (lumetra::ScreenToBmp(renderer, picture->Datos) != 0) continue;
+        pantallas.push_back(std::move(picture));
+    }
+}
+
 template <std::size_t N>
 void Text(std::array<char, N>& to, const std::string& s) {
     std::copy_n(s.begin(), std::min(N, s.size()), to.begin());
@@ -266,8 +283,11 @@ int main(int argc, char** argv) {
     Text(info.Firmware, "V01.06");
     Text(info.NumeroSerie, "0640-0012345");
 
+    ListaPantallas screens;
+    AddScreen(screens, start + 2 + 14 * 60 * kMinute + 5 * kMinute);
+
     std::string error;
-    if (!GrabaFicheroKVD(argv[1], list, {}, &cfg, &error)) {
+    if (!GrabaFicheroKVD(argv[1], list, screens, &cfg, &error)) {
         std::fprintf(stderr, "make_sample: %s\n", error.c_str());
         return 1;
     }

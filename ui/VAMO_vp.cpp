@@ -807,9 +807,11 @@ TVen1* TVP::MuestraVentanaNueva(std::unique_ptr<TVen1> ventana) {
     return v;
 }
 
+// Zooming needs records: a window of screen pictures alone has none.
 void TVP::HabilitaZoomMas(const TVen1& ventana) {
-    for (QAction* a : {ToolsZoomIn, ZoomIn2}) a->setEnabled(ventana.ZoomMasPosible);
-    BotonZoomMas->setEnabled(ventana.ZoomMasPosible);
+    const bool posible = ventana.ZoomMasPosible && !ventana.SinRegistros();
+    for (QAction* a : {ToolsZoomIn, ZoomIn2}) a->setEnabled(posible);
+    BotonZoomMas->setEnabled(posible);
 }
 
 void TVP::CascadaSiVarias() {

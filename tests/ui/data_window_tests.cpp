@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 
 #include "Dialogs.h"
 #include "KvdFile.h"
+#include "fixtures/m620_image/M620ImageBuilder.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -121,9 +123,10 @@ TEST_F(DataWindowTest, SampleOpensFromTheCommandLineWithItsSummary) {
     EXPECT_NE(HojaSumario::Celda(s->RejillaFileSumm, 1, 4), "0");
     EXPECT_EQ(HojaSumario::Celda(s->RejillaInstInfo, 0, 0), "Model number");
 
-    // Pages: the sample has every main kind but waveforms, VRT and THD pages are never shown.
+    // Pages: the sample has every main kind but waveforms; the VRT and THD pages are never shown.
     for (int hoja : {kHojaSumario, kHojaRejilla, kHojaTension, kHojaEstadisticas, kHojaDips, kHojaTransitorios,
-                     kHojaArmonicos, kHojaFrecuencia, kHojaPotencia, kHojaFlicker, kHojaPerfiles, kHojaEnergia}) {
+                     kHojaArmonicos, kHojaFrecuencia, kHojaPotencia, kHojaFlicker, kHojaPerfiles, kHojaEnergia,
+                     kHojaBitmaps}) {
         EXPECT_TRUE(v->HojaVisible(hoja)) << hoja;
     }
     for (int hoja : {kHojaDistorsion, kHojaVRT, kHojaWaveform}) EXPECT_FALSE(v->HojaVisible(hoja)) << hoja;
@@ -137,6 +140,8 @@ TEST_F(DataWindowTest, SampleOpensFromTheCommandLineWithItsSummary) {
     EXPECT_EQ(vp->SelectorDiaFin->currentIndex(), vp->SelectorDiaFin->count() - 1);
     EXPECT_DOUBLE_EQ(v->Inicio, registros.front()->Tiempo);
     EXPECT_DOUBLE_EQ(v->Fin, registros.back()->Tiempo);
+    EXPECT_EQ(v->NumBitmaps, static_cast<int>(pantallas.size()));
+    EXPECT_EQ(v->BitmapActual, 0);
 }
 
 TEST_F(DataWindowTest, OpenShowsTheFileAndItsTexts) {
@@ -207,6 +212,20 @@ TEST_F(DataWindowTest, DamagedFileOpensWhatWasReadAndSaysWhatWasSkipped) {
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_TRUE(dialogs.MessageTexts().back().contains("is damaged"));
     EXPECT_TRUE(dialogs.MessageTexts().back().contains("damaged.kvd"));
+}
+
+TEST_F(DataWindowTest, PicturesAloneOpenWithoutZoom) {
+    ListaPantallas pantallas;
+    pantallas.push_back(std::make_unique<MapaDeBits>());
+    pantallas.back()->Tiempo = 46000.25;
+    pantallas.back()->Datos.assign(54, 0);
+    TVen1* v = OpenFile(Write("screens.kvd", DatosKVD({}, pantallas, Configuration{})));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->SinRegistros());
+    EXPECT_TRUE(v->HojaVisible(kHojaBitmaps));
+    EXPECT_EQ(v->BitmapActual, 0);
+    EXPECT_DOUBLE_EQ(v->Inicio, 46000.25);
+    EXPECT_FALSE(vp->BotonZoomMas->isEnabled());
 }
 
 TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
@@ -295,6 +314,28 @@ TEST_F(DataWindowTest, DownloadThatYieldsNothingSaysSoAndOpensNoWindow) {
     EXPECT_EQ(vp->AbreDescarga(cfg), 0);
     EXPECT_EQ(vp->ContadorVentanas, 2);
     EXPECT_EQ(Open(), 0);
+}
+
+TEST_F(DataWindowTest, RQM620DownloadIsShiftedByTheClockOffsetAndMarkedModified) {
+    M620ImageBuilder b;
+    b.Mark({2024, 3, 15, 10, 0, 0}).Measured(18, 0, 1840, 1800, 1760).Measured(18, 0, 8, 8, 8);
+    vp->DatosDescarga = b.Build();
+    vp->DesfaseReloj = 1.25;
+    vp->ContadorVentanas = 4;
+    Configuration cfg;
+    cfg.Tipo = '1';
+    cfg.PeriodoIntegracion = 10.0 / 86400;
+    EXPECT_EQ(vp->AbreDescarga(cfg), 1);
+    TVen1* v = Active();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "Recorded data5");
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "Recorded data5");
+    EXPECT_TRUE(v->Modificado);
+    ASSERT_FALSE(v->SinRegistros());
+    const TDateTime marca = *EncodeDateTime({{2024, 3, 15}, {10, 0, 0, 0}});
+    EXPECT_NEAR(v->Registros.front()->Tiempo, marca + 1.25, 1e-9);
+    EXPECT_EQ(v->NumMedidaHalfCycleV, 2);
+    EXPECT_EQ(HojaSumario::Celda(v->Summary->RejillaInstInfo, 1, 3), "N/A");  // RQM620: no wiring
 }
 
 TEST_F(DataWindowTest, CommandsThatNeedRecordsDoNothingWithoutAWindow) {
