@@ -482,6 +482,9 @@ void TDialDescarga::DescargaTerminada(char codigo) {
                      "Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."));
     } else if ((codigo == '3' || codigo == 'F') && p) {
         EntregaDatos(*p);
+    } else if (codigo == 'L') {
+        // A busy M640 logger ends its download with 'L'.
+        Aviso(Cadena("CadenaPleaseSetThe", "Please set the instrument to Hold mode"));
     } else {
         Aviso(Cadena("CadenaSorryThisInst", "Sorry, this instrument is not supported"));
     }
