@@ -188,6 +188,7 @@ TEST_F(DataWindowTest, BadFilesOpenNoWindowAndSaySo) {
         {"garbage.kvd", "this is not a recording at all", "is not a Lumetra data file"},
         {"empty.kvd", "", "is not a Lumetra data file"},
         {"cut.kvd", kvd.substr(0, 60), "holds no readable records"},
+        {"garbage.Dat", "this is not a log store either", "garbage.Dat"},
     };
     for (const Caso& caso : casos) {
         const QString path = Write(caso.name, caso.bytes);

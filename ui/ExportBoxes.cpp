@@ -1,0 +1,71 @@
+#include "ExportBoxes.h"
+
+#include <algorithm>
+
+namespace lumetra {
+
+const std::array<const char*, kNumCajasExportar> kNombresCajasExportar = {
+    "Voltage",          "VrmsHalfCycle",    "Peak Voltage",           "DC Voltage",
+    "Voltage Fundamental", "Voltage CF",    "Current",                "ArmsHalfCycle",
+    "Peak Current",     "DC Current",       "Current Fundamental",    "Current CF",
+    "Frequency",        "Unbalance Vn",     "Unbalance An",           "Unbalance Vpos",
+    "Unbalance Vneg",   "Unbalance Vzero",  "Unbalance Apos",         "Unbalance Aneg",
+    "Unbalance Azero",  "Active Power",     "Reactive Power",         "Apparent Power",
+    "Distortion Power", "Power Factor",     "DPF",                    "Cos Phi",
+    "Pst",              "Plt",              "Pst1min",                "PF5",
+    "Active Energy",    "Apparent Energy",  "Reactive Energy",        "THD V",
+    "THD A",            "THD W",            "Volts Harmonics",        "Amps Harmonics",
+    "Power Harmonics",  "K-Factor A",       "K-Factor W",             "Volts Harm Phase Angle",
+    "Amps Harm Phase Angle", "Power Harm Phase Angle", "Mains S 1V3s", "Mains S 2V3s",
+    "Mains S 1%",       "Mains S 2%",       "Events"};
+
+namespace {
+
+using C = ContadoresRegistros;
+
+// The counter whose records enable each quantity box (0-49).
+constexpr std::int32_t C::*kContadorCaja[kCajaEventos] = {
+    &C::NumMedidaV,          &C::NumMedidaHalfCycleV, &C::NumMedidaPeakV,       &C::NumMedidaDCV,
+    &C::NumMedidaFundV,      &C::NumMedidaCrestFactorV, &C::NumMedidaA,         &C::NumMedidaHalfCycleA,
+    &C::NumMedidaPeakA,      &C::NumMedidaDCA,        &C::NumMedidaFundA,       &C::NumMedidaCrestFactorA,
+    &C::NumFrecuencia,       &C::NumDesequilibrio,    &C::NumDesequilibrioAneg, &C::NumSequencePosVolt,
+    &C::NumSequenceNegVolt,  &C::NumSequenceZeroVolt, &C::NumSequencePosAmp,    &C::NumSequenceNegAmp,
+    &C::NumSequenceZeroAmp,  &C::NumPActiva,          &C::NumPReactiva,         &C::NumSPower,
+    &C::NumDPotencia,        &C::NumFactorPotencia,   &C::NumDFactorPotencia,   &C::NumCosenoPhi,
+    &C::NumPst,              &C::NumPlt,              &C::NumPst1min,           &C::NumPF5,
+    &C::NumEActiva,          &C::NumEAparente,        &C::NumEReactiva,         &C::NumDistorsionV,
+    &C::NumDistorsionA,      &C::NumDistorsionW,      &C::NumEspectroV,         &C::NumEspectroA,
+    &C::NumEspectroW,        &C::NumKFactorA,         &C::NumKFactorW,          &C::NumEspectroFV,
+    &C::NumEspectroFA,       &C::NumEspectroFW,       &C::NumMains1V,           &C::NumMains2V,
+    &C::NumMains1,           &C::NumMains2};
+
+constexpr int kCajaArmonicosA = 39;
+
+}  // namespace
+
+std::array<EstadoCajaExportar, kNumCajasExportar> CajasExportar(const ContadoresRegistros& c, char tipo) {
+    std::array<EstadoCajaExportar, kNumCajasExportar> cajas{};
+    bool hayCantidades = false;
+    for (int i = 0; i < kCajaEventos; ++i) {
+        bool datos = c.*kContadorCaja[i] > 0;
+        if (i == kCajaArmonicosA && (tipo == '1' || tipo == 't')) datos = false;
+        cajas[static_cast<std::size_t>(i)] = {datos, datos};
+        hayCantidades = hayCantidades || datos;
+    }
+    const bool eventos = c.NumDip > 0 || c.NumInterrupcion > 0 || c.NumPico > 0 || c.NumTransitorio > 0 ||
+                         c.NumPerfilRMS > 0;
+    cajas[kCajaEventos] = {eventos, eventos && !hayCantidades};
+    return cajas;
+}
+
+void AjustaCajasTrasClic(std::array<bool, kNumCajasExportar>& marcadas, int indice) {
+    if (indice == kCajaEventos) {
+        if (marcadas[kCajaEventos]) std::fill(marcadas.begin(), marcadas.begin() + kCajaEventos, false);
+        return;
+    }
+    if (std::any_of(marcadas.begin(), marcadas.begin() + kCajaEventos, [](bool m) { return m; })) {
+        marcadas[kCajaEventos] = false;
+    }
+}
+
+}  // namespace lumetra
