@@ -263,6 +263,26 @@ std::array<bool, kNumHojas> HojasVisibles(const ContadoresRegistros& c, std::siz
     return h;
 }
 
+NombresCanales NombresBotonesCanal(const Configuration& cfg) {
+    const bool delta = cfg.Topol == 1 || cfg.Topol == 4 || cfg.Topol == 6;
+    if (cfg.NomFa != 'E') return delta ? NombresCanales::USDelta : NombresCanales::US;
+    return delta ? NombresCanales::EuroDelta : NombresCanales::SinCambio;
+}
+
+EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo) {
+    EdicionesEnergia e;
+    const auto partes = DecodeDateTime(periodo);
+    if (!partes) return e;
+    e.minutos = partes->time.minute;
+    e.segundos = partes->time.millisecond == 0 ? std::to_string(partes->time.second) : "0.5";
+    return e;
+}
+
+std::array<bool, 3> CajasFactorSinDatos(const ContadoresRegistros& c) {
+    if (c.NumPActiva + c.NumPReactiva + c.NumFactorPotencia + c.NumDFactorPotencia + c.NumCosenoPhi <= 0) return {};
+    return {c.NumFactorPotencia == 0, c.NumDFactorPotencia == 0, c.NumCosenoPhi == 0};
+}
+
 std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros) {
     std::vector<TDateTime> dias;
     if (registros.empty()) return dias;

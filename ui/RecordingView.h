@@ -129,6 +129,24 @@ std::array<bool, kNumHojas> HojasVisibles(const ContadoresRegistros& c, std::siz
 // True when any Voltage and Amps counter (RMS, half-cycle, peak, crest factor, fundamental) is set.
 bool HayTensionCorriente(const ContadoresRegistros& c);
 
+// Which of the main window's phase-name memos names the Statistics channel buttons, by the phase
+// naming and the wiring: none (the buttons keep "L1", "L2", "L3", "N"), the US names on all four
+// buttons, or the delta names of the US or European naming on the first three.
+enum class NombresCanales { SinCambio, US, USDelta, EuroDelta };
+NombresCanales NombresBotonesCanal(const Configuration& cfg);
+
+// The Energy page's aggregation edits for an integration period: the minutes (hours dropped),
+// and the seconds as a whole number, or "0.5" when the period has milliseconds.
+struct EdicionesEnergia {
+    int minutos = 0;
+    std::string segundos;
+};
+EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo);
+
+// The Power page's factor boxes (power factor, displacement factor, cos phi) that are unchecked
+// and disabled because the recording holds power records but none of that factor.
+std::array<bool, 3> CajasFactorSinDatos(const ContadoresRegistros& c);
+
 // The time of the first record of every run of records on one day, in list order: the days of
 // the day selectors.
 std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros);

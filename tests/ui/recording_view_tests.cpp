@@ -204,3 +204,41 @@ TEST(RecordingViewTest, DaysAreListedOncePerRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordingViewTest, ChannelButtonNamesByNamingAndWiring) {
+    struct Caso {
+        char nomFa;
+        int topol;
+        NombresCanales esperado;
+    } casos[] = {
+        {'E', 0, NombresCanales::SinCambio}, {'E', 4, NombresCanales::EuroDelta}, {'E', 6, NombresCanales::EuroDelta},
+        {'U', 0, NombresCanales::US},        {'U', 1, NombresCanales::USDelta},   {'U', 2, NombresCanales::US},
+    };
+    for (const Caso& caso : casos) {
+        Configuration cfg;
+        cfg.NomFa = caso.nomFa;
+        cfg.Topol = caso.topol;
+        EXPECT_EQ(NombresBotonesCanal(cfg), caso.esperado) << caso.nomFa << caso.topol;
+    }
+}
+
+TEST(RecordingViewTest, EnergyEditsAndPowerFactorBoxes) {
+    const EdicionesEnergia diez = EdicionesAgregacionEnergia(10.0 / 1440);
+    EXPECT_EQ(diez.minutos, 10);
+    EXPECT_EQ(diez.segundos, "0");
+    const EdicionesEnergia medio = EdicionesAgregacionEnergia(0.5 / 86400);
+    EXPECT_EQ(medio.minutos, 0);
+    EXPECT_EQ(medio.segundos, "0.5");
+    EXPECT_EQ(EdicionesAgregacionEnergia(1.0 / 24).minutos, 0);  // the hours are dropped
+
+    ContadoresRegistros c;
+    c.NumSPower = 3;  // apparent power alone does not touch the factor boxes
+    EXPECT_EQ(CajasFactorSinDatos(c), (std::array<bool, 3>{false, false, false}));
+    c.NumPActiva = 3;
+    c.NumDFactorPotencia = 1;
+    EXPECT_EQ(CajasFactorSinDatos(c), (std::array<bool, 3>{true, false, true}));
+}
+
+}  // namespace
