@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
@@ -944,8 +945,10 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
     if (!CargaPantallaG6x(QFile::encodeName(ficheroPantalla).toStdString(), ventana->Bitmaps)) {
         Avisa(this, QString("The screen picture %1 could not be loaded.").arg(ficheroPantalla), MessageIcon::Warning);
     }
+    // The numbered screens were downloaded into the folder of the log-store file.
+    const QDir carpeta = QFileInfo(ficheroDatos).dir();
     for (int n = 1; n <= 49; ++n) {
-        const QString pantalla = "G6xScreen" + QString::number(n) + ".bmp";
+        const QString pantalla = carpeta.filePath("G6xScreen" + QString::number(n) + ".bmp");
         if (QFileInfo(pantalla).isReadable()) CargaPantallaG6x(QFile::encodeName(pantalla).toStdString(), ventana->Bitmaps);
     }
     if (ventana->Registros.empty() && ventana->Bitmaps.empty()) {
