@@ -58,6 +58,22 @@ MediosSegundosM640 MediosSegundosLogM640(const ContextoM640& ctx, const Registro
 // The time stamp in bytes 2-7 of a log record head; nothing when it is not a valid time.
 std::optional<TDateTime> TiempoRegistroM640(std::span<const std::uint8_t> registro);
 
+// Calls `convierte(registro, tiempo)` for every log record of the region with a valid time
+// stamp (the half-second rule applied); records with an invalid one are counted.
+template <class Convierte>
+void RecorreRegistrosLogM640(ContextoM640& ctx, const RegistrosLogM640& region, Convierte&& convierte) {
+    const auto medios = MediosSegundosLogM640(ctx, region);
+    for (std::size_t n = 0; n < region.cuantos; ++n) {
+        const auto r = region.Registro(ctx, n);
+        const auto tiempo = TiempoRegistroM640(r);
+        if (!tiempo) {
+            ++ctx.informe.FechasInvalidas;
+            continue;
+        }
+        convierte(r, *tiempo + medios.De(n) / lumetra::kMillisecondsPerDay);
+    }
+}
+
 // The milliseconds of an event time: B half cycles (8.333332 ms at frequency code 54, else 10 ms)
 // after A 200-ms steps, cut toward zero and limited to 0-999.
 int MilisegundosEventoM640(std::uint16_t a, std::int16_t b, int codigoFrecuencia);

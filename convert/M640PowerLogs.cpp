@@ -213,17 +213,10 @@ void ConviertePotencia(ContextoM640& ctx, const DisposicionPotencia& d) {
         ctx.informe.EscalaInvalida = region.cuantos > 0;
         return;
     }
-    const auto medios = MediosSegundosLogM640(ctx, region);
     const ConversorPotencia conversor(d, ctx.bloque, *escalaV, *escalaI, *escalaP);
-    for (std::size_t n = 0; n < region.cuantos; ++n) {
-        const auto r = region.Registro(ctx, n);
-        const auto tiempo = TiempoRegistroM640(r);
-        if (!tiempo) {
-            ++ctx.informe.FechasInvalidas;
-            continue;
-        }
-        conversor.Convierte(r, *tiempo + medios.De(n) / lumetra::kMillisecondsPerDay, ctx.registros);
-    }
+    RecorreRegistrosLogM640(ctx, region, [&](auto registro, TDateTime tiempo) {
+        conversor.Convierte(registro, tiempo, ctx.registros);
+    });
 }
 
 }  // namespace
