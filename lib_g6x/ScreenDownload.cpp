@@ -11,6 +11,7 @@
 #include "Files.h"
 #include "G6xApi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace g6x {
@@ -78,6 +79,14 @@ void DecodePixels(ByteCursor& in, std::vector<std::uint8_t>& pixels) {
     }
 }
 
+// A stored screen's identifier goes into the "QP" command: it must fit, and a control byte (a CR
+// ends the command early, an ESC cancels it) would make the instrument hear another command.
+bool FitsInCommand(const char* screen) {
+    const std::size_t length = std::strlen(screen);
+    if (length > kMaxScreenId) return false;
+    return std::all_of(screen, screen + length, [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> DecodeScreen(std::span<const std::uint8_t> data) {
@@ -101,7 +110,7 @@ std::optional<std::vector<std::uint8_t>> DecodeScreen(std::span<const std::uint8
 
 int DownloadScreen(InstrumentLink& link, std::FILE* target, const char* folder, const char* screen) {
     constexpr int kError = ZAVIK_G6X_COMMUNICATION_ERROR;
-    if (screen && std::strlen(screen) > kMaxScreenId) return kError;
+    if (screen && !FitsInCommand(screen)) return kError;
     TemporaryFile print;
     if (!print.create(folder, "PrintData.dat")) return kError;
     const std::string command = screen ? std::string("QP ") + screen : std::string("QP");

@@ -216,6 +216,10 @@ TEST_F(G6xDownload, ARefusedScreenIsAskedForOnceAndLeavesAnEmptyFile) {
     const std::string longId(21, 'S');
     EXPECT_EQ(ZavikG6x_QueryAllBMP(folder(), "t.bmp", longId.c_str()), ZAVIK_G6X_COMMUNICATION_ERROR);
     EXPECT_EQ(heard("QP " + longId), 0);
+    // A CR inside an identifier would end the command early and send the rest as a second one.
+    EXPECT_EQ(ZavikG6x_QueryAllBMP(folder(), "u.bmp", "Screen 09\rGP"), ZAVIK_G6X_COMMUNICATION_ERROR);
+    EXPECT_EQ(heard("QP Screen 09"), 1);
+    EXPECT_EQ(heard("GP"), 0);
 }
 
 TEST_F(G6xDownload, IdentityAndStatusChecks) {
