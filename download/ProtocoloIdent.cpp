@@ -120,6 +120,7 @@ bool ProtocoloIdent::ExcesoTiempo() {
 
 void ProtocoloIdent::Identificado(char letra) {
     Respuesta = nullptr;
+    PonReloj(false, 1000);
     AvisaFin(letra);
 }
 

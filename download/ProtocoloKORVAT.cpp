@@ -120,6 +120,9 @@ bool ProtocoloKORVAT::ExcesoTiempo() {
         return true;
     }
     Log("Too many retries");
+    // The transfer has stalled: end it as a failure, so the owner does not wait forever.
+    CancelaPausa();
+    AvisaFin(0);
     return false;
 }
 

@@ -169,6 +169,7 @@ void ProtocoloLlaves::Finaliza(char codigo) {
     terminado_ = true;
     pendiente_.reset();
     CancelaPausa();
+    PonReloj(false, 1000);
     AvisaFin(codigo);
 }
 

@@ -250,6 +250,7 @@ void ProtocoloM620::RecibePaquete() {
         Log("EOT received; sending ACK");
         LimpiaBuffer();
         Responde(static_cast<char>(kACK));
+        PonReloj(false, TiempoRespuesta);
         if (Imagen.size() < TotalEsperado) {
             // The recorder stopped before the size it announced: the image is incomplete.
             Log("Transfer ended after " + std::to_string(Imagen.size()) + " of " + std::to_string(TotalEsperado) +

@@ -72,6 +72,7 @@ void ProtocoloMODEM::Colgado() {
 
 void ProtocoloMODEM::Acaba(char codigo) {
     Respuesta = nullptr;
+    PonReloj(false, 2000);  // a time-out after the result would send the command again
     AvisaFin(codigo);
 }
 

@@ -81,8 +81,10 @@ void ProtocoloQ58::Reintenta() {
 bool ProtocoloQ58::ExcesoTiempo() {
     if (Terminado() || Drenando() || esperaArea_) return false;
     Reintenta();
-    if (Reintentos >= kIntentos) Log("Too many retries");
-    return Reintentos < kIntentos;
+    if (Reintentos < kIntentos) return true;
+    Log("Too many retries");
+    Finaliza(0);  // a silent meter ends the download as a failure instead of a silent stall
+    return false;
 }
 
 void ProtocoloQ58::RespuestaDirectorio() {

@@ -14,7 +14,7 @@
 // When more than one recording area holds records the meter's owner is asked through AvisoAreas
 // and answers with EligeArea.
 // Result: Fin('3') once the end command is acknowledged; Fin(0) for a header whose record count
-// cannot be the meter's. Three time-outs in a row stop the reply timer (the exchange then waits).
+// cannot be the meter's, and for three time-outs in a row.
 
 #include <cstdint>
 #include <functional>

@@ -182,6 +182,7 @@ TEST(ProtocoloIdent, KorvatProbeWaitsTwoSecondsBeforeTheQuestionMark) {
     p.MandaInterrogacion();
     rig.run();
     EXPECT_EQ(rig.fins, std::vector<char>{'1'});
+    EXPECT_FALSE(rig.timerOn);  // else its time-outs would send "I" again and end a second time
     EXPECT_EQ(p.Config.Me, 2162160);
     ASSERT_EQ(rig.writtenTexts(), (std::vector<std::string>{" . . ", "?", "I"}));
     const std::int64_t probeSecond = rig.writes[0].atMs / 1000;

@@ -109,6 +109,7 @@ TEST(ProtocoloM620, FullDownloadOfARecorder) {
     Download d(WithData(2500));
     d.run();
     EXPECT_EQ(d.rig.fins, std::vector<char>{'1'});
+    EXPECT_FALSE(d.rig.timerOn);  // else its time-out would end the download a second time
     EXPECT_EQ(d.p.Imagen, d.peer.state().data);
     EXPECT_EQ(d.p.TotalPaquetes, 3u);
     EXPECT_EQ(d.p.TotalEsperado, 2500u);
@@ -243,6 +244,7 @@ TEST(ProtocoloM620, TransferThatEndsBeforeTheAnnouncedSizeIsAFailure) {
     d.run();
     EXPECT_EQ(d.rig.fins, std::vector<char>{0});
     EXPECT_TRUE(d.rig.logged("Transfer ended after 3072 of 5000 bytes"));
+    EXPECT_FALSE(d.rig.timerOn);
 }
 
 TEST(ProtocoloM620, SilenceDuringTheTransferStopsAfterThreeRetries) {
@@ -252,10 +254,12 @@ TEST(ProtocoloM620, SilenceDuringTheTransferStopsAfterThreeRetries) {
     d.rig.runUntil([&] { return d.p.Estadistica.Paquetes == 1; });
     d.rig.writeHook = [](const std::string&) {};  // the recorder hears nothing more
     d.rig.run();
-    EXPECT_TRUE(d.rig.fins.empty());
-    EXPECT_TRUE(d.rig.logged("Too many retries"));
+    EXPECT_EQ(d.rig.fins, std::vector<char>{0});
+    EXPECT_EQ(d.rig.log.end()[-1], "Too many retries");
     EXPECT_FALSE(d.rig.timerOn);
+    EXPECT_FALSE(d.rig.pauseOn);
     EXPECT_EQ(d.rig.timeouts, 4);
+    EXPECT_EQ(d.p.Imagen.size(), 1024u);  // what came before the silence is not passed off as whole
 }
 
 TEST(ProtocoloM620, EmptyRecorderIsRestartedAndEndsOneSecondAfterTheE) {

@@ -224,6 +224,7 @@ TEST(ProtocoloM640, BusyLoggerEndsAsAFailure) {
     EXPECT_NE(d.rig.fins.back(), 'F');
     EXPECT_TRUE(d.rig.logged("Instrument busy (Run mode). Please change to Hold mode"));
     EXPECT_TRUE(d.p.Imagen.empty());
+    EXPECT_FALSE(d.rig.timerOn);  // the short reply left it running; the result stops it
 }
 
 TEST(ProtocoloM640, WakeUpWithoutOkWaits) {

@@ -34,6 +34,7 @@ TEST(ProtocoloMODEM, ErrorWordsEndTheStepWithZero) {
         rig.feed("\r\n" + word + "\r\n");
         EXPECT_EQ(rig.fins, std::vector<char>{0}) << word;
         EXPECT_TRUE(rig.logged("Response= " + word)) << word;
+        EXPECT_FALSE(rig.timerOn) << word;  // a later time-out would dial again
     }
 }
 

@@ -75,6 +75,7 @@ TEST_P(Q58Splits, TwelveRecordsInTwoBatchesAndTwoSingles) {
     EXPECT_EQ(d.p.Imagen.size(), 26u + 12 * 72 + 2 * 1704);
     EXPECT_EQ(d.p.TotalPaquetes, 14u);
     EXPECT_EQ(d.rig.timeouts, 0);
+    EXPECT_FALSE(d.rig.timerOn);
     EXPECT_TRUE(d.rig.logged("u32RecordCount=12"));
     EXPECT_TRUE(d.rig.logged("Avg. Interval=60"));
     EXPECT_EQ(d.rig.identity.firmware, "1.4");
@@ -211,13 +212,14 @@ TEST(ProtocoloQ58, FrameWhoseLengthLooksLikeAShortReplyIsTakenWhole) {
     EXPECT_EQ(d.p.Imagen, d.peer.expectedImage(1));
 }
 
-TEST(ProtocoloQ58, ThreeTimeOutsStopTheTimerWithoutAResult) {
+TEST(ProtocoloQ58, ThreeTimeOutsEndTheDownloadAsAFailure) {
     Download d;
     Fill(d.peer, Q58Meter::kConcatenated, 3);
     d.peer.faultCommand("{250,rec,rec1}\r", Silent(), -1);
     d.run();
-    EXPECT_TRUE(d.rig.fins.empty());
+    EXPECT_EQ(d.rig.fins, std::vector<char>{0});
     EXPECT_FALSE(d.rig.timerOn);
+    EXPECT_FALSE(d.rig.pauseOn);
     EXPECT_EQ(d.rig.timeouts, 3);
     EXPECT_EQ(d.peer.count("{250,rec,rec1}\r"), 4);
     EXPECT_TRUE(d.rig.logged("Too many retries"));

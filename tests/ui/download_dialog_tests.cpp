@@ -386,6 +386,29 @@ TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
     EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
 }
 
+TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
+    peers::RecorderState estado;
+    estado.data = Random(200 * 1024, 4);
+    peers::KorvatRecorder recorder(estado);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
+    dlg->show();
+    dlg->IdentificaEquipo();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return dlg->ProtocoloActual() && dlg->ProtocoloActual()->Estadistica.Paquetes >= 2; }, 30000))
+        << Log().toStdString();
+    linea.Vanish();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("Too many retries"));
+    EXPECT_EQ(dialogs->MessageTexts(),
+              QStringList({"Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."}));
+    EXPECT_TRUE(vp->entregas.empty());
+    EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
+    EXPECT_FALSE(dlg->RelojRespuesta->isActive());
+}
+
 TEST_F(DownloadDialog, DroppedAndCorruptedRepliesAreRecoveredByTheProtocol) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41);
