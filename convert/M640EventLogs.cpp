@@ -176,7 +176,9 @@ private:
         return pico ? perfil_->MaximoIntervalo(p, 0, ultimo) : perfil_->MinimoIntervalo(p, 0, ultimo);
     }
 
-    // A profile of the points from `desde` up to `hasta` that lie wholly inside the curve region.
+    // A profile of the points from `desde` up to `hasta` that lie wholly inside the curve region; none when
+    // `desde` lies outside it (every profile of a sound log starts at a point of the region, and a damaged
+    // position must not make each profile run over the whole region).
     PerfilRMS& CreaPerfil(TDateTime tiempo, std::int64_t desde, std::int64_t hasta) {
         auto perfil = std::make_unique<PerfilRMS>();
         perfil->Tiempo = tiempo;
@@ -184,11 +186,12 @@ private:
         perfil->HayMax = true;
         perfil->HayMin = true;
         for (int c = 0; c < fases_; ++c) perfil->Canal[static_cast<std::size_t>(c)] = true;
-        std::int64_t at = desde;
-        if (at < regionInicio_) at += (regionInicio_ - at + tamanoPunto_ - 1) / tamanoPunto_ * tamanoPunto_;
-        const std::int64_t fin = std::min(hasta, regionFin_);
-        for (; at < fin && at + tamanoPunto_ <= regionFin_; at += tamanoPunto_)
-            AnadePunto(*perfil, ctx_.imagen.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(tamanoPunto_)));
+        if (desde >= regionInicio_) {
+            const std::int64_t fin = std::min(hasta, regionFin_);
+            for (std::int64_t at = desde; at < fin && at + tamanoPunto_ <= regionFin_; at += tamanoPunto_)
+                AnadePunto(*perfil,
+                           ctx_.imagen.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(tamanoPunto_)));
+        }
         PerfilRMS& ref = *perfil;
         ctx_.registros.push_back(std::move(perfil));
         return ref;

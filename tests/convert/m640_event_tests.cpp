@@ -227,6 +227,9 @@ TEST(M640Events, CurvePositionsOutsideTheCurvesReadNothing) {
         {"before the image", kP0, INT32_MAX, INT32_MAX, -1},
         {"into the header and the set-up block", 0, 10000, 10000, -1},
         {"past the end", kP0, INT32_MIN, INT32_MIN + 16, -1},
+        // A start before the curves would otherwise let every damaged event run over the whole region.
+        {"from before the curves into them", kP0, kP0 + 16, kP0 - 16, -1},
+        {"from far before the image to past its end", kP0, kP0 + (1 << 30), INT32_MIN, -1},
         {"curve offset 0", kP0, kP0, kP0 - 16, 0},
         {"curve offset negative", kP0, kP0, kP0 - 16, INT32_MIN},
     };
