@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,8 +37,14 @@ std::optional<TDateTime> Fecha(std::span<const std::uint8_t> b) {
     return lumetra::EncodeDateTime({{2000 + b[0], b[1], b[2]}, {b[3], b[4], b[5], 0}});
 }
 
+// The exponent is a signed byte of the image: a value beyond the float range is an infinity
+// of its sign (converting it as it is would be undefined).
 float Escalado(std::int16_t raw, int exponente) {
-    return static_cast<float>(static_cast<long double>(raw) * std::pow(10.0L, exponente) * 0.001L);
+    const long double v = static_cast<long double>(raw) * std::pow(10.0L, exponente) * 0.001L;
+    if (std::fabs(v) > std::numeric_limits<float>::max()) {
+        return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(v);
 }
 
 float Frecuencia(std::int16_t raw) { return static_cast<float>(ValorEspecialQ58(raw, 0.1, 0.0, 99.99)); }

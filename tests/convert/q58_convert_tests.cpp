@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,16 @@ TEST(Q58Conversion, VoltageRecordsWithExponentsAndFrequencyCodes) {
     EXPECT_EQ(std::string(info.NumeroSerie.data(), 12), "SN0123456789");
     EXPECT_DOUBLE_EQ(info.Tiempo, *when);
     EXPECT_EQ(c.result.Informe.Registros, 4u);
+}
+
+TEST(Q58Conversion, ExponentsBeyondTheFloatRangeGiveInfinitiesOfTheirSign) {
+    LogRecord r(72);
+    r.u8(14, 100).triple(16, 2290, -2345, 0).triple(22, 1, 1, 1);
+    const Converted c = convert(Image().records(0, 60).add(r).build());
+    const auto& rms = c.at<Medida>(0);
+    EXPECT_EQ(rms.Minimo[0], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(rms.Maximo[0], -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(rms.Medio[0], 0.0f);
 }
 
 TEST(Q58Conversion, CurrentRecordsUseChannelFour) {
