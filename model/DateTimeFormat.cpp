@@ -164,12 +164,12 @@ private:
         return static_cast<int>(((day + 6) % 7 + 7) % 7);
     }
 
-    void AppendAmPm(std::string_view spec) {
+    void AppendAmPm(std::string_view marker) {
         const bool pm = v_.time.hour >= 12;
-        const auto lower = Lower(spec[0]) == spec[0];
-        if (spec.size() == 4) {  // "ampm": the strings of the settings
+        const auto lower = Lower(marker[0]) == marker[0];
+        if (marker.size() == 4) {  // "ampm": the strings of the settings
             out_ += pm ? s_.timePmString : s_.timeAmString;
-        } else if (spec.size() == 3) {  // "a/p"
+        } else if (marker.size() == 3) {  // "a/p"
             out_ += lower ? (pm ? 'p' : 'a') : (pm ? 'P' : 'A');
         } else {  // "am/pm"
             out_ += lower ? (pm ? "pm" : "am") : (pm ? "PM" : "AM");
