@@ -23,6 +23,9 @@ inline constexpr int kColores = kFilasColor * 3;
 enum ColumnaColor : int { ColorMin = 0, ColorMax = 1, ColorAvg = 2 };
 
 using TColor = std::uint32_t;
+// The red, green and blue bytes of a colour. A value read from the settings file may carry high
+// bytes (a system colour or "no colour" code): they are cleared on reading.
+inline constexpr TColor kMascaraRGB = 0x00FFFFFF;
 
 struct TablaColores {
     std::array<std::array<TColor, 3>, kFilasColor> filas{};  // all black until loaded

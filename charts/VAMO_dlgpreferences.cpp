@@ -1,25 +1,227 @@
 #include "VAMO_dlgpreferences.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <utility>
+
+#include "QtColor.h"
 #include "Settings.h"
 #include "Translation.h"
 
 using namespace lumetra;
 
 namespace {
+
 const QString kSubclave = QStringLiteral("Color");
+constexpr int kLadoBoton = 13;
+constexpr int kLadoMuestra = 9;
+constexpr int kColumnasDialogo = 4;
+
+// One line of the dialog, in table order. The label shows `cadena` + `separador` + `cadena2` of
+// the main window's string table (`cadena2` may be absent); without `cadena` it keeps `ingles`.
+struct FilaDialogo {
+    const char* etiqueta;
+    const char* ingles;
+    const char* cadena;
+    const char* separador;
+    const char* cadena2;
+};
+
+constexpr FilaDialogo kFilasDialogo[kFilasColor] = {
+    {"LabelColorTension", "Voltage", "CadenaTension", "", nullptr},
+    {"LabelColorCorriente", "Current", "CadenaCorriente", "", nullptr},
+    {"LabelColorFCresta", "Crest Factor     ", nullptr, "", nullptr},
+    {"LabelColorFrecuencia", "Frequency", "CadenaFrecuencia", "", nullptr},
+    {"LabelColorDesequilibrioVn", "Unbalance Vn", "CadenaDesequilibrio", " ", "CadenaVn"},
+    {"LabelColorDesequilibrioAn", "Unbalance An", "CadenaDesequilibrio", " ", "CadenaAn"},
+    {"LabelColorUnbVpos", "Unbalance Vpos", "CadenaDesequilibrio", " ", "CadenaVpos"},
+    {"LabelColorUnbVneg", "Unbalance Vneg", "CadenaDesequilibrio", " ", "CadenaVneg"},
+    {"LabelColorUnbVzero", "Unbalance Vzero", "CadenaDesequilibrio", " ", "CadenaVzero"},
+    {"LabelColorUnbApos", "Unbalance Apos", "CadenaDesequilibrio", " ", "CadenaApos"},
+    {"LabelColorUnbAneg", "Unbalance Aneg", "CadenaDesequilibrio", " ", "CadenaAneg"},
+    {"LabelColorUnbAzero", "Unbalance Azero", "CadenaDesequilibrio", " ", "CadenaAzero"},
+    {"LabelColorPAct", "Active Power", "CadenaPActiva", "", nullptr},
+    {"LabelColorPReact", "Reactive Power", "CadenaPReactiva", "", nullptr},
+    {"LabelColorPAppar", "Apparent Power", "CadenaSPower", "", nullptr},
+    {"LabelColorDPotencia", "Distortion Power", "CadenaDPotencia", "", nullptr},
+    {"LabelColorPF", "Power Factor", "CadenaFPotencia", "", nullptr},
+    {"LabelColorDPF", "DPF", "CadenaDPF", "", nullptr},
+    {"LabelColorCosPhi", "Cos Phi", "CadenaCosPhi", "", nullptr},
+    {"LabelColorMS1V3s", "Mains Signaling 1V3s", "CadenaMainsPreferences", "", "Cadena1V3s"},
+    {"LabelColorMS2V3s", "Mains Signaling 2V3s", "CadenaMainsPreferences", "", "Cadena2V3s"},
+    {"LabelColorMS1", "Mains Signaling 1%", "CadenaMainsPreferences", "", "CadenaMains1"},
+    {"LabelColorMS2", "Mains Signaling 2%", "CadenaMainsPreferences", "", "CadenaMains2"},
+    {"LabelColorPst", "Pst", "CadenaPst", "", nullptr},
+    {"LabelColorPlt", "Plt", "CadenaPlt", "", nullptr},
+    {"LabelColorPst1min", "Pst1min", "CadenaPst1min", "", nullptr},
+    {"LabelColorPF5", "PF5", "CadenaPF5", "", nullptr},
+    {"LabelColorEActiva", "Active Energy", "CadenaEActiva", "", nullptr},
+    {"LabelColorEReactiva", "Reactive Energy", "CadenaEReactiva", "", nullptr},
+    {"LabelColorEAparente", "Apparent Energy", "CadenaEAparente", "", nullptr},
+    {"LabelColorEventProf", "Voltage", "CadenaTension", "", nullptr},
+};
+
+// One group box: rows `primera` to `ultima`, placed in column `columna` of the dialog.
+struct Grupo {
+    QGroupBox* TDialPreferences::*campo;
+    const char* nombre;
+    const char* titulo;
+    FilaColor primera;
+    FilaColor ultima;
+    int columna;
+    bool encabezados;
+};
+
+constexpr Grupo kGrupos[] = {
+    {&TDialPreferences::RMSTab, "RMSTab", "Voltage and Amps", ColorTension, ColorFCresta, 0, true},
+    {&TDialPreferences::MainsSignalingTab, "MainsSignalingTab", "Mains Signaling", ColorMS1V3s,
+     ColorMS2, 0, true},
+    {&TDialPreferences::EventProfilesTab, "EventProfilesTab", "Event Profiles", ColorEventProf,
+     ColorEventProf, 0, true},
+    {&TDialPreferences::FrecUnbalTab, "FrecUnbalTab", "Frequency/Unbalance", ColorFrecuencia,
+     ColorUnbAzero, 1, true},
+    {&TDialPreferences::GroupBox1, "GroupBox1", "Power", ColorPAct, ColorCosPhi, 2, true},
+    {&TDialPreferences::FlickerTab, "FlickerTab", "Flicker", ColorPst, ColorPF5, 3, false},
+    {&TDialPreferences::EnergyTab, "EnergyTab", "Energy", ColorEAct, ColorEApar, 3, true},
+};
+
+// The button columns left to right: minimum, average, maximum.
+struct ColumnaBotones {
+    ColumnaColor columna;
+    const char* encabezado;
+};
+constexpr ColumnaBotones kColumnasBotones[] = {
+    {ColorMin, "Min"}, {ColorAvg, "Avg"}, {ColorMax, "Max"}};
+
+bool GrupoTieneColumna(const Grupo& grupo, ColumnaColor columna) {
+    for (int fila = grupo.primera; fila <= grupo.ultima; ++fila) {
+        if (TieneBotonColor(fila * 3 + columna)) return true;
+    }
+    return false;
 }
 
-TDialPreferences::TDialPreferences(TablaColores& colores, QWidget* parent)
-    : QDialog(parent), Colores(colores) {
+bool IndiceValido(int indice) { return indice >= 0 && indice < kColores; }
+
+}  // namespace
+
+TDialPreferences::TDialPreferences(TablaColores& colores, QWidget* parent, TextoCadena cadenas)
+    : QDialog(parent), Colores(colores), Cadenas(std::move(cadenas)) {
     setObjectName("DialPreferences");
     setWindowTitle("Preferences");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    resize(922, 457);
+    setFixedSize(922, 457);
+    CreaControles();
     FormCreate();
     LeeColores();
 }
 
+void TDialPreferences::CreaControles() {
+    GroupBoxTraceColor = new QGroupBox("Trace Colours", this);
+    GroupBoxTraceColor->setObjectName("GroupBoxTraceColor");
+    (new QVBoxLayout(this))->addWidget(GroupBoxTraceColor);
+
+    auto* columnas = new QHBoxLayout;
+    std::array<QVBoxLayout*, kColumnasDialogo> pilas{};
+    for (QVBoxLayout*& pila : pilas) {
+        pila = new QVBoxLayout;
+        columnas->addLayout(pila);
+    }
+    for (int g = 0; g < static_cast<int>(std::size(kGrupos)); ++g) {
+        pilas[kGrupos[g].columna]->addWidget(CreaGrupo(g));
+    }
+    for (QVBoxLayout* pila : pilas) pila->addStretch();
+
+    auto boton = [this](const char* nombre, const char* texto, void (TDialPreferences::*handler)()) {
+        auto* b = new QPushButton(texto, GroupBoxTraceColor);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    BotonColorDefault =
+        boton("BotonColorDefault", "Default", &TDialPreferences::BotonColorDefaultClick);
+    BotonColorOK = boton("BotonColorOK", "OK", &TDialPreferences::BotonColorOKClick);
+    BotonColorCancel =
+        boton("BotonColorCancel", "Cancel", &TDialPreferences::BotonColorCancelClick);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    for (QPushButton* b : {BotonColorDefault, BotonColorOK, BotonColorCancel}) botones->addWidget(b);
+    botones->addStretch();
+
+    auto* contenido = new QVBoxLayout(GroupBoxTraceColor);
+    contenido->addLayout(columnas, 1);
+    contenido->addLayout(botones);
+}
+
+// A group box with its headings and one line per row.
+QGroupBox* TDialPreferences::CreaGrupo(int g) {
+    const Grupo& grupo = kGrupos[g];
+    auto* caja = new QGroupBox(grupo.titulo, GroupBoxTraceColor);
+    caja->setObjectName(grupo.nombre);
+    this->*grupo.campo = caja;
+    auto* rejilla = new QGridLayout(caja);
+    rejilla->setColumnStretch(0, 1);
+    int linea = 0;
+    if (grupo.encabezados) {
+        for (int c = 0; c < static_cast<int>(std::size(kColumnasBotones)); ++c) {
+            if (!GrupoTieneColumna(grupo, kColumnasBotones[c].columna)) continue;
+            rejilla->addWidget(new QLabel(kColumnasBotones[c].encabezado, caja), linea, c + 1,
+                               Qt::AlignHCenter);
+        }
+        ++linea;
+    }
+    for (int fila = grupo.primera; fila <= grupo.ultima; ++fila) CreaFila(caja, fila, linea++);
+    return caja;
+}
+
+// The row label and the buttons of one row, on line `linea` of the group's grid.
+void TDialPreferences::CreaFila(QGroupBox* caja, int fila, int linea) {
+    auto* rejilla = static_cast<QGridLayout*>(caja->layout());
+    auto* etiqueta = new QLabel(kFilasDialogo[fila].ingles, caja);
+    etiqueta->setObjectName(kFilasDialogo[fila].etiqueta);
+    LabelColor[fila] = etiqueta;
+    rejilla->addWidget(etiqueta, linea, 0);
+    for (int c = 0; c < static_cast<int>(std::size(kColumnasBotones)); ++c) {
+        const int indice = fila * 3 + kColumnasBotones[c].columna;
+        if (!TieneBotonColor(indice)) continue;
+        auto* boton = new QToolButton(caja);
+        boton->setObjectName(QString::fromStdString("B" + NombreValorColor(indice)));
+        boton->setFixedSize(kLadoBoton, kLadoBoton);
+        boton->setIconSize(QSize(kLadoMuestra, kLadoMuestra));
+        connect(boton, &QToolButton::clicked, this, [this, indice] { BColorTension0Click(indice); });
+        BColor[indice] = boton;
+        rejilla->addWidget(boton, linea, c + 1, Qt::AlignHCenter);
+        AsignaColorBoton(indice, 0);
+    }
+}
+
 void TDialPreferences::FormCreate() { TranslateComponent(this); }
+
+void TDialPreferences::FormShow() { LeeColores(); }
+
+void TDialPreferences::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        FormShow();
+        CentraEnPantalla();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TDialPreferences::CentraEnPantalla() {
+    if (const QScreen* pantalla = screen()) {
+        // The frame is known only once the window has been shown.
+        move(pos() + pantalla->availableGeometry().center() - frameGeometry().center());
+    }
+}
 
 void TDialPreferences::LeeColores() {
     auto clave = SettingsKey::Open(kSubclave);
@@ -31,17 +233,44 @@ void TDialPreferences::LeeColores() {
     }
     for (int i = 0; i < kColores; ++i) {
         if (auto valor = clave->ReadDword(QString::fromStdString(NombreValorColor(i)))) {
-            Colores.Entrada(i) = *valor;
+            Colores.Entrada(i) = *valor & kMascaraRGB;
         }
     }
     for (int i = 0; i < kColores; ++i) {
-        if (TieneBotonColor(i)) ColoresBotones[i] = Colores.Entrada(i);
+        if (TieneBotonColor(i)) AsignaColorBoton(i, Colores.Entrada(i));
     }
+    PonTextosEtiquetas();
+}
+
+// Each row label shows the main window's texts; the crest factor keeps its own caption.
+void TDialPreferences::PonTextosEtiquetas() {
+    auto texto = [this](const char* nombre) {
+        return Cadenas ? Cadenas(QString::fromLatin1(nombre)) : QString();
+    };
+    for (int fila = 0; fila < kFilasColor; ++fila) {
+        const FilaDialogo& f = kFilasDialogo[fila];
+        if (!f.cadena) continue;
+        const QString primera = texto(f.cadena);
+        const QString segunda = f.cadena2 ? texto(f.cadena2) : QString("");
+        if (primera.isNull() || segunda.isNull()) {
+            LabelColor[fila]->setText(Traduce(f.ingles));
+        } else {
+            LabelColor[fila]->setText(primera + QString::fromLatin1(f.separador) + segunda);
+        }
+    }
+}
+
+void TDialPreferences::BColorTension0Click(int indice) {
+    if (!IndiceValido(indice) || !BColor[indice]) return;
+    const std::optional<QColor> elegido = ChooseColor(this, ColorDialog1);
+    if (!elegido || !elegido->isValid()) return;  // the button keeps its colour
+    ColorDialog1.color = *elegido;
+    AsignaColorBoton(indice, TColorDe(*elegido));
 }
 
 void TDialPreferences::BotonColorDefaultClick() {
     for (int i = 0; i < kColores; ++i) {
-        if (TieneBotonColor(i)) ColoresBotones[i] = ColorPorDefecto(i);
+        if (TieneBotonColor(i)) AsignaColorBoton(i, ColorPorDefecto(i));
     }
 }
 
@@ -59,3 +288,14 @@ void TDialPreferences::BotonColorOKClick() {
 }
 
 void TDialPreferences::BotonColorCancelClick() { close(); }
+
+TColor TDialPreferences::ColorBoton(int indice) const {
+    return IndiceValido(indice) ? ColoresBotones[indice] : 0;
+}
+
+void TDialPreferences::AsignaColorBoton(int indice, TColor color) {
+    ColoresBotones[indice] = color;
+    QPixmap muestra(kLadoMuestra, kLadoMuestra);
+    muestra.fill(QColorDe(color));
+    BColor[indice]->setIcon(QIcon(muestra));
+}

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -14,6 +15,11 @@ MessageAnswerer& CurrentMessageAnswerer() {
 
 FileAnswerer& CurrentFileAnswerer() {
     static FileAnswerer answerer;
+    return answerer;
+}
+
+ColorAnswerer& CurrentColorAnswerer() {
+    static ColorAnswerer answerer;
     return answerer;
 }
 
@@ -70,6 +76,13 @@ std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& reque
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& request) {
+    QColorDialog dialog(request.color, parent);
+    if (!request.titulo.isEmpty()) dialog.setWindowTitle(request.titulo);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedColor();
+}
+
 }  // namespace
 
 void SetMessageAnswerer(MessageAnswerer answerer) {
@@ -77,6 +90,8 @@ void SetMessageAnswerer(MessageAnswerer answerer) {
 }
 
 void SetFileAnswerer(FileAnswerer answerer) { CurrentFileAnswerer() = std::move(answerer); }
+
+void SetColorAnswerer(ColorAnswerer answerer) { CurrentColorAnswerer() = std::move(answerer); }
 
 MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
     if (CurrentMessageAnswerer()) return CurrentMessageAnswerer()(parent, request);
@@ -90,6 +105,11 @@ void ShowMessage(QWidget* parent, const QString& text) {
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
     if (CurrentFileAnswerer()) return CurrentFileAnswerer()(parent, request);
     return RealFileChooser(parent, request);
+}
+
+std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request) {
+    if (CurrentColorAnswerer()) return CurrentColorAnswerer()(parent, request);
+    return RealColorChooser(parent, request);
 }
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -108,11 +128,19 @@ ScriptedDialogs::ScriptedDialogs() {
         if (!chosen) return std::nullopt;
         return name;
     });
+    SetColorAnswerer([this](QWidget*, const ColorRequest& request) -> std::optional<QColor> {
+        colorRequests_.push_back(request);
+        if (colors_.empty()) return std::nullopt;
+        const std::optional<QColor> color = colors_.front();
+        colors_.pop_front();
+        return color;
+    });
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetMessageAnswerer({});
     SetFileAnswerer({});
+    SetColorAnswerer({});
 }
 
 QStringList ScriptedDialogs::MessageTexts() const {

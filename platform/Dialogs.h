@@ -1,8 +1,9 @@
 #pragma once
-// Message boxes, confirmations and file choosers go through here, so tests can answer them
-// without a screen: a test installs an answerer that records each request and returns a scripted
-// answer (ScriptedDialogs below).
+// Message boxes, confirmations, file choosers and the colour chooser go through here, so tests
+// can answer them without a screen: a test installs an answerer that records each request and
+// returns a scripted answer (ScriptedDialogs below).
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -38,18 +39,27 @@ struct FileRequest {
     QString extension;     // default suffix without the dot
 };
 
+struct ColorRequest {
+    QColor color = Qt::black;  // the colour the chooser opens with
+    QString titulo;            // empty: the chooser's own title
+};
+
 using MessageAnswerer = std::function<MessageAnswer(QWidget* parent, const MessageRequest&)>;
 using FileAnswerer = std::function<std::optional<QString>(QWidget* parent, const FileRequest&)>;
+using ColorAnswerer = std::function<std::optional<QColor>(QWidget* parent, const ColorRequest&)>;
 
 // Empty functions restore the real dialogs.
 void SetMessageAnswerer(MessageAnswerer answerer);
 void SetFileAnswerer(FileAnswerer answerer);
+void SetColorAnswerer(ColorAnswerer answerer);
 
 MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request);
 // A plain box with the text and an OK button.
 void ShowMessage(QWidget* parent, const QString& text);
 // The chosen file, or nothing when the chooser was cancelled.
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
+// The chosen colour, or nothing when the chooser was cancelled.
+std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request);
 
 // Installs itself as the answerer for its lifetime: records every request and returns the queued
 // answers in order (OK, or a cancelled chooser, when the queue is empty).
@@ -65,16 +75,21 @@ public:
     void QueueFile(const std::optional<QString>& file) {
         files_.emplace_back(file.has_value(), file.value_or(QString()));
     }
+    // A chosen colour, or a cancelled chooser for std::nullopt.
+    void QueueColor(const std::optional<QColor>& color) { colors_.push_back(color); }
 
     const std::vector<MessageRequest>& Messages() const { return messages_; }
     QStringList MessageTexts() const;
     const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
+    const std::vector<ColorRequest>& ColorRequests() const { return colorRequests_; }
 
 private:
     std::deque<MessageAnswer> answers_;
     std::deque<std::pair<bool, QString>> files_;
+    std::deque<std::optional<QColor>> colors_;
     std::vector<MessageRequest> messages_;
     std::vector<FileRequest> fileRequests_;
+    std::vector<ColorRequest> colorRequests_;
 };
 
 }  // namespace lumetra

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QLabel>
+
 #include <exception>
 
 std::unique_ptr<Formularios> CreaFormularios(const QStringList& argumentos) {
@@ -23,7 +25,11 @@ std::unique_ptr<Formularios> CreaFormularios(const QStringList& argumentos) {
     f->Orden.push_back(f->DialDescarga.get());
     f->DialogoGraficos = std::make_unique<TDialogoGraficos>(vp);
     f->Orden.push_back(f->DialogoGraficos.get());
-    f->DialPreferences = std::make_unique<TDialPreferences>(vp->Colores, vp);
+    // The row labels take the captions of the main window's string table.
+    f->DialPreferences = std::make_unique<TDialPreferences>(vp->Colores, vp, [vp](const QString& nombre) {
+        const auto* etiqueta = vp->findChild<QLabel*>(nombre, Qt::FindDirectChildrenOnly);
+        return etiqueta != nullptr ? etiqueta->text() : QString();
+    });
     f->Orden.push_back(f->DialPreferences.get());
     f->DlgSettingsM620 = std::make_unique<TDlgSettingsM620>(*vp, vp);
     f->Orden.push_back(f->DlgSettingsM620.get());

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "DateTimeFormat.h"
 #include "Translation.h"
 
 namespace lumetra {
@@ -34,9 +33,9 @@ bool SinIdentidad(const QString& texto, int ancho) {
     return texto.size() >= ancho && texto.left(ancho) == QString(ancho, ' ');
 }
 
-QString TextoFecha(TDateTime t) {
+QString TextoFecha(TDateTime t, const FormatSettings& formatos) {
     if (t == 0) return {};
-    return QString::fromStdString(FormatDateTime("c", t));
+    return QString::fromStdString(FormatoFecha("c", t, formatos));
 }
 
 QTableWidget* Rejilla(QWidget* parent, const char* nombre, int columnas, int filas) {
@@ -89,8 +88,8 @@ QString TextoVersion(int version) {
     return s;
 }
 
-QString TextoIntervalo(TDateTime periodo) {
-    const QString hms = QString::fromStdString(FormatDateTime("h'h' n'm' s's' ", periodo));
+QString TextoIntervalo(TDateTime periodo, const FormatSettings& formatos) {
+    const QString hms = QString::fromStdString(FormatoFecha("h'h' n'm' s's' ", periodo, formatos));
     const auto partes = DecodeDateTime(periodo);
     const int ms = partes ? partes->time.millisecond : 0;
     return hms + QString::number(ms) + "ms";
@@ -103,7 +102,8 @@ QString TextoSensibilidad(int codigo) {
     return {};
 }
 
-bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla) {
+bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla,
+                          const FormatSettings& formatos) {
     const Configuration& cfg = datos.cfg;
     const ContadoresRegistros& c = datos.contadores;
     const bool rqm620 = cfg.Tipo == '1';
@@ -115,9 +115,9 @@ bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos
     }
     for (int fila = 0; fila < 15 && fila < textos.Cabeceras.size(); ++fila) tabla(0, fila) = textos.Cabeceras[fila];
 
-    tabla(1, 0) = TextoFecha(datos.primero);
-    tabla(1, 1) = TextoFecha(datos.ultimo);
-    tabla(1, 2) = TextoIntervalo(cfg.PeriodoIntegracion);
+    tabla(1, 0) = TextoFecha(datos.primero, formatos);
+    tabla(1, 1) = TextoFecha(datos.ultimo, formatos);
+    tabla(1, 2) = TextoIntervalo(cfg.PeriodoIntegracion, formatos);
     int rms = c.NumMedidaV != 0 ? c.NumMedidaV : c.NumMedidaA;
     if (c.NumMedidaV == 0 && c.NumMedidaA == 0) {
         rms = c.NumMedidaHalfCycleV != 0 ? c.NumMedidaHalfCycleV : c.NumMedidaHalfCycleA;
@@ -220,9 +220,10 @@ QString HojaSumario::Celda(const QTableWidget* rejilla, int columna, int fila) {
     return item != nullptr ? item->text() : QString();
 }
 
-void HojaSumario::RellenaSumario(const DatosSumario& datos, const TextosSumario& textos) {
+void HojaSumario::RellenaSumario(const DatosSumario& datos, const TextosSumario& textos,
+                                 const FormatSettings& formatos) {
     TablaSumario& t = RejillaSumario;
-    if (!RellenaCeldasSumario(datos, textos, t)) return;
+    if (!RellenaCeldasSumario(datos, textos, t, formatos)) return;
     const bool rqm620 = datos.cfg.Tipo == '1';
 
     const QString instInfo[6][2] = {{textos.ModelNumber, t(4, 1)},

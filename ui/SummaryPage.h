@@ -11,6 +11,7 @@
 #include <array>
 
 #include "Configuration.h"
+#include "FormatSettings.h"
 #include "RecordingView.h"
 
 class QGroupBox;
@@ -89,13 +90,14 @@ QString TextoModelo(char tipo);
 // "2.9 beta 20" for 2920, "2.9" for 2900.
 QString TextoVersion(int version);
 // An integration period as "0h 10m 0s 0ms".
-QString TextoIntervalo(TDateTime periodo);
+QString TextoIntervalo(TDateTime periodo, const FormatSettings& formatos = FormatSettings{});
 // The RQM620 transient sensitivity of a threshold code ("10V" for 184); "" for a code without one.
 QString TextoSensibilidad(int codigo);
 
-// Fills the hidden store as the Summary does; returns false (only the model cell written) when the
-// recording has no records.
-bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla);
+// Fills the hidden store as the Summary does, with the program's format settings; returns false
+// (only the model cell written) when the recording has no records.
+bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla,
+                          const FormatSettings& formatos = FormatSettings{});
 
 // The Summary sheet.
 class HojaSumario : public QWidget {
@@ -115,8 +117,9 @@ public:
     QTableWidget* RejillaM620 = nullptr;
     TablaSumario RejillaSumario;
 
-    // Fills the sheet from the recording.
-    void RellenaSumario(const DatosSumario& datos, const TextosSumario& textos);
+    // Fills the sheet from the recording, with the program's format settings.
+    void RellenaSumario(const DatosSumario& datos, const TextosSumario& textos,
+                        const FormatSettings& formatos = FormatSettings{});
 
     // The text of a visible grid's cell.
     static QString Celda(const QTableWidget* rejilla, int columna, int fila);

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "BusyCursor.h"
 #include "DateTimeFormat.h"
@@ -20,8 +22,10 @@
 #include "KvdFile.h"
 #include "TextoFichero.h"
 #include "VAMO_vp.h"
+#include "VistaTemporal.h"
 
 using namespace lumetra;
+using namespace lumetra::charts;
 
 namespace {
 
@@ -81,6 +85,20 @@ TextosSumario TextosDe(const TVP* vp) {
     return t;
 }
 
+// The captions the charts compose their titles from, as the string table has them now.
+TextosGraficos TextosGraficosDe(const TVP& vp) {
+    TextosGraficos t;
+    t.FasesEuro = vp.Fases_Euro->toPlainText().split('\n');
+    t.FasesUS = vp.Fases_US->toPlainText().split('\n');
+    t.FasesEuroDelta = vp.Fases_Euro_Delta->toPlainText().split('\n');
+    t.FasesUSDelta = vp.Fases_US_Delta->toPlainText().split('\n');
+    t.CadenaFactorCresta = vp.CadenaFactorCresta->text();
+    t.CadenaCrestFactor = vp.CadenaCrestFactor->text();
+    t.CadenaDC = vp.CadenaDC->text();
+    t.CadenaFundamental = vp.CadenaFundamental->text();
+    return t;
+}
+
 }  // namespace
 
 TVen1::TVen1(TVP* Owner) : QMdiSubWindow(nullptr), vp_(Owner) {
@@ -96,12 +114,12 @@ TVen1::TVen1(TVP* Owner) : QMdiSubWindow(nullptr), vp_(Owner) {
 TVen1::~TVen1() = default;
 
 void TVen1::CreaPaginas() {
-    auto* contenido = new QWidget(this);
-    auto* disposicion = new QVBoxLayout(contenido);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    HojaPestanyas = new QTabWidget(contenido);
+    // The page control and the graph scroll bar are placed by the layout of the window, not by
+    // a layout manager: the scroll bar takes the bottom 14 pixels on the time-chart pages only.
+    contenido_ = new QWidget(this);
+    contenido_->setObjectName("ClienteVen1");
+    HojaPestanyas = new QTabWidget(contenido_);
     HojaPestanyas->setObjectName("HojaPestanyas");
-    disposicion->addWidget(HojaPestanyas);
     Summary = new HojaSumario(HojaPestanyas);
     HojaPestanyas->addTab(Summary, "Summary");
     for (const DefinicionHoja& d : kHojas) {
@@ -110,7 +128,34 @@ void TVen1::CreaPaginas() {
         this->*d.campo = hoja;
         HojaPestanyas->addTab(hoja, d.titulo);
     }
-    setWidget(contenido);
+    BarraDesplGrafico = new QScrollBar(Qt::Horizontal, contenido_);
+    BarraDesplGrafico->setObjectName("BarraDesplGrafico");
+    BarraDesplGrafico->setRange(0, kMaxBarraGrafico);
+    BarraDesplGrafico->setSingleStep(250);
+    BarraDesplGrafico->setPageStep(5000);
+    BarraDesplGrafico->hide();
+    BarraRejilla = new QScrollBar(Qt::Vertical, HojaRejilla);
+    BarraRejilla->setObjectName("BarraRejilla");
+    BarraRejilla->setRange(0, 0);
+    setWidget(contenido_);
+    CreaPaginaTension();
+    CreaPaneles();
+
+    contenido_->installEventFilter(this);
+    for (int hoja = 0; hoja < kNumHojas; ++hoja) {
+        if (PanelDePagina(hoja) != nullptr) Hoja(hoja)->installEventFilter(this);
+    }
+    // The scroll bar hands over the position it proposes; the handler sets it itself.
+    connect(BarraDesplGrafico, &QAbstractSlider::actionTriggered, this, [this](int accion) {
+        if (accion != QAbstractSlider::SliderNoAction) BarraDesplGraficoScroll(BarraDesplGrafico->sliderPosition());
+    });
+    connect(HojaPestanyas, &QTabWidget::currentChanged, this, [this] {
+        if (presentada_) QuitaCursores();
+    });
+    redibujo_ = new QTimer(this);
+    redibujo_->setSingleShot(true);
+    redibujo_->setInterval(0);
+    connect(redibujo_, &QTimer::timeout, this, [this] { AseguraPaginaDibujada(PaginaActiva()); });
 
     connect(Summary->LugarMedida, &QLineEdit::textChanged, this, &TVen1::LugarMedidaExit);
     connect(Summary->LugarMedida, &QLineEdit::editingFinished, this, &TVen1::LugarMedidaExit);
@@ -120,6 +165,44 @@ void TVen1::CreaPaginas() {
         control->installEventFilter(this);
     }
     Summary->MemoNotas->viewport()->installEventFilter(this);
+}
+
+void TVen1::CreaPaginaTension() {
+    ToolBar8 = new QToolBar(HojaTension);
+    ToolBar8->setObjectName("ToolBar8");
+    ToolBar8->setGeometry(0, 0, 700, 22);
+    ToolBar8->setIconSize(QSize(16, 16));
+    const struct {
+        QRadioButton* TVen1::*campo;
+        const char* nombre;
+        const char* texto;
+    } radios[] = {
+        {&TVen1::RadioButtonPeriodoNormal, "RadioButtonPeriodoNormal", "Normal Period"},
+        {&TVen1::RadioButtonMedioCiclo, "RadioButtonMedioCiclo", "Half Cycle"},
+        {&TVen1::RadioButtonPico, "RadioButtonPico", "Peak"},
+        {&TVen1::RadioButtonDC, "RadioButtonDC", "DC"},
+        {&TVen1::RadioButtonFund, "RadioButtonFund", "Fundamental"},
+    };
+    for (const auto& r : radios) {
+        auto* boton = new QRadioButton(r.texto, ToolBar8);
+        boton->setObjectName(r.nombre);
+        ToolBar8->addWidget(boton);
+        connect(boton, &QAbstractButton::clicked, this, &TVen1::RadioButtonPeriodoNormalClick);
+        this->*r.campo = boton;
+    }
+    RadioButtonDC->setEnabled(false);
+    ToolBar8->addSeparator();
+    CheckFactorCresta = new QCheckBox("Crest Factor", ToolBar8);
+    CheckFactorCresta->setObjectName("CheckFactorCresta");
+    ToolBar8->addWidget(CheckFactorCresta);
+    connect(CheckFactorCresta, &QAbstractButton::clicked, this, &TVen1::RadioButtonPeriodoNormalClick);
+}
+
+void TVen1::CreaPaneles() {
+    for (int p = 0; p < kNumPaneles; ++p) {
+        PanelesGraficos[static_cast<std::size_t>(p)] = std::make_unique<GraficosPanel>(Paneles[static_cast<std::size_t>(p)]);
+        if (vp_ != nullptr) PanelesGraficos[static_cast<std::size_t>(p)]->MenuEmergente = vp_->PopupMenuChart;
+    }
 }
 
 QWidget* TVen1::Hoja(int indice) const { return HojaPestanyas->widget(indice); }
@@ -139,6 +222,8 @@ void TVen1::MuestraDocumento() {
     for (const std::string& nota : Configuracion.Notas) Summary->MemoNotas->appendPlainText(DesdeTextoFichero(nota));
     connect(Summary->MemoNotas, &QPlainTextEdit::textChanged, this, &TVen1::MemoNotasExit, Qt::UniqueConnection);
     NumBitmaps = static_cast<std::int32_t>(Bitmaps.size());
+    if (vp_ != nullptr) textos_ = TextosGraficosDe(*vp_);
+    ListaOrdenada = EstaOrdenada(Registros);
 
     const ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this);
     if (vp_ != nullptr) {
@@ -151,6 +236,7 @@ void TVen1::MuestraDocumento() {
         }
     }
 
+    CreaGraficos();
     EventoActual = -1;
     RangoCompleto();
     if (NumTransitorio > 0) TransitorioActual = PrimerTransitorio;
@@ -162,7 +248,9 @@ void TVen1::MuestraDocumento() {
         for (int j = 0; j < kNumCanales; ++j) {
             perfiles.ConDatos[j] = perfil != nullptr && perfil->Canal[j];
             perfiles.Visible[j] = perfiles.ConDatos[j];
+            if (perfiles.ConDatos[j]) Panel(kPanelPerfiles).CreaGrafico(j, HojaPerfiles);
         }
+        AplicaFormatos();
     }
     for (int j = 0; j < kNumCanales; ++j) {
         for (int panel : {kPanelTension, kPanelDistorsion, kPanelArmonicos, kPanelFlicker}) {
@@ -170,13 +258,22 @@ void TVen1::MuestraDocumento() {
         }
         if (j < 4 && (Paneles[kPanelPotencia].ConDatos[j] || Paneles[kPanelEnergia].ConDatos[j])) DipsCanales[j] = true;
     }
-    if (NumFrecuencia || NumDesequilibrio || NumDesequilibrioAneg) Paneles[kPanelFrecuencia].MarcaSlot(0);
+    if (NumFrecuencia || NumDesequilibrio || NumDesequilibrioAneg) {
+        Paneles[kPanelFrecuencia].MarcaSlot(0);
+        Panel(kPanelFrecuencia).CreaGrafico(0, HojaFrecuencia);
+    }
     if (NumSequencePosVolt || NumSequenceNegVolt || NumSequenceZeroVolt || NumSequencePosAmp || NumSequenceNegAmp ||
         NumSequenceZeroAmp) {
         Paneles[kPanelFrecuencia].MarcaSlot(1);
+        Panel(kPanelFrecuencia).CreaGrafico(1, HojaFrecuencia);
     }
+    AplicaFormatos();
     RellenaSumario();
+    presentada_ = true;
     if (vp_ != nullptr) {
+        vp_->ControlesListos = false;
+        VentanaActivada();
+        vp_->ControlesListos = true;
         vp_->BarraCanales->show();
         vp_->BarraGraphicControl->hide();
     }
@@ -190,18 +287,59 @@ void TVen1::MuestraDocumento() {
         }
     }
     MuestraHojas();
+    if (vp_ != nullptr) vp_->ActualizaMenuPaginas();
     RedibujaGraficos();
+    QuitaCursores();
+}
+
+void TVen1::CreaGraficos() {
+    // Slot by slot, in the order of the panels the pages show them on.
+    const std::pair<int, QWidget*> todos[] = {{kPanelTension, HojaTension},       {kPanelArmonicos, HojaArmonicos},
+                                              {kPanelArmonicosW, HojaArmonicosW}, {kPanelFlicker, HojaFlicker},
+                                              {kPanelDistorsion, HojaDistorsion}};
+    const std::pair<int, QWidget*> cuatro[] = {
+        {kPanelPotencia, HojaPotencia}, {kPanelEnergia, HojaEnergia}, {kPanelMains, HojaMainsSignaling}};
+    for (int j = 0; j < kNumCanales; ++j) {
+        for (const auto& [panel, hoja] : todos) {
+            if (Paneles[panel].ConDatos[j]) Panel(panel).CreaGrafico(j, hoja);
+        }
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (const auto& [panel, hoja] : cuatro) {
+            if (Paneles[panel].ConDatos[j]) Panel(panel).CreaGrafico(j, hoja);
+        }
+    }
+    AplicaFormatos();
+}
+
+// The charts write their numbers and times with the user's separators and formats.
+void TVen1::AplicaFormatos() {
+    if (vp_ == nullptr) return;
+    for (const auto& panel : PanelesGraficos) {
+        for (plot::Chart* grafico : panel->Graficos) {
+            if (grafico == nullptr) continue;
+            plot::ChartLook& look = grafico->editLook();
+            look.decimalSeparator = QString::fromStdString(vp_->Formatos.decimalSeparator);
+            look.dateTimeSettings = vp_->Formatos.dateTime;
+        }
+    }
 }
 
 void TVen1::MuestraHojas() {
     const std::array<bool, kNumHojas> visibles = HojasVisibles(*this, Registros.size());
-    for (int hoja = 0; hoja < kNumHojas; ++hoja) HojaPestanyas->setTabVisible(hoja, visibles[hoja]);
+    // A hidden sheet is also disabled, so the tab bar's keys and wheel never step onto it.
+    for (int hoja = 0; hoja < kNumHojas; ++hoja) {
+        HojaPestanyas->setTabVisible(hoja, visibles[hoja]);
+        HojaPestanyas->setTabEnabled(hoja, visibles[hoja]);
+    }
 }
 
+// Every page that shows the span is marked stale; the active one is drawn now, the others when
+// they are shown (or read by a print).
 void TVen1::RedibujaGraficos() {
     if (Registros.empty()) return;
-    BusyCursor reloj;
-    // The chart pages draw themselves for the visible window (Inicio, Fin).
+    obsoleta_.fill(true);
+    AseguraPaginaDibujada(PaginaActiva());
 }
 
 void TVen1::RangoCompleto() {
@@ -247,7 +385,7 @@ void TVen1::LlenaSelectoresDia() {
     }
     dias_ = DiasDeRegistros(Registros);
     for (QComboBox* s : selectores) {
-        for (const TDateTime dia : dias_) s->addItem(QString::fromStdString(FormatDateTime("ddddd", dia)), dia);
+        for (const TDateTime dia : dias_) s->addItem(QString::fromStdString(FormatDateTime("ddddd", dia, vp_->Formatos.dateTime)), dia);
         s->setCurrentIndex(0);
     }
 }
@@ -284,23 +422,6 @@ void TVen1::MuestraCanalesTransitorio() {
     }
     vp_->ControlesListos = true;
 }
-
-void TVen1::ActualizaBotonesZoom() {
-    if (vp_ == nullptr) return;
-    const bool mas = ZoomMasPosible && !Registros.empty();
-    const bool menos = ZoomMenosPosible && !Registros.empty();
-    vp_->BotonZoomMas->setEnabled(mas);
-    vp_->ToolsZoomIn->setEnabled(mas);
-    vp_->ZoomIn2->setEnabled(mas);
-    vp_->BotonZoomMenos->setEnabled(menos);
-    vp_->ToolsZoomOut->setEnabled(menos);
-    vp_->ZoomOut2->setEnabled(menos);
-}
-
-// The page switch brings the main window's controls in line with the active sheet.
-void TVen1::CambioPaginaPestanyas() {}
-
-void TVen1::MarcaVerCursores(bool) {}
 
 // ---- saving and closing ------------------------------------------------------------------------
 
@@ -405,6 +526,12 @@ int TVen1::EditDe(QObject* control) const {
 // Double click and mouse press on the three text fields tell the main window's Edit commands
 // which field they work on; a double click selects the whole text.
 bool TVen1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == contenido_) AjustaTamanoHojaP();
+        else if (auto* hoja = qobject_cast<QWidget*>(watched); hoja != nullptr && hoja->parentWidget() != nullptr) {
+            AjustaPanelDeHoja(hoja);
+        }
+    }
     const int edit = EditDe(watched);
     const bool doble = event->type() == QEvent::MouseButtonDblClick;
     if (edit != 0 && (doble || event->type() == QEvent::MouseButtonPress)) {

@@ -6,15 +6,26 @@
 #include <QMdiSubWindow>
 
 #include <array>
+#include <memory>
 
+#include "Agregacion.h"
 #include "Configuration.h"
+#include "ContextoGraficos.h"
+#include "DibujaTension.h"
+#include "GraficosPanel.h"
 #include "DataWindowLink.h"
 #include "RecordingView.h"
 #include "Records.h"
 #include "SummaryPage.h"
 
+class QAbstractButton;
 class QAction;
+class QCheckBox;
+class QRadioButton;
+class QScrollBar;
 class QTabWidget;
+class QTimer;
+class QToolBar;
 class TVP;
 
 class TVen1 : public QMdiSubWindow, public lumetra::DataWindowLink, public lumetra::VistaRegistro {
@@ -52,6 +63,52 @@ public:
             *HojaArmonicosW = nullptr, *HojaWaveform = nullptr;
     QWidget* Hoja(int indice) const;
     bool HojaVisible(int indice) const;
+    int PaginaActiva() const;
+
+    // The chart panels, by panel number, and the panel of a page (none for pages without one).
+    std::array<std::unique_ptr<GraficosPanel>, lumetra::kNumPaneles> PanelesGraficos;
+    GraficosPanel& Panel(int numero) { return *PanelesGraficos[static_cast<std::size_t>(numero)]; }
+    GraficosPanel* PanelDePagina(int pagina);
+
+    // The graph scroll bar under the chart pages, and the spreadsheet's scroll bar.
+    QScrollBar* BarraDesplGrafico = nullptr;
+    QScrollBar* BarraRejilla = nullptr;
+
+    // The Voltage and Amps page's tool bar and its controls.
+    QToolBar* ToolBar8 = nullptr;
+    QRadioButton *RadioButtonPeriodoNormal = nullptr, *RadioButtonMedioCiclo = nullptr, *RadioButtonPico = nullptr,
+                 *RadioButtonDC = nullptr, *RadioButtonFund = nullptr;
+    QCheckBox* CheckFactorCresta = nullptr;
+    // Controls of pages that later pages build; null until then.
+    QAbstractButton *ArmHistograma = nullptr, *ArmTiempo = nullptr, *ArmPhaseAngle = nullptr,
+                    *ArmHistogramaW = nullptr, *ArmTiempoW = nullptr, *ArmPhaseAngleW = nullptr,
+                    *CheckKFactorW = nullptr, *ArmdistorsionW = nullptr, *Arm1W = nullptr, *CheckEAparente = nullptr;
+
+    // The visible span and its scroll bars.
+    void BarraDesplGraficoScroll(int ScrollPos);
+    void PosicionaBarraDespl();
+    void PosicionaBarraRejilla();
+
+    // Layout and page switching.
+    void AjustaTamanoHojaP();
+    void AjustaZoomDips();
+    void RedibujaPaginaActiva();
+    void QuitaCursores();
+    void VentanaActivada();
+    void ActivaControlesGrafico();
+    void MuestraCanalesPanel(const FlagsCanal& enabled, const GraficosPanel& panel);
+    void MuestraCanalesEstadistica(const FlagsCanal& enabled);
+    void MuestraCanalesDips();
+    bool CanalConDatos(int channel) const;
+    void RadioButtonPeriodoNormalClick();
+    // Draws the page now when a change of the span or of its options left it stale.
+    void AseguraPaginaDibujada(int pagina);
+    // What the chart routines read of this window and of the main window.
+    lumetra::charts::VentanaGraficos ContextoGraficos() const;
+    lumetra::charts::ControlesTension ControlesPaginaTension();
+    // The list is in time order (checked once at presentation): spans are found by bisection.
+    bool ListaOrdenada = false;
+    int DipsZoom = 110;
 
     // Presentation.
     void MuestraDocumento();
@@ -89,15 +146,39 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreaPaginas();
+    void CreaPaginaTension();
+    void CreaPaneles();
+    void CreaGraficos();
+    void AplicaFormatos();
+    void DibujaPagina(int pagina);
+    void DibujaTensiones();
+    void ProgramaRedibujo();
+    void AplicaEstadoPagina(int pagina);
+    void AplicaCajasSeries(int pagina);
+    void DibujaAlEntrar(int pagina);
+    void AjustaPanelDeHoja(QWidget* hoja);
     void MuestraHojas();
     int EditDe(QObject* control) const;
 
     TVP* vp_;
+    lumetra::charts::TextosGraficos textos_;
+    QWidget* contenido_ = nullptr;
+    QTimer* redibujo_ = nullptr;
+    std::array<bool, lumetra::kNumHojas> obsoleta_{};
+    bool presentada_ = false;
     QAction* itemMenu_ = nullptr;
     std::vector<TDateTime> dias_;
     bool cerrada_ = false;
 };
+
+// The last and the first record time of a day (a whole date number) that is not a screen picture;
+// 0.0 when there is none.
+TDateTime UltimoRegistroDia(TVen1* window, TDateTime day);
+TDateTime PrimerRegistroDia(TVen1* window, TDateTime day);
+// Takes the channels of the transient at `index` of the window's list to the main window's boxes.
+void CanalesTransitorio(TVen1* window, int index);

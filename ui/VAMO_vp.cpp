@@ -27,7 +27,9 @@
 #include "G6xLogStore.h"
 #include "G6xScreen.h"
 #include "KvdFile.h"
+#include "LocaleFormats.h"
 #include "PuertosExtra.h"
+#include "RecordQueries.h"
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "Translation.h"
@@ -63,6 +65,11 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     AreaMDI = new QMdiArea(this);
     AreaMDI->setObjectName("AreaMDI");
     setCentralWidget(AreaMDI);
+    Formatos = LeeFormatosLocales();
+    // The main window follows the window that becomes active.
+    connect(AreaMDI, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* ventana = qobject_cast<TVen1*>(sub)) ventana->VentanaActivada();
+    });
     menuBar()->setObjectName("menuVP");
     CreaMenus();
     CreaBarras();
@@ -515,6 +522,102 @@ void TVP::RefrescaVentanaActiva() {
     ventana->ActualizaBotonesZoom();
     ventana->CambioPaginaPestanyas();
     ventana->MarcaVerCursores(VerCursores1->isChecked() || VerCursores2->isChecked());
+    ActualizaMenuPaginas();
+}
+
+void TVP::ActualizaBotonesEventos() {
+    TVen1* v = VentanaDatosActiva();
+    if (v == nullptr) return;
+    QToolButton* const botones[] = {BotonPrimerEvento, BotonEventoPrevio, BotonSiguienteEvento, BotonUltimoEvento};
+    QAction* const items[] = {ToolsFirstEvent, ToolsPreviousEvent, ToolsNextEvent, ToolsLastEvent};
+    bool atras = false, adelante = false;
+    switch (v->PaginaActiva()) {
+        case kHojaRejilla:
+        case kHojaTension:
+            atras = v->PrimerEvento < v->EventoActual;
+            adelante = v->EventoActual < v->UltimoEvento;
+            break;
+        case kHojaTransitorios: {
+            const int c = v->TransitorioActual;
+            const auto dia = [v](int i) { return DayOf(v->Registros[static_cast<std::size_t>(i)]->Tiempo); };
+            const auto fecha = [](const QComboBox* s) { return s->currentIndex() >= 0 ? DayOf(s->currentData().toDouble()) : 0.0; };
+            if (c != v->PrimerTransitorio) {
+                const int previo = TransitorioAnterior(v->Registros, c);
+                atras = previo >= 0 && dia(previo) >= fecha(SelectorDiaInic);
+            }
+            if (c != v->UltimoTransitorio) {
+                const int siguiente = TransitorioSiguiente(v->Registros, c);
+                adelante = siguiente >= 0 && dia(siguiente) <= fecha(SelectorDiaFin);
+            }
+            break;
+        }
+        case kHojaBitmaps:
+            atras = v->BitmapActual > 0;
+            adelante = v->BitmapActual < static_cast<int>(v->Bitmaps.size()) - 1;
+            break;
+        case kHojaPerfiles:
+            atras = v->PrimerPerfil < v->PerfilActual;
+            adelante = v->PerfilActual < v->UltimoPerfil;
+            break;
+        default: break;
+    }
+    const bool estados[] = {atras, atras, adelante, adelante};
+    for (int i = 0; i < 4; ++i) {
+        botones[i]->setEnabled(estados[i]);
+        items[i]->setEnabled(estados[i]);
+    }
+}
+
+void TVP::ActualizaMenuPaginas() {
+    TVen1* v = VentanaDatosActiva();
+    if (v == nullptr) return;
+    QAction* const items[kNumHojas] = {SummaryPages, SpreadsheetPages, VoltsAmpsPages, StatisticsPages,
+                                       DipsSwellsPages, TransientsPages, HarmonicsPages, FreqUnbalPages,
+                                       PowerPages, FlickerPages, ScreensPages, nullptr,
+                                       EventProfilesPages, EnergyPages, VRTPages, MainsSignalingPages,
+                                       PowerHarmonicsPages, WaveformPages};
+    for (int hoja = 0; hoja < kNumHojas; ++hoja) {
+        if (items[hoja] != nullptr) items[hoja]->setVisible(v->HojaVisible(hoja));
+    }
+}
+
+void TVP::VerCursores2Click() {
+    TVen1* v = VentanaDatosActiva();
+    const bool histograma = v != nullptr &&
+                            ((v->PaginaActiva() == kHojaArmonicos && v->ArmHistograma != nullptr &&
+                              v->ArmHistograma->isChecked()) ||
+                             (v->PaginaActiva() == kHojaArmonicosW && v->ArmHistogramaW != nullptr &&
+                              v->ArmHistogramaW->isChecked()));
+    const bool on = !VerCursores1->isChecked() && !histograma;
+    VerCursores1->setChecked(on);
+    VerCursores2->setChecked(on);
+    if (v != nullptr) {
+        const bool tiempoW = v->ArmHistogramaW == nullptr || !v->ArmHistogramaW->isChecked();
+        const bool tiempo = v->ArmHistograma == nullptr || !v->ArmHistograma->isChecked();
+        const std::pair<int, bool> paneles[] = {{kPanelTension, true}, {kPanelFrecuencia, true}, {kPanelPotencia, true},
+                                                {kPanelFlicker, true}, {kPanelPerfiles, true},   {kPanelEnergia, true},
+                                                {kPanelMains, true},   {kPanelArmonicos, tiempo}, {kPanelArmonicosW, tiempoW}};
+        for (const auto& [numero, incluido] : paneles) {
+            if (!incluido) continue;
+            for (lumetra::plot::Chart* grafico : v->Panel(numero).GraficosVisibles()) {
+                grafico->cursorTool().setActive(on);
+                if (on) continue;
+                for (int i = grafico->seriesCount() - 1; i >= 0; --i) {
+                    if (grafico->series(i)->title() == QStringLiteral("Marca")) grafico->removeSeries(grafico->series(i));
+                }
+            }
+        }
+    }
+    MarcaPaginaActiva();
+}
+
+void TVP::MarcaPaginaActiva() {
+    TVen1* v = VentanaDatosActiva();
+    if (v == nullptr) return;
+    const int pagina = v->PaginaActiva();
+    if (pagina == kHojaTransitorios) v->PrimerClicTransitorio = true;
+    else if (pagina == kHojaWaveform) v->PrimerClicForma = true;
+    else if (GraficosPanel* panel = v->PanelDePagina(pagina); panel != nullptr && pagina != kHojaDistorsion) panel->PrimerClic = true;
 }
 
 void TVP::AnadeVentanaAMenu(const QString& caption, DataWindowLink* ventana) {
@@ -834,6 +937,7 @@ void TVP::FileOpenClick() {
     HabilitaComandos(true);
     ventana->MuestraDocumento();
     CascadaSiVarias();
+    RefrescaVentanaActiva();
 }
 
 void TVP::BotonLoad2Click() { FileOpenClick(); }
@@ -850,6 +954,7 @@ void TVP::AbreFicheroInicial() {
     ventana->ZoomMasPosible = true;
     HabilitaZoomMas(*ventana);
     HabilitaComandos(true);
+    RefrescaVentanaActiva();
 }
 
 void TVP::FileSaveAsClick() {
@@ -964,4 +1069,5 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
     v->Modificado = true;
     v->MuestraDocumento();
     CascadaSiVarias();
+    RefrescaVentanaActiva();
 }

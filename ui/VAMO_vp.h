@@ -13,6 +13,7 @@
 #include "Configuration.h"
 #include "DataWindowLink.h"
 #include "Dialogs.h"
+#include "FormatSettings.h"
 #include "MainWindowLink.h"
 #include "TraceColours.h"
 #include "VAMO_vp_strings.inc"
@@ -49,11 +50,21 @@ public:
     QString Firmware;
     std::vector<std::uint8_t> DatosDescarga;
     double DesfaseReloj = 0.0;
+    // The number, date and time formats of the user's locale, read once at start.
+    lumetra::FormatSettings Formatos;
 
     // Operations.
     void FormCreate();
     void HabilitaComandos(bool on);
     void RefrescaVentanaActiva();
+    // The event buttons and Tools items by the active window's page and current event.
+    void ActualizaBotonesEventos();
+    // View > Pages lists the pages the active window shows.
+    void ActualizaMenuPaginas();
+    // View cursors: switches the cursor tools of the active window's charts on or off.
+    void VerCursores2Click();
+    // Sets the first-click flag of the active page again.
+    void MarcaPaginaActiva();
     void AnadeVentanaAMenu(const QString& caption, lumetra::DataWindowLink* ventana);
     void MuestraVentanaDeMenu(QAction* sender);
     void QuitaVentanaDeMenu(QAction* item);

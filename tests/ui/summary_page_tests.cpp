@@ -131,6 +131,18 @@ TEST(SummaryPageTest, VisibleGridsCopyTheStoreWithABlankRow) {
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 0, 15), "Number of rapid voltage changes");
 }
 
+TEST(SummaryPageTest, DatesFollowTheFormatSettingsPassedIn) {
+    test::App();
+    FormatSettings formatos;
+    formatos.dateTime.dateSeparator = '.';
+    formatos.dateTime.shortDateFormat = "dd.mm.yy";
+    formatos.dateTime.longTimeFormat = "h:nn:ss ampm";
+    HojaSumario hoja;
+    hoja.RellenaSumario(M640Datos(), TextosSumario{}, formatos);
+    EXPECT_EQ(hoja.RejillaSumario(1, 0), "09.12.25");
+    EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 1, 1), "15.12.25 12:00:00 PM");
+}
+
 TEST(FileTextTest, Windows1252RoundTrip) {
     const std::string bytes = "Caf\xE9 \x80 \x93quoted\x94 \x81";
     const QString texto = DesdeTextoFichero(bytes);

@@ -1,0 +1,415 @@
+#include "Agregacion.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string_view>
+
+namespace lumetra::charts {
+namespace {
+
+constexpr TDateTime kDiezMs = 10.0 / kMillisecondsPerDay;
+constexpr TDateTime kMillonesimaDia = 1e-6;
+constexpr double kInfinito = std::numeric_limits<double>::infinity();
+
+using Recorrido = std::span<const std::unique_ptr<BaseEvent>>;
+
+bool CanalValido(int canal) { return canal >= 0 && canal < kNumCanales; }
+
+// True when the record class that the model creates for `clase` is a T (or derives from it).
+template <class T>
+bool CodigoDe(char clase) {
+    static const std::array<bool, 256> tabla = [] {
+        std::array<bool, 256> t{};
+        for (char c : ClasesDeRegistro()) {
+            const auto r = CreaRegistro(c);
+            t[static_cast<unsigned char>(c)] = dynamic_cast<const T*>(r.get()) != nullptr;
+        }
+        return t;
+    }();
+    return tabla[static_cast<unsigned char>(clase)];
+}
+
+// The record as its class. The callers have matched the kind code, which the model ties to the class.
+template <class T>
+const T& Como(const BaseEvent& r) {
+    assert(dynamic_cast<const T*>(&r) != nullptr);
+    return static_cast<const T&>(r);
+}
+
+double Divisor(const Exponentes& exp, int canal) { return std::pow(10.0, exp[canal]); }
+
+// Index of the first record whose time is at or after t (the list is sorted).
+std::size_t PrimeroDesdeOrdenada(const ListaRegistros& r, TDateTime t) {
+    const auto it = std::partition_point(r.begin(), r.end(), [t](const auto& p) { return p->Tiempo < t; });
+    return static_cast<std::size_t>(it - r.begin());
+}
+
+// The walk of a routine: from the first record at or after `desde` that passes `coincide`, on
+// while the time is at or before `hasta`. Empty when there is no such record.
+template <class Coincide>
+Recorrido BuscaRecorrido(const ListaTemporal& l, TDateTime desde, TDateTime hasta, Coincide coincide) {
+    const ListaRegistros& r = l.registros;
+    if (std::isnan(desde) || std::isnan(hasta)) return {};
+    std::size_t inicio = r.size();
+    if (l.ordenada) {
+        // Every record from here on is at or after `desde`; one later than `hasta` ends the search,
+        // since any match after it would be later too and open an empty walk.
+        for (std::size_t i = PrimeroDesdeOrdenada(r, desde); i < r.size() && r[i]->Tiempo <= hasta; ++i) {
+            if (coincide(*r[i])) {
+                inicio = i;
+                break;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            if (r[i]->Tiempo >= desde && coincide(*r[i])) {
+                inicio = i;
+                break;
+            }
+        }
+    }
+    std::size_t fin = inicio;
+    if (l.ordenada && inicio < r.size()) {
+        fin = static_cast<std::size_t>(
+            std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(inicio), r.end(),
+                                 [hasta](const auto& p) { return p->Tiempo <= hasta; }) -
+            r.begin());
+    } else {
+        while (fin < r.size() && r[fin]->Tiempo <= hasta) ++fin;
+    }
+    return Recorrido(r).subspan(inicio, fin - inicio);
+}
+
+Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    return BuscaRecorrido(l, desde, hasta, [clase](const BaseEvent& r) { return r.Clase == clase; });
+}
+
+// Minimum, maximum and mean of the values that fall into one display window.
+struct Acumulador {
+    int n = 0;
+    double suma = 0;
+    double minimo = kInfinito;  // infinite starts, so no start value can reach a plotted record
+    double maximo = -kInfinito;
+
+    void Anyade(double min, double max, double medio) {
+        if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(medio)) return;
+        suma += medio;
+        minimo = std::min(minimo, min);
+        maximo = std::max(maximo, max);
+        ++n;
+    }
+    double Media() const { return suma / n; }
+};
+
+// Folds the records of kind `clase` into display windows. A window opens at a record and ends
+// `intervalo - desfase` later; a record of any kind at or after the end closes it. `anyade`
+// takes a record of kind `clase` into the accumulator; `emite` makes the record of a window
+// from its opening time and its accumulator (called only for a window that received values).
+template <class Registro, class Anyade, class Emite>
+void AgregaPorVentanas(Recorrido recorrido, char clase, TDateTime intervalo, TDateTime desfase, Anyade anyade,
+                       Emite emite) {
+    if (recorrido.empty()) return;
+    Acumulador a;
+    TDateTime apertura = recorrido.front()->Tiempo;
+    TDateTime fin = apertura + intervalo - desfase;
+    for (const auto& p : recorrido) {
+        const BaseEvent& r = *p;
+        if (r.Tiempo >= fin) {
+            if (a.n > 0) emite(apertura, a);
+            a = Acumulador{};
+            apertura = r.Tiempo;
+            fin = r.Tiempo + intervalo - desfase;
+        }
+        if (r.Clase == clase) anyade(Como<Registro>(r), a);
+    }
+    if (a.n > 0) emite(apertura, a);
+}
+
+// Kinds whose values carry a unit with a prefix on the axis (RMS, peak, power, energy, mains
+// signalling voltage); ratios, percentages and factors are plotted as they are.
+bool ClaseEscalada(char clase) {
+    static constexpr std::string_view kEscaladas = "8CMVWvwGQdeOo";
+    return kEscaladas.find(clase) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool EstaOrdenada(const ListaRegistros& registros) {
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        if (std::isnan(registros[i]->Tiempo)) return false;
+        if (i > 0 && registros[i]->Tiempo < registros[i - 1]->Tiempo) return false;
+    }
+    return true;
+}
+
+TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo) {
+    const double dias = std::trunc(span);
+    TDateTime intervalo;
+    if (!(dias >= 1)) {  // a negative span (negative hours) and one that is not a number take 5 s
+        const double horas = std::trunc(span * 24.0);
+        if (horas >= 0 && horas < 5)
+            intervalo = 500.0 / kMillisecondsPerDay;
+        else if (horas >= 5 && horas <= 8)
+            intervalo = 1000.0 / kMillisecondsPerDay;
+        else
+            intervalo = 5000.0 / kMillisecondsPerDay;
+    } else if (dias <= 3) {
+        intervalo = 30.0 / kSecondsPerDay;
+    } else if (dias <= 7) {
+        intervalo = 60.0 / kSecondsPerDay;
+    } else if (dias <= 14) {
+        intervalo = 120.0 / kSecondsPerDay;
+    } else {
+        intervalo = 600.0 / kSecondsPerDay;
+    }
+    return intervalo < periodo ? periodo : intervalo;
+}
+
+ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                             TDateTime periodo, const Exponentes& exp) {
+    ListaRegistros salida;
+    if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return salida;
+    const double divisor = ClaseEscalada(clase) ? Divisor(exp, canal) : 1.0;
+    const auto anyade = [canal](const Medida& m, Acumulador& a) {
+        if (m.Presente[canal]) a.Anyade(m.Minimo[canal], m.Maximo[canal], m.Medio[canal]);
+    };
+    const auto emite = [&](TDateTime apertura, const Acumulador& a) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = apertura;
+        m->Presente[canal] = true;
+        m->Minimo[canal] = static_cast<float>(static_cast<float>(a.minimo) / divisor);
+        m->Maximo[canal] = static_cast<float>(static_cast<float>(a.maximo) / divisor);
+        m->Medio[canal] = static_cast<float>(static_cast<float>(a.Media()) / divisor);
+        salida.push_back(std::move(m));
+    };
+    AgregaPorVentanas<Medida>(RecorridoDeClase(l, desde, hasta, clase), clase,
+                              IntervaloVisualizacion(hasta - desde, periodo), kDiezMs, anyade, emite);
+    return salida;
+}
+
+ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                   TDateTime periodo) {
+    ListaRegistros salida;
+    if (!CodigoDe<Desequilibrio>(clase)) return salida;
+    const auto anyade = [](const Desequilibrio& d, Acumulador& a) {
+        if (d.Presente[0]) a.Anyade(d.Minimo, d.Maximo, d.Medio);
+    };
+    const auto emite = [&](TDateTime apertura, const Acumulador& a) {
+        auto d = std::make_unique<Desequilibrio>();
+        d->Clase = clase;
+        d->Tiempo = apertura;
+        d->Presente[0] = true;
+        d->Minimo = static_cast<float>(a.minimo);
+        d->Maximo = static_cast<float>(a.maximo);
+        d->Medio = static_cast<float>(a.Media());
+        salida.push_back(std::move(d));
+    };
+    AgregaPorVentanas<Desequilibrio>(RecorridoDeClase(l, desde, hasta, clase), clase,
+                                     IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
+                                     emite);
+    return salida;
+}
+
+ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                             TDateTime intervalo, const Exponentes& exp, char instrumento) {
+    ListaRegistros salida;
+    if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return salida;
+    const Recorrido recorrido = RecorridoDeClase(l, desde, hasta, clase);
+    if (recorrido.empty()) return salida;
+
+    const double divisor = Divisor(exp, canal);
+    const auto emite = [&](TDateTime apertura, double energia) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = apertura;
+        m->Presente[canal] = true;
+        const float valor = static_cast<float>(static_cast<float>(energia) / divisor);
+        m->Minimo[canal] = m->Maximo[canal] = m->Medio[canal] = valor;
+        salida.push_back(std::move(m));
+    };
+
+    // Only readings of the channel close windows; the first window has no earlier reading to subtract.
+    bool primeraVentana = true;
+    double anterior = 0;
+    double actual = 0;
+    TDateTime apertura = recorrido.front()->Tiempo;
+    TDateTime fin = apertura + intervalo - kMillonesimaDia;
+    for (const auto& p : recorrido) {
+        if (p->Clase != clase) continue;
+        const Medida& m = Como<Medida>(*p);
+        const double lectura = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
+        if (!m.Presente[canal] || !std::isfinite(lectura)) continue;
+        if (m.Tiempo >= fin) {
+            if (!primeraVentana) emite(apertura, actual - anterior);
+            primeraVentana = false;
+            apertura = m.Tiempo;
+            fin = m.Tiempo + intervalo - kMillonesimaDia;
+            anterior = actual;
+        }
+        actual = lectura;
+    }
+    if (!primeraVentana) emite(apertura, actual - anterior);
+    return salida;
+}
+
+ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp) {
+    ListaRegistros salida;
+    if (!CanalValido(canal)) return salida;
+    const auto esDelCanal = [canal](const BaseEvent& r) {
+        return (r.Clase == 'D' || r.Clase == 'P') && Como<Dip>(r).Canal == canal;
+    };
+    const double divisor = Divisor(exp, canal);
+    for (const auto& p : BuscaRecorrido(l, desde, hasta, esDelCanal)) {
+        if (!esDelCanal(*p)) continue;
+        const Dip& origen = Como<Dip>(*p);
+        if (!std::isfinite(origen.Valor) || !std::isfinite(origen.Duracion)) continue;
+        std::unique_ptr<Dip> copia = origen.Clase == 'P' ? std::make_unique<Pico>() : std::make_unique<Dip>();
+        copia->Tiempo = origen.Tiempo;
+        copia->Duracion = origen.Duracion;
+        copia->Canal = origen.Canal;
+        copia->Valor = static_cast<float>(origen.Valor / divisor);
+        salida.push_back(std::move(copia));
+    }
+    return salida;
+}
+
+ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, TDateTime periodo,
+                         const Exponentes& exp) {
+    ListaRegistros salida;
+    if (!CanalValido(canal)) return salida;
+    const auto esDelCanal = [canal](const BaseEvent& r) { return r.Clase == 'S' && Como<VRT>(r).Canal == canal; };
+    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    if (recorrido.empty()) return salida;
+
+    const double divisor = Divisor(exp, canal);
+    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
+    int n = 0;
+    double extremo = kInfinito;
+    TDateTime apertura = recorrido.front()->Tiempo;
+    TDateTime fin = apertura + intervalo;
+    const auto emite = [&] {
+        auto v = std::make_unique<VRT>();
+        v->Tiempo = apertura;
+        v->Canal = static_cast<char>(canal);
+        v->Valor = static_cast<float>(extremo / divisor);
+        salida.push_back(std::move(v));
+    };
+    for (const auto& p : recorrido) {
+        // A change that reaches the window end counts in the window that it closes.
+        if (esDelCanal(*p) && std::isfinite(Como<VRT>(*p).Valor)) {
+            extremo = std::min(extremo, static_cast<double>(Como<VRT>(*p).Valor));
+            ++n;
+        }
+        if (p->Tiempo >= fin) {
+            if (n > 0) emite();
+            n = 0;
+            extremo = kInfinito;
+            apertura = p->Tiempo;
+            fin = p->Tiempo + intervalo;
+        }
+    }
+    if (n > 0) emite();
+    return salida;
+}
+
+ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal) {
+    ListaRegistros salida;
+    if (!CanalValido(canal)) return salida;
+    const auto coincide = [canal](const BaseEvent& r) {
+        return r.Clase == 'j' || (r.Clase == 'I' && Como<Interrupcion>(r).Canal == canal);
+    };
+    for (const auto& p : BuscaRecorrido(l, desde, hasta, coincide)) {
+        if (!coincide(*p)) continue;
+        const Interrupcion& origen = Como<Interrupcion>(*p);
+        if (!std::isfinite(origen.Duracion)) continue;
+        std::unique_ptr<Interrupcion> copia;
+        if (origen.Clase == 'j') {
+            copia = std::make_unique<SinMedidas>();
+        } else {
+            copia = std::make_unique<Interrupcion>();
+            copia->Canal = origen.Canal;
+        }
+        copia->Tiempo = origen.Tiempo;
+        copia->Duracion = origen.Duracion;
+        salida.push_back(std::move(copia));
+    }
+    return salida;
+}
+
+ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal,
+                                  TDateTime periodo) {
+    ListaRegistros salida;
+    if (!CanalValido(canal)) return salida;
+    const auto esDelCanal = [canal](const BaseEvent& r) {
+        return r.Clase == 'T' && Como<Transitorio>(r).Presente[canal];
+    };
+    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    if (recorrido.empty()) return salida;
+
+    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
+    int n = 0;
+    TDateTime ultimo = 0;
+    const auto emite = [&] {
+        auto t = std::make_unique<Transitorio>();
+        t->Tiempo = ultimo;
+        t->Presente[canal] = true;
+        salida.push_back(std::move(t));
+    };
+    // The end moves by one interval per record that reaches it, so the windows stay aligned on the
+    // first transient and catch up after a gap one record at a time.
+    TDateTime fin = recorrido.front()->Tiempo + intervalo;
+    for (const auto& p : recorrido) {
+        if (p->Tiempo >= fin) {
+            if (n > 0) emite();
+            n = 0;
+            fin += intervalo;
+        }
+        if (esDelCanal(*p)) {
+            ++n;
+            ultimo = p->Tiempo;
+        }
+    }
+    if (n > 0) emite();
+    return salida;
+}
+
+ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
+    ListaRegistros salida;
+    if (!CanalValido(canal) || !CodigoDe<Pst>(clase)) return salida;
+    for (const auto& p : RecorridoDeClase(l, desde, hasta, clase)) {
+        if (p->Clase != clase) continue;
+        const Pst& origen = Como<Pst>(*p);
+        if (!origen.Presente[canal] || !std::isfinite(origen.Valor[canal])) continue;
+        auto copia = std::make_unique<Pst>();
+        copia->Tiempo = origen.Tiempo;
+        copia->Presente[canal] = true;
+        copia->Valor[canal] = origen.Valor[canal];
+        salida.push_back(std::move(copia));
+    }
+    return salida;
+}
+
+std::string PrefijoUnidad(int exponente) {
+    switch (exponente) {
+        case 3: return " k";
+        case 6: return " M";
+        default: return " ";
+    }
+}
+
+double FrecuenciaRed(const ListaRegistros& registros, int indice) {
+    if (indice < 0 || static_cast<std::size_t>(indice) >= registros.size()) return 50.0;
+    for (int i = indice; i >= 0; --i) {
+        const BaseEvent& r = *registros[static_cast<std::size_t>(i)];
+        if (r.Clase == 'F') return Como<Desequilibrio>(r).Medio;
+    }
+    return 50.0;
+}
+
+int FrecuenciaMuestreo(double frecuencia) {
+    return std::fabs(std::trunc(frecuencia - 60)) < std::fabs(std::trunc(frecuencia - 50)) ? 38400 : 32000;
+}
+
+}  // namespace lumetra::charts

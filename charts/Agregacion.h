@@ -1,0 +1,73 @@
+#pragma once
+// The display interval of the trend charts and the aggregation of the visible span.
+//
+// A chart never plots the raw records of a recording: for the visible span [desde, hasta] (both
+// inclusive) these routines build a short list of new records, one per display window or one per
+// event, which the series helpers plot and then drop. They only read the record list.
+//
+// Common frame: the first record at or after `desde` that matches the routine's test opens the
+// walk; the walk goes on in list order while records remain and their time is at or before
+// `hasta`. A sorted list is searched for `desde` by bisection, any other list from index 0; both
+// give the same result.
+//
+// Checks on outside values: a channel outside 0..7, or a kind code of another record family,
+// gives an empty result; values that are not finite (NaN, infinity) are skipped.
+
+#include <array>
+#include <string>
+
+#include "Records.h"
+
+namespace lumetra::charts {
+
+// A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
+struct ListaTemporal {
+    const ListaRegistros& registros;
+    bool ordenada = false;
+};
+
+// True when the times never decrease (a time that is not a number makes the list unsorted).
+bool EstaOrdenada(const ListaRegistros& registros);
+
+// Unit exponents of the eight channels: a value v is plotted as v / 10^exponent.
+using Exponentes = std::array<int, kNumCanales>;
+
+// The display interval for a visible span of length `span`, never less than the integration period.
+TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
+
+// One 'M' record per display window with the minimum, maximum and mean of `canal` of the records
+// of kind `clase` (a code of the measured-value family). Power, energy and RMS kinds are divided
+// by 10^exp[canal]; ratios, percentages and factors are not.
+ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                             TDateTime periodo, const Exponentes& exp);
+// One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.
+ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                   TDateTime periodo);
+// The energy of each window of length `intervalo`: the rise of the cumulative counter of `canal`
+// of kind `clase` ('w', 'v', '8'), as 'M' records stamped with the window's start. The handheld
+// analysers (instrument '4') keep the counter in the mean, the others in the maximum.
+ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                             TDateTime intervalo, const Exponentes& exp, char instrumento);
+// Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
+ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
+// One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.
+ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, TDateTime periodo,
+                         const Exponentes& exp);
+// Copies of the interruptions ('I') of the channel and of every gap without measurements ('j').
+ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal);
+// One 'T' record without samples per display window holding transients of the channel, stamped
+// with the last transient of the window.
+ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal,
+                                  TDateTime periodo);
+// Copies, as 'K' records, of the records of kind `clase` ('K', 'L', 'k', '5') that hold the channel.
+ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal);
+
+// " k" for 3, " M" for 6, a single blank otherwise.
+std::string PrefijoUnidad(int exponente);
+// The mean of the nearest frequency record ('F') at or before `indice`; 50.0 when there is none
+// or when the index lies outside the list.
+double FrecuenciaRed(const ListaRegistros& registros, int indice);
+// Samples per second of a transient: 38400 above 55 Hz, 32000 otherwise.
+int FrecuenciaMuestreo(double frecuencia);
+
+}  // namespace lumetra::charts

@@ -1,0 +1,48 @@
+#pragma once
+// What the page chart routines read of the data window whose charts they draw and of the main
+// window: the records, the set-up record, the per-kind counters, the show flags and captions of
+// the series, the trace colours, the phase names and the legend item. The data window builds one
+// for its own charts; the report builds one for the charts it prints.
+
+#include <QString>
+#include <QStringList>
+
+#include "Agregacion.h"
+#include "Configuration.h"
+#include "RecordingView.h"
+#include "SeriesGraficos.h"
+#include "TraceColours.h"
+
+namespace lumetra::charts {
+
+// Captions of the main window's string table that the charts compose their titles from.
+struct TextosGraficos {
+    QStringList FasesEuro{"L1", "L2", "L3", "N", "Total"};
+    QStringList FasesUS{"A", "B", "C", "N", "Total"};
+    QStringList FasesEuroDelta{"L12", "L23", "L31", "N", "Total"};
+    QStringList FasesUSDelta{"A-B", "B-C", "C-A", "N", "Total"};
+    QString CadenaFactorCresta = QStringLiteral("CF");
+    QString CadenaCrestFactor = QStringLiteral("Crest Factor");
+    QString CadenaDC = QStringLiteral("DC");
+    QString CadenaFundamental = QStringLiteral("Fundamental");
+};
+
+struct VentanaGraficos {
+    ListaTemporal registros;
+    const Configuration& cfg;
+    const ContadoresRegistros& contadores;
+    OpcionesSeries series;
+    const TablaColores& colores;
+    const TextosGraficos& textos;
+    bool verLeyenda = false;  // the main window's View > Legend item
+    DateTimeFormatSettings fechas{};  // the user's date and time formats
+};
+
+// The wirings whose voltages are named between two phases.
+inline bool EsConexionDelta(const Configuration& cfg) { return cfg.Topol == 1 || cfg.Topol == 4 || cfg.Topol == 6; }
+
+// Line `indice` mod 4 of the phase-name memo for the naming of the recording; the delta memo when
+// `delta` is set.
+QString NombreFase(const TextosGraficos& textos, const Configuration& cfg, int indice, bool delta);
+
+}  // namespace lumetra::charts

@@ -1,0 +1,41 @@
+#pragma once
+// Axis arithmetic of the time charts: the step and label pattern of the time axis, the 1-2-5
+// rounding of the vertical axes, and the duration labels of the interruption bands.
+// All in double precision.
+
+#include <string>
+
+#include "DateTimeFormat.h"
+#include "TDateTime.h"
+
+namespace lumetra::charts {
+
+struct PasoTiempo {
+    double incremento;   // days
+    std::string formato; // date-time pattern of the labels
+};
+// The label step and pattern of the time axis for a visible span of length `span`.
+PasoTiempo PasoEjeTiempo(TDateTime span);
+
+struct RangoEje {
+    double minimo, maximo, incremento;
+};
+// One vertical axis once the range of its series is known. Unless maximo >= minimo (for instance
+// +1e100 / -1e100 as passed when no series counted) the axis runs 0..1. A manual axis keeps its
+// range; an automatic one is widened to multiples of the smallest of 0.2p, 0.5p and p (p a power
+// of ten) that is larger than a fifth of the range. Either way the increment is a fifth of the
+// range, so the axis shows five intervals. A bound that is not finite also gives 0..1.
+RangoEje RedondeaEje(double minimo, double maximo, bool manual);
+
+struct EtiquetaBanda {
+    std::string texto;
+    double y;
+};
+// The label of an interruption band of this duration, hung between the axis limits `arriba` and
+// `abajo`: "30m:0s" a twentieth of the range below the top, "2h.0m.0s" or "1d.2h.0m.0s" at the top.
+EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo);
+// The same with the time separator and other settings of the user's locale.
+EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo,
+                               const DateTimeFormatSettings& ajustes);
+
+}  // namespace lumetra::charts

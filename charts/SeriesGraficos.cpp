@@ -1,0 +1,219 @@
+#include "SeriesGraficos.h"
+
+#include <cmath>
+#include <limits>
+
+#include "EjesGraficos.h"
+#include "QtColor.h"
+
+namespace lumetra::charts {
+
+using plot::ChartSeries;
+using plot::MarksLook;
+using plot::PointerStyle;
+using plot::SeriesKind;
+
+namespace {
+
+
+ChartSeries* NuevaEscalera(Chart& chart, TColor color, VerticalAxis eje, const QString& titulo, bool activa) {
+    ChartSeries* s = chart.addSeries(SeriesKind::Line);
+    s->setXIsDateTime(true);
+    s->setColor(QColorDe(color));
+    s->setVerticalAxis(eje);
+    s->setTitle(titulo);
+    s->setActive(activa);
+    s->setStairs(true);
+    return s;
+}
+
+// One value of a Medida record's channel.
+using ValorMedida = float (*)(const Medida&, int);
+float MinimoDe(const Medida& m, int c) { return m.Minimo[c]; }
+float MaximoDe(const Medida& m, int c) { return m.Maximo[c]; }
+float MedioDe(const Medida& m, int c) { return m.Medio[c]; }
+
+struct LineaMedida {
+    TColor color;
+    QString sufijo;
+    bool activa;
+    ValorMedida valor;
+};
+
+// Stair lines of Medida records, one per entry of `lineas`; the records are freed as they go.
+void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, ListaRegistros lista, int canal,
+                        VerticalAxis eje, const QString& titulo, bool enLeyenda) {
+    if (canal < 0 || canal >= kNumCanales) return;
+    std::vector<ChartSeries*> series;
+    for (const LineaMedida& l : lineas) {
+        ChartSeries* s = NuevaEscalera(chart, l.color, eje, titulo + ' ' + l.sufijo, l.activa);
+        s->setShowInLegend(enLeyenda);
+        series.push_back(s);
+    }
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        const auto* m = dynamic_cast<const Medida*>(r.get());
+        if (m != nullptr) {
+            for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->add(m->Tiempo, lineas[i].valor(*m, canal));
+        }
+        r.reset();
+    }
+}
+
+ChartSeries* NuevosMarcadores(Chart& chart, TColor color, PointerStyle puntero, const QString& titulo, bool activa,
+                              bool marcas) {
+    ChartSeries* s = chart.addSeries(SeriesKind::Point);
+    s->setActive(activa);
+    s->setXIsDateTime(true);
+    s->setColor(QColorDe(color));
+    MarksLook look = s->marks();
+    look.visible = marcas;
+    look.style = plot::MarkStyle::Value;
+    look.background = Qt::white;
+    look.arrowLength = 4;
+    s->setMarks(look);
+    s->setPointerStyle(puntero);
+    s->setPointerVisible(marcas);
+    s->setTitle(titulo);
+    s->setShowInLegend(false);
+    return s;
+}
+
+// The lowest value of the series that hold points; NaN when none does.
+double MinimoDeSeries(const Chart& chart) {
+    double minimo = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const ChartSeries* s = chart.series(i);
+        if (s->count() == 0 || std::isnan(s->minY())) continue;
+        if (std::isnan(minimo) || s->minY() < minimo) minimo = s->minY();
+    }
+    return minimo;
+}
+
+}  // namespace
+
+void AnyadeSeriesMinMaxMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista,
+                           int canal, VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasMedida(chart,
+                       {{colores[0], o.CadenaMin, o.VerMinimo, MinimoDe},
+                        {colores[1], o.CadenaMax, o.VerMaximo, MaximoDe},
+                        {colores[2], o.CadenaAvg, o.VerMedia, MedioDe}},
+                       std::move(lista), canal, eje, titulo, titulo != kTituloIgnorar);
+}
+
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista, int canal,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasMedida(chart, {{colores[1], o.CadenaMax, o.VerMaximo, MaximoDe}}, std::move(lista), canal, eje,
+                       titulo, true);
+}
+
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista, int canal,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasMedida(chart, {{colores[1], o.CadenaAvg, o.VerMedia, MedioDe}}, std::move(lista), canal, eje, titulo,
+                       true);
+}
+
+void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
+                               ListaRegistros lista, VerticalAxis eje, const QString& titulo) {
+    ChartSeries* minimo = NuevaEscalera(chart, colores[0], eje, titulo + ' ' + o.CadenaMin, o.VerMinimo);
+    ChartSeries* maximo = NuevaEscalera(chart, colores[1], eje, titulo + ' ' + o.CadenaMax, o.VerMaximo);
+    ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        if (const auto* d = dynamic_cast<const Desequilibrio*>(r.get())) {
+            minimo->add(d->Tiempo, d->Minimo);
+            maximo->add(d->Tiempo, d->Maximo);
+            medio->add(d->Tiempo, d->Medio);
+        }
+        r.reset();
+    }
+}
+
+void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
+                        const QString& titulo) {
+    ChartSeries* s = NuevaEscalera(chart, color, eje, titulo, true);
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        const auto* p = dynamic_cast<const Pst*>(r.get());
+        if (p != nullptr && canal >= 0 && canal < kNumCanales) s->add(p->Tiempo, p->Valor[canal]);
+        r.reset();
+    }
+}
+
+void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,
+                          ListaRegistros lista, bool marcas) {
+    ChartSeries* dips =
+        NuevosMarcadores(chart, colorDip, PointerStyle::DownTriangle, QStringLiteral("Dip"), o.VerEventos, marcas);
+    ChartSeries* swells =
+        NuevosMarcadores(chart, colorSwell, PointerStyle::Triangle, QStringLiteral("Swell"), o.VerEventos, marcas);
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        if (const auto* d = dynamic_cast<const Dip*>(r.get())) (d->Clase == 'P' ? swells : dips)->add(d->Tiempo, d->Valor);
+        r.reset();
+    }
+}
+
+void AnyadeSeriesVRT(const OpcionesSeries& o, Chart& chart, TColor color1, TColor color2, ListaRegistros lista) {
+    ChartSeries* cruces =
+        NuevosMarcadores(chart, color1, PointerStyle::Cross, QStringLiteral("VRT_Cross"), o.VerEventos, false);
+    NuevosMarcadores(chart, color2, PointerStyle::DiagonalCross, QStringLiteral("VRT_DiagCross"), o.VerEventos, false);
+    cruces->setPointerVisible(true);
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        if (const auto* v = dynamic_cast<const VRT*>(r.get())) cruces->add(v->Tiempo, v->Valor);
+        r.reset();
+    }
+}
+
+void AnyadeSerieTransitorios(const OpcionesSeries& o, Chart& chart, ListaRegistros lista) {
+    const double y = MinimoDeSeries(chart);
+    ChartSeries* s = NuevosMarcadores(chart, 0x000000, PointerStyle::Diamond, QStringLiteral("Trans"),
+                                      o.EventosMarcado, false);
+    s->setPointerVisible(true);
+    s->setPointerBrush(Qt::blue);
+    s->setColor(Qt::blue);
+    // With nothing plotted there is no height to stand on: the markers would set the axis alone.
+    if (std::isnan(y)) return;
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        s->add(r->Tiempo, y);
+        r.reset();
+    }
+}
+
+void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const DateTimeFormatSettings& ajustes) {
+    double arriba = 0, abajo = 0;
+    if (modo == 0 || modo == 2) {
+        arriba = chart.leftAxis().maximum();
+        abajo = chart.leftAxis().minimum();
+        if (modo == 2) chart.rightAxis().setMinMax(abajo, arriba);
+    } else if (modo == 1) {
+        arriba = chart.rightAxis().maximum();
+        abajo = chart.rightAxis().minimum();
+        chart.leftAxis().setMinMax(abajo, arriba);
+    }
+    for (const std::unique_ptr<BaseEvent>& r : lista) {
+        const auto* corte = dynamic_cast<const Interrupcion*>(r.get());
+        if (corte == nullptr) continue;
+        ChartSeries* banda = chart.addSeries(SeriesKind::Shape);
+        banda->setShowInLegend(false);
+        banda->setXIsDateTime(true);
+        banda->setColor(corte->Clase == 'I' ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
+        banda->setRectangle(corte->Tiempo, abajo, corte->Tiempo + corte->Duracion, arriba);
+    }
+    ChartSeries* etiquetas = chart.addSeries(SeriesKind::Point);
+    etiquetas->setXIsDateTime(true);
+    etiquetas->setPointerVisible(false);
+    MarksLook look = etiquetas->marks();
+    look.visible = true;
+    look.style = plot::MarkStyle::Label;
+    look.background = Qt::white;
+    etiquetas->setMarks(look);
+    etiquetas->setShowInLegend(false);
+    etiquetas->setVerticalAxis(modo == 2 ? VerticalAxis::Right : VerticalAxis::Left);
+    for (std::unique_ptr<BaseEvent>& r : lista) {
+        if (const auto* corte = dynamic_cast<const Interrupcion*>(r.get())) {
+            const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, ajustes);
+            etiquetas->add(corte->Tiempo + corte->Duracion * 0.5, e.y, QString::fromStdString(e.texto));
+        }
+        r.reset();
+    }
+}
+
+void BorraSeries(Chart& chart) { chart.clearSeries(); }
+
+}  // namespace lumetra::charts

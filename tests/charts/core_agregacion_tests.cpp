@@ -1,0 +1,433 @@
+// The display interval and the aggregation of the trend charts over small record lists built here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "Agregacion.h"
+
+using namespace lumetra::charts;
+
+namespace {
+
+constexpr TDateTime kDia = 45415.0;  // 2024-05-03
+constexpr TDateTime kHora = 1.0 / 24.0;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TDateTime Seg(double s) { return kDia + s / 86400.0; }
+
+// Spans chosen well inside a row of the display-interval table.
+constexpr TDateTime kSpan500ms = 2 * kHora;
+constexpr TDateTime kSpan1s = 6 * kHora;
+constexpr TDateTime kSpan5s = 10 * kHora;
+
+const Exponentes kSinExponente{};
+
+Exponentes ExponenteEn(int canal, int e) {
+    Exponentes exp{};
+    exp[canal] = e;
+    return exp;
+}
+
+// A record list written in code, one record a call.
+class Lista {
+public:
+    Lista& Med(char clase, double s, int canal, float min, float max, float medio) {
+        auto r = CreaRegistro(clase);
+        auto& m = dynamic_cast<Medida&>(*r);
+        m.Tiempo = Seg(s);
+        m.Presente[canal] = true;
+        m.Minimo[canal] = min;
+        m.Maximo[canal] = max;
+        m.Medio[canal] = medio;
+        return Anyade(std::move(r));
+    }
+    // A record of the kind without any channel present.
+    Lista& Vacio(char clase, double s) {
+        auto r = CreaRegistro(clase);
+        r->Tiempo = Seg(s);
+        return Anyade(std::move(r));
+    }
+    Lista& Deseq(char clase, double s, float min, float max, float medio, bool presente = true) {
+        auto r = CreaRegistro(clase);
+        auto& d = dynamic_cast<Desequilibrio&>(*r);
+        d.Tiempo = Seg(s);
+        d.Presente[0] = presente;
+        d.Minimo = min;
+        d.Maximo = max;
+        d.Medio = medio;
+        return Anyade(std::move(r));
+    }
+    Lista& Evento(char clase, double s, int canal, float valor, TDateTime duracion = 0) {
+        auto r = CreaRegistro(clase);
+        r->Tiempo = Seg(s);
+        if (auto* d = dynamic_cast<Dip*>(r.get())) {
+            d->Canal = static_cast<char>(canal);
+            d->Valor = valor;
+            d->Duracion = duracion;
+        } else if (auto* v = dynamic_cast<VRT*>(r.get())) {
+            v->Canal = static_cast<char>(canal);
+            v->Valor = valor;
+        } else if (auto* i = dynamic_cast<Interrupcion*>(r.get())) {
+            i->Canal = static_cast<char>(canal);
+            i->Duracion = duracion;
+        } else if (auto* t = dynamic_cast<Transitorio*>(r.get())) {
+            t->Presente[canal] = true;
+        } else if (auto* p = dynamic_cast<Pst*>(r.get())) {
+            p->Presente[canal] = true;
+            p->Valor[canal] = valor;
+        }
+        return Anyade(std::move(r));
+    }
+
+    const ListaRegistros& registros() const { return r_; }
+    ListaTemporal Ordenada() const { return {r_, true}; }
+    ListaTemporal SinOrden() const { return {r_, false}; }
+
+private:
+    Lista& Anyade(std::unique_ptr<BaseEvent> r) {
+        r_.push_back(std::move(r));
+        return *this;
+    }
+    ListaRegistros r_;
+};
+
+// One output record as text: time in seconds from kDia, kind, then the fields of its class for `canal`.
+std::string Texto(const BaseEvent& r, int canal) {
+    std::ostringstream o;
+    o << (r.Tiempo - kDia) * 86400.0 << ' ' << r.Clase;
+    if (auto* m = dynamic_cast<const Medida*>(&r)) {
+        o << " p" << m->Presente[canal] << ' ' << m->Minimo[canal] << '/' << m->Maximo[canal] << '/' << m->Medio[canal];
+    } else if (auto* d = dynamic_cast<const Desequilibrio*>(&r)) {
+        o << " p" << d->Presente[0] << ' ' << d->Minimo << '/' << d->Maximo << '/' << d->Medio;
+    } else if (auto* p = dynamic_cast<const Dip*>(&r)) {
+        o << " c" << int(p->Canal) << ' ' << p->Valor << " d" << p->Duracion * 86400.0;
+    } else if (auto* v = dynamic_cast<const VRT*>(&r)) {
+        o << " c" << int(v->Canal) << ' ' << v->Valor;
+    } else if (auto* i = dynamic_cast<const Interrupcion*>(&r)) {
+        o << " c" << int(i->Canal) << " d" << i->Duracion * 86400.0;
+    } else if (auto* t = dynamic_cast<const Transitorio*>(&r)) {
+        o << " p" << t->Presente[canal];
+    } else if (auto* s = dynamic_cast<const Pst*>(&r)) {
+        o << " p" << s->Presente[canal] << ' ' << s->Valor[canal];
+    }
+    return o.str();
+}
+
+std::vector<std::string> Textos(const ListaRegistros& l, int canal = 0) {
+    std::vector<std::string> t;
+    for (const auto& r : l) t.push_back(Texto(*r, canal));
+    return t;
+}
+
+using V = std::vector<std::string>;
+
+TEST(DisplayInterval, RowsOfTheTable) {
+    struct Caso {
+        const char* nombre;
+        TDateTime span;
+        TDateTime periodo;
+        double ms;
+    };
+    const Caso casos[] = {
+        {"4 h 59 min", (4 * 60 + 59) / 1440.0, 0, 500},
+        {"5 h", 5.0 / 24.0, 0, 1000},
+        {"8 h 59 min", (8 * 60 + 59) / 1440.0, 0, 1000},
+        {"9 h", 9.0 / 24.0, 0, 5000},
+        {"23 h 59 min", (23 * 60 + 59) / 1440.0, 0, 5000},
+        {"1 day", 1.0, 0, 30000},
+        {"3 days 23 h", 3 + 23.0 / 24.0, 0, 30000},
+        {"4 days", 4.0, 0, 60000},
+        {"7 days 23 h", 7 + 23.0 / 24.0, 0, 60000},
+        {"8 days", 8.0, 0, 120000},
+        {"14 days 23 h", 14 + 23.0 / 24.0, 0, 120000},
+        {"15 days", 15.0, 0, 600000},
+        {"a year", 365.0, 0, 600000},
+        {"minus 2 h: negative hours", -2 * kHora, 0, 5000},
+        {"minus 30 min: zero hours", -0.5 * kHora, 0, 500},
+        {"negative days", -3.0, 0, 5000},
+        {"10-min period, 1 h", kHora, 600.0 / 86400.0, 600000},
+        {"1-s period, 15 days", 15.0, 1.0 / 86400.0, 600000},
+    };
+    for (const auto& c : casos) {
+        EXPECT_DOUBLE_EQ(IntervaloVisualizacion(c.span, c.periodo), c.ms / 86400000.0) << c.nombre;
+    }
+}
+
+TEST(AggregateMeasurements, OneSecondRecordsEachMakeTheirOwnPoint) {
+    Lista l;
+    for (int s = 0; s < 4; ++s) l.Med('M', s, 0, 220.0f + s, 230.0f + s, 225.0f + s);
+    const auto out = AgregaMedidas(l.Ordenada(), Seg(0), Seg(0) + kSpan1s, 'M', 0, 0, kSinExponente);
+    EXPECT_EQ(Textos(out), (V{"0 M p1 220/230/225", "1 M p1 221/231/226", "2 M p1 222/232/227",
+                              "3 M p1 223/233/228"}));
+}
+
+TEST(AggregateMeasurements, WindowsOpenAtRecordsAndAnyKindClosesThem) {
+    // 1-s interval: a window ends 990 ms after the record that opened it.
+    Lista l;
+    l.Med('M', -1, 0, 1, 1, 1)        // before the span
+        .Med('M', 0, 0, 1, 3, 2)      // opens the first window
+        .Med('M', 0.5, 0, 0, 5, 4)    // same window
+        .Med('M', 0.9, 1, 9, 9, 9)    // other channel: nothing
+        .Med('M', 0.95, 0, 2, 4, 6)   // before 0.99: same window; min 0, max 5, mean of the means 4
+        .Vacio('W', 1.0)              // another kind reaches the end: closes the window, opens one
+        .Vacio('M', 1.5)              // channel absent: the window stays empty
+        .Med('M', 2.2, 0, 7, 9, 8)    // closes the empty window (no point), opens its own
+        .Med('M', 3.0, 0, 1, 1, 1);   // 3.0 - 2.2 < 0.99: same window
+    const TDateTime hasta = Seg(0) + kSpan1s;
+    l.Med('M', (hasta - kDia) * 86400.0 + 1, 0, 5, 5, 5);  // after the span
+    const auto out = AgregaMedidas(l.Ordenada(), Seg(0), hasta, 'M', 0, 0, kSinExponente);
+    EXPECT_EQ(Textos(out), (V{"0 M p1 0/5/4", "2.2 M p1 1/9/4.5"}));
+    // The output stamps are the opening records' own times.
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1]->Tiempo, Seg(2.2));
+}
+
+TEST(AggregateMeasurements, UnitPrefixKindsAreScaledOthersAreNot) {
+    // Power, energy, RMS, peak, half-cycle, fundamental and mains-signalling voltage are plotted
+    // with k or M on the axis, so their values are divided; ratios and percentages never are.
+    const std::string escaladas = "8CMVWvwGQdeOo";
+    for (char clase : ClasesDeRegistro()) {
+        if (!dynamic_cast<Medida*>(CreaRegistro(clase).get())) continue;
+        Lista l;
+        l.Med(clase, 0, 5, 2000, 4000, 3000);
+        const auto out = AgregaMedidas(l.Ordenada(), Seg(0), Seg(0) + kSpan1s, clase, 5, 0, ExponenteEn(5, 3));
+        const bool escalada = escaladas.find(clase) != std::string::npos;
+        EXPECT_EQ(Textos(out, 5), V{escalada ? "0 M p1 2/4/3" : "0 M p1 2000/4000/3000"}) << clase;
+    }
+}
+
+TEST(AggregateMeasurements, ValuesThatAreNotFiniteAreSkipped) {
+    Lista l;
+    l.Med('M', 0, 0, kNaN, 5, 4)
+        .Med('M', 0.2, 0, 1, kInf, 4)
+        .Med('M', 0.4, 0, 2, 3, -kInf)
+        .Med('M', 0.6, 0, 1, 2, 1.5f)
+        .Med('M', 1.0, 0, kNaN, kNaN, kNaN);  // alone in its window: no point
+    const auto out = AgregaMedidas(l.Ordenada(), Seg(0), Seg(0) + kSpan1s, 'M', 0, 0, kSinExponente);
+    EXPECT_EQ(Textos(out), V{"0 M p1 1/2/1.5"});
+}
+
+TEST(AggregateMeasurements, ChannelOrKindOutsideTheFamilyGivesNothing) {
+    Lista l;
+    l.Med('M', 0, 0, 1, 2, 3).Deseq('F', 0.5, 50, 50, 50);
+    const ListaTemporal t = l.Ordenada();
+    EXPECT_TRUE(AgregaMedidas(t, Seg(0), Seg(1), 'M', 8, 0, kSinExponente).empty());
+    EXPECT_TRUE(AgregaMedidas(t, Seg(0), Seg(1), 'M', -1, 0, kSinExponente).empty());
+    EXPECT_TRUE(AgregaMedidas(t, Seg(0), Seg(1), 'F', 0, 0, kSinExponente).empty());
+    EXPECT_TRUE(AgregaEnergia(t, Seg(0), Seg(1), 'F', 0, kHora, kSinExponente, 'F').empty());
+    EXPECT_TRUE(AgregaDesequilibrio(t, Seg(0), Seg(1), 'M', 0).empty());
+    EXPECT_TRUE(ExtraePst(t, Seg(0), Seg(1), 'M', 0).empty());
+    for (int canal : {-1, 8}) {
+        EXPECT_TRUE(ExtraeDips(t, Seg(0), Seg(1), canal, kSinExponente).empty()) << canal;
+        EXPECT_TRUE(AgregaVRT(t, Seg(0), Seg(1), canal, 0, kSinExponente).empty()) << canal;
+        EXPECT_TRUE(ExtraeInterrupciones(t, Seg(0), Seg(1), canal).empty()) << canal;
+        EXPECT_TRUE(AgregaTransitorios(t, Seg(0), Seg(1), canal, 0).empty()) << canal;
+    }
+}
+
+TEST(AggregateUnbalance, WindowsEndOneMillionthOfADayEarly) {
+    // 1-s interval: the window ends 913.6 ms after its opening record, so 0.95 s opens a new one.
+    Lista l;
+    l.Deseq('F', 0, 49.9f, 50.1f, 50)
+        .Deseq('F', 0.9, 49.8f, 50.0f, 49.9f)
+        .Deseq('F', 0.95, 50, 50.2f, 50.1f)
+        .Deseq('F', 1.5, 10, 90, 60, false);  // flag clear: no contribution
+    const auto out = AgregaDesequilibrio(l.Ordenada(), Seg(0), Seg(0) + kSpan1s, 'F', 0);
+    EXPECT_EQ(Textos(out), (V{"0 F p1 49.8/50.1/49.95", "0.95 F p1 50/50.2/50.1"}));
+    for (const auto& r : out) EXPECT_NE(dynamic_cast<const Desequilibrio*>(r.get()), nullptr);
+}
+
+TEST(AggregateEnergy, RiseOfTheCounterPerWindow) {
+    // 15-minute windows; counters read every 5 minutes on channel 3, ending the windows at 100, 110, 125.
+    const TDateTime cuarto = 15.0 / 1440.0;
+    struct Caso {
+        const char* nombre;
+        char instrumento;
+        int exponente;
+        V esperado;
+    };
+    const Caso casos[] = {
+        {"maximum holds the counter", 'F', 0, {"900 M p1 10/10/10", "1800 M p1 15/15/15"}},
+        {"handheld: mean holds it", '4', 0, {"900 M p1 1/1/1", "1800 M p1 1.5/1.5/1.5"}},
+        {"kWh", 'F', 3, {"900 M p1 0.01/0.01/0.01", "1800 M p1 0.015/0.015/0.015"}},
+    };
+    const float lecturas[] = {90, 95, 100, 105, 108, 110, 115, 120, 125};
+    Lista l;
+    for (int i = 0; i < 9; ++i) {
+        l.Med('w', i * 300.0, 3, 0, lecturas[i], lecturas[i] / 10);
+        l.Vacio('w', i * 300.0 + 299);   // channel absent: closes nothing
+        l.Med('M', i * 300.0 + 299, 3, 0, 1e6f, 1e6f);  // other kind: closes nothing
+    }
+    for (const auto& c : casos) {
+        const auto out = AgregaEnergia(l.Ordenada(), Seg(0), Seg(0) + 1.0, 'w', 3, cuarto, ExponenteEn(3, c.exponente),
+                                       c.instrumento);
+        EXPECT_EQ(Textos(out, 3), c.esperado) << c.nombre;
+    }
+    EXPECT_TRUE(AgregaEnergia(l.Ordenada(), Seg(0), Seg(600), 'w', 3, cuarto, kSinExponente, 'F').empty())
+        << "a span inside one window";
+}
+
+TEST(ExtractDips, DipsAndSwellsOfTheChannelScaled) {
+    const TDateTime ms20 = 0.02 / 86400.0;
+    Lista l;
+    l.Evento('D', 1, 2, 180000, ms20).Evento('P', 2, 2, 250000, ms20).Evento('D', 3, 1, 100, ms20);
+    l.Evento('D', 4, 2, kNaN);
+    const auto out = ExtraeDips(l.Ordenada(), Seg(0), Seg(10), 2, ExponenteEn(2, 3));
+    EXPECT_EQ(Textos(out), (V{"1 D c2 180 d0.02", "2 P c2 250 d0.02"}));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(dynamic_cast<const Pico*>(out[1].get()), nullptr);
+}
+
+TEST(AggregateRapidVoltageChanges, SmallestValuePerWindowAndTheClosingChangeCounts) {
+    // 1-s interval without offset: the change at 1.0 s reaches the end and counts in the window it closes.
+    Lista l;
+    l.Evento('S', 0, 0, 5000).Evento('S', 0.5, 0, 3000).Evento('S', 0.7, 1, 1).Evento('S', 1.0, 0, 4000);
+    l.Evento('S', 1.5, 0, 6000).Evento('S', 1.7, 0, kNaN);
+    const auto out = AgregaVRT(l.Ordenada(), Seg(0), Seg(0) + kSpan1s, 0, 0, ExponenteEn(0, 3));
+    EXPECT_EQ(Textos(out), (V{"0 S c0 3", "1 S c0 6"}));
+}
+
+TEST(ExtractInterruptions, InterruptionsOfTheChannelAndEveryGap) {
+    const TDateTime min30 = 30.0 / 1440.0;
+    Lista l;
+    l.Evento('I', 1, 2, 0, min30).Evento('I', 2, 1, 0, min30).Evento('j', 3, 5, 0, kHora).Evento('I', 4, 2, 0, kNaN);
+    const auto out = ExtraeInterrupciones(l.Ordenada(), Seg(0), Seg(10), 2);
+    EXPECT_EQ(Textos(out), (V{"1 I c2 d1800", "3 j c0 d3600"}));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(dynamic_cast<const SinMedidas*>(out[1].get()), nullptr);
+}
+
+TEST(AggregateTransients, StampedWithTheLastTransientOfTheWindow) {
+    // 5-s windows from 10:00:01.
+    Lista l;
+    l.Evento('T', 36001, 4, 0).Evento('T', 36003, 2, 0).Evento('T', 36004, 4, 0);
+    const auto out = AgregaTransitorios(l.Ordenada(), Seg(36000), Seg(36000) + kSpan5s, 4, 0);
+    EXPECT_EQ(Textos(out, 4), V{"36004 T p1"});
+}
+
+TEST(AggregateTransients, WindowsCatchUpOneIntervalPerRecordAfterAGap) {
+    // The end moves by one 5-s step per record that reaches it: 5, 10, 15 ... so after the gap
+    // 101 s and 102 s fall into different windows, though they are one second apart.
+    Lista l;
+    l.Evento('T', 0, 0, 0).Vacio('M', 100).Evento('T', 101, 0, 0).Evento('T', 102, 0, 0);
+    const auto out = AgregaTransitorios(l.Ordenada(), Seg(0), Seg(0) + kSpan5s, 0, 0);
+    EXPECT_EQ(Textos(out), (V{"0 T p1", "101 T p1", "102 T p1"}));
+}
+
+TEST(ExtractPst, CopiesAsPstTheRecordsOfTheKindThatHoldTheChannel) {
+    Lista l;
+    l.Evento('L', 1, 3, 0.5f).Evento('L', 2, 1, 0.7f).Evento('K', 3, 1, 0.9f).Evento('L', 4, 1, kInf);
+    const auto out = ExtraePst(l.Ordenada(), Seg(0), Seg(10), 'L', 1);
+    EXPECT_EQ(Textos(out, 1), V{"2 K p1 0.7"});
+}
+
+// For a sorted list, the search by bisection and the scan from index 0 give the same records.
+TEST(Aggregation, BisectionAndScanAgreeOnSortedLists) {
+    Lista l;
+    for (int i = 0; i < 300; ++i) {
+        const double s = i * 0.37;
+        l.Med('M', s, 0, i, i + 2.0f, i + 1.0f);
+        if (i % 7 == 0) l.Evento('D', s, 0, i * 10.0f, 0.001);
+        if (i % 5 == 0) l.Evento('S', s, 0, i);
+        if (i % 11 == 0) l.Evento('T', s, 0, 0);
+        if (i % 13 == 0) l.Evento('I', s, 0, 0, 0.0001);
+        if (i % 3 == 0) l.Deseq('U', s, 1, 2, 1.5f);
+        if (i % 4 == 0) l.Evento('K', s, 0, i * 0.01f);
+        if (i % 6 == 0) l.Med('w', s, 0, 0, i * 3.0f, 0);
+    }
+    ASSERT_TRUE(EstaOrdenada(l.registros()));
+    const TDateTime spans[][2] = {
+        {Seg(-5), Seg(200)}, {Seg(10), Seg(20)}, {Seg(33.3), Seg(33.3)}, {Seg(50), Seg(40)}, {Seg(100), Seg(500)},
+    };
+    using Rutina = ListaRegistros (*)(const ListaTemporal&, TDateTime, TDateTime);
+    const std::pair<const char*, Rutina> rutinas[] = {
+        {"AgregaMedidas", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return AgregaMedidas(t, a, b, 'M', 0, 0, kSinExponente);
+         }},
+        {"AgregaDesequilibrio", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return AgregaDesequilibrio(t, a, b, 'U', 0);
+         }},
+        {"AgregaEnergia", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return AgregaEnergia(t, a, b, 'w', 0, 5.0 / 86400.0, kSinExponente, 'F');
+         }},
+        {"ExtraeDips", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return ExtraeDips(t, a, b, 0, kSinExponente);
+         }},
+        {"AgregaVRT", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return AgregaVRT(t, a, b, 0, 0, kSinExponente);
+         }},
+        {"ExtraeInterrupciones", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return ExtraeInterrupciones(t, a, b, 0);
+         }},
+        {"AgregaTransitorios", [](const ListaTemporal& t, TDateTime a, TDateTime b) {
+             return AgregaTransitorios(t, a, b, 0, 0);
+         }},
+        {"ExtraePst", [](const ListaTemporal& t, TDateTime a, TDateTime b) { return ExtraePst(t, a, b, 'K', 0); }},
+    };
+    for (const auto& [nombre, rutina] : rutinas) {
+        for (const auto& span : spans) {
+            const auto porBiseccion = Textos(rutina(l.Ordenada(), span[0], span[1]));
+            EXPECT_EQ(porBiseccion, Textos(rutina(l.SinOrden(), span[0], span[1])))
+                << nombre << " from " << (span[0] - kDia) * 86400.0;
+            if (span[1] > span[0] + 1e-4) {
+                EXPECT_FALSE(porBiseccion.empty()) << nombre;
+            }
+        }
+    }
+}
+
+// Event logs keep their events' order, so a list can run backwards in time. The scan starts at the
+// first match at or after `desde` and walks on in list order until a record is later than `hasta`.
+TEST(Aggregation, UnsortedListFollowsTheScanRule) {
+    Lista l;
+    l.Evento('D', 5, 0, 1).Evento('D', 20, 0, 2).Evento('D', 3, 0, 3).Evento('D', 30, 0, 4).Evento('D', 40, 0, 5);
+    l.Evento('D', 37, 0, 6);
+    EXPECT_FALSE(EstaOrdenada(l.registros()));
+    EXPECT_EQ(Textos(ExtraeDips(l.SinOrden(), Seg(10), Seg(35), 0, kSinExponente)),
+              (V{"20 D c0 2 d0", "3 D c0 3 d0", "30 D c0 4 d0"}));
+    // A first match later than the span ends the search, though an earlier record follows it.
+    EXPECT_TRUE(ExtraeDips(l.SinOrden(), Seg(36), Seg(38), 0, kSinExponente).empty());
+
+    Lista m;
+    m.Med('M', 10, 0, 1, 1, 1).Med('M', 12, 0, 2, 2, 2).Med('M', 11, 0, 3, 3, 3).Med('M', 11.5, 0, 4, 4, 4);
+    EXPECT_EQ(Textos(AgregaMedidas(m.SinOrden(), Seg(10), Seg(10) + kSpan500ms, 'M', 0, 0, kSinExponente)),
+              (V{"10 M p1 1/1/1", "12 M p1 2/4/3"}))
+        << "a record earlier than the window end stays in the window that 12 s opened";
+}
+
+TEST(Aggregation, SortednessCheck) {
+    Lista vacia;
+    EXPECT_TRUE(EstaOrdenada(vacia.registros()));
+    Lista iguales;
+    iguales.Vacio('M', 1).Vacio('D', 1).Vacio('M', 2);
+    EXPECT_TRUE(EstaOrdenada(iguales.registros()));
+    Lista nan;
+    nan.Vacio('M', 1).Vacio('M', std::numeric_limits<double>::quiet_NaN()).Vacio('M', 2);
+    EXPECT_FALSE(EstaOrdenada(nan.registros()));
+}
+
+TEST(MainsFrequency, NearestFrequencyRecordAndSampleRate) {
+    Lista l;
+    l.Vacio('M', 0).Deseq('F', 1, 59, 61, 60).Vacio('T', 2).Deseq('F', 3, 49, 51, 50.5f).Vacio('T', 4);
+    const auto& r = l.registros();
+    EXPECT_EQ(FrecuenciaRed(r, 0), 50.0);
+    EXPECT_EQ(FrecuenciaRed(r, 1), 60.0);
+    EXPECT_EQ(FrecuenciaRed(r, 2), 60.0);
+    EXPECT_EQ(FrecuenciaRed(r, 4), 50.5);
+    EXPECT_EQ(FrecuenciaRed(r, -1), 50.0);
+    EXPECT_EQ(FrecuenciaRed(r, 5), 50.0);
+
+    const std::pair<double, int> tasas[] = {{50.0, 32000}, {55.0, 32000}, {55.1, 38400}, {60.0, 38400},
+                                            {0.0, 32000},  {400.0, 38400}, {std::nan(""), 32000}};
+    for (const auto& [f, tasa] : tasas) EXPECT_EQ(FrecuenciaMuestreo(f), tasa) << f;
+}
+
+TEST(UnitPrefix, KiloMegaOrBlank) {
+    const std::pair<int, const char*> casos[] = {{3, " k"}, {6, " M"}, {0, " "}, {9, " "}, {-3, " "}};
+    for (const auto& [e, texto] : casos) EXPECT_EQ(PrefijoUnidad(e), texto) << e;
+}
+
+}  // namespace

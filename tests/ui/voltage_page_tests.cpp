@@ -1,0 +1,177 @@
+// The Voltage and Amps page of a data window, offscreen: the charts a recording gets, what they
+// show for the visible span, and how the page switch sets the main window's controls.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "Dialogs.h"
+#include "UiTestApp.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+using lumetra::test::ProcessEventsUntil;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+constexpr int kMaxBarraGraficoPrueba = 500000;
+
+class VoltagePageTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
+        }
+        vp.reset();
+        UiTest::TearDown();
+    }
+    TVen1* OpenFile(const QString& fichero) {
+        dialogs.QueueFile(fichero);
+        vp->FileOpenClick();
+        return vp->VentanaDatosActiva();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TVP> vp;
+};
+
+TEST_F(VoltagePageTest, SampleRecordingDrawsItsTrendsMarksAndBands) {
+    TVen1* v = OpenFile(kSample);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    GraficosPanel& panel = v->Panel(kPanelTension);
+    ASSERT_EQ(panel.GraficosVisibles().size(), 8);
+    plot::Chart* l1 = panel.Graficos[0];
+    EXPECT_EQ(l1->series(0)->title(), "Normal Period Min");
+    EXPECT_EQ(l1->leftAxis().style().title, "L1 (V)");
+    EXPECT_EQ(panel.Graficos[4]->leftAxis().style().title, "L1 (A)");
+    // A week of ten-minute records shown at one-minute windows: one point per record.
+    EXPECT_EQ(l1->series(0)->count(), 7 * 24 * 6);
+    int bandas = 0, dips = 0;
+    for (int i = 0; i < l1->seriesCount(); ++i) {
+        const plot::ChartSeries* s = l1->series(i);
+        if (s->kind() == plot::SeriesKind::Shape) ++bandas;
+        if (s->title() == "Dip") dips += s->count();
+    }
+    EXPECT_EQ(bandas, 1);
+    EXPECT_GE(dips, 1);
+    EXPECT_DOUBLE_EQ(l1->leftAxis().minimum(), 0);
+    // Only the bottom chart of the stack writes the time labels.
+    EXPECT_FALSE(l1->bottomAxis().style().labelsVisible);
+    EXPECT_TRUE(panel.Graficos[7]->bottomAxis().style().labelsVisible);
+    EXPECT_LT(l1->geometry().bottom(), panel.Graficos[7]->geometry().top());
+}
+
+TEST_F(VoltagePageTest, PageSwitchSetsTheMainWindowsControls) {
+    TVen1* v = OpenFile(kSample);
+    ASSERT_NE(v, nullptr);
+    struct Caso {
+        int pagina;
+        bool barraGrafico, canales, series, cortar, copiar;
+        QAction* TVP::*item;
+    };
+    const Caso casos[] = {
+        {kHojaSumario, false, false, false, true, true, &TVP::SummaryPages},
+        {kHojaTension, true, true, true, false, true, &TVP::VoltsAmpsPages},
+        {kHojaEstadisticas, false, false, false, false, true, &TVP::StatisticsPages},
+        {kHojaDips, false, true, false, false, true, &TVP::DipsSwellsPages},
+        {kHojaFrecuencia, true, false, true, false, true, &TVP::FreqUnbalPages},
+        {kHojaFlicker, true, true, false, false, true, &TVP::FlickerPages},
+        {kHojaEnergia, true, true, false, false, true, &TVP::EnergyPages},
+    };
+    for (const Caso& c : casos) {
+        v->HojaPestanyas->setCurrentIndex(c.pagina);
+        QApplication::processEvents();
+        EXPECT_EQ(v->BarraDesplGrafico->isVisible(), c.barraGrafico) << c.pagina;
+        EXPECT_EQ(vp->BarraCanales->isVisible(), c.canales) << c.pagina;
+        EXPECT_EQ(vp->ViewChannels->menuAction()->isEnabled(), c.canales) << c.pagina;
+        EXPECT_EQ(vp->BarraGraphicControl->isVisible(), c.series) << c.pagina;
+        EXPECT_EQ(vp->EditCut->isEnabled(), c.cortar) << c.pagina;
+        EXPECT_EQ(vp->EditCopy->isEnabled(), c.copiar) << c.pagina;
+        EXPECT_TRUE((vp.get()->*c.item)->isChecked()) << c.pagina;
+        // The whole week is visible: zoom in is possible, zoom out is not.
+        EXPECT_EQ(vp->BotonZoomMas->isEnabled(), c.barraGrafico) << c.pagina;
+        EXPECT_FALSE(vp->BotonZoomMenos->isEnabled()) << c.pagina;
+    }
+}
+
+TEST_F(VoltagePageTest, HiddenPagesAreNeitherListedNorReachable) {
+    TVen1* v = OpenFile(kSample);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->HojaVisible(kHojaWaveform));
+    EXPECT_FALSE(vp->WaveformPages->isVisible());
+    EXPECT_TRUE(vp->VoltsAmpsPages->isVisible());
+    EXPECT_FALSE(vp->VRTPages->isVisible());
+    // The Right arrow on the last shown tab stays there.
+    int ultima = 0;
+    for (int i = 0; i < kNumHojas; ++i) {
+        if (v->HojaVisible(i)) ultima = i;
+    }
+    v->HojaPestanyas->setCurrentIndex(ultima);
+    QKeyEvent derecha(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(v->HojaPestanyas->tabBar(), &derecha);
+    EXPECT_EQ(v->HojaPestanyas->currentIndex(), ultima);
+}
+
+TEST_F(VoltagePageTest, ScrollBarMovesTheSpanAndRedrawsTheShownPage) {
+    TVen1* v = OpenFile(kSample);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    const TDateTime primero = v->Registros.front()->Tiempo;
+    v->Intervalo = 1.0;
+    v->Inicio = primero;
+    v->Fin = primero + 1.0;
+    v->RedibujaPaginaActiva();
+    plot::Chart* l1 = v->Panel(kPanelTension).Graficos[0];
+    const double antes = l1->series(0)->x(0);
+
+    v->BarraDesplGrafico->setSliderPosition(kMaxBarraGraficoPrueba);
+    v->BarraDesplGrafico->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_NEAR(v->Fin, v->Registros.back()->Tiempo, 1e-9);
+    EXPECT_DOUBLE_EQ(v->Fin - v->Inicio, 1.0);
+    EXPECT_EQ(v->BarraDesplGrafico->value(), kMaxBarraGraficoPrueba);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return l1->series(0)->x(0) != antes; }));
+    EXPECT_GE(l1->series(0)->x(0), v->Inicio);
+}
+
+TEST_F(VoltagePageTest, CommandLineFileDrawsAfterShow) {
+    vp.reset();
+    vp = std::make_unique<TVP>(QStringList{kSample});
+    vp->AbreFicheroInicial();
+    vp->resize(1200, 800);
+    vp->show();
+    TVen1* v = vp->VentanaDatosActiva();
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    plot::Chart* chart = v->Panel(kPanelTension).Graficos[0];
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    // The stack fills the sheet below its tool bar.
+    EXPECT_EQ(chart->geometry().top(), 22);
+    EXPECT_EQ(v->Panel(kPanelTension).Graficos[7]->geometry().bottom() + 1, v->HojaTension->height());
+    EXPECT_GT(chart->series(0)->count(), 100);
+    EXPECT_TRUE(v->BarraDesplGrafico->isVisible());
+    EXPECT_TRUE(vp->CheckCanal[0]->isChecked());
+}
+}  // namespace
