@@ -33,7 +33,7 @@ fuzz-smoke: deps
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLUMETRA_TESTS=OFF -DLUMETRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench build-bench/plot/plot_bench; do \
+	@for b in build-bench/bench/*_bench build-bench/bench/*_qtbench build-bench/plot/plot_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen taskset -c 0 $$b || exit 1; done
 
 clean:

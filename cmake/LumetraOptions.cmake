@@ -2,8 +2,8 @@
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 reports false -Wrestrict warnings inside std::string at -O3.
-  add_compile_options(-Wno-restrict)
+  # GCC 12 reports false -Wrestrict and -Wstringop-overflow warnings inside the standard library at -O3.
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow)
 endif()
 if(LUMETRA_WERROR)
   add_compile_options(-Werror)

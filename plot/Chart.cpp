@@ -8,132 +8,20 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
+#include "ChartLayout.h"
+#include "ChartPainter.h"
 #include "Decimation.h"
-#include "NumberFormat.h"
 
 namespace lumetra::plot {
-namespace {
-
-constexpr double kLogicalDpi = 96.0;
-
-int AxisIndex(AxisSide side) { return static_cast<int>(side); }
-
-// Fonts are laid out in logical pixels at 96 dpi, so a picture looks the same on every device.
-QFont LogicalFont(const QFont& font) {
-    QFont f = font;
-    if (font.pointSizeF() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0))));
-    return f;
-}
-
-// The drawn range of an axis: finite and of non-zero width.
-std::pair<double, double> DrawnRange(double lo, double hi) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return {0, 1};
-    if (lo > hi) std::swap(lo, hi);
-    if (lo == hi) {
-        const double half = lo == 0 ? 1 : std::fabs(lo) * 0.05;
-        return {lo - half, hi + half};
-    }
-    return {lo, hi};
-}
-
-QStringList TextLines(const QString& text, bool breakAtBlanks) {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (breakAtBlanks) t.replace(QLatin1Char(' '), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
-}
-
-double TextWidth(const QFontMetricsF& fm, const QStringList& lines) {
-    double w = 0;
-    for (const auto& line : lines) w = std::max(w, fm.horizontalAdvance(line));
-    return w;
-}
-
-struct AxisGeometry {
-    bool shown = false;
-    double lo = 0, hi = 1;  // drawn range
-    double p0 = 0, p1 = 1;  // pixel of lo and of hi along the axis
-    bool dateTime = false;
-    std::vector<AxisLabel> labels;
-    QRectF band;  // line, labels and title, for the hit test
-    double room = 0;  // room taken across the axis outside the plot
-
-    double toPixel(double v) const { return p0 + (v - lo) * (p1 - p0) / (hi - lo); }
-    double toValue(double p) const { return lo + (p - p0) * (hi - lo) / (p1 - p0); }
-};
-
-QPolygonF PointerShape(PointerStyle style, QPointF c, double s) {
-    switch (style) {
-        case PointerStyle::DownTriangle:
-            return QPolygonF({QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() - s), QPointF(c.x(), c.y() + s)});
-        case PointerStyle::Triangle:
-            return QPolygonF({QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() + s), QPointF(c.x(), c.y() - s)});
-        case PointerStyle::Diamond:
-            return QPolygonF({QPointF(c.x(), c.y() - s), QPointF(c.x() + s, c.y()), QPointF(c.x(), c.y() + s),
-                              QPointF(c.x() - s, c.y())});
-        default:
-            return QPolygonF(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
-    }
-}
-
-void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QColor& color) {
-    switch (style) {
-        case PointerStyle::Cross:
-            p.setPen(QPen(color, 1));
-            p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
-            p.drawLine(QPointF(c.x(), c.y() - s), QPointF(c.x(), c.y() + s));
-            return;
-        case PointerStyle::DiagonalCross:
-            p.setPen(QPen(color, 1));
-            p.drawLine(QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() + s));
-            p.drawLine(QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() - s));
-            return;
-        case PointerStyle::Circle:
-            p.setPen(QPen(Qt::black, 1));
-            p.setBrush(color);
-            p.drawEllipse(c, s, s);
-            return;
-        default:
-            p.setPen(QPen(Qt::black, 1));
-            p.setBrush(color);
-            p.drawPolygon(PointerShape(style, c, s));
-    }
-}
-
-QColor WithTransparency(QColor c, int transparency) {
-    c.setAlphaF(c.alphaF() * (100 - transparency) / 100.0);
-    return c;
-}
-
-}  // namespace
-
-struct Chart::Layout {
-    QSizeF size;
-    QRectF plot;
-    QPointF depth;  // offset of the back wall in the 3-D view
-    AxisGeometry axes[3];
-    QRectF titleRect;
-    QRectF legendRect;
-    std::vector<const ChartSeries*> legendEntries;
-    double legendLineHeight = 0;
-
-    const AxisGeometry& axis(AxisSide s) const { return axes[AxisIndex(s)]; }
-    AxisGeometry& axis(AxisSide s) { return axes[AxisIndex(s)]; }
-    const AxisGeometry& vertical(const ChartSeries& s) const {
-        return axis(s.verticalAxis() == VerticalAxis::Left ? AxisSide::Left : AxisSide::Right);
-    }
-};
 
 // ---- cursor tool ----
 
@@ -166,7 +54,7 @@ Chart::Chart(QWidget* parent)
       right_(std::make_unique<ChartAxis>(this, AxisSide::Right)),
       bottom_(std::make_unique<ChartAxis>(this, AxisSide::Bottom)),
       cursor_(this),
-      layout_(std::make_unique<Layout>()) {
+      layout_(std::make_unique<ChartLayout>()) {
     legend_.font.setPointSize(7);
     look_.titleFont.setPointSize(7);
     setMouseTracking(true);
@@ -274,146 +162,20 @@ void Chart::updateAutomaticRanges() {
     apply(*right_, y[1]);
 }
 
-Chart::Layout Chart::computeLayout(QSizeF size) {
+ChartLayout Chart::computeLayout(QSizeF size) {
     updateAutomaticRanges();
-    Layout L;
-    L.size = size;
-    const double W = size.width(), H = size.height();
-    double top = H * look_.marginTop / 100, bottom = H - H * look_.marginBottom / 100;
-    double left = W * look_.marginLeft / 100, right = W - W * look_.marginRight / 100;
-
-    if (look_.titleVisible && !look_.titleLines.isEmpty()) {
-        const QFontMetricsF fm(LogicalFont(look_.titleFont));
-        L.titleRect = QRectF(left, top, right - left, fm.lineSpacing() * look_.titleLines.size());
-        top += L.titleRect.height() + 2;
-    }
-
-    if (legend_.visible) {
-        const QFontMetricsF fm(LogicalFont(legend_.font));
-        L.legendLineHeight = fm.height() + legend_.verticalSpacing + 2;
-        double textWidth = 0;
-        for (const auto& s : series_) {
-            if (!s->showInLegend() || !s->isActive()) continue;
-            L.legendEntries.push_back(s.get());
-            textWidth = std::max(textWidth, fm.horizontalAdvance(s->title()));
-        }
-        const double w = textWidth + 26, h = L.legendLineHeight * L.legendEntries.size() + 4;
-        const double x = legend_.alignment & Qt::AlignLeft ? left : right - w;
-        L.legendRect = QRectF(x, std::max(top, H * legend_.topPercent / 100), w, h);
-        if (legend_.alignment & Qt::AlignLeft) left += w + 6;
-        else right -= w + 6;
-    }
-
-    if (look_.view3D) {
-        const double d = (right - left) * look_.depthPercent / 100;
-        L.depth = QPointF(d, -d * 0.5);
-        top -= L.depth.y();
-        right -= L.depth.x();
-    }
-
-    const bool dateTime = std::any_of(series_.begin(), series_.end(), [](const auto& s) { return s->xIsDateTime(); });
-    const std::string separator = look_.decimalSeparator.toStdString();
-    auto request = [&](const ChartAxis& a, double length, bool isDateTime) {
-        LabelRequest r;
-        std::tie(r.minimum, r.maximum) = DrawnRange(a.minimum(), a.maximum());
-        r.increment = a.style().increment;
-        r.dateTime = isDateTime;
-        r.exactDateTime = a.style().exactDateTime;
-        r.roundFirstLabel = a.style().roundFirstLabel;
-        r.valueFormat = a.style().valueFormat.toStdString();
-        r.dateTimeFormat = a.style().dateTimeFormat.toStdString();
-        r.decimalSeparator = separator;
-        r.dateTimeSettings = look_.dateTimeSettings;
-        r.lengthPixels = length;
-        return r;
-    };
-
-    // Bottom axis room (labels and title) before the plot height is known.
-    const AxisStyle& bs = bottom_->style();
-    AxisGeometry& bx = L.axis(AxisSide::Bottom);
-    bx.shown = bs.visible;
-    bx.dateTime = dateTime;
-    std::tie(bx.lo, bx.hi) = DrawnRange(bottom_->minimum(), bottom_->maximum());
-    const QFontMetricsF bottomFm(LogicalFont(bs.labelFont));
-    std::vector<AxisLabel> textLabels;
-    if (bx.shown && bs.labelsVisible && bs.labelStyle != LabelStyle::None) {
-        int lines = 1;
-        if (bs.labelStyle == LabelStyle::Text) {
-            for (const auto& s : series_) {
-                if (!s->isActive()) continue;
-                for (int i = 0; i < s->count(); ++i) {
-                    const QString text = s->label(i);
-                    if (text.isEmpty() || s->x(i) < bx.lo || s->x(i) > bx.hi) continue;
-                    lines = std::max<int>(lines, TextLines(text, bs.labelsMultiLine).size());
-                    textLabels.push_back({s->x(i), text.toStdString()});
-                }
-            }
-            std::sort(textLabels.begin(), textLabels.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
-        }
-        bx.room += bs.tickLength + 1 + lines * bottomFm.lineSpacing();
-    }
-    if (bx.shown && !bs.title.trimmed().isEmpty()) bx.room += QFontMetricsF(LogicalFont(bs.titleFont)).height() + 2;
-    const double plotTop = top, plotBottom = bottom - bx.room;
-
-    // Vertical axes: labels for the plot height, then their width.
+    ChartLayout layout = ComputeChartLayout(*this, size);
+    // An automatic axis widened for its markers reports the range it shows.
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
-        const ChartAxis& a = axis(side);
-        const AxisStyle& st = a.style();
-        AxisGeometry& g = L.axis(side);
-        // The right axis shows only when a series hangs on it.
-        const bool used = side == AxisSide::Left || std::any_of(series_.begin(), series_.end(), [](const auto& s) {
-                              return s->verticalAxis() == VerticalAxis::Right;
-                          });
-        g.shown = st.visible && used;
-        std::tie(g.lo, g.hi) = DrawnRange(a.minimum(), a.maximum());
-        if (!g.shown) continue;
-        const QFontMetricsF fm(LogicalFont(st.labelFont));
-        double widest = st.labelsSize;
-        if (st.labelsVisible && st.labelStyle == LabelStyle::Value) {
-            LabelRequest r = request(a, (plotBottom - plotTop) * (st.endPercent - st.startPercent) / 100, false);
-            r.extent = [&fm](const std::string&) { return fm.height(); };
-            r.gap = 2;
-            g.labels = ComputeAxisLabels(r);
-            for (const auto& l : g.labels) widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(l.text)));
-        }
-        g.room = widest + st.tickLength + 3;
-        if (!st.title.trimmed().isEmpty()) g.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
+        const AxisGeometry& g = layout.axis(side);
+        if (!g.padded) continue;
+        axis(side).minimum_ = g.lo;
+        axis(side).maximum_ = g.hi;
     }
-    if (L.axis(AxisSide::Left).shown) left += L.axis(AxisSide::Left).room;
-    if (L.axis(AxisSide::Right).shown) right -= L.axis(AxisSide::Right).room;
-    L.plot = QRectF(QPointF(left, plotTop), QPointF(std::max(left + 1, right), std::max(plotTop + 1, plotBottom)));
-
-    // Pixel mapping of every axis.
-    for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
-        AxisGeometry& g = L.axis(side);
-        const AxisStyle& st = axis(side).style();
-        g.p1 = L.plot.top() + L.plot.height() * st.startPercent / 100;
-        g.p0 = L.plot.top() + L.plot.height() * st.endPercent / 100;
-        const double x = side == AxisSide::Left ? L.plot.left() - g.room : L.plot.right() + L.depth.x();
-        g.band = QRectF(x, L.plot.top(), std::max(g.room, 4.0), L.plot.height());
-    }
-    bx.p0 = L.plot.left() + L.plot.width() * bs.startPercent / 100;
-    bx.p1 = L.plot.left() + L.plot.width() * bs.endPercent / 100;
-    bx.band = QRectF(L.plot.left(), L.plot.bottom(), L.plot.width(), std::max(bx.room, 4.0));
-
-    // Bottom labels for the plot width.
-    if (bx.shown && bs.labelsVisible) {
-        auto extent = [&](const std::string& text) {
-            return TextWidth(bottomFm, TextLines(QString::fromStdString(text), bs.labelsMultiLine));
-        };
-        if (bs.labelStyle == LabelStyle::Value) {
-            LabelRequest r = request(*bottom_, bx.p1 - bx.p0, dateTime);
-            r.extent = extent;
-            r.gap = 6;
-            bx.labels = ComputeAxisLabels(r);
-        } else if (bs.labelStyle == LabelStyle::Text) {
-            bx.labels = DropOverlappingLabels(std::move(textLabels), (bx.p1 - bx.p0) / (bx.hi - bx.lo), extent, 4);
-        }
-    }
-    return L;
+    return layout;
 }
 
-const Chart::Layout& Chart::widgetLayout() {
+const ChartLayout& Chart::widgetLayout() {
     if (!layoutValid_) {
         *layout_ = computeLayout(size());
         for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom})
@@ -445,357 +207,18 @@ std::optional<AxisSide> Chart::axisAt(const QPoint& point) const {
 
 // ---- drawing ----
 
-namespace {
-
-void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF anchor, const QColor& frame) {
-    const QFont font = LogicalFont(marks.font);
-    const QFontMetricsF fm(font);
-    const QStringList lines = TextLines(text, false);
-    const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
-    const QRectF box(anchor.x() - w / 2, anchor.y() - marks.arrowLength - h, w, h);
-    p.setPen(QPen(frame, 1));
-    p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
-    p.drawRect(box);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        p.drawText(QRectF(box.left(), box.top() + 1 + i * fm.lineSpacing(), w, fm.lineSpacing()), Qt::AlignCenter,
-                   lines[i]);
+void Chart::drawPicture(QPainter& painter, const ChartLayout& layout) const {
+    ChartPainter(painter, *this, layout, decimation_).paintPicture();
 }
 
-QString MarkText(const ChartSeries& s, int i, const QString& separator) {
-    if (s.marks().style == MarkStyle::Label) return s.label(i);
-    return QString::fromStdString(FormatNumber(s.marks().valueFormat.toStdString(), s.y(i), separator.toStdString()));
-}
-
-// Index range of the points that can show between lo and hi on the x axis (one more each side).
-std::pair<int, int> VisibleRange(const ChartSeries& s, double lo, double hi) {
-    if (!s.xAscending()) return {0, s.count()};
-    const auto& xs = s.xValues();
-    const auto first = std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin();
-    const auto last = std::upper_bound(xs.begin(), xs.end(), hi) - xs.begin();
-    return {static_cast<int>(std::max<std::ptrdiff_t>(0, first - 1)),
-            static_cast<int>(std::min<std::ptrdiff_t>(s.count(), last + 1))};
-}
-
-}  // namespace
-
-void Chart::drawPicture(QPainter& p, const Layout& L) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QRectF all(QPointF(0, 0), L.size);
-    if (look_.gradient) {
-        QLinearGradient g(all.topLeft(), all.bottomLeft());
-        g.setColorAt(0, look_.gradientTop);
-        g.setColorAt(1, look_.background);
-        p.fillRect(all, g);
-    } else {
-        p.fillRect(all, look_.background);
-    }
-
-    if (!L.titleRect.isEmpty()) {
-        const QFont font = LogicalFont(look_.titleFont);
-        const QFontMetricsF fm(font);
-        p.setFont(font);
-        p.setPen(look_.titleColor);
-        for (int i = 0; i < look_.titleLines.size(); ++i)
-            p.drawText(QRectF(L.titleRect.left(), L.titleRect.top() + i * fm.lineSpacing(), L.titleRect.width(),
-                              fm.lineSpacing()),
-                       look_.titleAlignment | Qt::AlignVCenter, look_.titleLines[i]);
-    }
-
-    const QRectF& plot = L.plot;
-    if (look_.view3D) {  // back wall and the edges joining it to the front
-        p.setPen(QPen(look_.frameColor, look_.frameWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(plot.translated(L.depth));
-        p.drawLine(plot.topLeft(), plot.topLeft() + L.depth);
-        p.drawLine(plot.bottomLeft(), plot.bottomLeft() + L.depth);
-        p.drawLine(plot.bottomRight(), plot.bottomRight() + L.depth);
-    }
-
-    // Grid lines at the labels.
-    for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom}) {
-        const AxisGeometry& g = L.axis(side);
-        const AxisStyle& st = axis(side).style();
-        if (!g.shown || !st.gridVisible) continue;
-        p.setPen(QPen(st.gridColor, 1, st.gridStyle));
-        for (const auto& label : g.labels) {
-            const double px = g.toPixel(label.value);
-            if (side == AxisSide::Bottom) {
-                if (px < plot.left() || px > plot.right()) continue;
-                p.drawLine(QPointF(px, plot.top()) + L.depth, QPointF(px, plot.bottom()) + L.depth);
-            } else {
-                if (px < plot.top() || px > plot.bottom()) continue;
-                p.drawLine(QPointF(plot.left(), px) + L.depth, QPointF(plot.right(), px) + L.depth);
-            }
-        }
-    }
-
-    // Series, clipped to the plot.
-    p.save();
-    p.setClipRect(plot.adjusted(0, 0, 1, 1).united(plot.translated(L.depth)), Qt::IntersectClip);
-    const AxisGeometry& bx = L.axis(AxisSide::Bottom);
-    // In the 3-D view the active bar series stand one behind the other, the first in front:
-    // the back ones are drawn first.
-    std::vector<const ChartSeries*> bars;
-    for (const auto& s : series_)
-        if (s->kind() == SeriesKind::Bar && s->isActive()) bars.push_back(s.get());
-    const QPointF laneDepth = bars.empty() ? QPointF() : L.depth / static_cast<double>(bars.size());
-    auto laneShift = [&](const ChartSeries* s) {
-        if (!look_.view3D) return QPointF();
-        const auto lane = std::find(bars.begin(), bars.end(), s) - bars.begin();
-        return laneDepth * static_cast<double>(lane);
-    };
-    std::vector<const ChartSeries*> order;
-    for (const auto& s : series_) order.push_back(s.get());
-    if (look_.view3D) {
-        const auto firstOther = std::stable_partition(order.begin(), order.end(),
-                                                      [](const ChartSeries* s) { return s->kind() == SeriesKind::Bar; });
-        std::reverse(order.begin(), firstOther);
-    }
-    for (const ChartSeries* sp : order) {
-        const ChartSeries& s = *sp;
-        if (!s.isActive() || s.count() == 0 || !s.color().isValid()) continue;
-        const AxisGeometry& vy = L.vertical(s);
-        const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
-        switch (s.kind()) {
-            case SeriesKind::Line: {
-                const double ax = (bx.p1 - bx.p0) / (bx.hi - bx.lo), bxo = bx.p0 - bx.lo * ax;
-                const double ay = (vy.p1 - vy.p0) / (vy.hi - vy.lo), byo = vy.p0 - vy.lo * ay;
-                auto mapY = [ay, byo](double v) { return ay * v + byo; };
-                std::vector<PixelSegment> segments;
-                {
-                    ColumnDecimator<decltype(mapY)> path(segments, mapY, decimation_);
-                    const auto& xs = s.xValues();
-                    const auto& ys = s.yValues();
-                    // With ascending x the column changes only when the pixel passes the column's
-                    // right edge, so most vertices cost one multiply and three comparisons.
-                    const bool fast = decimation_ && s.xAscending() && ax > 0;
-                    double columnEnd = -INFINITY;
-                    bool open = false;
-                    for (int i = i0; i < i1; ++i) {
-                        const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
-                        if (!std::isfinite(x) || !std::isfinite(y)) {
-                            path.finish();
-                            open = false;
-                            continue;
-                        }
-                        const double pixel = ax * x + bxo;
-                        if (fast && open && pixel < columnEnd) {
-                            path.addToColumn(y);
-                            continue;
-                        }
-                        const int px = ToPixel(pixel);
-                        columnEnd = px + 0.5;
-                        if (s.stairs() && open) path.add(px, ys[static_cast<std::size_t>(i - 1)]);
-                        path.add(px, y);
-                        open = true;
-                    }
-                }
-                QVector<QLine> lines;
-                lines.reserve(static_cast<int>(segments.size()));
-                for (const auto& g : segments) lines.append(QLine(g.x1, g.y1, g.x2, g.y2));
-                QPen pen(s.color(), s.penWidth());
-                pen.setCapStyle(Qt::SquareCap);
-                p.setPen(pen);
-                p.drawLines(lines);
-                break;
-            }
-            case SeriesKind::Point: {
-                if (!s.pointerVisible()) break;
-                for (int i = i0; i < i1; ++i) {
-                    const QPointF c(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
-                    if (!std::isfinite(c.x()) || !std::isfinite(c.y())) continue;
-                    const QColor brush = s.pointerBrush().isValid() ? s.pointerBrush() : s.pointColor(i);
-                    DrawPointer(p, s.pointerStyle(), c, s.pointerSize(), brush);
-                }
-                break;
-            }
-            case SeriesKind::Bar: {
-                const QPointF shift = laneShift(&s);
-                const double slot = (bx.p1 - bx.p0) / std::max(1, i1 - i0);
-                const double width = std::max(1.0, slot * s.barWidthPercent() / 100);
-                const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
-                for (int i = i0; i < i1; ++i) {
-                    const double cx = bx.toPixel(s.x(i)), top = vy.toPixel(s.y(i));
-                    if (!std::isfinite(cx) || !std::isfinite(top)) continue;
-                    const QRectF bar = QRectF(QPointF(cx - width / 2, top), QPointF(cx + width / 2, base)).normalized().translated(shift);
-                    const QColor fill = s.pointColor(i);
-                    p.setPen(QPen(fill.darker(160), 1));
-                    if (look_.view3D) {
-                        p.setBrush(fill.darker(125));
-                        p.drawPolygon(QPolygonF({bar.topRight(), bar.topRight() + laneDepth,
-                                                 bar.bottomRight() + laneDepth, bar.bottomRight()}));
-                        p.setBrush(fill.lighter(115));
-                        p.drawPolygon(QPolygonF({bar.topLeft(), bar.topLeft() + laneDepth, bar.topRight() + laneDepth,
-                                                 bar.topRight()}));
-                    }
-                    p.setBrush(fill);
-                    p.drawRect(bar);
-                }
-                break;
-            }
-            case SeriesKind::Shape: {
-                if (s.count() < 2) break;
-                const QRectF r = QRectF(QPointF(bx.toPixel(s.x(0)), vy.toPixel(s.y(0))),
-                                        QPointF(bx.toPixel(s.x(1)), vy.toPixel(s.y(1))))
-                                     .normalized();
-                const QColor c = WithTransparency(s.color(), s.transparency());
-                const Qt::BrushStyle brush = s.shapeBrush() == ShapeBrush::Solid         ? Qt::SolidPattern
-                                             : s.shapeBrush() == ShapeBrush::DiagonalCross ? Qt::DiagCrossPattern
-                                                                                         : Qt::NoBrush;
-                p.setPen(QPen(c, 1));
-                p.setBrush(QBrush(c, brush));
-                p.drawRect(r);
-                break;
-            }
-        }
-    }
-
-    // Marks: clipped ones here, the others after the clip is lifted.
-    auto drawMarks = [&](bool clipped) {
-        for (const auto& sp : series_) {
-            const ChartSeries& s = *sp;
-            if (!s.isActive() || !s.marks().visible || s.marks().clipped != clipped) continue;
-            if (s.kind() != SeriesKind::Point && s.kind() != SeriesKind::Bar) continue;
-            const AxisGeometry& vy = L.vertical(s);
-            const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
-            const double lift = s.kind() == SeriesKind::Point && s.pointerVisible() ? s.pointerSize() : 0;
-            for (int i = i0; i < i1; ++i) {
-                const QString text = MarkText(s, i, look_.decimalSeparator);
-                if (text.isEmpty()) continue;
-                const QPointF anchor = QPointF(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)) - lift) + laneShift(&s);
-                if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y())) continue;
-                DrawMark(p, s.marks(), text, anchor, s.color().isValid() ? s.color() : QColor(Qt::black));
-            }
-        }
-    };
-    drawMarks(true);
-    p.restore();
-    drawMarks(false);
-
-    if (look_.frameVisible) {
-        p.setPen(QPen(look_.frameColor, look_.frameWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(plot);
-    }
-
-    // Axes: line, ticks, labels, title.
-    for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom}) {
-        const AxisGeometry& g = L.axis(side);
-        const AxisStyle& st = axis(side).style();
-        if (!g.shown) continue;
-        const bool bottomAxis = side == AxisSide::Bottom;
-        const double edge = side == AxisSide::Left ? plot.left()
-                            : side == AxisSide::Right ? plot.right() + L.depth.x()
-                                                      : plot.bottom();
-        const double outward = side == AxisSide::Left ? -1 : 1;
-        if (st.lineVisible) {
-            p.setPen(QPen(Qt::black, st.lineWidth));
-            if (bottomAxis) p.drawLine(QPointF(plot.left(), edge), QPointF(plot.right(), edge));
-            else p.drawLine(QPointF(edge, std::min(g.p0, g.p1)), QPointF(edge, std::max(g.p0, g.p1)));
-        }
-        auto tick = [&](double px, double length) {
-            if (bottomAxis) p.drawLine(QPointF(px, edge), QPointF(px, edge + length));
-            else p.drawLine(QPointF(edge, px), QPointF(edge + outward * length, px));
-        };
-        p.setPen(QPen(Qt::black, 1));
-        const double from = std::min(g.p0, g.p1) - 0.5, to = std::max(g.p0, g.p1) + 0.5;
-        for (std::size_t i = 0; i < g.labels.size(); ++i) {
-            const double px = g.toPixel(g.labels[i].value);
-            if (px < from || px > to) continue;
-            tick(px, st.tickLength);
-            if (st.minorTicks && i + 1 < g.labels.size()) {
-                const double next = g.toPixel(g.labels[i + 1].value);
-                for (int k = 1; k <= st.minorTickCount; ++k) {
-                    const double m = px + (next - px) * k / (st.minorTickCount + 1);
-                    if (m >= from && m <= to) tick(m, st.tickLength / 2.0);
-                }
-            }
-        }
-        const QFont labelFont = LogicalFont(st.labelFont);
-        const QFontMetricsF fm(labelFont);
-        p.setFont(labelFont);
-        p.setPen(st.labelColor);
-        for (const auto& label : g.labels) {
-            const double px = g.toPixel(label.value);
-            if (px < from || px > to) continue;
-            const QStringList lines = TextLines(QString::fromStdString(label.text), bottomAxis && st.labelsMultiLine);
-            const double w = TextWidth(fm, lines) + 2, h = fm.lineSpacing() * lines.size();
-            QRectF box;
-            if (bottomAxis) box = QRectF(px - w / 2, edge + st.tickLength + 1, w, h);
-            else if (side == AxisSide::Left) box = QRectF(edge - st.tickLength - 2 - w, px - h / 2, w, h);
-            else box = QRectF(edge + st.tickLength + 2, px - h / 2, w, h);
-            const int align = (side == AxisSide::Left ? Qt::AlignRight : side == AxisSide::Right ? Qt::AlignLeft : Qt::AlignHCenter);
-            p.drawText(box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));
-        }
-        if (!st.title.trimmed().isEmpty()) {
-            const QFont titleFont = LogicalFont(st.titleFont);
-            const double th = QFontMetricsF(titleFont).height();
-            p.setFont(titleFont);
-            p.setPen(st.titleColor);
-            if (bottomAxis) {
-                p.drawText(QRectF(plot.left(), g.band.top() + g.room - th - 1, plot.width(), th), Qt::AlignCenter, st.title);
-            } else {
-                p.save();
-                const double x = side == AxisSide::Left ? g.band.left() : g.band.left() + g.room - th;
-                p.translate(x + th / 2, (g.p0 + g.p1) / 2);
-                p.rotate(side == AxisSide::Left ? -90 : 90);
-                p.drawText(QRectF(-plot.height() / 2, -th / 2, plot.height(), th), Qt::AlignCenter, st.title);
-                p.restore();
-            }
-        }
-    }
-
-    if (!L.legendRect.isEmpty()) {
-        const QRectF r = L.legendRect;
-        p.setBrush(look_.background);
-        p.setPen(legend_.frameVisible ? QPen(legend_.frameColor, 1) : QPen(Qt::NoPen));
-        p.drawRect(r);
-        const QFont font = LogicalFont(legend_.font);
-        p.setFont(font);
-        for (std::size_t i = 0; i < L.legendEntries.size(); ++i) {
-            const ChartSeries& s = *L.legendEntries[i];
-            const double y = r.top() + 2 + i * L.legendLineHeight;
-            const QRectF symbol(r.left() + 4, y + L.legendLineHeight / 2 - 4, 16, 8);
-            const QColor c = s.color().isValid() ? s.color() : look_.background;
-            if (s.kind() == SeriesKind::Line) {
-                p.setPen(legend_.symbolPen ? QPen(c, s.penWidth()) : QPen(Qt::NoPen));
-                p.drawLine(QPointF(symbol.left(), symbol.center().y()), QPointF(symbol.right(), symbol.center().y()));
-            } else if (s.kind() == SeriesKind::Point) {
-                DrawPointer(p, s.pointerStyle(), symbol.center(), 4, s.pointerBrush().isValid() ? s.pointerBrush() : c);
-            } else {
-                p.setPen(legend_.symbolPen ? QPen(c.darker(160), 1) : QPen(Qt::NoPen));
-                p.setBrush(c);
-                p.drawRect(symbol);
-            }
-            p.setPen(legend_.fontColor);
-            p.drawText(QRectF(symbol.right() + 4, y, r.right() - symbol.right() - 6, L.legendLineHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, s.title());
-            if (legend_.dividingLines && i + 1 < L.legendEntries.size()) {
-                p.setPen(QPen(legend_.frameColor, 1));
-                p.drawLine(QPointF(r.left(), y + L.legendLineHeight), QPointF(r.right(), y + L.legendLineHeight));
-            }
-        }
-    }
-    p.restore();
-}
-
-void Chart::drawCursor(QPainter& p, const Layout& L) const {
-    if (!cursor_.active_) return;
-    const double px = L.axis(AxisSide::Bottom).toPixel(cursor_.xValue_);
-    if (!std::isfinite(px) || px < L.plot.left() || px > L.plot.right()) return;
-    p.save();
-    p.setPen(cursor_.pen_);
-    p.drawLine(QPointF(px, L.plot.top()), QPointF(px, L.plot.bottom()));
-    p.restore();
+void Chart::drawCursor(QPainter& painter, const ChartLayout& layout) const {
+    ChartPainter(painter, *this, layout, decimation_).paintCursor();
 }
 
 // ---- widget ----
 
 void Chart::paintEvent(QPaintEvent*) {
-    const Layout& L = widgetLayout();
+    const ChartLayout& L = widgetLayout();
     const qreal dpr = devicePixelRatioF();
     if (!cacheValid_ || cache_.size() != size() * dpr) {
         cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -893,7 +316,7 @@ void Chart::undoZoom() {
 void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize) {
     if (logicalSize.isEmpty()) logicalSize = size();
     if (logicalSize.isEmpty() || target.isEmpty()) return;
-    const Layout L = computeLayout(logicalSize);
+    const ChartLayout L = computeLayout(logicalSize);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / logicalSize.width(), target.height() / logicalSize.height());

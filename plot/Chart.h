@@ -19,6 +19,8 @@ class QSvgGenerator;
 
 namespace lumetra::plot {
 
+struct ChartLayout;
+
 struct LegendStyle {
     bool visible = false;
     Qt::Alignment alignment = Qt::AlignRight;  // AlignRight or AlignLeft of the plot
@@ -109,6 +111,7 @@ public:
     const ChartLook& look() const { return look_; }
     ChartLook& editLook();
     CursorTool& cursorTool() { return cursor_; }
+    const CursorTool& cursorTool() const { return cursor_; }
 
     // Computes the automatic ranges, labels and plot rectangle for the widget's size now,
     // without painting.
@@ -177,7 +180,6 @@ protected:
 
 private:
     friend class CursorTool;
-    struct Layout;
     struct ZoomState {
         AxisSide side;
         bool automatic;
@@ -185,11 +187,11 @@ private:
     };
 
     void updateAutomaticRanges();
-    Layout computeLayout(QSizeF size);
-    void drawPicture(QPainter& painter, const Layout& layout);
-    void drawCursor(QPainter& painter, const Layout& layout) const;
+    ChartLayout computeLayout(QSizeF size);
+    void drawPicture(QPainter& painter, const ChartLayout& layout) const;
+    void drawCursor(QPainter& painter, const ChartLayout& layout) const;
     void cursorMoved();
-    const Layout& widgetLayout();
+    const ChartLayout& widgetLayout();
     void followMouse(int x);
 
     std::vector<std::unique_ptr<ChartSeries>> series_;
@@ -200,7 +202,7 @@ private:
     bool decimation_ = true;
     std::vector<ZoomState> zoomUndo_;
 
-    std::unique_ptr<Layout> layout_;  // for the widget's size
+    std::unique_ptr<ChartLayout> layout_;  // for the widget's size
     bool layoutValid_ = false;
     QImage cache_;  // the widget's picture without the cursor
     bool cacheValid_ = false;

@@ -21,7 +21,7 @@ struct AxisStyle {
     bool roundFirstLabel = true;  // labels on whole multiples of the step, else from the minimum
     bool exactDateTime = true;    // date-time labels on whole multiples of the step
     LabelStyle labelStyle = LabelStyle::Value;
-    bool labelsVisible = true;
+    bool labelsVisible = true;  // false hides the texts and their room; grid lines and ticks stay
     QFont labelFont;  // point size 7 unless set
     QColor labelColor = Qt::black;
     QString valueFormat = QStringLiteral("0.###");
@@ -54,7 +54,9 @@ public:
     // Automatic: the range follows the active series on the axis at every layout.
     bool isAutomatic() const { return automatic_; }
     void setAutomatic(bool automatic);
-    // The range: fixed, or from the last layout when automatic. May be of zero width.
+    // The range: fixed, or from the last layout when automatic: the extent of the data, on a
+    // vertical axis widened so that the point markers at its ends fit inside the plot. May be of
+    // zero width.
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
     // Fixes the range (automatic off). Non-finite limits are refused.
@@ -64,7 +66,7 @@ public:
     // Every change of the look goes through this (it schedules a redraw).
     AxisStyle& editStyle();
 
-    // The labels of the last layout (positions and texts).
+    // The labels of the last layout (positions and texts), also when their texts are hidden.
     const std::vector<AxisLabel>& labels() const { return labels_; }
 
 private:

@@ -27,7 +27,7 @@ void ChartSeries::setPenWidth(int width) { assign(penWidth_, width); }
 void ChartSeries::setPointerStyle(PointerStyle style) { assign(pointerStyle_, style); }
 void ChartSeries::setPointerVisible(bool visible) { assign(pointerVisible_, visible); }
 void ChartSeries::setPointerBrush(const QColor& color) { assign(pointerBrush_, color); }
-void ChartSeries::setPointerSize(int size) { assign(pointerSize_, size); }
+void ChartSeries::setPointerSize(int size) { assign(pointerSize_, std::max(0, size)); }
 void ChartSeries::setBarWidthPercent(int percent) { assign(barWidthPercent_, percent); }
 void ChartSeries::setShapeBrush(ShapeBrush brush) { assign(shapeBrush_, brush); }
 void ChartSeries::setTransparency(int percent) { assign(transparency_, std::clamp(percent, 0, 100)); }

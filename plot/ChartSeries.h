@@ -21,7 +21,9 @@ struct MarksLook {
     MarkStyle style = MarkStyle::Value;
     QColor background = Qt::white;
     QFont font;  // point size 7 unless set
-    bool clipped = true;  // false: marks may stand outside the plot rectangle
+    // true: only the marks of points inside the axis ranges show (whole, also on the plot's top or
+    // bottom edge); false: every mark shows, wherever its point falls.
+    bool clipped = true;
     int arrowLength = 4;  // gap between the point and its mark, in pixels
     QString valueFormat = QStringLiteral("0.###");
 };
@@ -81,7 +83,8 @@ public:
     void setPointerVisible(bool visible);
     QColor pointerBrush() const { return pointerBrush_; }  // invalid: the series colour
     void setPointerBrush(const QColor& color);
-    int pointerSize() const { return pointerSize_; }  // half size in pixels
+    // Half size in pixels, not negative. A pointer on the plot's top or bottom edge reaches out over it.
+    int pointerSize() const { return pointerSize_; }
     void setPointerSize(int size);
 
     // Marks (point and bar series). Change through setMarks.

@@ -368,7 +368,7 @@ void TVen1::RellenaSumario() {
         datos.NumeroSerie = vp_->NumeroSerie;
         datos.Firmware = vp_->Firmware;
     }
-    Summary->RellenaSumario(datos, TextosDe(vp_));
+    Summary->RellenaSumario(datos, TextosDe(vp_), vp_ != nullptr ? vp_->Formatos : FormatSettings{});
 }
 
 void TVen1::LlenaSelectoresDia() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Chart.h"
 
@@ -58,6 +59,38 @@ void BM_CursorOnlyRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CursorOnlyRepaint)->Unit(benchmark::kMillisecond);
+
+// A page of stacked time charts: four charts of three 30,000-point stair series each, only the
+// last with its time labels, rendered as the clipboard picture of the stack.
+void BM_StairStack(benchmark::State& state) {
+    QWidget sheet;
+    sheet.resize(1200, 800);
+    std::vector<std::unique_ptr<Chart>> charts;
+    QList<Chart*> stack;
+    const double day = 46145;
+    for (int c = 0; c < 4; ++c) {
+        auto chart = std::make_unique<Chart>(&sheet);
+        chart->setGeometry(0, c * 199, 1200, 200 + (c == 3 ? 3 : 0));
+        chart->bottomAxis().editStyle().labelsVisible = c == 3;
+        for (int k = 0; k < 3; ++k) {
+            auto* s = chart->addSeries(SeriesKind::Line);
+            s->setColor(QColor::fromHsv(k * 120, 255, 200));
+            s->setStairs(true);
+            s->setXIsDateTime(true);
+            for (int i = 0; i < 30000; ++i)
+                s->add(day + i / 1440.0, 230 + k + 3 * std::sin(i * 0.01 + c) + (i % 7) * 0.1);
+        }
+        stack.append(chart.get());
+        charts.push_back(std::move(chart));
+    }
+    QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        Chart::renderStack(p, stack);
+    }
+    state.SetItemsProcessed(state.iterations() * 4 * 3 * 30000);
+}
+BENCHMARK(BM_StairStack)->Unit(benchmark::kMillisecond);
 
 void BM_ManyBands(benchmark::State& state) {
     Chart chart;

@@ -1,4 +1,5 @@
-// Draws one chart of every series kind into PNG, SVG and PDF files of a folder:
+// Draws one chart of every series kind into PNG, SVG and PDF files of a folder, and a stack of
+// time charts into stack.png:
 //   QT_QPA_PLATFORM=offscreen plot_gallery <folder>
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "Chart.h"
 
@@ -133,6 +136,53 @@ void Shapes(Chart& chart) {
     chart.cursorTool().setXValue(70);
 }
 
+// Three charts stacked as the chart pages stack them: only the last shows the time labels,
+// all show the time grid; the middle one has markers on the edges of fixed limits.
+void Stack(const QDir& out) {
+    QWidget sheet;
+    sheet.resize(640, 480);
+    const double day = *EncodeDate(2026, 5, 3);
+    std::vector<std::unique_ptr<Chart>> charts;
+    for (int k = 0; k < 3; ++k) {
+        auto chart = std::make_unique<Chart>(&sheet);
+        chart->setGeometry(0, k * 159, 640, 160);  // one pixel of overlap
+        chart->editLook().titleLines = {QStringLiteral("L%1 (V)").arg(k + 1)};
+        auto* line = chart->addSeries(SeriesKind::Line);
+        line->setColor(QColor::fromHsv(k * 100, 255, 200));
+        line->setStairs(true);
+        line->setXIsDateTime(true);
+        for (int i = 0; i <= 96; ++i) line->add(day + i / 96.0, 230 + 3 * std::sin(i / 8.0 + k));
+        auto& bottom = chart->bottomAxis().editStyle();
+        bottom.increment = 2.0 / 24;
+        bottom.dateTimeFormat = QStringLiteral("h'h'");
+        bottom.labelsVisible = k == 2;
+        charts.push_back(std::move(chart));
+    }
+    Chart& middle = *charts[1];
+    middle.leftAxis().setMinMax(226, 234);
+    MarksLook marks;
+    marks.visible = true;
+    const std::pair<PointerStyle, double> edges[] = {{PointerStyle::Triangle, 234}, {PointerStyle::DownTriangle, 226}};
+    for (const auto& [style, y] : edges) {
+        auto* s = middle.addSeries(SeriesKind::Point);
+        s->setColor(style == PointerStyle::Triangle ? Qt::red : Qt::darkGreen);
+        s->setPointerStyle(style);
+        s->setMarks(marks);
+        s->setXIsDateTime(true);
+        s->add(day + 0.3, y);
+        s->add(day + 0.7, y);
+    }
+    QList<Chart*> list;
+    for (const auto& c : charts) list.append(c.get());
+    QImage image(Chart::stackBounds(list).size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        Chart::renderStack(p, list);
+    }
+    image.save(out.filePath(QStringLiteral("stack.png")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +192,8 @@ int main(int argc, char** argv) {
         const char* name;
         void (*build)(Chart&);
     };
-    const Entry entries[] = {{"lines", TimeLines}, {"points", Points}, {"bars", Bars}, {"bars3d", Bars3D}, {"shapes", Shapes}};
+    const Entry entries[] = {
+        {"lines", TimeLines}, {"points", Points}, {"bars", Bars}, {"bars3d", Bars3D}, {"shapes", Shapes}};
     QPdfWriter pdf(out.filePath(QStringLiteral("gallery.pdf")));
     pdf.setPageSize(QPageSize(QPageSize::A4));
     QPainter pdfPainter(&pdf);
@@ -161,5 +212,6 @@ int main(int argc, char** argv) {
         chart.render(pdfPainter, cell, QSizeF(1000, 1000.0 * cell.height() / cell.width()));
         ++n;
     }
+    Stack(out);
     return 0;
 }

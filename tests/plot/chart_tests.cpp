@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "Chart.h"
@@ -358,4 +359,254 @@ TEST(ChartClipboard, StackedChartsKeepTheirPositions) {
 
     top.copyToClipboard();
     EXPECT_EQ(qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).size(), QSize(300, 100));
+}
+
+namespace {
+
+bool IsGreen(QRgb c) { return qGreen(c) > 120 && qRed(c) < 60 && qBlue(c) < 60; }
+
+// The most pixels of one kind on a line through the plot at pixel `at` (a column for the bottom
+// axis, a row for a vertical one), looking one pixel either side for rounding.
+int PixelsAlong(const QImage& image, const QRect& plot, AxisSide side, double at, bool (*kind)(QRgb)) {
+    int best = 0;
+    for (int d = -1; d <= 1; ++d) {
+        const int line = static_cast<int>(std::lround(at)) + d;
+        int count = 0;
+        if (side == AxisSide::Bottom)
+            for (int y = plot.top() + 1; y < plot.bottom(); ++y) count += kind(image.pixel(line, y));
+        else
+            for (int x = plot.left() + 1; x < plot.right(); ++x) count += kind(image.pixel(x, line));
+        best = std::max(best, count);
+    }
+    return best;
+}
+
+}  // namespace
+
+// Every chart of a stack but the last hides its time labels; all show the time grid.
+TEST(ChartGrid, HiddenLabelsKeepTheirGridLinesAndTicks) {
+    App();
+    for (AxisSide side : {AxisSide::Bottom, AxisSide::Left}) {
+        SCOPED_TRACE(side == AxisSide::Bottom ? "bottom axis" : "left axis");
+        Chart shown, hidden;
+        for (Chart* chart : {&shown, &hidden}) {
+            chart->resize(400, 200);
+            auto* s = chart->addSeries(SeriesKind::Line);
+            s->setColor(Qt::blue);
+            s->add(0, 0);
+            s->add(100, 50);
+            chart->bottomAxis().setMinMax(0, 100);
+            chart->leftAxis().setMinMax(0, 50);
+            AxisStyle& st = chart->axis(side).editStyle();
+            st.increment = 10;
+            st.gridColor = QColor(0, 160, 0);
+            st.gridStyle = Qt::SolidLine;
+        }
+        hidden.axis(side).editStyle().labelsVisible = false;
+        shown.recalcLayout();
+        hidden.recalcLayout();
+        const auto& labels = hidden.axis(side).labels();
+        ASSERT_EQ(labels.size(), shown.axis(side).labels().size());
+        if (side == AxisSide::Bottom) {  // the same width: a stack's charts share the label positions
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                EXPECT_EQ(labels[i].value, shown.axis(side).labels()[i].value) << "label " << i;
+        }
+        const QImage image = hidden.toImage();
+        const QRect plot = hidden.plotRect();
+        const double middle = hidden.valueToPixel(side, labels[labels.size() / 2].value);
+        const int length = side == AxisSide::Bottom ? plot.height() : plot.width();
+        EXPECT_GT(PixelsAlong(image, plot, side, middle, IsGreen), length * 3 / 4);
+        // The tick outside the plot, at the label's place.
+        const QPoint tick = side == AxisSide::Bottom ? QPoint(static_cast<int>(std::lround(middle)), plot.bottom() + 3)
+                                                     : QPoint(plot.left() - 3, static_cast<int>(std::lround(middle)));
+        bool black = false;
+        for (int d = -1; d <= 1; ++d) {
+            const QPoint p = side == AxisSide::Bottom ? tick + QPoint(d, 0) : tick + QPoint(0, d);
+            black = black || image.pixel(p) == qRgb(0, 0, 0);
+        }
+        EXPECT_TRUE(black);
+    }
+}
+
+namespace {
+
+// Red pixels in the rows [top, bottom) of the columns [left, right).
+int RedPixels(const QImage& image, int left, int right, int top, int bottom) {
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x) count += IsRed(image.pixel(x, y));
+    return count;
+}
+
+}  // namespace
+
+TEST_F(ChartTest, MarkersOnTheEdgesOfFixedLimitsAreDrawnWhole) {
+    chart.editLook().marginTop = 25;  // room above the plot for the pointer and its mark
+    chart.editLook().marginBottom = 10;
+    chart.bottomAxis().editStyle().visible = false;
+    chart.bottomAxis().setMinMax(0, 10);
+    chart.leftAxis().setMinMax(0, 10);
+    MarksLook marks;
+    marks.visible = true;
+    struct Case {
+        const char* name;
+        PointerStyle style;
+        double y;
+        bool top;
+    };
+    for (const Case& c : {Case{"triangle at the maximum", PointerStyle::Triangle, 10, true},
+                          Case{"down-triangle at the minimum", PointerStyle::DownTriangle, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        chart.clearSeries();
+        auto* s = chart.addSeries(SeriesKind::Point);
+        s->setColor(Qt::red);
+        s->setPointerStyle(c.style);
+        s->setPointerSize(6);
+        s->setMarks(marks);
+        s->add(3, c.y);
+        s->add(7, c.top ? 10.4 : -0.4);  // beyond the limit: neither pointer nor mark
+        chart.recalcLayout();
+        const QImage image = chart.toImage();
+        EXPECT_EQ(chart.leftAxis().minimum(), 0);
+        EXPECT_EQ(chart.leftAxis().maximum(), 10);
+        const QRect plot = chart.plotRect();
+        const int x3 = static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Bottom, 3)));
+        const int x7 = static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Bottom, 7)));
+        // The apex, four pixels beyond the edge.
+        const int apex = c.top ? plot.top() - 4 : plot.bottom() + 4;
+        EXPECT_GT(RedPixels(image, x3 - 1, x3 + 2, apex, apex + 1), 0);
+        if (c.top) {
+            EXPECT_GT(RedPixels(image, x3 - 30, x3 + 30, 0, plot.top() - 8), 0) << "the mark above the pointer";
+        }
+        EXPECT_EQ(RedPixels(image, x7 - 30, x7 + 30, 0, image.height()), 0);
+    }
+}
+
+TEST_F(ChartTest, AutomaticAxisIsPaddedSoThatMarkersFit) {
+    auto* s = chart.addSeries(SeriesKind::Point);
+    s->setColor(Qt::red);
+    s->setPointerStyle(PointerStyle::Triangle);
+    s->setPointerSize(6);
+    for (int i = 0; i <= 10; ++i) s->add(i, i);
+    chart.recalcLayout();
+    const QRect plot = chart.plotRect();
+    EXPECT_GE(chart.valueToPixel(AxisSide::Left, 10) - plot.top(), 5);
+    EXPECT_GE(plot.top() + plot.height() - chart.valueToPixel(AxisSide::Left, 0), 5);
+    // The axis reports the range it shows.
+    EXPECT_GT(chart.leftAxis().maximum(), 10);
+    EXPECT_LT(chart.leftAxis().minimum(), 0);
+    EXPECT_EQ(chart.bottomAxis().minimum(), 0);  // only vertical ranges are padded
+
+    // A band drawn over the reported range (as the event bands are) pads nothing further.
+    const double top = chart.leftAxis().maximum(), bottom = chart.leftAxis().minimum();
+    auto* band = chart.addSeries(SeriesKind::Shape);
+    band->setColor(Qt::gray);
+    band->setRectangle(2, bottom, 4, top);
+    chart.recalcLayout();
+    chart.recalcLayout();
+    EXPECT_DOUBLE_EQ(chart.leftAxis().maximum(), top);
+    EXPECT_DOUBLE_EQ(chart.leftAxis().minimum(), bottom);
+}
+
+TEST(ChartLegend, ListsTheActiveSeriesAndKeepsItsRoomInAnyColour) {
+    App();
+    auto legendChart = [](bool extraActive, bool extraInLegend, bool whiteOnWhite) {
+        auto chart = std::make_unique<Chart>();
+        chart->resize(400, 200);
+        LegendStyle& legend = chart->editLegend();
+        legend.visible = true;
+        if (whiteOnWhite) {
+            legend.fontColor = legend.frameColor = Qt::white;
+            legend.symbolPen = false;
+        }
+        auto* avg = chart->addSeries(SeriesKind::Line);
+        avg->setTitle(QStringLiteral("Avg"));
+        avg->setColor(Qt::blue);
+        avg->add(0, 0);
+        avg->add(1, 1);
+        auto* extra = chart->addSeries(SeriesKind::Line);
+        extra->setTitle(QStringLiteral("A much longer series title"));
+        extra->setColor(Qt::red);
+        extra->setActive(extraActive);
+        extra->setShowInLegend(extraInLegend);
+        extra->add(0.5, 0.5);  // inside the ranges of the first: the axes stay alike
+        chart->recalcLayout();
+        return chart->plotRect().width();
+    };
+    const int withExtra = legendChart(true, true, false);
+    const int alone = legendChart(false, true, false);
+    EXPECT_GT(alone, withExtra) << "the long title widens the legend";
+    EXPECT_EQ(legendChart(true, false, false), alone) << "a series kept out of the legend";
+    EXPECT_EQ(legendChart(true, true, true), withExtra) << "a legend drawn white on white";
+}
+
+TEST_F(ChartTest, MarginsArePercentOfTheChartWidthAndHeight) {
+    ChartLook& look = chart.editLook();
+    look.marginLeft = 10;
+    look.marginRight = 5;
+    look.marginTop = 20;
+    look.marginBottom = 10;
+    for (AxisSide side : {AxisSide::Left, AxisSide::Bottom}) chart.axis(side).editStyle().visible = false;
+    chart.recalcLayout();
+    EXPECT_EQ(chart.plotRect(), QRect(40, 40, 340, 140));  // of a 400 x 200 chart
+}
+
+TEST_F(ChartTest, StairsHoldEachValueUntilTheNextPointsX) {
+    chart.leftAxis().editStyle().gridVisible = false;
+    chart.bottomAxis().editStyle().gridVisible = false;
+    auto* s = chart.addSeries(SeriesKind::Line);
+    s->setColor(Qt::red);
+    s->setStairs(true);
+    s->add(0, 1);
+    s->add(10, 3);
+    s->add(20, 2);
+    chart.bottomAxis().setMinMax(0, 20);
+    chart.leftAxis().setMinMax(0, 4);
+    chart.recalcLayout();
+    const QImage image = chart.toImage();
+    auto red = [&](double x, double y) {
+        const QPoint p(static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Bottom, x))),
+                       static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Left, y))));
+        return RedPixels(image, p.x(), p.x() + 1, p.y() - 1, p.y() + 2) > 0;
+    };
+    EXPECT_TRUE(red(5, 1));
+    EXPECT_FALSE(red(5, 3));
+    EXPECT_TRUE(red(15, 3));
+    EXPECT_FALSE(red(15, 2));
+    EXPECT_TRUE(red(10, 2)) << "the rise at the next point's x";
+}
+
+// Limits that overflow or underflow the pixel arithmetic, and axis spans of no length.
+TEST(ChartRanges, ExtremeLimitsDrawWithFinitePixels) {
+    App();
+    struct Case {
+        const char* name;
+        double lo, hi;
+        double startPercent, endPercent;
+    };
+    const Case cases[] = {
+        {"zero width near the largest double", 1.79e308, 1.79e308, 0, 100},
+        {"zero width at the smallest denormal", 5e-324, 5e-324, 0, 100},
+        {"width beyond the largest double", -1.7e308, 1.7e308, 0, 100},
+        {"axis span of no length", 0, 10, 50, 50},
+        {"axis span not a number", 0, 10, NAN, 100},
+    };
+    for (const Case& c : cases) {
+        Chart chart;
+        chart.resize(300, 150);
+        auto* s = chart.addSeries(SeriesKind::Line);
+        s->setColor(Qt::blue);
+        s->setXIsDateTime(true);  // date-time labels for the extreme bottom ranges too
+        s->add(c.lo, c.lo);
+        s->add(c.hi, c.hi);
+        chart.leftAxis().editStyle().startPercent = c.startPercent;
+        chart.leftAxis().editStyle().endPercent = c.endPercent;
+        chart.recalcLayout();
+        for (AxisSide side : {AxisSide::Left, AxisSide::Bottom}) {
+            EXPECT_TRUE(std::isfinite(chart.valueToPixel(side, c.lo))) << c.name;
+            EXPECT_TRUE(std::isfinite(chart.pixelToValue(side, 10))) << c.name;
+            EXPECT_LE(chart.axis(side).labels().size(), 501u) << c.name;
+        }
+        EXPECT_FALSE(chart.toImage().isNull()) << c.name;
+    }
 }

@@ -108,6 +108,10 @@ TEST_F(VoltagePageTest, PageSwitchSetsTheMainWindowsControls) {
         EXPECT_EQ(vp->EditCut->isEnabled(), c.cortar) << c.pagina;
         EXPECT_EQ(vp->EditCopy->isEnabled(), c.copiar) << c.pagina;
         EXPECT_TRUE((vp.get()->*c.item)->isChecked()) << c.pagina;
+        // Events lie ahead of the current one (none yet) on the pages that step through them.
+        EXPECT_EQ(vp->BotonSiguienteEvento->isEnabled(), c.pagina == kHojaTension) << c.pagina;
+        EXPECT_FALSE(vp->BotonPrimerEvento->isEnabled()) << c.pagina;
+        EXPECT_EQ(vp->ToolsNextEvent->isEnabled(), vp->BotonSiguienteEvento->isEnabled()) << c.pagina;
         // The whole week is visible: zoom in is possible, zoom out is not.
         EXPECT_EQ(vp->BotonZoomMas->isEnabled(), c.barraGrafico) << c.pagina;
         EXPECT_FALSE(vp->BotonZoomMenos->isEnabled()) << c.pagina;

@@ -1,0 +1,314 @@
+#include "ChartLayout.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "Chart.h"
+
+namespace lumetra::plot {
+namespace {
+
+// Limits beyond this are held here, so that range widths and pixel scales stay finite.
+constexpr double kFarthestValue = 1e300;
+// A range narrower than this is taken as of zero width: pixel scales could overflow.
+constexpr double kNarrowestRange = 1e-290;
+
+// The part of the plot length an axis spans, in percent; the whole length when the style's
+// numbers make no span.
+std::pair<double, double> AxisSpan(const AxisStyle& style) {
+    const double from = std::clamp(style.startPercent, 0.0, 100.0), to = std::clamp(style.endPercent, 0.0, 100.0);
+    if (!(to - from >= 1)) return {0, 100};  // also NaN
+    return {from, to};
+}
+
+// A point series whose pointers are drawn.
+bool DrawsMarkers(const ChartSeries& s) {
+    return s.kind() == SeriesKind::Point && s.isActive() && s.count() > 0 && s.color().isValid() &&
+           s.pointerVisible() && s.pointerSize() > 0;
+}
+
+VerticalAxis VerticalOf(AxisSide side) { return side == AxisSide::Left ? VerticalAxis::Left : VerticalAxis::Right; }
+
+// Builds the layout in steps: title and legend take their room from the margins' inside, then
+// the axes take theirs around the plot.
+class LayoutBuilder {
+public:
+    LayoutBuilder(const Chart& chart, QSizeF size);
+    ChartLayout build();
+
+private:
+    void placeTitle();
+    void placeLegend();
+    void placeDepth();
+    void reserveBottomAxis();
+    void collectTextLabels();
+    void placeVerticalAxis(AxisSide side);
+    void padForMarkers(AxisSide side, double length);
+    void placePlot();
+    void mapAxes();
+    void labelBottomAxis();
+    LabelRequest labelRequest(const ChartAxis& axis, double length, bool dateTime) const;
+
+    const Chart& chart_;
+    std::vector<const ChartSeries*> series_;
+    ChartLayout L_;
+    double left_, top_, right_, bottom_;  // the room still free
+    bool dateTime_;
+    std::vector<AxisLabel> textLabels_;  // bottom labels from point labels
+    int textLabelLines_ = 1;
+};
+
+LayoutBuilder::LayoutBuilder(const Chart& chart, QSizeF size) : chart_(chart), series_(SeriesOf(chart)) {
+    L_.size = size;
+    const ChartLook& look = chart.look();
+    const double W = size.width(), H = size.height();
+    top_ = H * look.marginTop / 100;
+    bottom_ = H - H * look.marginBottom / 100;
+    left_ = W * look.marginLeft / 100;
+    right_ = W - W * look.marginRight / 100;
+    dateTime_ = std::any_of(series_.begin(), series_.end(), [](const ChartSeries* s) { return s->xIsDateTime(); });
+}
+
+ChartLayout LayoutBuilder::build() {
+    placeTitle();
+    placeLegend();
+    placeDepth();
+    reserveBottomAxis();
+    placeVerticalAxis(AxisSide::Left);
+    placeVerticalAxis(AxisSide::Right);
+    placePlot();
+    mapAxes();
+    labelBottomAxis();
+    return std::move(L_);
+}
+
+void LayoutBuilder::placeTitle() {
+    const ChartLook& look = chart_.look();
+    if (!look.titleVisible || look.titleLines.isEmpty()) return;
+    const QFontMetricsF fm(LogicalFont(look.titleFont));
+    L_.titleRect = QRectF(left_, top_, right_ - left_, fm.lineSpacing() * look.titleLines.size());
+    top_ += L_.titleRect.height() + 2;
+}
+
+// The legend keeps its room whatever its colours: a legend drawn white on white still takes it,
+// so that stacked charts with the same series titles get the same plot width.
+void LayoutBuilder::placeLegend() {
+    const LegendStyle& legend = chart_.legend();
+    if (!legend.visible) return;
+    const QFontMetricsF fm(LogicalFont(legend.font));
+    L_.legendLineHeight = fm.height() + legend.verticalSpacing + 2;
+    double textWidth = 0;
+    for (const ChartSeries* s : series_) {
+        if (!s->showInLegend() || !s->isActive()) continue;
+        L_.legendEntries.push_back(s);
+        textWidth = std::max(textWidth, fm.horizontalAdvance(s->title()));
+    }
+    const double w = textWidth + 26, h = L_.legendLineHeight * static_cast<double>(L_.legendEntries.size()) + 4;
+    const bool onLeft = legend.alignment & Qt::AlignLeft;
+    const double x = onLeft ? left_ : right_ - w;
+    L_.legendRect = QRectF(x, std::max(top_, L_.size.height() * legend.topPercent / 100), w, h);
+    if (onLeft) left_ += w + 6;
+    else right_ -= w + 6;
+}
+
+void LayoutBuilder::placeDepth() {
+    const ChartLook& look = chart_.look();
+    if (!look.view3D) return;
+    const double d = (right_ - left_) * look.depthPercent / 100;
+    L_.depth = QPointF(d, -d * 0.5);
+    top_ -= L_.depth.y();
+    right_ -= L_.depth.x();
+}
+
+// The bottom axis' room (ticks, labels and title) comes before the plot height is known.
+void LayoutBuilder::reserveBottomAxis() {
+    const ChartAxis& axis = chart_.axis(AxisSide::Bottom);
+    const AxisStyle& st = axis.style();
+    AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    bx.shown = st.visible;
+    bx.dateTime = dateTime_;
+    std::tie(bx.lo, bx.hi) = DrawnRange(axis.minimum(), axis.maximum());
+    if (!bx.shown) return;
+    if (st.labelStyle == LabelStyle::Text) collectTextLabels();
+    if (st.labelStyle != LabelStyle::None) {
+        // Hidden labels leave their ticks, which still take room.
+        bx.room += std::max(0, st.tickLength);
+        if (st.labelsVisible) bx.room += 1 + textLabelLines_ * QFontMetricsF(LogicalFont(st.labelFont)).lineSpacing();
+    }
+    if (!st.title.trimmed().isEmpty()) bx.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
+}
+
+void LayoutBuilder::collectTextLabels() {
+    const AxisStyle& st = chart_.axis(AxisSide::Bottom).style();
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    for (const ChartSeries* s : series_) {
+        if (!s->isActive()) continue;
+        for (int i = 0; i < s->count(); ++i) {
+            const QString text = s->label(i);
+            if (text.isEmpty() || !(s->x(i) >= bx.lo && s->x(i) <= bx.hi)) continue;
+            textLabelLines_ = std::max<int>(textLabelLines_, TextLines(text, st.labelsMultiLine).size());
+            textLabels_.push_back({s->x(i), text.toStdString()});
+        }
+    }
+    std::sort(textLabels_.begin(), textLabels_.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
+}
+
+// A vertical axis: its range, its labels for the plot height, then the room they take.
+void LayoutBuilder::placeVerticalAxis(AxisSide side) {
+    const ChartAxis& axis = chart_.axis(side);
+    const AxisStyle& st = axis.style();
+    AxisGeometry& g = L_.axis(side);
+    // The right axis shows only when a series hangs on it.
+    const bool used = side == AxisSide::Left ||
+                      std::any_of(series_.begin(), series_.end(),
+                                  [](const ChartSeries* s) { return s->verticalAxis() == VerticalAxis::Right; });
+    g.shown = st.visible && used;
+    std::tie(g.lo, g.hi) = DrawnRange(axis.minimum(), axis.maximum());
+    const auto [from, to] = AxisSpan(st);
+    const double length = (bottom_ - L_.axis(AxisSide::Bottom).room - top_) * (to - from) / 100;
+    padForMarkers(side, length);
+    if (!g.shown) return;
+    const QFontMetricsF fm(LogicalFont(st.labelFont));
+    double widest = st.labelsSize;
+    if (st.labelStyle == LabelStyle::Value) {
+        LabelRequest r = labelRequest(axis, length, false);
+        r.extent = [&fm](const std::string&) { return fm.height(); };
+        r.gap = 2;
+        g.labels = ComputeAxisLabels(r);
+        if (st.labelsVisible) {
+            for (const auto& l : g.labels)
+                widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(l.text)));
+        }
+    }
+    g.room = widest + st.tickLength + 3;
+    if (!st.title.trimmed().isEmpty()) g.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
+}
+
+// Widens an automatic range so that the markers at its ends stand inside the plot. Fixed
+// limits stay as set: there the markers reach out over the plot's edge.
+void LayoutBuilder::padForMarkers(AxisSide side, double length) {
+    AxisGeometry& g = L_.axis(side);
+    if (!chart_.axis(side).isAutomatic() || !(length > 0)) return;
+    const double scale = length / (g.hi - g.lo);
+    double above = 0, below = 0;  // pixels
+    for (const ChartSeries* s : series_) {
+        if (!DrawsMarkers(*s) || s->verticalAxis() != VerticalOf(side)) continue;
+        const double reach = s->pointerSize();
+        // Half a pixel of slack: a range padded before (and read back) is not padded again.
+        if ((g.hi - s->maxY()) * scale < reach - 0.5) above = std::max(above, reach);
+        if ((s->minY() - g.lo) * scale < reach - 0.5) below = std::max(below, reach);
+    }
+    const double rest = length - above - below;
+    if (above + below == 0 || rest < length / 2) return;
+    const double unit = (g.hi - g.lo) / rest;
+    g.hi += above * unit;
+    g.lo -= below * unit;
+    g.padded = true;
+}
+
+void LayoutBuilder::placePlot() {
+    const double plotBottom = bottom_ - L_.axis(AxisSide::Bottom).room;
+    if (L_.axis(AxisSide::Left).shown) left_ += L_.axis(AxisSide::Left).room;
+    if (L_.axis(AxisSide::Right).shown) right_ -= L_.axis(AxisSide::Right).room;
+    L_.plot = QRectF(QPointF(left_, top_), QPointF(std::max(left_ + 1, right_), std::max(top_ + 1, plotBottom)));
+}
+
+void LayoutBuilder::mapAxes() {
+    const QRectF& plot = L_.plot;
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
+        AxisGeometry& g = L_.axis(side);
+        const auto [from, to] = AxisSpan(chart_.axis(side).style());
+        g.p1 = plot.top() + plot.height() * from / 100;
+        g.p0 = plot.top() + plot.height() * to / 100;
+        const double x = side == AxisSide::Left ? plot.left() - g.room : plot.right() + L_.depth.x();
+        g.band = QRectF(x, plot.top(), std::max(g.room, 4.0), plot.height());
+    }
+    AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const auto [from, to] = AxisSpan(chart_.axis(AxisSide::Bottom).style());
+    bx.p0 = plot.left() + plot.width() * from / 100;
+    bx.p1 = plot.left() + plot.width() * to / 100;
+    bx.band = QRectF(plot.left(), plot.bottom(), plot.width(), std::max(bx.room, 4.0));
+}
+
+// Bottom labels for the plot width. They are laid out even when hidden: the vertical grid
+// stands on them, so every chart of a stack shows the time grid of the one with the labels.
+void LayoutBuilder::labelBottomAxis() {
+    const AxisStyle& st = chart_.axis(AxisSide::Bottom).style();
+    AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    if (!bx.shown) return;
+    const QFontMetricsF fm(LogicalFont(st.labelFont));
+    auto extent = [&](const std::string& text) {
+        return TextWidth(fm, TextLines(QString::fromStdString(text), st.labelsMultiLine));
+    };
+    if (st.labelStyle == LabelStyle::Value) {
+        LabelRequest r = labelRequest(chart_.axis(AxisSide::Bottom), bx.p1 - bx.p0, dateTime_);
+        r.extent = extent;
+        r.gap = 6;
+        bx.labels = ComputeAxisLabels(r);
+    } else if (st.labelStyle == LabelStyle::Text) {
+        bx.labels = DropOverlappingLabels(std::move(textLabels_), (bx.p1 - bx.p0) / (bx.hi - bx.lo), extent, 4);
+    }
+}
+
+LabelRequest LayoutBuilder::labelRequest(const ChartAxis& axis, double length, bool dateTime) const {
+    const AxisStyle& st = axis.style();
+    const AxisGeometry& g = L_.axis(axis.side());
+    LabelRequest r;
+    r.minimum = g.lo;
+    r.maximum = g.hi;
+    r.increment = st.increment;
+    r.dateTime = dateTime;
+    r.exactDateTime = st.exactDateTime;
+    r.roundFirstLabel = st.roundFirstLabel;
+    r.valueFormat = st.valueFormat.toStdString();
+    r.dateTimeFormat = st.dateTimeFormat.toStdString();
+    r.decimalSeparator = chart_.look().decimalSeparator.toStdString();
+    r.dateTimeSettings = chart_.look().dateTimeSettings;
+    r.lengthPixels = length;
+    return r;
+}
+
+}  // namespace
+
+ChartLayout ComputeChartLayout(const Chart& chart, QSizeF size) { return LayoutBuilder(chart, size).build(); }
+
+std::vector<const ChartSeries*> SeriesOf(const Chart& chart) {
+    std::vector<const ChartSeries*> out;
+    out.reserve(static_cast<std::size_t>(chart.seriesCount()));
+    for (int i = 0; i < chart.seriesCount(); ++i) out.push_back(chart.series(i));
+    return out;
+}
+
+std::pair<double, double> DrawnRange(double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return {0, 1};
+    lo = std::clamp(lo, -kFarthestValue, kFarthestValue);
+    hi = std::clamp(hi, -kFarthestValue, kFarthestValue);
+    if (lo > hi) std::swap(lo, hi);
+    if (hi - lo >= kNarrowestRange) return {lo, hi};
+    const double half = std::fabs(lo) * 0.05;
+    if (half < kNarrowestRange) return {lo - 1, lo + 1};
+    return {lo - half, lo + half};
+}
+
+QFont LogicalFont(const QFont& font) {
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0))));
+    return f;
+}
+
+QStringList TextLines(const QString& text, bool breakAtBlanks) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (breakAtBlanks) t.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+double TextWidth(const QFontMetricsF& fm, const QStringList& lines) {
+    double w = 0;
+    for (const auto& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace lumetra::plot

@@ -1,0 +1,556 @@
+#include "ChartPainter.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "Chart.h"
+#include "Decimation.h"
+#include "NumberFormat.h"
+
+namespace lumetra::plot {
+namespace {
+
+constexpr AxisSide kAllSides[] = {AxisSide::Left, AxisSide::Right, AxisSide::Bottom};
+
+QPolygonF PointerShape(PointerStyle style, QPointF c, double s) {
+    switch (style) {
+        case PointerStyle::DownTriangle:
+            return QPolygonF({QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() - s), QPointF(c.x(), c.y() + s)});
+        case PointerStyle::Triangle:
+            return QPolygonF({QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() + s), QPointF(c.x(), c.y() - s)});
+        case PointerStyle::Diamond:
+            return QPolygonF({QPointF(c.x(), c.y() - s), QPointF(c.x() + s, c.y()), QPointF(c.x(), c.y() + s),
+                              QPointF(c.x() - s, c.y())});
+        default:
+            return QPolygonF(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+    }
+}
+
+void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QColor& color) {
+    switch (style) {
+        case PointerStyle::Cross:
+            p.setPen(QPen(color, 1));
+            p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
+            p.drawLine(QPointF(c.x(), c.y() - s), QPointF(c.x(), c.y() + s));
+            return;
+        case PointerStyle::DiagonalCross:
+            p.setPen(QPen(color, 1));
+            p.drawLine(QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() + s));
+            p.drawLine(QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() - s));
+            return;
+        case PointerStyle::Circle:
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(color);
+            p.drawEllipse(c, s, s);
+            return;
+        default:
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(color);
+            p.drawPolygon(PointerShape(style, c, s));
+    }
+}
+
+void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF anchor, const QColor& frame) {
+    const QFont font = LogicalFont(marks.font);
+    const QFontMetricsF fm(font);
+    const QStringList lines = TextLines(text, false);
+    const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
+    const QRectF box(anchor.x() - w / 2, anchor.y() - marks.arrowLength - h, w, h);
+    p.setPen(QPen(frame, 1));
+    p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
+    p.drawRect(box);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QRectF(box.left(), box.top() + 1 + i * fm.lineSpacing(), w, fm.lineSpacing()), Qt::AlignCenter,
+                   lines[i]);
+}
+
+QString MarkText(const ChartSeries& s, int i, const QString& separator) {
+    if (s.marks().style == MarkStyle::Label) return s.label(i);
+    return QString::fromStdString(FormatNumber(s.marks().valueFormat.toStdString(), s.y(i), separator.toStdString()));
+}
+
+QColor WithTransparency(QColor c, int transparency) {
+    c.setAlphaF(c.alphaF() * (100 - transparency) / 100.0);
+    return c;
+}
+
+// Index range of the points that can show between lo and hi on the x axis (one more each side).
+std::pair<int, int> VisibleRange(const ChartSeries& s, double lo, double hi) {
+    if (!s.xAscending()) return {0, s.count()};
+    const auto& xs = s.xValues();
+    const auto first = std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin();
+    const auto last = std::upper_bound(xs.begin(), xs.end(), hi) - xs.begin();
+    return {static_cast<int>(std::max<std::ptrdiff_t>(0, first - 1)),
+            static_cast<int>(std::min<std::ptrdiff_t>(s.count(), last + 1))};
+}
+
+// Switches the painter between clip rectangles, saving and restoring only when it changes.
+class ClipSwitch {
+public:
+    explicit ClipSwitch(QPainter& p) : p_(p) {}
+    ~ClipSwitch() {
+        if (active_) p_.restore();
+    }
+    ClipSwitch(const ClipSwitch&) = delete;
+    ClipSwitch& operator=(const ClipSwitch&) = delete;
+    void use(const QRectF& clip) {
+        if (active_ && current_ == clip) return;
+        if (active_) p_.restore();
+        p_.save();
+        p_.setClipRect(clip, Qt::IntersectClip);
+        current_ = clip;
+        active_ = true;
+    }
+
+private:
+    QPainter& p_;
+    bool active_ = false;
+    QRectF current_;
+};
+
+}  // namespace
+
+ChartPainter::ChartPainter(QPainter& painter, const Chart& chart, const ChartLayout& layout, bool decimation)
+    : p_(painter), chart_(chart), L_(layout), decimation_(decimation), series_(SeriesOf(chart)) {
+    for (const ChartSeries* s : series_)
+        if (s->kind() == SeriesKind::Bar && s->isActive()) bars_.push_back(s);
+    if (!bars_.empty()) laneDepth_ = L_.depth / static_cast<double>(bars_.size());
+}
+
+void ChartPainter::paintPicture() {
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    paintBackground();
+    paintTitle();
+    paintBackWall();
+    paintGrid();
+    paintAllSeries();
+    paintMarks(true);
+    paintMarks(false);
+    paintFrame();
+    for (AxisSide side : kAllSides) paintAxis(side);
+    paintEdgePointers();
+    paintLegend();
+    p_.restore();
+}
+
+void ChartPainter::paintCursor() {
+    const CursorTool& cursor = chart_.cursorTool();
+    if (!cursor.isActive()) return;
+    const double px = L_.axis(AxisSide::Bottom).toPixel(cursor.xValue());
+    if (!std::isfinite(px) || px < L_.plot.left() || px > L_.plot.right()) return;
+    p_.save();
+    p_.setPen(cursor.pen());
+    p_.drawLine(QPointF(px, L_.plot.top()), QPointF(px, L_.plot.bottom()));
+    p_.restore();
+}
+
+void ChartPainter::paintBackground() {
+    const ChartLook& look = chart_.look();
+    const QRectF all(QPointF(0, 0), L_.size);
+    if (!look.gradient) {
+        p_.fillRect(all, look.background);
+        return;
+    }
+    QLinearGradient g(all.topLeft(), all.bottomLeft());
+    g.setColorAt(0, look.gradientTop);
+    g.setColorAt(1, look.background);
+    p_.fillRect(all, g);
+}
+
+void ChartPainter::paintTitle() {
+    const ChartLook& look = chart_.look();
+    if (L_.titleRect.isEmpty()) return;
+    const QFont font = LogicalFont(look.titleFont);
+    const double lineSpacing = QFontMetricsF(font).lineSpacing();
+    p_.setFont(font);
+    p_.setPen(look.titleColor);
+    const QRectF& r = L_.titleRect;
+    for (int i = 0; i < look.titleLines.size(); ++i)
+        p_.drawText(QRectF(r.left(), r.top() + i * lineSpacing, r.width(), lineSpacing),
+                    look.titleAlignment | Qt::AlignVCenter, look.titleLines[i]);
+}
+
+// The back wall of the 3-D view and the edges joining it to the front.
+void ChartPainter::paintBackWall() {
+    const ChartLook& look = chart_.look();
+    if (!look.view3D) return;
+    const QRectF& plot = L_.plot;
+    p_.setPen(QPen(look.frameColor, look.frameWidth));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(plot.translated(L_.depth));
+    p_.drawLine(plot.topLeft(), plot.topLeft() + L_.depth);
+    p_.drawLine(plot.bottomLeft(), plot.bottomLeft() + L_.depth);
+    p_.drawLine(plot.bottomRight(), plot.bottomRight() + L_.depth);
+}
+
+// Grid lines at the labels (laid out also where their texts are hidden).
+void ChartPainter::paintGrid() {
+    const QRectF& plot = L_.plot;
+    for (AxisSide side : kAllSides) {
+        const AxisGeometry& g = L_.axis(side);
+        const AxisStyle& st = chart_.axis(side).style();
+        if (!g.shown || !st.gridVisible) continue;
+        p_.setPen(QPen(st.gridColor, 1, st.gridStyle));
+        for (const auto& label : g.labels) {
+            const double px = g.toPixel(label.value);
+            if (side == AxisSide::Bottom) {
+                if (px < plot.left() || px > plot.right()) continue;
+                p_.drawLine(QPointF(px, plot.top()) + L_.depth, QPointF(px, plot.bottom()) + L_.depth);
+            } else {
+                if (px < plot.top() || px > plot.bottom()) continue;
+                p_.drawLine(QPointF(plot.left(), px) + L_.depth, QPointF(plot.right(), px) + L_.depth);
+            }
+        }
+    }
+}
+
+// In the 3-D view the active bar series stand one behind the other, the first in front: the back
+// ones are drawn first.
+std::vector<const ChartSeries*> ChartPainter::drawingOrder() const {
+    std::vector<const ChartSeries*> order = series_;
+    if (chart_.look().view3D) {
+        auto isBar = [](const ChartSeries* s) { return s->kind() == SeriesKind::Bar; };
+        const auto firstOther = std::stable_partition(order.begin(), order.end(), isBar);
+        std::reverse(order.begin(), firstOther);
+    }
+    return order;
+}
+
+QPointF ChartPainter::laneShift(const ChartSeries& s) const {
+    if (!chart_.look().view3D) return {};
+    const auto lane = std::find(bars_.begin(), bars_.end(), &s) - bars_.begin();
+    return laneDepth_ * static_cast<double>(lane);
+}
+
+QRectF ChartPainter::seriesClip() const { return L_.plot.adjusted(0, 0, 1, 1).united(L_.plot.translated(L_.depth)); }
+
+// Pointers and marks of points on the plot's top or bottom edge reach out over it, whole.
+QRectF ChartPainter::markerClip() const {
+    const QRectF clip = seriesClip();
+    return QRectF(clip.left(), 0, clip.width(), L_.size.height());
+}
+
+bool ChartPainter::inPlot(QPointF point) const {
+    const QRectF& plot = L_.plot;
+    return point.x() >= plot.left() - 0.5 && point.x() <= plot.right() + 0.5 && point.y() >= plot.top() - 0.5 &&
+           point.y() <= plot.bottom() + 0.5;  // false for NaN
+}
+
+void ChartPainter::paintAllSeries() {
+    ClipSwitch clip(p_);
+    for (const ChartSeries* s : drawingOrder()) {
+        if (!s->isActive() || s->count() == 0 || !s->color().isValid()) continue;
+        clip.use(s->kind() == SeriesKind::Point ? markerClip() : seriesClip());
+        switch (s->kind()) {
+            case SeriesKind::Line: paintLine(*s); break;
+            case SeriesKind::Point: paintPointers(*s, false); break;
+            case SeriesKind::Bar: paintBars(*s); break;
+            case SeriesKind::Shape: paintShape(*s); break;
+        }
+    }
+}
+
+// The pixel segments of a line, one vertical segment per pixel column when decimating.
+std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const {
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const AxisGeometry& vy = L_.vertical(s);
+    const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
+    const double ax = (bx.p1 - bx.p0) / (bx.hi - bx.lo), bxo = bx.p0 - bx.lo * ax;
+    const double ay = (vy.p1 - vy.p0) / (vy.hi - vy.lo), byo = vy.p0 - vy.lo * ay;
+    auto mapY = [ay, byo](double v) { return ay * v + byo; };
+    std::vector<PixelSegment> segments;
+    {
+        ColumnDecimator<decltype(mapY)> path(segments, mapY, decimation_);
+        const auto& xs = s.xValues();
+        const auto& ys = s.yValues();
+        // With ascending x the column changes only when the pixel passes the column's right
+        // edge, so most vertices cost one multiply and three comparisons.
+        const bool fast = decimation_ && s.xAscending() && ax > 0;
+        double columnEnd = -INFINITY;
+        bool open = false;
+        for (int i = i0; i < i1; ++i) {
+            const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                path.finish();
+                open = false;
+                continue;
+            }
+            const double pixel = ax * x + bxo;
+            if (fast && open && pixel < columnEnd) {
+                path.addToColumn(y);
+                continue;
+            }
+            const int px = ToPixel(pixel);
+            columnEnd = px + 0.5;
+            // Stairs: the last value holds until this point's x.
+            if (s.stairs() && open) path.add(px, ys[static_cast<std::size_t>(i - 1)]);
+            path.add(px, y);
+            open = true;
+        }
+    }
+    return segments;
+}
+
+void ChartPainter::paintLine(const ChartSeries& s) {
+    const std::vector<PixelSegment> segments = lineSegments(s);
+    QVector<QLine> lines;
+    lines.reserve(static_cast<int>(segments.size()));
+    for (const auto& g : segments) lines.append(QLine(g.x1, g.y1, g.x2, g.y2));
+    QPen pen(s.color(), s.penWidth());
+    pen.setCapStyle(Qt::SquareCap);
+    p_.setPen(pen);
+    p_.drawLines(lines);
+}
+
+// Points outside the axis ranges are left out; those inside are drawn whole. With `onEdgeOnly`
+// only the pointers that cross the plot's top or bottom edge are drawn.
+void ChartPainter::paintPointers(const ChartSeries& s, bool onEdgeOnly) {
+    if (!s.pointerVisible()) return;
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const AxisGeometry& vy = L_.vertical(s);
+    const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
+    const double size = s.pointerSize();
+    for (int i = i0; i < i1; ++i) {
+        const QPointF c(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
+        if (!inPlot(c)) continue;
+        if (onEdgeOnly && c.y() - size > L_.plot.top() && c.y() + size < L_.plot.bottom()) continue;
+        const QColor brush = s.pointerBrush().isValid() ? s.pointerBrush() : s.pointColor(i);
+        DrawPointer(p_, s.pointerStyle(), c, size, brush);
+    }
+}
+
+// Pointers on the top or bottom edge once more, over the frame and the axis lines that would
+// cross them.
+void ChartPainter::paintEdgePointers() {
+    p_.save();
+    p_.setClipRect(markerClip(), Qt::IntersectClip);
+    for (const ChartSeries* s : series_)
+        if (s->kind() == SeriesKind::Point && s->isActive() && s->color().isValid()) paintPointers(*s, true);
+    p_.restore();
+}
+
+void ChartPainter::paintBars(const ChartSeries& s) {
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const AxisGeometry& vy = L_.vertical(s);
+    const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
+    const QPointF shift = laneShift(s);
+    const double slot = (bx.p1 - bx.p0) / std::max(1, i1 - i0);
+    const double width = std::max(1.0, slot * s.barWidthPercent() / 100);
+    const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
+    const bool view3D = chart_.look().view3D;
+    for (int i = i0; i < i1; ++i) {
+        const double cx = bx.toPixel(s.x(i)), top = vy.toPixel(s.y(i));
+        if (!std::isfinite(cx) || !std::isfinite(top)) continue;
+        const QRectF bar =
+            QRectF(QPointF(cx - width / 2, top), QPointF(cx + width / 2, base)).normalized().translated(shift);
+        const QColor fill = s.pointColor(i);
+        p_.setPen(QPen(fill.darker(160), 1));
+        if (view3D) {  // the side and the top of the block
+            p_.setBrush(fill.darker(125));
+            p_.drawPolygon(QPolygonF({bar.topRight(), bar.topRight() + laneDepth_, bar.bottomRight() + laneDepth_,
+                                      bar.bottomRight()}));
+            p_.setBrush(fill.lighter(115));
+            p_.drawPolygon(
+                QPolygonF({bar.topLeft(), bar.topLeft() + laneDepth_, bar.topRight() + laneDepth_, bar.topRight()}));
+        }
+        p_.setBrush(fill);
+        p_.drawRect(bar);
+    }
+}
+
+void ChartPainter::paintShape(const ChartSeries& s) {
+    if (s.count() < 2) return;
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const AxisGeometry& vy = L_.vertical(s);
+    const QRectF r =
+        QRectF(QPointF(bx.toPixel(s.x(0)), vy.toPixel(s.y(0))), QPointF(bx.toPixel(s.x(1)), vy.toPixel(s.y(1))))
+            .normalized();
+    const QColor c = WithTransparency(s.color(), s.transparency());
+    const Qt::BrushStyle brush = s.shapeBrush() == ShapeBrush::Solid           ? Qt::SolidPattern
+                                 : s.shapeBrush() == ShapeBrush::DiagonalCross ? Qt::DiagCrossPattern
+                                                                               : Qt::NoBrush;
+    p_.setPen(QPen(c, 1));
+    p_.setBrush(QBrush(c, brush));
+    p_.drawRect(r);
+}
+
+// Clipped marks show for the points inside the axis ranges, whole even on the plot's edge;
+// the others show wherever their point falls.
+void ChartPainter::paintMarks(bool clipped) {
+    const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    p_.save();
+    if (clipped) p_.setClipRect(markerClip(), Qt::IntersectClip);
+    for (const ChartSeries* sp : series_) {
+        const ChartSeries& s = *sp;
+        if (!s.isActive() || !s.marks().visible || s.marks().clipped != clipped) continue;
+        if (s.kind() != SeriesKind::Point && s.kind() != SeriesKind::Bar) continue;
+        const AxisGeometry& vy = L_.vertical(s);
+        const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
+        const double lift = s.kind() == SeriesKind::Point && s.pointerVisible() ? s.pointerSize() : 0;
+        const QColor frame = s.color().isValid() ? s.color() : QColor(Qt::black);
+        for (int i = i0; i < i1; ++i) {
+            const QPointF point(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
+            if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
+            const QString text = MarkText(s, i, chart_.look().decimalSeparator);
+            if (text.isEmpty()) continue;
+            DrawMark(p_, s.marks(), text, point - QPointF(0, lift) + laneShift(s), frame);
+        }
+    }
+    p_.restore();
+}
+
+void ChartPainter::paintFrame() {
+    const ChartLook& look = chart_.look();
+    if (!look.frameVisible) return;
+    p_.setPen(QPen(look.frameColor, look.frameWidth));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(L_.plot);
+}
+
+double ChartPainter::axisEdge(AxisSide side) const {
+    switch (side) {
+        case AxisSide::Left: return L_.plot.left();
+        case AxisSide::Right: return L_.plot.right() + L_.depth.x();
+        case AxisSide::Bottom: break;
+    }
+    return L_.plot.bottom();
+}
+
+// Line, ticks, labels and title.
+void ChartPainter::paintAxis(AxisSide side) {
+    const AxisGeometry& g = L_.axis(side);
+    const AxisStyle& st = chart_.axis(side).style();
+    if (!g.shown) return;
+    if (st.lineVisible) {
+        const double edge = axisEdge(side);
+        p_.setPen(QPen(Qt::black, st.lineWidth));
+        if (side == AxisSide::Bottom) p_.drawLine(QPointF(L_.plot.left(), edge), QPointF(L_.plot.right(), edge));
+        else p_.drawLine(QPointF(edge, std::min(g.p0, g.p1)), QPointF(edge, std::max(g.p0, g.p1)));
+    }
+    paintTicks(side);
+    if (st.labelsVisible) paintAxisLabels(side);
+    paintAxisTitle(side);
+}
+
+void ChartPainter::paintTicks(AxisSide side) {
+    const AxisGeometry& g = L_.axis(side);
+    const AxisStyle& st = chart_.axis(side).style();
+    if (st.tickLength <= 0) return;
+    const double edge = axisEdge(side), outward = side == AxisSide::Left ? -1 : 1;
+    auto tick = [&](double px, double length) {
+        if (side == AxisSide::Bottom) p_.drawLine(QPointF(px, edge), QPointF(px, edge + length));
+        else p_.drawLine(QPointF(edge, px), QPointF(edge + outward * length, px));
+    };
+    p_.setPen(QPen(Qt::black, 1));
+    const double from = std::min(g.p0, g.p1) - 0.5, to = std::max(g.p0, g.p1) + 0.5;
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+        const double px = g.toPixel(g.labels[i].value);
+        if (px < from || px > to) continue;
+        tick(px, st.tickLength);
+        if (!st.minorTicks || i + 1 == g.labels.size()) continue;
+        const double next = g.toPixel(g.labels[i + 1].value);
+        for (int k = 1; k <= st.minorTickCount; ++k) {
+            const double m = px + (next - px) * k / (st.minorTickCount + 1);
+            if (m >= from && m <= to) tick(m, st.tickLength / 2.0);
+        }
+    }
+}
+
+void ChartPainter::paintAxisLabels(AxisSide side) {
+    const AxisGeometry& g = L_.axis(side);
+    const AxisStyle& st = chart_.axis(side).style();
+    const double edge = axisEdge(side);
+    const QFont labelFont = LogicalFont(st.labelFont);
+    const QFontMetricsF fm(labelFont);
+    p_.setFont(labelFont);
+    p_.setPen(st.labelColor);
+    const double from = std::min(g.p0, g.p1) - 0.5, to = std::max(g.p0, g.p1) + 0.5;
+    const int align = side == AxisSide::Left    ? Qt::AlignRight
+                      : side == AxisSide::Right ? Qt::AlignLeft
+                                                : Qt::AlignHCenter;
+    for (const auto& label : g.labels) {
+        const double px = g.toPixel(label.value);
+        if (px < from || px > to) continue;
+        const QStringList lines =
+            TextLines(QString::fromStdString(label.text), side == AxisSide::Bottom && st.labelsMultiLine);
+        const double w = TextWidth(fm, lines) + 2, h = fm.lineSpacing() * lines.size();
+        QRectF box;
+        if (side == AxisSide::Bottom) box = QRectF(px - w / 2, edge + st.tickLength + 1, w, h);
+        else if (side == AxisSide::Left) box = QRectF(edge - st.tickLength - 2 - w, px - h / 2, w, h);
+        else box = QRectF(edge + st.tickLength + 2, px - h / 2, w, h);
+        p_.drawText(box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    }
+}
+
+void ChartPainter::paintAxisTitle(AxisSide side) {
+    const AxisGeometry& g = L_.axis(side);
+    const AxisStyle& st = chart_.axis(side).style();
+    if (st.title.trimmed().isEmpty()) return;
+    const QRectF& plot = L_.plot;
+    const QFont titleFont = LogicalFont(st.titleFont);
+    const double th = QFontMetricsF(titleFont).height();
+    p_.setFont(titleFont);
+    p_.setPen(st.titleColor);
+    if (side == AxisSide::Bottom) {
+        p_.drawText(QRectF(plot.left(), g.band.top() + g.room - th - 1, plot.width(), th), Qt::AlignCenter, st.title);
+        return;
+    }
+    p_.save();
+    const double x = side == AxisSide::Left ? g.band.left() : g.band.left() + g.room - th;
+    p_.translate(x + th / 2, (g.p0 + g.p1) / 2);
+    p_.rotate(side == AxisSide::Left ? -90 : 90);
+    p_.drawText(QRectF(-plot.height() / 2, -th / 2, plot.height(), th), Qt::AlignCenter, st.title);
+    p_.restore();
+}
+
+void ChartPainter::paintLegend() {
+    if (L_.legendRect.isEmpty()) return;
+    const LegendStyle& legend = chart_.legend();
+    const QRectF r = L_.legendRect;
+    const double lineHeight = L_.legendLineHeight;
+    p_.setBrush(chart_.look().background);
+    p_.setPen(legend.frameVisible ? QPen(legend.frameColor, 1) : QPen(Qt::NoPen));
+    p_.drawRect(r);
+    p_.setFont(LogicalFont(legend.font));
+    for (std::size_t i = 0; i < L_.legendEntries.size(); ++i) {
+        const ChartSeries& s = *L_.legendEntries[i];
+        const double y = r.top() + 2 + static_cast<double>(i) * lineHeight;
+        const QRectF symbol(r.left() + 4, y + lineHeight / 2 - 4, 16, 8);
+        paintLegendSymbol(s, symbol);
+        p_.setPen(legend.fontColor);
+        p_.drawText(QRectF(symbol.right() + 4, y, r.right() - symbol.right() - 6, lineHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter, s.title());
+        if (legend.dividingLines && i + 1 < L_.legendEntries.size()) {
+            p_.setPen(QPen(legend.frameColor, 1));
+            p_.drawLine(QPointF(r.left(), y + lineHeight), QPointF(r.right(), y + lineHeight));
+        }
+    }
+}
+
+void ChartPainter::paintLegendSymbol(const ChartSeries& s, const QRectF& symbol) {
+    const bool pen = chart_.legend().symbolPen;
+    const QColor c = s.color().isValid() ? s.color() : chart_.look().background;
+    switch (s.kind()) {
+        case SeriesKind::Line:
+            p_.setPen(pen ? QPen(c, s.penWidth()) : QPen(Qt::NoPen));
+            p_.drawLine(QPointF(symbol.left(), symbol.center().y()), QPointF(symbol.right(), symbol.center().y()));
+            return;
+        case SeriesKind::Point:
+            DrawPointer(p_, s.pointerStyle(), symbol.center(), 4, s.pointerBrush().isValid() ? s.pointerBrush() : c);
+            return;
+        case SeriesKind::Bar:
+        case SeriesKind::Shape:
+            p_.setPen(pen ? QPen(c.darker(160), 1) : QPen(Qt::NoPen));
+            p_.setBrush(c);
+            p_.drawRect(symbol);
+    }
+}
+
+}  // namespace lumetra::plot

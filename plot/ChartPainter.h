@@ -1,0 +1,63 @@
+#pragma once
+// Paints a chart picture from its layout, one part at a time. Used by Chart.
+
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+#include "ChartLayout.h"
+#include "Decimation.h"
+
+class QPainter;
+
+namespace lumetra::plot {
+
+class Chart;
+
+class ChartPainter {
+public:
+    // `decimation`: long lines are drawn with one vertical segment per pixel column.
+    ChartPainter(QPainter& painter, const Chart& chart, const ChartLayout& layout, bool decimation);
+
+    // The whole picture but the cursor, which the widget draws over its cached picture.
+    void paintPicture();
+    void paintCursor();
+
+private:
+    void paintBackground();
+    void paintTitle();
+    void paintBackWall();
+    void paintGrid();
+    void paintAllSeries();
+    std::vector<PixelSegment> lineSegments(const ChartSeries& s) const;
+    void paintLine(const ChartSeries& s);
+    void paintPointers(const ChartSeries& s, bool onEdgeOnly);
+    void paintEdgePointers();
+    void paintBars(const ChartSeries& s);
+    void paintShape(const ChartSeries& s);
+    void paintMarks(bool clipped);
+    void paintFrame();
+    void paintAxis(AxisSide side);
+    void paintTicks(AxisSide side);
+    void paintAxisLabels(AxisSide side);
+    void paintAxisTitle(AxisSide side);
+    void paintLegend();
+    void paintLegendSymbol(const ChartSeries& s, const QRectF& symbol);
+
+    std::vector<const ChartSeries*> drawingOrder() const;
+    QPointF laneShift(const ChartSeries& s) const;
+    double axisEdge(AxisSide side) const;
+    QRectF seriesClip() const;
+    QRectF markerClip() const;
+    bool inPlot(QPointF point) const;
+
+    QPainter& p_;
+    const Chart& chart_;
+    const ChartLayout& L_;
+    bool decimation_;
+    std::vector<const ChartSeries*> series_;
+    std::vector<const ChartSeries*> bars_;  // the active bar series: the lanes of the 3-D view
+    QPointF laneDepth_;
+};
+
+}  // namespace lumetra::plot
