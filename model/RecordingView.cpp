@@ -104,6 +104,11 @@ std::string TextoCampo(const std::array<char, N>& campo) {
     return std::string(campo.begin(), fin);
 }
 
+// A unit exponent goes up in steps of 3 while a maximum passes 10^(e + 3), up to 6 (mega): the
+// unit prefixes name nothing larger.
+constexpr int kExponenteMaximo = 6;
+constexpr double kUmbralExponente[] = {1e3, 1e6};
+
 void AplicaReglaCanales(const ReglaCanales& regla, BaseEvent* r, const Configuration& cfg, VistaRegistro& vista) {
     FlagsCanal* presentes = PresentesDe(r);
     if (presentes == nullptr) return;
@@ -118,7 +123,7 @@ void AplicaReglaCanales(const ReglaCanales& regla, BaseEvent* r, const Configura
         if (regla.panel2 >= 0) vista.Paneles[regla.panel2].MarcaSlot(j);
         if (regla.filaExponente >= 0 && medida != nullptr) {
             int& e = vista.Paneles[regla.panel].Exponente[regla.filaExponente][j];
-            if (medida->Maximo[j] > std::pow(10.0, e + 3)) e += 3;
+            if (e < kExponenteMaximo && medida->Maximo[j] > kUmbralExponente[e / 3]) e += 3;
         }
     }
     if (regla.a == nullptr) {

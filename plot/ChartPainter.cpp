@@ -54,12 +54,17 @@ void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QCo
     }
 }
 
-void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF anchor, const QColor& frame) {
+// The mark of a point stands above it (clear of its pointer, `lift` pixels high); a mark that would
+// leave the picture at its top stands below the point instead, and never outside the picture.
+void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF point, double lift,
+              double pictureHeight, const QColor& frame) {
     const QFont font = LogicalFont(marks.font);
     const QFontMetricsF fm(font);
     const QStringList lines = TextLines(text, false);
     const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
-    const QRectF box(anchor.x() - w / 2, anchor.y() - marks.arrowLength - h, w, h);
+    double top = point.y() - lift - marks.arrowLength - h;
+    if (top < 0) top = std::min(point.y() + lift + marks.arrowLength, pictureHeight - h);
+    const QRectF box(point.x() - w / 2, std::max(top, 0.0), w, h);
     p.setPen(QPen(frame, 1));
     p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
     p.drawRect(box);
@@ -400,7 +405,7 @@ void ChartPainter::paintMarks(bool clipped) {
             if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
             const QString text = MarkText(s, i, chart_.look().decimalSeparator);
             if (text.isEmpty()) continue;
-            DrawMark(p_, s.marks(), text, point - QPointF(0, lift) + laneShift(s), frame);
+            DrawMark(p_, s.marks(), text, point + laneShift(s), lift, L_.size.height(), frame);
         }
     }
     p_.restore();

@@ -83,11 +83,14 @@ TEST(RecordingViewTest, UnitExponentsRiseOneStepPerRecord) {
     for (int i = 0; i < 2; ++i) Add<Medida>(lista, kDia + i, {4})->Maximo[4] = 1500.0f;
     for (int i = 0; i < 2; ++i) Add<PActiva>(lista, kDia + i, {0})->Maximo[0] = 2.0e6f;
     Add<MedidaPeak>(lista, kDia, {1})->Maximo[1] = 999.0f;
+    // Mega is the largest prefix: a gigawatt stops there.
+    for (int i = 0; i < 4; ++i) Add<PReactiva>(lista, kDia + i, {1})->Maximo[1] = 5.0e9f;
     VistaRegistro vista;
     RecorreRegistros(lista, Configuration{}, vista);
     EXPECT_EQ(vista.Paneles[kPanelTension].Exponente[0][4], 3);
     EXPECT_EQ(vista.Paneles[kPanelPotencia].Exponente[0][0], 6);
     EXPECT_EQ(vista.Paneles[kPanelTension].Exponente[1][1], 0);
+    EXPECT_EQ(vista.Paneles[kPanelPotencia].Exponente[0][1], 6);
     EXPECT_EQ(vista.NumMedidaA, 2);
 }
 
