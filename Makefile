@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja -DLUMETRA_WERROR=ON
 
-.PHONY: deps run test check-asan fuzz-smoke bench clean
+.PHONY: deps run test check-asan fuzz-smoke bench-build bench clean
 
 deps:
 	@scripts/install-deps
@@ -30,9 +30,12 @@ fuzz-smoke: deps
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz-smoke build-fuzz fuzz/corpus
 
-bench: deps
+# Builds the benchmarks (Release, warnings as errors) without running them; CI does this.
+bench-build: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLUMETRA_TESTS=OFF -DLUMETRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
+
+bench: bench-build
 	@for b in build-bench/bench/*_bench build-bench/bench/*_qtbench build-bench/plot/plot_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen taskset -c 0 $$b || exit 1; done
 

@@ -25,6 +25,18 @@ struct TextosGraficos {
     QString CadenaCrestFactor = QStringLiteral("Crest Factor");
     QString CadenaDC = QStringLiteral("DC");
     QString CadenaFundamental = QStringLiteral("Fundamental");
+    // Frequency/Unbalance, Flicker and Mains Signaling series.
+    QString CadenaFrecuencia = QStringLiteral("Frequency");
+    QString CadenaDesequilibrio = QStringLiteral("Unbalance");
+    QString CadenaVn = QStringLiteral("Vn"), CadenaAn = QStringLiteral("An");
+    QString CadenaVpos = QStringLiteral("Vpos"), CadenaVneg = QStringLiteral("Vneg"),
+            CadenaVzero = QStringLiteral("Vzero");
+    QString CadenaApos = QStringLiteral("Apos"), CadenaAneg = QStringLiteral("Aneg"),
+            CadenaAzero = QStringLiteral("Azero");
+    QString CadenaPst = QStringLiteral("Pst"), CadenaPlt = QStringLiteral("Plt"),
+            CadenaPst1min = QStringLiteral("Pst1min");
+    QString CadenaMainsS1V3s = QStringLiteral("Mains1V3s"), CadenaMainsS2V3s = QStringLiteral("Mains2V3s"),
+            CadenaMainsS1 = QStringLiteral("Mains1%"), CadenaMainsS2 = QStringLiteral("Mains2%");
 };
 
 struct VentanaGraficos {

@@ -85,6 +85,7 @@ void GraficosPanel::CreaGrafico(int slot, QWidget* hoja) {
     QObject::connect(grafico, &QWidget::customContextMenuRequested, grafico, [this, grafico](const QPoint& p) {
         if (MenuEmergente != nullptr) MenuEmergente->popup(grafico->mapToGlobal(p));
     });
+    ConectaManejadores(grafico);
     grafico->setVisible(Visible[slot]);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "Chart.h"
+#include "EnlacePanel.h"
 #include "RecordingView.h"
 
 class QMenu;
@@ -54,4 +55,27 @@ public:
     static void CopiaPortapapeles(GraficosPanel& panel);
     // The slot of a chart of this panel; -1 when it is not one of them.
     int SlotDe(const lumetra::plot::Chart* grafico) const;
+
+    // The data window and main window behind the charts' handlers; none until the window sets it.
+    lumetra::charts::EnlacePanel* Enlace = nullptr;
+
+    // The handlers every chart of the panel gets: rectangle zoom of the visible span, cursors that
+    // follow the mouse with their read-out, arrow keys, double click, and the Vertical Scale
+    // dialog from a right press or an axis click. `izquierdo`: the left button is held.
+    void GraficoMouseDown(lumetra::plot::Chart* grafico, Qt::MouseButton boton, int x, int y);
+    void GraficoMouseMove(lumetra::plot::Chart* grafico, bool izquierdo, int x, int y);
+    void GraficoMouseUp(lumetra::plot::Chart* grafico, Qt::MouseButton boton);
+    void GraficoDblClick(lumetra::plot::Chart* grafico);
+    void GraficoKeyDown(lumetra::plot::Chart* grafico, int tecla);
+    void CursorSnapChange(lumetra::plot::Chart* grafico, double XValue);
+    void GraficoClickAxis(lumetra::plot::Chart* grafico, lumetra::plot::AxisSide eje, Qt::MouseButton boton, int x,
+                          int y);
+    // Repaints the panel's charts after a zoom and switches the cursors on again when the zoom
+    // drag switched them off.
+    static void RepintaGraficos(GraficosPanel& panel);
+    // Opens the Vertical Scale dialog for the left or right axis of a chart of the panel.
+    static void MuestraDialogoEscala(GraficosPanel* panel, lumetra::plot::Chart* grafico, lumetra::plot::AxisSide eje);
+
+private:
+    void ConectaManejadores(lumetra::plot::Chart* grafico);
 };

@@ -1,13 +1,222 @@
 #include "VAMO_dlggraficos.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+#include "AjusteEjes.h"
+#include "Dialogs.h"
+#include "GraficosPanel.h"
+#include "NumberFormat.h"
 #include "Translation.h"
+
+using lumetra::plot::AxisSide;
+using lumetra::plot::Chart;
+
+namespace {
+
+TDialogoGraficos* gDialogo = nullptr;
+
+template <typename T>
+T* Control(QWidget* padre, const char* nombre, const QRect& lugar, const QString& texto = {}) {
+    auto* control = new T(padre);
+    control->setObjectName(nombre);
+    control->setGeometry(lugar);
+    if constexpr (requires { control->setText(texto); }) control->setText(texto);
+    else control->setTitle(texto);
+    return control;
+}
+
+}  // namespace
 
 TDialogoGraficos::TDialogoGraficos(QWidget* parent) : QDialog(parent) {
     setObjectName("DialogoGraficos");
     setWindowTitle("Vertical Scale");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    resize(300, 196);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFixedSize(300, 196);
+
+    GroupBoxAxis = Control<QGroupBox>(this, "GroupBoxAxis", {8, 4, 284, 44}, "Axis");
+    LabelChannel = Control<QLabel>(GroupBoxAxis, "LabelChannel", {10, 18, 264, 18});
+    GroupBoxSettings = Control<QGroupBox>(this, "GroupBoxSettings", {8, 52, 284, 100}, "Settings");
+    EscalaAutomatica = Control<QRadioButton>(GroupBoxSettings, "EscalaAutomatica", {10, 20, 120, 20}, "Automatic");
+    EscalaManual = Control<QRadioButton>(GroupBoxSettings, "EscalaManual", {10, 46, 60, 20}, "From");
+    EscalaInf = Control<QLineEdit>(GroupBoxSettings, "EscalaInf", {72, 46, 80, 22});
+    StaticText2 = Control<QLabel>(GroupBoxSettings, "StaticText2", {158, 48, 24, 18}, "to ");
+    EscalaSup = Control<QLineEdit>(GroupBoxSettings, "EscalaSup", {184, 46, 80, 22});
+    CheckTodosGraficos = Control<QCheckBox>(GroupBoxSettings, "CheckTodosGraficos", {10, 74, 200, 20},
+                                            "Apply to all graphs");
+    BotonOK = Control<QPushButton>(this, "BotonOK", {60, 160, 80, 26}, "O.K.");
+    BotonCancelarDlgGraf = Control<QPushButton>(this, "BotonCancelarDlgGraf", {160, 160, 80, 26}, "Cancel");
+    LabelMaxMustBe = Control<QLabel>(this, "LabelMaxMustBe", {}, "Maximum must be higher than minimum");
+    LabelMinInvFormat = Control<QLabel>(this, "LabelMinInvFormat", {}, "Minimum value: Invalid format. (Use ##,###)");
+    LabelMaxInvFormat = Control<QLabel>(this, "LabelMaxInvFormat", {}, "Maximum value: Invalid format. (Use ##,###)");
+    for (QLabel* oculta : {LabelMaxMustBe, LabelMinInvFormat, LabelMaxInvFormat}) oculta->hide();
+    EscalaInf->setEnabled(false);
+    EscalaSup->setEnabled(false);
+    BotonOK->setDefault(true);
+
+    connect(EscalaAutomatica, &QRadioButton::clicked, this, &TDialogoGraficos::EscalaAutomaticaClick);
+    connect(EscalaManual, &QRadioButton::clicked, this, &TDialogoGraficos::EscalaManualClick);
+    connect(EscalaInf, &QLineEdit::editingFinished, this, &TDialogoGraficos::EscalaInfExit);
+    connect(EscalaSup, &QLineEdit::editingFinished, this, &TDialogoGraficos::EscalaSupExit);
+    connect(BotonOK, &QPushButton::clicked, this, &TDialogoGraficos::BotonOKClick);
+    connect(BotonCancelarDlgGraf, &QPushButton::clicked, this, &TDialogoGraficos::BotonCancelarDlgGrafClick);
+    gDialogo = this;
     FormCreate();
 }
 
+TDialogoGraficos::~TDialogoGraficos() {
+    if (gDialogo == this) gDialogo = nullptr;
+}
+
+TDialogoGraficos* TDialogoGraficos::Actual() { return gDialogo; }
+
 void TDialogoGraficos::FormCreate() { lumetra::TranslateComponent(this); }
+
+lumetra::plot::ChartAxis* TDialogoGraficos::Eje() const {
+    return GraficoSeleccionado ? &GraficoSeleccionado->axis(EjeSeleccionado) : nullptr;
+}
+
+std::optional<double> TDialogoGraficos::Numero(const QString& texto) const {
+    QString t = texto.trimmed();
+    if (SeparadorDecimal != QStringLiteral(".")) {
+        if (t.contains('.')) return std::nullopt;
+        t.replace(SeparadorDecimal, QStringLiteral("."));
+    }
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(valor)) return std::nullopt;
+    return valor;
+}
+
+QString TDialogoGraficos::Texto(double valor) const {
+    return QString::fromStdString(lumetra::FormatNumber("0.###", valor, SeparadorDecimal.toStdString()));
+}
+
+void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje, bool porEje) {
+    GraficoSeleccionado = chart;
+    EjeSeleccionado = eje == AxisSide::Right ? AxisSide::Right : AxisSide::Left;
+    CheckTodosGraficos->setChecked(panel != nullptr && panel->MismaEscala);
+    PanelGraficos = panel;
+    // A chart that is not one of the panel's would leave the last slot in place: no slot then.
+    IndiceGrafico = panel != nullptr ? panel->SlotDe(chart) : -1;
+    const lumetra::plot::ChartAxis* a = Eje();
+    // A chart outside the panels (the rapid voltage changes) keeps its scale in its axis alone.
+    bool manual = panel == nullptr && a != nullptr && !a->isAutomatic();
+    if (IndiceGrafico >= 0) {
+        manual = EjeSeleccionado == AxisSide::Left ? panel->ManualIzq[IndiceGrafico] : panel->ManualDer[IndiceGrafico];
+    }
+    // A manual axis shows "From" checked: the radio buttons always show the state of the axis.
+    EscalaAutomatica->setChecked(!manual);
+    EscalaManual->setChecked(manual);
+    if (a != nullptr && (!porEje || manual)) {
+        EscalaInf->setText(Texto(a->minimum()));
+        EscalaSup->setText(Texto(a->maximum()));
+    }
+    EscalaInf->setEnabled(manual);
+    EscalaSup->setEnabled(manual);
+    QString titulo = a != nullptr ? a->style().title : QString();
+    if (titulo.trimmed().isEmpty()) titulo = EjeSeleccionado == AxisSide::Left ? "Left Axis" : "Right Axis";
+    LabelChannel->setText(titulo);
+}
+
+void TDialogoGraficos::EscalaAutomaticaClick() {
+    EscalaInf->setEnabled(false);
+    EscalaSup->setEnabled(false);
+    if (PanelGraficos == nullptr || IndiceGrafico < 0) return;
+    if (EjeSeleccionado == AxisSide::Left) PanelGraficos->ManualIzq[IndiceGrafico] = false;
+    else PanelGraficos->ManualDer[IndiceGrafico] = false;
+}
+
+void TDialogoGraficos::EscalaManualClick() {
+    EscalaInf->setEnabled(true);
+    EscalaSup->setEnabled(true);
+    lumetra::plot::ChartAxis* a = Eje();
+    if (a == nullptr) return;
+    a->setMinMax(a->minimum(), a->maximum());
+    EscalaInf->setText(Texto(a->minimum()));
+    EscalaSup->setText(Texto(a->maximum()));
+}
+
+bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada, QLabel* mensajeFormato) {
+    const std::optional<double> inf = Numero(EscalaInf->text());
+    const std::optional<double> sup = Numero(EscalaSup->text());
+    QString fallo;
+    if (!inf || !sup) fallo = mensajeFormato->text();
+    else if (!(*inf < *sup)) fallo = LabelMaxMustBe->text();
+    if (fallo.isEmpty()) return true;
+    lumetra::MessageRequest aviso;
+    aviso.texto = fallo;
+    aviso.titulo = windowTitle();
+    aviso.icono = lumetra::MessageIcon::Warning;
+    lumetra::ShowMessage(this, aviso);
+    if (const lumetra::plot::ChartAxis* a = Eje()) {
+        dejada->setText(Texto(dejada == EscalaInf ? a->minimum() : a->maximum()));
+    }
+    return false;
+}
+
+void TDialogoGraficos::EscalaInfExit() {
+    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaInf, LabelMinInvFormat);
+}
+
+void TDialogoGraficos::EscalaSupExit() {
+    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaSup, LabelMaxInvFormat);
+}
+
+void TDialogoGraficos::AplicaEleccion(Chart& grafico, int slot, double sup, double inf) {
+    using namespace lumetra::charts;
+    GraficosPanel& p = *PanelGraficos;
+    if (EscalaAutomatica->isChecked()) {
+        p.ManualDer[slot] = p.ManualIzq[slot] = false;
+        AjustaEjes(grafico, true, true, kMaximoAutomatico, kMinimoAutomatico, &p, slot);
+    } else if (EjeSeleccionado == AxisSide::Right) {
+        p.ManualDer[slot] = true;
+        p.MaxDer[slot] = sup;
+        p.MinDer[slot] = inf;
+        AjustaEjes(grafico, true, false, sup, inf, &p, slot);
+    } else {
+        p.ManualIzq[slot] = true;
+        p.MaxIzq[slot] = sup;
+        p.MinIzq[slot] = inf;
+        AjustaEjes(grafico, false, true, sup, inf, &p, slot);
+    }
+    grafico.update();
+}
+
+void TDialogoGraficos::BotonOKClick() {
+    double sup = 0, inf = 0;
+    if (!EscalaAutomatica->isChecked()) {
+        // The default button skips the edits' exit checks: check again here.
+        if (!ValidaEdiciones(EscalaSup, LabelMaxInvFormat)) return;
+        sup = *Numero(EscalaSup->text());
+        inf = *Numero(EscalaInf->text());
+    }
+    if (PanelGraficos == nullptr && GraficoSeleccionado) {
+        lumetra::plot::ChartAxis& eje = GraficoSeleccionado->axis(EjeSeleccionado);
+        if (EscalaAutomatica->isChecked()) eje.setAutomatic(true);
+        else eje.setMinMax(inf, sup);
+    } else if (PanelGraficos != nullptr && GraficoSeleccionado && IndiceGrafico >= 0) {
+        if (CheckTodosGraficos->isChecked()) {
+            const int grupo = IndiceGrafico / 4 * 4;
+            for (int s = grupo; s < grupo + 4; ++s) {
+                if (PanelGraficos->ConDatos[s] && PanelGraficos->Graficos[s] != nullptr) {
+                    AplicaEleccion(*PanelGraficos->Graficos[s], s, sup, inf);
+                }
+            }
+        } else {
+            AplicaEleccion(*GraficoSeleccionado, IndiceGrafico, sup, inf);
+        }
+        if (PanelGraficos->Enlace != nullptr) PanelGraficos->Enlace->RedibujaGraficos();
+    }
+    accept();
+}
+
+void TDialogoGraficos::BotonCancelarDlgGrafClick() { reject(); }

@@ -1,12 +1,72 @@
 #pragma once
-// The "Vertical Scale" dialog: automatic or fixed range of a chart's vertical axis.
+// The "Vertical Scale" dialog: automatic or fixed range of a chart's vertical axis, for that chart
+// alone or for the charts of its group of four. A fixed range is kept as a manual scale of the
+// chart's panel, so the page routines leave it in place on every redraw.
 
 #include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "Chart.h"
+
+class GraficosPanel;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 class TDialogoGraficos : public QDialog {
     Q_OBJECT
 public:
     explicit TDialogoGraficos(QWidget* parent = nullptr);
+    ~TDialogoGraficos() override;
+
+    // The dialog of the program; none before it is made or after it is gone.
+    static TDialogoGraficos* Actual();
 
     void FormCreate();
+
+    QGroupBox* GroupBoxAxis = nullptr;
+    QLabel* LabelChannel = nullptr;
+    QGroupBox* GroupBoxSettings = nullptr;
+    QRadioButton *EscalaAutomatica = nullptr, *EscalaManual = nullptr;
+    QLineEdit *EscalaInf = nullptr, *EscalaSup = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QCheckBox* CheckTodosGraficos = nullptr;
+    QPushButton *BotonOK = nullptr, *BotonCancelarDlgGraf = nullptr;
+    QLabel *LabelMaxMustBe = nullptr, *LabelMinInvFormat = nullptr, *LabelMaxInvFormat = nullptr;
+
+    // The axis edited, its chart, the chart's slot and its panel.
+    lumetra::plot::AxisSide EjeSeleccionado = lumetra::plot::AxisSide::Left;
+    int IndiceGrafico = -1;
+    QPointer<lumetra::plot::Chart> GraficoSeleccionado;
+    GraficosPanel* PanelGraficos = nullptr;
+
+    // The decimal separator of the user's number format, for the edits.
+    QString SeparadorDecimal = QStringLiteral(".");
+
+    // Fills the dialog for an axis of a chart of the panel, without showing it. `porEje`: opened by
+    // a click on the axis, where an automatic axis leaves the edits' texts as they were.
+    void Prepara(GraficosPanel* panel, lumetra::plot::Chart* chart, lumetra::plot::AxisSide eje, bool porEje);
+
+    void EscalaAutomaticaClick();
+    void EscalaManualClick();
+    void EscalaInfExit();
+    void EscalaSupExit();
+    void BotonOKClick();
+    void BotonCancelarDlgGrafClick();
+
+    // A number typed in the user's format; nothing for a text that is not one.
+    std::optional<double> Numero(const QString& texto) const;
+    QString Texto(double valor) const;
+
+private:
+    lumetra::plot::ChartAxis* Eje() const;
+    // Checks both edits; on a fault tells the user and puts the edit left back to the axis limit.
+    bool ValidaEdiciones(QLineEdit* dejada, QLabel* mensajeFormato);
+    void AplicaEleccion(lumetra::plot::Chart& grafico, int slot, double sup, double inf);
 };

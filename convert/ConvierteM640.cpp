@@ -40,13 +40,9 @@ void PintaRegion(std::span<const std::uint8_t> datos, std::int64_t offset, std::
     informe.FueraDeImagen += cuantos - dentro;
     for (std::size_t i = 0; i < dentro; ++i) {
         const auto registro = ItemM640(datos, offset, i, kM640ScreenRecordSize);
-        const auto fecha = FechaM640(registro.subspan<kFechaPantalla, 6>());
-        if (!fecha) {
-            ++informe.FechasInvalidas;
-            continue;
-        }
         auto mapa = Pinta(pintor, registro);
-        mapa->Tiempo = *fecha;
+        // A screen whose date bytes form no time keeps the picture's default time.
+        if (const auto fecha = FechaM640(registro.subspan<kFechaPantalla, 6>())) mapa->Tiempo = *fecha;
         pantallas.push_back(std::move(mapa));
     }
 }

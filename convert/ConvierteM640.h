@@ -26,6 +26,6 @@ ResultadoM640 ConvierteDatosM640(Configuration& config, ListaRegistros& registro
 void AplicaConfiguracionM640(const M640SetupBlock& bloque, Configuration& config);
 
 // Appends a picture of every thumbnail and then every screen record that the image holds;
-// 0 when the header is rejected, else 1. Records beyond the image and records without a valid
-// date are counted in `informe` and skipped.
+// 0 when the header is rejected, else 1. Records beyond the image are counted in `informe` and
+// skipped; a record whose date bytes form no time is drawn and keeps the picture's default time.
 int ConviertePantallasM640(std::span<const std::uint8_t> datos, ListaPantallas& pantallas, InformeConversion& informe);

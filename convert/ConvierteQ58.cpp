@@ -215,18 +215,14 @@ void ConviertePantallas(std::span<const std::uint8_t> datos, std::size_t offset,
         std::fill(salida.begin(), salida.end(), std::uint8_t{0});
         const int codigo = pantalla(0, registro.data(), salida.data());
         if (codigo != 0) {  // the library's picture is usable only on success
-            if (resultado.PantallasRechazadas++ == 0) resultado.PrimerCodigoRechazo = codigo;
-            continue;
-        }
-        const auto t = Fecha(registro.subspan(12, 6));
-        if (!t) {
-            ++resultado.Informe.FechasInvalidas;
+            resultado.Rechazos.push_back({static_cast<int>(k + 1), codigo});
             continue;
         }
         auto mapa = std::make_unique<MapaDeBits>();
         mapa->Datos.assign(salida.begin(), salida.end());
         mapa->Datos.push_back(0);
-        mapa->Tiempo = *t;
+        // A screen whose date bytes form no time keeps the picture's default time.
+        if (const auto t = Fecha(registro.subspan(12, 6))) mapa->Tiempo = *t;
         pantallas.push_back(std::move(mapa));
         ++resultado.Informe.Pantallas;
     }
@@ -243,6 +239,17 @@ double ValorEspecialQ58(std::int16_t raw, double factor, double valorMenos32767,
     if (raw == -32767) return valorMenos32767;
     if (raw == 32767) return valor32767;
     return raw * factor;
+}
+
+std::string TextoRechazosQ58(const std::vector<RechazoQ58>& rechazos) {
+    if (rechazos.empty()) return {};
+    std::string texto = rechazos.size() == 1 ? "The clamp meter's screen " : "The clamp meter's screens ";
+    for (std::size_t i = 0; i < rechazos.size(); ++i) {
+        if (i > 0) texto += i + 1 == rechazos.size() ? " and " : ", ";
+        texto += std::to_string(rechazos[i].Pantalla) + " (code " + std::to_string(rechazos[i].Codigo) + ")";
+    }
+    texto += rechazos.size() == 1 ? " could not be drawn and was left out." : " could not be drawn and were left out.";
+    return texto;
 }
 
 ResultadoQ58 ConvierteImagenQ58(Configuration& config, ListaRegistros& registros, ListaPantallas& pantallas,

@@ -16,6 +16,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Configuration.h"
 #include "InstrumentConversion.h"
@@ -34,12 +35,22 @@ inline constexpr const char* kBibliotecaQ58 = "libZavik_Q58.so";
 inline constexpr const char* kAvisoSinBibliotecaQ58 = "DLLQ58 ERROR: Unable to open libZavik_Q58.so";
 inline constexpr const char* kAvisoSinFuncionQ58 = "DLLQ58 ERROR: Unable to get function address from libZavik_Q58.so";
 
-struct ResultadoQ58 {
-    bool Valida = false;                  // false: the image is shorter than 15 bytes
-    InformeConversion Informe;
-    std::size_t PantallasRechazadas = 0;  // screens the library refused; they are not appended
-    int PrimerCodigoRechazo = 0;          // the library's code for the first of them
+// A screen the library refused to draw: its number among the image's screen blocks (from 1) and
+// the library's code.
+struct RechazoQ58 {
+    int Pantalla = 0;
+    int Codigo = 0;
+    bool operator==(const RechazoQ58&) const = default;
 };
+
+struct ResultadoQ58 {
+    bool Valida = false;               // false: the image is shorter than 15 bytes
+    InformeConversion Informe;
+    std::vector<RechazoQ58> Rechazos;  // screens the library refused; they are not appended
+};
+
+// The warning that names the refused screens, for the user after the conversion.
+std::string TextoRechazosQ58(const std::vector<RechazoQ58>& rechazos);
 
 // Converts the image with the library of `carpetaPrograma`. When the library or its export is missing,
 // `aviso` is told so and the records are still converted, without pictures.

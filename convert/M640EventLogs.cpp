@@ -67,7 +67,6 @@ public:
         const auto region = RegionLogM640(ctx_);
         if (region.cuantos == 0) return;
         const std::int32_t posicionPrimera = PosicionCurva(region.Registro(ctx_, 0));
-        const std::size_t antes = ctx_.registros.size();
         for (std::size_t n = 0; n < region.cuantos; ++n) {
             const auto r = region.Registro(ctx_, n);
             const auto evento = Lee(r, posicionPrimera);
@@ -75,16 +74,11 @@ public:
                 ++ctx_.informe.FechasInvalidas;
                 continue;
             }
+            // Every mode runs the machine for phases 1 to 3; an event on a phase the log has no curve
+            // for gets no value (-1).
             if (evento->fase < 1 || evento->fase > 3) continue;  // not a phase: passed over
-            if (evento->fase > fases_) {
-                ++ctx_.informe.CanalesInvalidos;  // a phase this log does not record
-                continue;
-            }
             Transicion(evento->fase - 1, *evento);
         }
-        // Events are appended when they end: a long one ends after a later short one.
-        std::stable_sort(ctx_.registros.begin() + static_cast<std::ptrdiff_t>(antes), ctx_.registros.end(),
-                         [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });
     }
 
 private:

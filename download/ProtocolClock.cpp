@@ -1,5 +1,6 @@
 #include "ProtocolClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -15,6 +16,14 @@ int ProtocolClock::msToNextSecond() const {
     return static_cast<int>(1000 - (ms - calendarSeconds() * 1000));
 }
 
+int ProtocolClock::msUntilCalendarSecond(std::int64_t second, std::int64_t startMonotonicMs, int maximumMs) const {
+    if (calendarSeconds() >= second) return 0;
+    const std::int64_t leftMonotonic = maximumMs - (monotonicMs() - startMonotonicMs);
+    if (leftMonotonic <= 0) return 0;
+    const std::int64_t leftCalendar = second * 1000 - calendarMs();
+    return static_cast<int>(std::max<std::int64_t>(1, std::min(leftCalendar, leftMonotonic)));
+}
+
 namespace {
 
 class RelojSistema final : public ProtocolClock {
@@ -22,6 +31,11 @@ public:
     std::int64_t calendarMs() const override {
         using namespace std::chrono;
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
+
+    std::int64_t monotonicMs() const override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
 
     TDateTime localNow() const override {

@@ -1,5 +1,7 @@
 #include "ProtocoloIdent.h"
 
+#include <algorithm>
+
 #include "TextoRespuesta.h"
 
 using lumetra::NumeroDecimal;
@@ -34,8 +36,9 @@ void ProtocoloIdent::Despierta() {
     ContadorOk = 0;
     UltimoComando = "\r";
     Inicio = clock().calendarSeconds();
+    inicioMonotono_ = clock().monotonicMs();
     espera_ = Espera::PrimerRetorno;
-    ProgramaPausa(clock().msToNextSecond());
+    ProgramaPausa(std::max(1, clock().msUntilCalendarSecond(Inicio + 1, inicioMonotono_, 1000)));
 }
 
 // KORVAT probe: " . . ", two calendar seconds, then "?".
@@ -49,8 +52,9 @@ void ProtocoloIdent::MandaInterrogacion() {
     UltimoComando = "?";
     Envia(" . . ");
     Inicio = clock().calendarSeconds();
+    inicioMonotono_ = clock().monotonicMs();
     espera_ = Espera::Interrogacion;
-    ProgramaPausa(static_cast<int>((Inicio + 2) * 1000 - clock().calendarMs()));
+    ProgramaPausa(std::max(1, clock().msUntilCalendarSecond(Inicio + 2, inicioMonotono_, 2000)));
 }
 
 void ProtocoloIdent::TrasPausa() {
@@ -58,9 +62,9 @@ void ProtocoloIdent::TrasPausa() {
     espera_ = Espera::Ninguna;
     switch (espera) {
     case Espera::PrimerRetorno:
-        if (clock().calendarSeconds() == Inicio) {  // the timer came early
-            espera_ = espera;
-            ProgramaPausa(clock().msToNextSecond());
+        if (const int resto = clock().msUntilCalendarSecond(Inicio + 1, inicioMonotono_, 1000); resto > 0) {
+            espera_ = espera;  // the timer came early
+            ProgramaPausa(resto);
             return;
         }
         Envia(UltimoComando);
@@ -72,9 +76,9 @@ void ProtocoloIdent::TrasPausa() {
         }
         return;
     case Espera::Interrogacion:
-        if (clock().calendarSeconds() < Inicio + 2) {
+        if (const int resto = clock().msUntilCalendarSecond(Inicio + 2, inicioMonotono_, 2000); resto > 0) {
             espera_ = espera;
-            ProgramaPausa(static_cast<int>((Inicio + 2) * 1000 - clock().calendarMs()));
+            ProgramaPausa(resto);
             return;
         }
         Envia(UltimoComando);

@@ -53,4 +53,6 @@ private:
 
     Manejador Respuesta = nullptr;
     Espera espera_ = Espera::Ninguna;
+    // Monotonic start of the calendar-second wait in progress.
+    std::int64_t inicioMonotono_ = 0;
 };

@@ -107,7 +107,8 @@ bool ProtocoloKORVAT::ExcesoTiempo() {
             AvisaFin(0);
             return false;
         }
-        Log("EOT received; sending ACK");
+        // The recorder sent every packet but no EOT: the transfer ends here all the same.
+        Log("No EOT received; sending ACK");
         if (Imagen.size() > TotalEsperado) Imagen.resize(TotalEsperado);
         LimpiaBuffer();
         Responde(static_cast<char>(kACK));

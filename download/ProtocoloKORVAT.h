@@ -62,6 +62,8 @@ protected:
     // Stores a one-character answer (ACK, NAK, "C") as the last command and sends it.
     void Responde(char caracter);
     void TrasPausa() override;
+    // The last character was an 'E' and its one-second wait is running.
+    bool EsperaTrasE() const { return espera_ == Espera::TrasE; }
 
     Manejador Respuesta = nullptr;
     Manejador RespuestaGuardada = nullptr;

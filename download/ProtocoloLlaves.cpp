@@ -56,6 +56,7 @@ void ProtocoloLlaves::RecibeBytes(const std::uint8_t* bytes, std::size_t cuenta)
     }
     if (descartaHastaReenvio_) return;
     AnadeAlBuffer(bytes, cuenta);
+    if (Recibidos > formato_.umbralAlarma) Log("Alarma");
     for (;;) {
         const Analisis a = Analiza();
         switch (a.estado) {
@@ -145,7 +146,7 @@ void ProtocoloLlaves::Pide(const std::string& comando, int relojMs) {
         reenviado_ = false;
         pendiente_ = Pendiente{comando, relojMs};
         tardiosEsteDrenaje_ = 0;
-        finDrenajeMs_ = clock().calendarMs() + static_cast<std::int64_t>(kDrenajesMaximos) * formato_.tiempoDrenaje;
+        finDrenajeMs_ = clock().monotonicMs() + static_cast<std::int64_t>(kDrenajesMaximos) * formato_.tiempoDrenaje;
         PonReloj(false, 1000);
         ProgramaPausa(formato_.tiempoDrenaje);
         return;
@@ -176,7 +177,7 @@ void ProtocoloLlaves::Finaliza(char codigo) {
 void ProtocoloLlaves::Drena(std::size_t cuenta) {
     bytesTardios_ += cuenta;
     tardiosEsteDrenaje_ += cuenta;
-    const std::int64_t resto = finDrenajeMs_ - clock().calendarMs();
+    const std::int64_t resto = finDrenajeMs_ - clock().monotonicMs();
     if (resto > 0) ProgramaPausa(static_cast<int>(std::min<std::int64_t>(formato_.tiempoDrenaje, resto)));
 }
 

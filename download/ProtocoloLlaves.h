@@ -30,6 +30,9 @@ public:
     // Frame bytes around the payload: marker 9, length 3, one byte, CRC 2, close 2.
     static constexpr std::size_t kSobrecargaTrama = 17;
     static constexpr std::size_t kInicioCargaUtil = 13;
+    // Fin code of a download that the program refused: the instrument answered, but its
+    // directory or header describes nothing this program can read.
+    static constexpr char kFinRechazado = 'R';
 
     struct Formato {
         std::string_view marca;        // "{102,dat,"
@@ -37,6 +40,7 @@ public:
         std::string_view cierreCorto;  // "}\r\n"
         std::string_view avisoSobran;  // log line when a reply carries more bytes than its frames
         int tiempoDrenaje;             // quiet time (ms) that ends the discarding of late replies
+        std::uint32_t umbralAlarma;    // buffered bytes above which every batch logs "Alarma"
     };
 
     // A data frame cut out of a reply: its bytes and payload, valid only while the reply is.

@@ -39,6 +39,8 @@ constexpr std::uint32_t kLongitudAjuste = 5;
 constexpr std::uint32_t kLongitudVersion = 21;
 constexpr std::size_t kMinimoVersion = 20;
 constexpr int kTiempoPrimerPaquete = 5500;
+// Time-outs of an end command before it counts as unconfirmed (the retries of every command).
+constexpr int kReintentosFinal = 4;
 
 void PonBits(std::array<bool, 8>& flags, std::int64_t valor) {
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = ((valor >> i) & 1) != 0;
@@ -199,12 +201,14 @@ void ProtocoloM620::RespuestaTamano() {
         return;
     }
     TotalEsperado = n;
-    Estadistica.Memoria = static_cast<double>(static_cast<std::uint64_t>(n) * 100 / static_cast<std::uint64_t>(Config.Me));
+    // With its fraction: a few kilobytes of a 2 MB memory are a quarter of a percent, not 0.
+    Estadistica.Memoria = static_cast<double>(n) * 100.0 / static_cast<double>(Config.Me);
     TotalPaquetes = (n + kDatosPaquete - 1) / kDatosPaquete;
     Recibidos = 0;
     Estadistica.Paquetes = 0;
     if (n == 0) {
-        IniciaComando("?E", 1, Handler(&ProtocoloM620::FinReinicio), false, 1500);
+        final_ = ComandoFinal::ReinicioSinDatos;
+        IniciaComando("?E", 1, Handler(&ProtocoloM620::FinReinicio));
         return;
     }
     Imagen.clear();
@@ -219,8 +223,9 @@ void ProtocoloM620::RespuestaTamano() {
     // "C" goes out when the calendar second has moved on.
     Log(".");
     segundoC_ = clock().calendarSeconds();
+    inicioC_ = clock().monotonicMs();
     esperaC_ = true;
-    ProgramaPausa(clock().msToNextSecond());
+    ProgramaPausa(std::max(1, clock().msUntilCalendarSecond(segundoC_ + 1, inicioC_, 1000)));
 }
 
 void ProtocoloM620::TrasPausa() {
@@ -229,8 +234,8 @@ void ProtocoloM620::TrasPausa() {
         ProtocoloKORVAT::TrasPausa();
         return;
     }
-    if (clock().calendarSeconds() == segundoC_) {
-        ProgramaPausa(clock().msToNextSecond());
+    if (const int resto = clock().msUntilCalendarSecond(segundoC_ + 1, inicioC_, 1000); resto > 0) {
+        ProgramaPausa(resto);
         return;
     }
     esperaC_ = false;
@@ -343,13 +348,39 @@ void ProtocoloM620::Reintenta() {
 }
 
 void ProtocoloM620::FinReinicio() {
+    final_ = ComandoFinal::Ninguno;
     PonReloj(false, TiempoRespuesta);
     AvisaFin('1');
 }
 
 void ProtocoloM620::Mide() {
+    final_ = ComandoFinal::Ninguno;
     PonReloj(false, TiempoRespuesta);
     AvisaFin(0);
+}
+
+bool ProtocoloM620::ExcesoTiempo() {
+    if (final_ == ComandoFinal::Ninguno) return ProtocoloKORVAT::ExcesoTiempo();
+    // The 'E' is out and its one-second wait is running: the end comes with the pause.
+    if (EsperaTrasE()) return true;
+    Reintentos += 1;
+    if (Reintentos < kReintentosFinal) {
+        Reintenta();
+        return true;
+    }
+    CancelaPausa();
+    const ComandoFinal final = final_;
+    final_ = ComandoFinal::Ninguno;
+    if (final == ComandoFinal::ReinicioSinDatos) {
+        // Nothing was recorded, so nothing is lost: the download ends as an empty one.
+        Log("The recorder did not confirm the restart of the recording");
+        AvisaFin('1');
+        return false;
+    }
+    Log(final == ComandoFinal::Borrado ? "The recorder did not confirm the erase of its memory"
+                                       : "The recorder did not confirm the restart of the recording");
+    AvisaFin(kFinSinConfirmar);
+    return false;
 }
 
 // Settings reads --------------------------------------------------------------------------
@@ -370,32 +401,36 @@ void ProtocoloM620::Lee(const char* comando, std::uint32_t longitud, Lectura lec
     IniciaComando(comando, longitud, Handler(&ProtocoloM620::RespuestaLectura));
 }
 
+void ProtocoloM620::RespuestaIlegible() {
+    Log("Incorrect response from instrument");
+    PonReloj(true, TiempoRespuesta);
+}
+
 void ProtocoloM620::RespuestaLectura() {
-    PonReloj(false, TiempoRespuesta);
-    const bool eco = EcoCorrecto();
-    if (!eco) Log("Incorrect response from instrument");
+    if (!EcoCorrecto()) return RespuestaIlegible();
     switch (lectura_) {
     case Lectura::Minutos:
     case Lectura::Segundos: {
-        const auto valor = eco ? Cifras(*this, 1, 3, 0x3F, 0x3F) : std::nullopt;
-        InformaValor(valor ? static_cast<std::int32_t>(*valor) : kSinValor);
+        const auto valor = Cifras(*this, 1, 3, 0x3F, 0x3F);
+        if (!valor) return RespuestaIlegible();
+        PonReloj(false, TiempoRespuesta);
+        InformaValor(static_cast<std::int32_t>(*valor));
         return;
     }
     case Lectura::Memoria: {
-        const bool marca = eco && Recibidos > 1 && (BufferSerie[1] & 0x40) != 0;
-        const auto valor = eco ? Cifras(*this, 1, 7, static_cast<std::uint8_t>(~0x40)) : std::nullopt;
-        if (valor) InformaValor2(static_cast<std::int32_t>(*valor), marca);
-        else InformaValor2(kSinValor, false);
+        const bool marca = Recibidos > 1 && (BufferSerie[1] & 0x40) != 0;
+        const auto valor = Cifras(*this, 1, 7, static_cast<std::uint8_t>(~0x40));
+        if (!valor) return RespuestaIlegible();
+        PonReloj(false, TiempoRespuesta);
+        InformaValor2(static_cast<std::int32_t>(*valor), marca);
         return;
     }
     case Lectura::Dip:
     case Lectura::Pico:
     case Lectura::Transitorio: {
-        const auto valor = eco ? Cifras(*this, 2, 4) : std::nullopt;
-        if (!valor) {
-            InformaValor(kSinValor);
-            return;
-        }
+        const auto valor = Cifras(*this, 2, 4);
+        if (!valor) return RespuestaIlegible();
+        PonReloj(false, TiempoRespuesta);
         if (lectura_ == Lectura::Transitorio) Config.Umbral[0] = static_cast<std::int32_t>(*valor);
         InformaValor(static_cast<std::int32_t>(*valor));
         return;
@@ -426,8 +461,13 @@ void ProtocoloM620::SubeTransitorio() { Paso("?K1", 2); }
 void ProtocoloM620::BajaTransitorio() { Paso("?k1", 2); }
 void ProtocoloM620::CambiaCircular() { Paso("?x0", 2); }
 
-void ProtocoloM620::BorraMemoria() { IniciaComando("?B", 1, &ProtocoloKORVAT::Mide); }
+// Both end commands keep the reply timer running, so a recorder that never echoes them is noticed.
+void ProtocoloM620::BorraMemoria() {
+    final_ = ComandoFinal::Borrado;
+    IniciaComando("?B", 1, &ProtocoloKORVAT::Mide);
+}
 
 void ProtocoloM620::ReiniciaMedida() {
-    IniciaComando("?E", 1, Handler(&ProtocoloM620::FinReinicio), false, TiempoRespuesta);
+    final_ = ComandoFinal::Reinicio;
+    IniciaComando("?E", 1, Handler(&ProtocoloM620::FinReinicio));
 }

@@ -16,8 +16,9 @@
 
 class ProtocoloM620 : public ProtocoloKORVAT {
 public:
-    // Reported through Valor / Valor2 when a settings answer cannot be read.
-    static constexpr std::int32_t kSinValor = -1;
+    // Fin code of an end command ("?E" or "?B") that the recorder never confirmed: the download
+    // itself is complete, only the command is in doubt.
+    static constexpr char kFinSinConfirmar = 'T';
     static constexpr std::uint8_t kSTX = 2;
     static constexpr std::size_t kLongitudPaquete = 1029;
     static constexpr std::size_t kDatosPaquete = 1024;
@@ -33,6 +34,9 @@ public:
     void Comienza() override;
     void Reintenta() override;
     void Mide() override;
+    // The end commands time out after three retries (Fin with kFinSinConfirmar); everything
+    // else follows the echo-command time-out rule.
+    bool ExcesoTiempo() override;
 
     // Reads, reported through Valor (LeeMemoria through Valor2).
     void LeeVersion();
@@ -62,6 +66,7 @@ public:
 
 private:
     enum class Lectura { Minutos, Segundos, Memoria, Dip, Pico, Transitorio };
+    enum class ComandoFinal { Ninguno, Reinicio, Borrado, ReinicioSinDatos };
 
     void RespuestaMinutos();
     void RespuestaSegundos();
@@ -85,8 +90,13 @@ private:
     void AplicaTipo(char tipo);
     bool EcoCorrecto() const { return Recibidos > 0 && BufferSerie[0] == '?'; }
 
+    // Leaves an unreadable settings answer unreported; the owner's reply timer asks again.
+    void RespuestaIlegible();
+
     std::size_t ajuste_ = 0;
+    ComandoFinal final_ = ComandoFinal::Ninguno;
     Lectura lectura_ = Lectura::Minutos;
     bool esperaC_ = false;
     std::int64_t segundoC_ = 0;
+    std::int64_t inicioC_ = 0;  // monotonic start of the wait before "C"
 };

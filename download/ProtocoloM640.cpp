@@ -9,7 +9,7 @@
 namespace {
 
 const ProtocoloLlaves::Formato kFormatoM640{"{102,dat,", "}\r", "}\r\n", "Too Many Bytes received",
-                                             ProtocoloM640::kTiempoRespuesta};
+                                             ProtocoloM640::kTiempoRespuesta, 7000};
 
 // A frame's payload begins with two bytes that precede the item's data.
 constexpr std::size_t kPrefijoDatos = 2;
@@ -95,7 +95,7 @@ void ProtocoloM640::RespuestaDirectorio() {
             return;
         }
         if (!PreparaImagen(*datos)) {
-            Finaliza(0);
+            Finaliza(kFinRechazado);
             return;
         }
         Respuesta = &ProtocoloM640::RespuestaCabecera;

@@ -8,7 +8,7 @@
 namespace {
 
 const ProtocoloLlaves::Formato kFormatoQ58{"{250,dat,", "}\n", "}\n", "Too many bytes received",
-                                            ProtocoloQ58::kTiempoRespuesta};
+                                            ProtocoloQ58::kTiempoRespuesta, 31000};
 
 // Payload offsets (the frame offsets less 13) and the least payload each reply must carry.
 constexpr std::size_t kDirFirmwareMayor = 4;
@@ -178,7 +178,7 @@ void ProtocoloQ58::RespuestaCabecera() {
     Log("u32RecordCount=" + std::to_string(cuenta));
     if (std::uint64_t{cuenta} * kBloqueRegistroMinimo > kMemoriaMaxima) {
         Log("Header refused: " + std::to_string(cuenta) + " records do not fit into the meter's memory");
-        Finaliza(0);
+        Finaliza(kFinRechazado);
         return;
     }
     Registros = cuenta;
@@ -292,7 +292,7 @@ bool ProtocoloQ58::GuardaBloque(std::size_t desde, std::size_t& fin, bool regist
     const auto bloque = trama->bytes.subspan(kInicioBloque, trama->carga.size() + kBloqueSobreCarga);
     if (Imagen.size() + bloque.size() > kMemoriaMaxima) {
         Log("Download refused: the image exceeds the meter's memory");
-        Finaliza(0);
+        Finaliza(kFinRechazado);
         return false;
     }
     Estadistica.Porcentaje = TotalPaquetes == 0

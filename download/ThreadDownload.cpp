@@ -34,6 +34,19 @@ int PorcentajeG6x(std::int64_t recibidos, std::int64_t tamano) {
     return static_cast<int>(std::clamp<std::int64_t>(std::max<std::int64_t>(recibidos, 0) * 100 / divisor, 0, 100));
 }
 
+ThreadIniciaG6x::ThreadIniciaG6x(InitCommunication* inicia, std::string puerto, std::int32_t baudios)
+    : inicia_(inicia), puerto_(std::move(puerto)), baudios_(baudios), hilo_([this] {
+          codigo_.store(inicia_(puerto_.c_str(), baudios_, identidad_), std::memory_order_relaxed);
+          identidad_[kLongitudIdentidad - 1] = '\0';
+          terminado_.store(true, std::memory_order_release);
+      }) {}
+
+ThreadIniciaG6x::~ThreadIniciaG6x() {
+    if (hilo_.joinable()) hilo_.join();
+}
+
+std::string ThreadIniciaG6x::Identidad() const { return Terminado() ? std::string(identidad_) : std::string(); }
+
 ThreadDownload::ThreadDownload(const G6xDescargaFunciones& funciones, std::string carpeta)
     : funciones_(funciones), carpeta_(std::move(carpeta)), hilo_([this] { Execute(); }) {}
 

@@ -42,6 +42,35 @@ std::vector<std::string> IdentificadoresPantallas(std::istream& lista);
 // Percent of a transfer, 0 to 100, from the library's two counters (size + 1 as divisor).
 int PorcentajeG6x(std::int64_t recibidos, std::int64_t tamano);
 
+// The handheld library's initialisation (port, rate, identity buffer of 128 bytes) run on a
+// worker thread: it may take many seconds, during which the dialog keeps painting. Started by the
+// constructor, joined by the destructor; the identity and the code are read once Terminado.
+class ThreadIniciaG6x {
+public:
+    using InitCommunication = std::int32_t(const char*, std::int32_t, char*);
+    static constexpr std::size_t kLongitudIdentidad = 128;
+
+    ThreadIniciaG6x(InitCommunication* inicia, std::string puerto, std::int32_t baudios);
+    ~ThreadIniciaG6x();
+    ThreadIniciaG6x(const ThreadIniciaG6x&) = delete;
+    ThreadIniciaG6x& operator=(const ThreadIniciaG6x&) = delete;
+
+    bool Terminado() const { return terminado_.load(std::memory_order_acquire); }
+    // Valid once Terminado: the library's code (0: initialised).
+    std::int32_t Codigo() const { return codigo_.load(std::memory_order_relaxed); }
+    // Valid once Terminado: the identification the library wrote, up to its terminating zero.
+    std::string Identidad() const;
+
+private:
+    InitCommunication* inicia_;
+    std::string puerto_;
+    std::int32_t baudios_;
+    char identidad_[kLongitudIdentidad] = {};
+    std::atomic<std::int32_t> codigo_{0};
+    std::atomic<bool> terminado_{false};
+    std::thread hilo_;  // last: starts once everything above exists
+};
+
 class ThreadDownload {
 public:
     ThreadDownload(const G6xDescargaFunciones& funciones, std::string carpeta);

@@ -25,6 +25,7 @@ class FuzzClock : public lumetra::ProtocolClock {
 public:
     std::int64_t ms = 1'700'000'000'123;
     std::int64_t calendarMs() const override { return ms; }
+    std::int64_t monotonicMs() const override { return ms; }
     TDateTime localNow() const override { return 46000.5; }
 };
 

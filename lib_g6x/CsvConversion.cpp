@@ -20,11 +20,21 @@ constexpr std::size_t kMaxColumns = 4;
 class DiskCsvFile final : public CsvFile {
 public:
     explicit DiskCsvFile(std::FILE* file) : file_(file) {}
-    ~DiskCsvFile() override { std::fclose(file_); }
-    void write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), file_); }
+    ~DiskCsvFile() override { close(); }
+    void write(std::string_view text) override {
+        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    }
+    bool close() override {
+        if (!file_) return !failed_;
+        if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+        if (std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        return !failed_;
+    }
 
 private:
     std::FILE* file_;
+    bool failed_ = false;
 };
 
 struct Slot {
@@ -121,7 +131,12 @@ int ReadConfiguration(ByteCursor& in, std::vector<Slot>& slots, BaseTime& base, 
 // One trend or scope block; false at the end of the conversion, with `result` set on an error.
 bool ConvertBlock(ByteCursor& in, std::vector<Slot>& slots, const BaseTime& base, int& result) {
     constexpr int kMalformed = ZAVIK_G6X_ERRORS_IN_INPUT_FILE;
-    if (in.remaining() < 2) return false;
+    // A file that ends inside a block is malformed; one that ends between blocks is complete.
+    auto malformed = [&result] {
+        result = kMalformed;
+        return false;
+    };
+    if (in.remaining() == 0) return false;
     const int kind = CodeOf(in.le16());
     std::uint64_t relativeMs;
     if (kind == kTrendTime) relativeMs = in.le48();
@@ -133,7 +148,7 @@ bool ConvertBlock(ByteCursor& in, std::vector<Slot>& slots, const BaseTime& base
     }
     const std::string stamp = TimeStamp(base, relativeMs);
     int code = CodeOf(in.le16());
-    if (!in.ok()) return false;
+    if (!in.ok()) return malformed();
     if (code != kEndOfBlock) {
         if (code < kFirstQuantity) {
             result = kMalformed;
@@ -158,7 +173,7 @@ bool ConvertBlock(ByteCursor& in, std::vector<Slot>& slots, const BaseTime& base
                         line += FormatCsvNumber(static_cast<float>(static_cast<std::int16_t>(w)) * g + o);
                 }
                 code = CodeOf(in.le16());
-                if (!in.ok()) return false;
+                if (!in.ok()) return malformed();
             }
             slot.file->write(line + "\r");
             if (code != slot.nextCode) {
@@ -168,7 +183,7 @@ bool ConvertBlock(ByteCursor& in, std::vector<Slot>& slots, const BaseTime& base
         }
     }
     in.skip(6);
-    return in.ok();
+    return in.ok() || malformed();
 }
 
 }  // namespace
@@ -217,7 +232,10 @@ int ConvertTrendsToCsv(std::span<const std::uint8_t> logStore, CsvFolder& output
     int result = ZAVIK_G6X_NO_ERROR;
     while (ConvertBlock(in, slots, base, result)) {
     }
-    return result;
+    bool written = true;
+    for (Slot& slot : slots)
+        if (slot.file && !slot.file->close()) written = false;
+    return written ? result : ZAVIK_G6X_NO_WRITE_ACCESS;
 }
 
 int CopyEventsFile(std::span<const std::uint8_t> logStore, CsvFolder& output) {
@@ -230,7 +248,7 @@ int CopyEventsFile(std::span<const std::uint8_t> logStore, CsvFolder& output) {
         text.push_back(static_cast<char>(b));
     }
     file->write(text);
-    return ZAVIK_G6X_NO_ERROR;
+    return file->close() ? ZAVIK_G6X_NO_ERROR : ZAVIK_G6X_NO_WRITE_ACCESS;
 }
 
 }  // namespace g6x

@@ -15,6 +15,8 @@ class CsvFile {
 public:
     virtual ~CsvFile() = default;
     virtual void write(std::string_view text) = 0;
+    // Ends the file; false when any of it could not be written.
+    virtual bool close() { return true; }
 };
 
 // Where the output files are made.

@@ -249,7 +249,10 @@ bool ParseEvent(ByteCursor& in, ParsedEvent& e) {
     if (first < 0) return false;
     if (first == kCr) return true;
     if (first < '0' || first > '9') {
-        return SkipPast(in, ',', 10) && SkipPast(in, static_cast<char>(kCr), 11);
+        // Not recorded; the entry is passed over up to its line end, and the parse succeeds even
+        // when the data end on the way.
+        if (SkipPast(in, ',', 10)) SkipPast(in, static_cast<char>(kCr), 11);
+        return true;
     }
     std::uint64_t duration = 0;
     bool ok = true;

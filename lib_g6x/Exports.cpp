@@ -36,7 +36,11 @@ int IntoNewFile(const char* folder, const char* fileName, Download download) {
     std::FILE* file = nullptr;
     if (const int r = CreateTarget(folder, fileName, file); r != 0) return r;
     const int result = download(file);
-    std::fclose(file);
+    // A full disk often shows only when the buffered tail is written: a download is whole only
+    // when its file was flushed and closed without error.
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (result == ZAVIK_G6X_NO_ERROR && !(flushed && closed)) return ZAVIK_G6X_NO_WRITE_ACCESS;
     return result;
 }
 

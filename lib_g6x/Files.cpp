@@ -40,7 +40,7 @@ bool TemporaryFile::create(const char* folder, const char* name) {
 
 bool TemporaryFile::append(std::span<const std::uint8_t> bytes) {
     if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
-    std::fflush(file_);
+    if (std::fflush(file_) != 0) return false;
     content_.insert(content_.end(), bytes.begin(), bytes.end());
     return true;
 }

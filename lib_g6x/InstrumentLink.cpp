@@ -33,6 +33,7 @@ int InstrumentLink::OpenPort(const char* path, int rate) {
     if (!serial_->open(path, rate)) return ZAVIK_G6X_COMPORT_ALREADY_OPEN;
     rate_ = rate;
     open_ = true;
+    replyOpen_ = false;
     return ZAVIK_G6X_NO_ERROR;
 }
 
@@ -84,13 +85,26 @@ void InstrumentLink::WaitMs(std::uint32_t ms) { CurrentClock().sleepMs(ms); }
 
 bool InstrumentLink::ReadField(std::string& out, std::size_t maximum, std::uint32_t timeoutMs) {
     out.clear();
+    replyOpen_ = false;
     while (out.size() < maximum) {
         std::uint8_t c = 0;
         if (ReadBytes(&c, 1, timeoutMs) != 1) return false;
-        if (c == kCr || c == ',') return true;
+        if (c == kCr || c == ',') {
+            replyOpen_ = c == ',';
+            return true;
+        }
         out.push_back(static_cast<char>(c));
     }
+    replyOpen_ = true;
     return false;
+}
+
+void InstrumentLink::FinishReply() {
+    std::string rest;
+    // Bounded: a line that sends commas for ever costs at most this many fields.
+    for (std::size_t fields = 0; replyOpen_ && fields < kMaxReplyText; ++fields)
+        ReadField(rest, kMaxReplyText, kCharTimeoutMs);
+    replyOpen_ = false;
 }
 
 bool InstrumentLink::ReadText() { return ReadField(reply_, kMaxReplyText, kCharTimeoutMs); }
@@ -118,6 +132,7 @@ bool InstrumentLink::ExpectAck(std::uint32_t timeoutMs) {
 }
 
 bool InstrumentLink::SendCommand(std::string_view text) {
+    FinishReply();
     lastCommand_.assign(text);
     lastCommand_.push_back(static_cast<char>(kCr));
     ack_[0] = ack_[1] = 0;
@@ -201,6 +216,7 @@ bool InstrumentLink::ReceiveBlock(std::vector<std::uint8_t>& data, bool& last) {
 }
 
 bool InstrumentLink::ReceiveTransfer(const TransferSink& sink) {
+    FinishReply();
     if (!WriteText("0\r")) return false;
     int badInARow = 0;
     for (;;) {

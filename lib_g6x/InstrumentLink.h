@@ -102,6 +102,9 @@ private:
     bool Refused() const;
     bool CommandWithResends(std::string_view text, bool stopOnRefusal);
     bool ReceiveBlock(std::vector<std::uint8_t>& data, bool& last);
+    // Reads the fields of the current reply that nobody asked for, up to its closing CR, so that
+    // its tail, still arriving on a real line, is not taken for the next acknowledgement.
+    void FinishReply();
 
     std::unique_ptr<PosixSerialPort> serial_;
     Port* port_ = nullptr;
@@ -110,6 +113,8 @@ private:
     std::uint8_t ack_[2] = {0, 0};
     std::string lastCommand_;
     std::string reply_;
+    // The last field read ended with a comma (or filled its maximum): the reply goes on.
+    bool replyOpen_ = false;
 };
 
 // The leading decimal number of a text: blanks and a sign allowed; no digits give 0.

@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "G6xApi.h"
 
+#include <algorithm>
 #include <array>
 
 namespace g6x {
@@ -110,12 +111,14 @@ int WriteTrendBlocks(InstrumentLink& link, std::span<const std::uint8_t> data, B
         block.f32(offset);
         block.addRecords(1);
     }
-    // The instrument's counts are checked against what it actually sent.
-    if (definitions == 0 ? records != 0 : in.remaining() / (definitions * kEntrySize) < records) return kError;
+    // The instrument's count is checked against what it actually sent: the complete records
+    // that came are kept, and a shortfall is reported once they are written.
+    const std::uint64_t sent = definitions == 0 ? 0 : in.remaining() / (definitions * kEntrySize);
+    const auto complete = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, sent));
     if (!block.finish(target, ++blockNumber)) return kError;
 
     MonitorPlt plt(records);
-    for (std::uint32_t i = 1; i <= records; ++i) {
+    for (std::uint32_t i = 1; i <= complete; ++i) {
         block.start();
         block.tag(kTrendTime, 0);
         block.u48(static_cast<std::uint64_t>(i) * interval);
@@ -132,7 +135,7 @@ int WriteTrendBlocks(InstrumentLink& link, std::span<const std::uint8_t> data, B
         }
         if (!block.finish(target, ++blockNumber)) return kError;
     }
-    return ZAVIK_G6X_NO_ERROR;
+    return complete < records ? kError : ZAVIK_G6X_NO_ERROR;
 }
 
 int DownloadTrends(InstrumentLink& link, std::FILE* target, const char* folder, std::uint16_t& blockNumber) {

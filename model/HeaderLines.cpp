@@ -94,7 +94,8 @@ bool RegistraInterrupciones(std::string_view linea) {
     return BuscaClave(linea, "Interrupciones") != std::string_view::npos;
 }
 
-bool CanalEncendido(std::string_view linea) { return linea.find(" On ") != std::string_view::npos; }
+// " On " stands at bytes 55-58 of a channel line; the same text elsewhere does not switch it on.
+bool CanalEncendido(std::string_view linea) { return Contiene(linea, 55, " On "); }
 
 }  // namespace
 

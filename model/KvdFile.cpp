@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +35,8 @@ constexpr std::size_t kEventoV1 = 3 * 8;        // value, time, duration
 class Fuente {
 public:
     explicit Fuente(std::span<const std::uint8_t> todo) : memoria_(todo), total_(todo.size()) {}
-    Fuente(std::FILE* fichero, std::size_t tamano) : fichero_(fichero), total_(tamano), bufer_(kTrozo) {}
+    Fuente(std::FILE* fichero, std::size_t tamano, std::size_t trozo)
+        : fichero_(fichero), total_(tamano), bufer_(std::max<std::size_t>(trozo, 1)) {}
 
     // The bytes not yet consumed that are at hand.
     std::span<const std::uint8_t> Ventana() const {
@@ -70,7 +72,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kTrozo = 1 << 20;
     std::span<const std::uint8_t> memoria_;
     std::FILE* fichero_ = nullptr;
     std::size_t total_ = 0;
@@ -272,11 +273,60 @@ using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
 
 std::string Errno(const char* que) { return std::string(que) + ": " + std::strerror(errno); }
 
+// The file a save writes: the path itself, or the file its chain of symbolic links ends at, so the
+// link stays a link and its target gets the new data. Empty when the chain does not end.
+std::string DestinoDeGrabacion(const char* path) {
+    std::string destino = path;
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat st {};
+        if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return destino;
+        std::vector<char> enlace(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(destino.c_str(), enlace.data(), enlace.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= enlace.size()) return {};
+        std::string siguiente(enlace.data(), static_cast<std::size_t>(n));
+        const auto barra = destino.rfind('/');
+        if (!siguiente.starts_with('/') && barra != std::string::npos) siguiente = destino.substr(0, barra + 1) + siguiente;
+        destino = std::move(siguiente);
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// The process's file creation mask. Reading it means setting it: it is put back at once.
+mode_t MascaraDeCreacion() {
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return mascara;
+}
+
+// The mode the saved file gets: an existing file keeps its own, a new one follows the umask.
+// Refuses (nullopt, with the reason) a file the user may not write: one the system would not let
+// them write, or one marked read-only by having no write permission at all.
+std::optional<mode_t> ModoDeGrabacion(const std::string& destino, std::string& motivo) {
+    struct stat st {};
+    if (::stat(destino.c_str(), &st) != 0) {
+        if (errno == ENOENT) return static_cast<mode_t>(0666 & ~MascaraDeCreacion());
+        motivo = Errno(destino.c_str());
+        return std::nullopt;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(destino.c_str(), W_OK) != 0) {
+        motivo = destino + ": the file is read-only";
+        return std::nullopt;
+    }
+    return static_cast<mode_t>(st.st_mode & 07777);
+}
+
 }  // namespace
 
 ReadResult LeeDatosKVD(std::span<const std::uint8_t> datos, ListaRegistros& registros, ListaPantallas& pantallas,
                        Configuration* cfg) {
     Fuente fuente(datos);
+    return LeeFuente(fuente, registros, pantallas, cfg);
+}
+
+ReadResult LeeFlujoKVD(std::FILE* fichero, std::size_t tamano, std::size_t trozo, ListaRegistros& registros,
+                       ListaPantallas& pantallas, Configuration* cfg) {
+    Fuente fuente(fichero, tamano, trozo);
     return LeeFuente(fuente, registros, pantallas, cfg);
 }
 
@@ -296,8 +346,8 @@ lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, L
         std::fputs("Cannot open input file.\n", stderr);
         return {lumetra::ReadStatus::CannotOpen, lumetra::Errno(path), 0};
     }
-    lumetra::Fuente fuente(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-    return lumetra::LeeFuente(fuente, registros, pantallas, cfg);
+    return lumetra::LeeFlujoKVD(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0,
+                                lumetra::kTrozoLecturaKVD, registros, pantallas, cfg);
 }
 
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
@@ -306,14 +356,18 @@ bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const Li
         if (error) *error = std::move(motivo);
         return false;
     };
-    std::string temporal = std::string(path) + ".XXXXXX";
+    const std::string destino = lumetra::DestinoDeGrabacion(path);
+    if (destino.empty()) return falla(lumetra::Errno(path));
+    std::string motivoModo;
+    const std::optional<mode_t> modo = lumetra::ModoDeGrabacion(destino, motivoModo);
+    if (!modo) return falla(motivoModo);
+    std::string temporal = destino + ".XXXXXX";
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) {
         std::fputs("Cannot open output file.\n", stderr);
         return falla(lumetra::Errno(path));
     }
-    struct stat st {};
-    ::fchmod(fd, ::stat(path, &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ::fchmod(fd, *modo);
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
         const std::string motivo = lumetra::Errno(temporal.c_str());
@@ -329,7 +383,7 @@ bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const Li
         ok = false;
         motivo = lumetra::Errno("close failed");
     }
-    if (ok && std::rename(temporal.c_str(), path) != 0) {
+    if (ok && std::rename(temporal.c_str(), destino.c_str()) != 0) {
         ok = false;
         motivo = lumetra::Errno("rename failed");
     }

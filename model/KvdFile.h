@@ -10,7 +10,9 @@
 // A record is its kind byte, f64 Tiempo and the payload of its class. Nothing in the file
 // gives a record's length, so reading stops at the first record it cannot decode.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -38,6 +40,15 @@ struct ReadResult {
 ReadResult LeeDatosKVD(std::span<const std::uint8_t> datos, ListaRegistros& registros, ListaPantallas& pantallas,
                        Configuration* cfg);
 
+// The chunk in which a data file is read from disk, so a large recording is never held twice.
+inline constexpr std::size_t kTrozoLecturaKVD = std::size_t{1} << 20;
+
+// Reads a data file of `tamano` bytes (as announced; the stream may differ) from an open stream,
+// `trozo` bytes at a time; the window grows when a record is longer than a chunk. Gives what
+// LeeDatosKVD gives for the same bytes held in memory.
+ReadResult LeeFlujoKVD(std::FILE* fichero, std::size_t tamano, std::size_t trozo, ListaRegistros& registros,
+                       ListaPantallas& pantallas, Configuration* cfg);
+
 // The bytes of a KVD file of a recording.
 std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pantallas, const Configuration& cfg);
 
@@ -49,7 +60,9 @@ lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, L
                                   Configuration* cfg);
 
 // Writes a recording as a KVD file: to a temporary file beside the target, renamed over it only
-// when everything was written. False (with the reason in `error`) when anything failed; an
-// earlier file at the path is then left as it was.
+// when everything was written. A symbolic link is saved through: its target gets the data. An
+// existing file keeps its mode, a new one is created under the umask, and a file the user may not
+// write (or marked read-only) is refused. False (with the reason in `error`) when anything failed;
+// an earlier file at the path is then left as it was.
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
                      const Configuration* cfg, std::string* error = nullptr);

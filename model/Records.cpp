@@ -275,8 +275,8 @@ void PerfilRMS::LeeFichero(ByteReader& in) {
     HayMax = in.u8() != 0;
     HayMedia = in.u8() != 0;
     HayMin = in.u8() != 0;
-    const int n = LeeNumeroCanales(in);
-    for (int c = 0; c < n && in.ok(); ++c) {
+    (void)in.i32();  // the channel count: a profile always holds eight channels, whatever it says
+    for (int c = 0; c < kNumCanales && in.ok(); ++c) {
         Canal[c] = in.u8() != 0;
         if (!Canal[c]) continue;
         if (HayMax) LeeSerie(in, SerieMax[c]);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "RecordPool.h"
 #include "TDateTime.h"
 
 namespace lumetra {
@@ -34,10 +33,6 @@ public:
 
     BaseEvent() = default;
     virtual ~BaseEvent() = default;
-
-    // Records come from the record pool; deleting one through any base pointer returns it there.
-    static void* operator new(std::size_t size) { return lumetra::AllocateRecord(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { lumetra::FreeRecord(p, size); }
 
     // Writes the kind code, the time stamp and the payload of the record's class.
     virtual void EscribeFichero(lumetra::ByteWriter& out) const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "NumberFormat.h"
 #include "NumberText.h"
 
 namespace lumetra {
@@ -26,9 +27,8 @@ std::string TextoConPrefijo(float valor, std::string_view separador) {
         w = v * 0.001;
         prefijo = 'k';
     }
-    if (w == 0) w = 0;  // no "-0.00"
-    std::string texto = FormatFixed(w, 2);
-    if (const auto punto = texto.find('.'); punto != std::string::npos) texto.replace(punto, 1, separador);
+    // Ties round half away from zero ("230.13" for 230.125), as the class library's formatter does.
+    std::string texto = FormatNumber("0.00", w, separador, "");
     texto += ' ';
     texto += prefijo;
     return texto;

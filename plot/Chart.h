@@ -49,7 +49,13 @@ struct ChartLook {
     QColor frameColor = Qt::black;
     int frameWidth = 1;
     bool view3D = false;  // oblique depth for the bar series, drawn one behind the other
-    double depthPercent = 15;  // depth as percent of the plot width
+    double depthPercent = 15;  // depth as percent of the plot width (charts without bars)
+    // The 3-D view of bar series: each bar series stands in its own row in depth. Elevation and
+    // rotation in degrees (360 minus the tilt of the view and its turn about the vertical) give
+    // the direction of the depth; zoom in percent (at most 100) shrinks the whole box.
+    double elevation3D = 338;
+    double rotation3D = 330;
+    double zoom3D = 100;
     QString decimalSeparator = QStringLiteral(".");
     DateTimeFormatSettings dateTimeSettings;
 };

@@ -41,6 +41,7 @@ private:
     void placeTitle();
     void placeLegend();
     void placeDepth();
+    bool placeBarRows();
     void reserveBottomAxis();
     void collectTextLabels();
     void placeVerticalAxis(AxisSide side);
@@ -48,6 +49,7 @@ private:
     void placePlot();
     void mapAxes();
     void labelBottomAxis();
+    void staggerTextLabels(const std::function<double(const std::string&)>& extent);
     LabelRequest labelRequest(const ChartAxis& axis, double length, bool dateTime) const;
 
     const Chart& chart_;
@@ -115,10 +117,37 @@ void LayoutBuilder::placeLegend() {
 void LayoutBuilder::placeDepth() {
     const ChartLook& look = chart_.look();
     if (!look.view3D) return;
+    if (placeBarRows()) return;
     const double d = (right_ - left_) * look.depthPercent / 100;
     L_.depth = QPointF(d, -d * 0.5);
     top_ -= L_.depth.y();
     right_ -= L_.depth.x();
+}
+
+// The 3-D view of bar series: the box shrinks by the zoom, then each active bar series gets a
+// row in depth, one mark high, so that the marks of a column stand clear of each other.
+bool LayoutBuilder::placeBarRows() {
+    const ChartLook& look = chart_.look();
+    int rows = 0;
+    const ChartSeries* first = nullptr;
+    for (const ChartSeries* s : series_) {
+        if (s->kind() != SeriesKind::Bar || !s->isActive()) continue;
+        if (first == nullptr) first = s;
+        ++rows;
+    }
+    if (rows == 0) return false;
+    const QRectF box = ZoomBox(QRectF(QPointF(left_, top_), QPointF(right_, bottom_)), look.zoom3D);
+    left_ = box.left();
+    top_ = box.top();
+    right_ = box.right();
+    bottom_ = box.bottom();
+    const MarksLook& marks = first->marks();
+    const double markHeight = QFontMetricsF(LogicalFont(marks.font)).lineSpacing() + 2 + marks.arrowLength;
+    L_.bars3D = ComputeBars3D(look.elevation3D, look.rotation3D, rows, markHeight, box.size());
+    L_.depth = L_.bars3D.depth();
+    top_ -= L_.depth.y();
+    right_ -= L_.depth.x();
+    return true;
 }
 
 // The bottom axis' room (ticks, labels and title) comes before the plot height is known.
@@ -134,7 +163,10 @@ void LayoutBuilder::reserveBottomAxis() {
     if (st.labelStyle != LabelStyle::None) {
         // Hidden labels leave their ticks, which still take room.
         bx.room += std::max(0, st.tickLength);
-        if (st.labelsVisible) bx.room += 1 + textLabelLines_ * QFontMetricsF(LogicalFont(st.labelFont)).lineSpacing();
+        // Under 3-D bars, text labels that would collide alternate between two lines.
+        const int lines = L_.bars3D.rows > 0 && st.labelStyle == LabelStyle::Text ? 2 * textLabelLines_
+                                                                                     : textLabelLines_;
+        if (st.labelsVisible) bx.room += 1 + lines * QFontMetricsF(LogicalFont(st.labelFont)).lineSpacing();
     }
     if (!st.title.trimmed().isEmpty()) bx.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
 }
@@ -246,9 +278,36 @@ void LayoutBuilder::labelBottomAxis() {
         r.extent = extent;
         r.gap = 6;
         bx.labels = ComputeAxisLabels(r);
+    } else if (st.labelStyle == LabelStyle::Text && L_.bars3D.rows > 0) {
+        staggerTextLabels(extent);
     } else if (st.labelStyle == LabelStyle::Text) {
         bx.labels = DropOverlappingLabels(std::move(textLabels_), (bx.p1 - bx.p0) / (bx.hi - bx.lo), extent, 4);
     }
+}
+
+// Every class of a 3-D bar chart keeps its label: on one line when they fit, else alternating
+// between two lines (still dropping those that collide with the label two places before).
+void LayoutBuilder::staggerTextLabels(const std::function<double(const std::string&)>& extent) {
+    AxisGeometry& bx = L_.axis(AxisSide::Bottom);
+    const double scale = (bx.p1 - bx.p0) / (bx.hi - bx.lo);
+    // Every bar series labels the same classes: one label per class.
+    textLabels_.erase(std::unique(textLabels_.begin(), textLabels_.end(),
+                                  [](const AxisLabel& a, const AxisLabel& b) { return a.value == b.value; }),
+                      textLabels_.end());
+    const std::size_t all = textLabels_.size();
+    std::vector<AxisLabel> single = DropOverlappingLabels(textLabels_, scale, extent, 4);
+    if (single.size() == all) {
+        bx.labels = std::move(single);
+        return;
+    }
+    std::vector<AxisLabel> even, odd;
+    for (std::size_t i = 0; i < all; ++i) (i % 2 == 0 ? even : odd).push_back(textLabels_[i]);
+    even = DropOverlappingLabels(std::move(even), scale, extent, 4);
+    odd = DropOverlappingLabels(std::move(odd), scale, extent, 4);
+    bx.labels = std::move(even);
+    bx.staggerFrom = bx.labels.size();
+    bx.labels.insert(bx.labels.end(), odd.begin(), odd.end());
+    bx.staggered = true;
 }
 
 LabelRequest LayoutBuilder::labelRequest(const ChartAxis& axis, double length, bool dateTime) const {

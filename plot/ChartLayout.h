@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AxisLabels.h"
+#include "Bars3D.h"
 #include "ChartAxis.h"
 #include "ChartSeries.h"
 
@@ -25,6 +26,8 @@ struct AxisGeometry {
     double p0 = 0, p1 = 1;  // pixel of lo and of hi along the axis
     bool dateTime = false;
     bool padded = false;    // the range was widened so that markers at its ends fit
+    bool staggered = false;  // text labels on two lines (3-D bars): from staggerFrom on, the lower
+    std::size_t staggerFrom = 0;
     std::vector<AxisLabel> labels;  // also when the label texts are hidden: the grid stands on them
     QRectF band;  // line, labels and title, for the hit test
     double room = 0;  // room taken across the axis outside the plot
@@ -37,6 +40,7 @@ struct ChartLayout {
     QSizeF size;
     QRectF plot;
     QPointF depth;  // offset of the back wall in the 3-D view
+    Bars3DGeometry bars3D;  // the rows of the 3-D bar view; no rows without bar series
     AxisGeometry axes[3];
     QRectF titleRect;
     QRectF legendRect;

@@ -182,17 +182,29 @@ void ChartPainter::paintTitle() {
                     look.titleAlignment | Qt::AlignVCenter, look.titleLines[i]);
 }
 
-// The back wall of the 3-D view and the edges joining it to the front.
+// The back wall of the 3-D view and the edges joining it to the front; with bar rows, also the
+// floor they stand on and the left wall, in the same projection.
 void ChartPainter::paintBackWall() {
     const ChartLook& look = chart_.look();
     if (!look.view3D) return;
     const QRectF& plot = L_.plot;
+    const QPointF d = L_.depth;
     p_.setPen(QPen(look.frameColor, look.frameWidth));
+    if (L_.bars3D.rows > 0) {
+        p_.setBrush(look.background);
+        p_.drawRect(plot.translated(d));
+        p_.setBrush(look.background.darker(108));
+        p_.drawPolygon(QPolygonF({plot.topLeft(), plot.topLeft() + d, plot.bottomLeft() + d, plot.bottomLeft()}));
+        p_.setBrush(look.background.darker(115));
+        p_.drawPolygon(
+            QPolygonF({plot.bottomLeft(), plot.bottomLeft() + d, plot.bottomRight() + d, plot.bottomRight()}));
+        return;
+    }
     p_.setBrush(Qt::NoBrush);
-    p_.drawRect(plot.translated(L_.depth));
-    p_.drawLine(plot.topLeft(), plot.topLeft() + L_.depth);
-    p_.drawLine(plot.bottomLeft(), plot.bottomLeft() + L_.depth);
-    p_.drawLine(plot.bottomRight(), plot.bottomRight() + L_.depth);
+    p_.drawRect(plot.translated(d));
+    p_.drawLine(plot.topLeft(), plot.topLeft() + d);
+    p_.drawLine(plot.bottomLeft(), plot.bottomLeft() + d);
+    p_.drawLine(plot.bottomRight(), plot.bottomRight() + d);
 }
 
 // Grid lines at the labels (laid out also where their texts are hidden).
@@ -210,6 +222,8 @@ void ChartPainter::paintGrid() {
                 p_.drawLine(QPointF(px, plot.top()) + L_.depth, QPointF(px, plot.bottom()) + L_.depth);
             } else {
                 if (px < plot.top() || px > plot.bottom()) continue;
+                // Across the left wall first, then along the back wall.
+                if (L_.bars3D.rows > 0) p_.drawLine(QPointF(plot.left(), px), QPointF(plot.left(), px) + L_.depth);
                 p_.drawLine(QPointF(plot.left(), px) + L_.depth, QPointF(plot.right(), px) + L_.depth);
             }
         }
@@ -347,9 +361,13 @@ void ChartPainter::paintBars(const ChartSeries& s) {
     const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
     const QPointF shift = laneShift(s);
     const double slot = (bx.p1 - bx.p0) / std::max(1, i1 - i0);
-    const double width = std::max(1.0, slot * s.barWidthPercent() / 100);
-    const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
     const bool view3D = chart_.look().view3D;
+    const bool rows3D = view3D && L_.bars3D.rows > 0;
+    const double width = rows3D ? BarWidth3D(slot, s.barWidthPercent(), L_.bars3D)
+                                : std::max(1.0, slot * s.barWidthPercent() / 100);
+    // A block takes most of its row's depth, leaving a gap before the row behind.
+    const QPointF block = rows3D ? L_.bars3D.row * 0.6 : laneDepth_;
+    const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
     for (int i = i0; i < i1; ++i) {
         const double cx = bx.toPixel(s.x(i)), top = vy.toPixel(s.y(i));
         if (!std::isfinite(cx) || !std::isfinite(top)) continue;
@@ -359,11 +377,10 @@ void ChartPainter::paintBars(const ChartSeries& s) {
         p_.setPen(QPen(fill.darker(160), 1));
         if (view3D) {  // the side and the top of the block
             p_.setBrush(fill.darker(125));
-            p_.drawPolygon(QPolygonF({bar.topRight(), bar.topRight() + laneDepth_, bar.bottomRight() + laneDepth_,
-                                      bar.bottomRight()}));
-            p_.setBrush(fill.lighter(115));
             p_.drawPolygon(
-                QPolygonF({bar.topLeft(), bar.topLeft() + laneDepth_, bar.topRight() + laneDepth_, bar.topRight()}));
+                QPolygonF({bar.topRight(), bar.topRight() + block, bar.bottomRight() + block, bar.bottomRight()}));
+            p_.setBrush(fill.lighter(115));
+            p_.drawPolygon(QPolygonF({bar.topLeft(), bar.topLeft() + block, bar.topRight() + block, bar.topRight()}));
         }
         p_.setBrush(fill);
         p_.drawRect(bar);
@@ -392,7 +409,8 @@ void ChartPainter::paintMarks(bool clipped) {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     p_.save();
     if (clipped) p_.setClipRect(markerClip(), Qt::IntersectClip);
-    for (const ChartSeries* sp : series_) {
+    // Back rows first, so that the marks of the front rows stand over them.
+    for (const ChartSeries* sp : drawingOrder()) {
         const ChartSeries& s = *sp;
         if (!s.isActive() || !s.marks().visible || s.marks().clipped != clipped) continue;
         if (s.kind() != SeriesKind::Point && s.kind() != SeriesKind::Bar) continue;
@@ -416,6 +434,13 @@ void ChartPainter::paintFrame() {
     if (!look.frameVisible) return;
     p_.setPen(QPen(look.frameColor, look.frameWidth));
     p_.setBrush(Qt::NoBrush);
+    // Under 3-D bars the front plane has only its floor and left edges: its top and right edges
+    // would cut through the rows behind it.
+    if (L_.bars3D.rows > 0) {
+        p_.drawLine(L_.plot.topLeft(), L_.plot.bottomLeft());
+        p_.drawLine(L_.plot.bottomLeft(), L_.plot.bottomRight());
+        return;
+    }
     p_.drawRect(L_.plot);
 }
 
@@ -480,14 +505,16 @@ void ChartPainter::paintAxisLabels(AxisSide side) {
     const int align = side == AxisSide::Left    ? Qt::AlignRight
                       : side == AxisSide::Right ? Qt::AlignLeft
                                                 : Qt::AlignHCenter;
-    for (const auto& label : g.labels) {
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+        const AxisLabel& label = g.labels[i];
         const double px = g.toPixel(label.value);
         if (px < from || px > to) continue;
         const QStringList lines =
             TextLines(QString::fromStdString(label.text), side == AxisSide::Bottom && st.labelsMultiLine);
         const double w = TextWidth(fm, lines) + 2, h = fm.lineSpacing() * lines.size();
+        const double lower = g.staggered && i >= g.staggerFrom ? h : 0;
         QRectF box;
-        if (side == AxisSide::Bottom) box = QRectF(px - w / 2, edge + st.tickLength + 1, w, h);
+        if (side == AxisSide::Bottom) box = QRectF(px - w / 2, edge + st.tickLength + 1 + lower, w, h);
         else if (side == AxisSide::Left) box = QRectF(edge - st.tickLength - 2 - w, px - h / 2, w, h);
         else box = QRectF(edge + st.tickLength + 2, px - h / 2, w, h);
         p_.drawText(box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));

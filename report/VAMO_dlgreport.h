@@ -1,10 +1,30 @@
 #pragma once
 // The "Report Writer Assistant" dialog. Created last at start-up; its constructor has the main
-// window open the data file named on the command line, once every form exists.
+// window open the data file named on the command line, once every form exists. The same object
+// carries the page layout (cells, header, logo), the report writer and the page printers that the
+// main window's Print command uses without showing the dialog.
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
+
+#include "FormatSettings.h"
+#include "GeometriaInforme.h"
+#include "LienzoImpresion.h"
+#include "VentanaInforme.h"
+
+class GraficosPanel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace lumetra::plot {
+class Chart;
+}
 
 class TDlgInforme : public QDialog {
     Q_OBJECT
@@ -14,4 +34,101 @@ public:
                          QWidget* parent = nullptr);
 
     void FormCreate();
+
+    // Controls.
+    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr, *GroupBox4 = nullptr;
+    // The day lists carry each day (a whole date number) and the hour lists each hour as item data.
+    QComboBox *SelDiaInic = nullptr, *SelHoraInic = nullptr, *SelDiaFin = nullptr, *SelHoraFin = nullptr;
+    QCheckBox *ImprimirTitulo = nullptr, *CBLogotipo = nullptr;
+    QLineEdit* EditLogotipo = nullptr;
+    QPushButton* BotonBuscarLogo = nullptr;
+    QComboBox* SelIntervalo = nullptr;
+    QCheckBox* ForzarLimites = nullptr;
+    QCheckBox *CBVoltsAmps = nullptr, *CBArmonicos = nullptr, *CBFreqUnb = nullptr, *CBUnbalance = nullptr,
+              *CBPotencia = nullptr, *CBFlicker = nullptr, *CBEnergia = nullptr, *CBMainsSign = nullptr,
+              *CBArmPotencia = nullptr, *CBDipsSwells = nullptr, *CBStatistics = nullptr, *CBTransit = nullptr,
+              *CBEventProf = nullptr, *CBWaveform = nullptr;
+    QComboBox *ComboArmonicos = nullptr, *ComboArmPotencia = nullptr;
+    QPushButton *BotonInformeOK = nullptr, *Button2 = nullptr;
+    QLabel *CadenaNombreFichero = nullptr, *CadenaFecha = nullptr;
+    QLabel* Image = nullptr;
+
+    // Fields.
+    std::array<TDateTime, 11> DuracionIntervalo{};
+    QString FicheroLogotipo;
+    bool LogotipoImpreso = false;
+    // The number and date formats of the user's locale, and today's date (tests fix both).
+    lumetra::FormatSettings Formatos;
+    std::function<TDateTime()> Hoy;
+
+    // Shows the dialog modally for a data window; OK prints the report.
+    int Muestra(lumetra::informe::VentanaInforme& ventana);
+    // Prepares every control from the data window.
+    void FormShow(lumetra::informe::VentanaInforme& ventana);
+    void SelDiaInicChange();
+    void SelDiaFinChange();
+    void SelHoraInicChange();
+    void SelHoraFinChange();
+    void CBLogotipoClick();
+    void BotonBuscarLogoClick();
+    void CBArmonicosClick();
+    void CBArmPotenciaClick();
+    void Button2Click();
+    // The report writer: prints the report of the window the dialog was prepared for.
+    void BotonInformeOKClick();
+    // The span chosen in the dialog.
+    lumetra::informe::EleccionSpan EleccionActual() const;
+
+    // Page layout.
+    int ImprimeCabecera(lumetra::informe::Lienzo& c, const QString& titulo, const QString& fichero);
+    void ImprimeLogotipo(lumetra::informe::Lienzo& c, int x, int y, int alto);
+    int CompruebaSaltoPagina(lumetra::informe::Lienzo& c, int cuenta, const QString& fichero);
+    QString TextoIntervalo(TDateTime desde, TDateTime hasta) const;
+    static void BorraBordes(lumetra::informe::Lienzo& c, int izquierda, int arriba, int derecha, int abajo);
+    // A chart drawn 1000 units wide and `mh` high, stretched into the cell, its edges whitened.
+    static void ColocaGrafico(lumetra::informe::Lienzo& c, lumetra::plot::Chart& grafico,
+                              const lumetra::informe::Rectangulo& celda, int mh);
+
+    // Page printers: each draws on the open job for the data window.
+    void ImprimeSumario(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, TDateTime desde,
+                        TDateTime hasta);
+    void ImprimeHojaGraficos(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int panel);
+    void ImprimeFrecuencia(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    void ImprimeEstadisticas(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    void ImprimeDips(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    void ImprimeVRT(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    void ImprimeTransitorios(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    // The page printer of a page index; false for a page that has none here.
+    bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
+
+    // Looks of the report's scratch chart.
+    void FormatoEjes(lumetra::plot::Chart& grafico);
+    void FormatoGrafico(lumetra::plot::Chart& grafico);
+    void FormatoGraficoTransitorio(lumetra::plot::Chart& grafico);
+    void FormatoGraficoEstadistica(lumetra::plot::Chart& grafico);
+    void FormatoGraficoDips(lumetra::plot::Chart& grafico);
+
+    // The report body on an open job: summary, groups and the charts after them.
+    void EscribeInforme(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+
+    // The caption of a hidden label of the main window's string table; `porDefecto` without one.
+    QString CadenaPrincipal(const char* nombre, const QString& porDefecto) const;
+
+private:
+    void CreaControles();
+    void LlenaHoras(QComboBox* horas, const QComboBox* dias, bool ultima);
+    void MarcaFamilias(const lumetra::ContadoresRegistros& c, const ListaRegistros& registros);
+    QString TituloPagina(lumetra::informe::VentanaInforme& v) const;
+    void ImprimeGraficosEnRejilla(lumetra::informe::Lienzo& c, const QList<lumetra::plot::Chart*>& graficos);
+    // The transients of a group, each in its own chart; returns the cells used on the page.
+    int ImprimeTransitoriosGrupo(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v,
+                                 lumetra::plot::Chart& scratch, const lumetra::informe::GrupoInforme& g, int n);
+    // The RMS profiles of a group, one chart per channel; returns the cells used on the page.
+    int ImprimePerfiles(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, lumetra::plot::Chart& scratch,
+                        const lumetra::informe::GrupoInforme& g, int n, FlagsCanal& leyendas);
+    void ImprimeGraficoEnRectangulo(lumetra::informe::Lienzo& c, lumetra::plot::Chart* grafico,
+                                    const lumetra::informe::Rectangulo& r);
+
+    lumetra::informe::VentanaInforme* ventana_ = nullptr;
+    const ListaRegistros* registros_ = nullptr;
 };

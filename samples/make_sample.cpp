@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -72,6 +73,43 @@ void SetScalar(Desequilibrio& d, double mean, double spread) {
     d.Maximo = static_cast<float>(mean + spread);
 }
 
+// An energy counter: it adds the energy of the interval to what it held before.
+void Accumulate(Medida& m, int c, double energy) {
+    static std::map<std::pair<char, int>, double> counters;
+    double& sum = counters[{m.Clase, c}];
+    sum += energy;
+    Set(m, c, sum, 0);
+}
+
+// Sequence components, the remaining power kinds, mains signalling and the short-term flicker.
+void AddPowerQuality(ListaRegistros& list, TDateTime t, Random& rnd, double load) {
+    SetScalar(Add<DesequilibrioAneg>(list, t), 2.0 + 4.0 * load + rnd.Uniform(0, 0.5), 0.6);
+    SetScalar(Add<SequencePosVolt>(list, t), 235.0 - 8.0 * load + rnd.Uniform(-0.5, 0.5), 1.0);
+    SetScalar(Add<SequenceNegVolt>(list, t), 0.8 + 1.4 * load + rnd.Uniform(0, 0.2), 0.3);
+    SetScalar(Add<SequenceZeroVolt>(list, t), 0.4 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
+    SetScalar(Add<SequencePosAmp>(list, t), 160.0 * load + rnd.Uniform(-2, 2), 8.0);
+    SetScalar(Add<SequenceNegAmp>(list, t), 6.0 * load + rnd.Uniform(0, 0.5), 1.0);
+    SetScalar(Add<SequenceZeroAmp>(list, t), 4.0 * load + rnd.Uniform(0, 0.5), 1.0);
+    auto& dpf = Add<DFactorPotencia>(list, t);
+    auto& distortion = Add<DPotencia>(list, t);
+    auto& signal1V = Add<Mains1V>(list, t);
+    auto& signal2V = Add<Mains2V>(list, t);
+    auto& signal1 = Add<Mains1>(list, t);
+    auto& signal2 = Add<Mains2>(list, t);
+    auto& short1 = Add<Pst1min>(list, t);
+    for (int p = 0; p < 4; ++p) {
+        Set(dpf, p, 0.96 - 0.03 * load + rnd.Uniform(-0.01, 0.01), 0.015);
+        Set(distortion, p, (p == 3 ? 3 : 1) * (1800.0 * load + rnd.Uniform(0, 150)), 300.0);
+        if (p == 3) continue;
+        Set(signal1V, p, 1.1 + 0.4 * load + rnd.Uniform(0, 0.2), 0.3);
+        Set(signal2V, p, 0.6 + 0.2 * load + rnd.Uniform(0, 0.1), 0.2);
+        Set(signal1, p, 0.5 + 0.2 * load + rnd.Uniform(0, 0.1), 0.1);
+        Set(signal2, p, 0.25 + 0.1 * load + rnd.Uniform(0, 0.05), 0.05);
+        short1.Presente[p] = true;
+        short1.Valor[p] = static_cast<float>(0.3 + 0.6 * load + rnd.Uniform(0, 0.3));
+    }
+}
+
 // The measured values of one interval.
 void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupted) {
     const double load = Load(t);
@@ -115,9 +153,9 @@ void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupte
         Set(apparent, p, s, s * 0.12);
         Set(factor, p, pf[p], 0.02);
         Set(cosphi, p, std::min(1.0, pf[p] + 0.015), 0.02);
-        Set(eActive, p, pw / 6, 0);
-        Set(eReactive, p, q / 6, 0);
-        Set(eApparent, p, s / 6, 0);
+        Accumulate(eActive, p, pw / 6);
+        Accumulate(eReactive, p, q / 6);
+        Accumulate(eApparent, p, s / 6);
         totals[0] += pw;
         totals[1] += q;
         totals[2] += s;
@@ -127,15 +165,16 @@ void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupte
     Set(apparent, 3, totals[2], totals[2] * 0.1);
     Set(factor, 3, totals[0] / totals[2], 0.02);
     Set(cosphi, 3, std::min(1.0, totals[0] / totals[2] + 0.015), 0.02);
-    Set(eActive, 3, totals[0] / 6, 0);
-    Set(eReactive, 3, totals[1] / 6, 0);
-    Set(eApparent, 3, totals[2] / 6, 0);
+    Accumulate(eActive, 3, totals[0] / 6);
+    Accumulate(eReactive, 3, totals[1] / 6);
+    Accumulate(eApparent, 3, totals[2] / 6);
 
     auto& pst = Add<Pst>(list, t);
     for (int p = 0; p < 3; ++p) {
         pst.Presente[p] = true;
         pst.Valor[p] = static_cast<float>(0.25 + 0.5 * load + rnd.Uniform(0, 0.25) + (interrupted ? 2.0 : 0.0));
     }
+    AddPowerQuality(list, t, rnd, load);
 }
 
 // Harmonic spectra of voltages and currents in percent of the fundamental, orders 0 to 50.
@@ -154,6 +193,36 @@ void AddSpectrum(ListaRegistros& list, TDateTime t, Random& rnd) {
             const double level = (current ? 30.0 * load : 3.5) * odd * triplen / n;
             v[n] = static_cast<float>(level * rnd.Uniform(0.8, 1.2));
         }
+    }
+}
+
+// The K-factor and the phase angles of the harmonics, and the harmonics of power with their THD
+// and K-factor, from the load alone (no draw of the random sequence).
+void AddHarmonicExtras(ListaRegistros& list, TDateTime t) {
+    const double load = Load(t);
+    auto& kFactor = Add<KFactorA>(list, t);
+    auto& angles = Add<EspectroF>(list, t);
+    auto& power = Add<EspectroW>(list, t);
+    auto& powerThd = Add<DistorsionW>(list, t);
+    auto& powerK = Add<KFactorW>(list, t);
+    for (int p = 0; p < 3; ++p) {
+        Set(kFactor, 4 + p, 1.4 + 2.2 * load + 0.05 * p, 0.2);
+        Set(powerThd, p, 1.5 + 4.0 * load + 0.1 * p, 0.3);
+        Set(powerK, p, 1.1 + 0.8 * load, 0.1);
+        for (int c : {p, 4 + p}) {
+            // Voltage angles hold two values before order 1, current angles one.
+            angles.Presente[c] = true;
+            const int first = c < 4 ? 2 : 1;
+            angles.Valores[c].assign(51 + first, 0.0f);
+            for (int n = 1; n <= 50; ++n) {
+                const double angle = std::fmod(n * (37.0 + 11.0 * p) + 90.0 * load + (c >= 4 ? 25.0 : 0.0), 360.0) - 180.0;
+                angles.Valores[c][n - 1 + first] = static_cast<float>(angle);
+            }
+        }
+        power.Presente[p] = true;
+        power.Valores[p].assign(51, 0.0f);
+        power.Valores[p][1] = 100.0f;
+        for (int n = 2; n <= 50; ++n) power.Valores[p][n] = static_cast<float>((n % 2 ? 12.0 : 2.0) * load / n);
     }
 }
 
@@ -193,7 +262,8 @@ void AddTransient(ListaRegistros& list, TDateTime t, int phase) {
             const double angle = 2 * std::numbers::pi * 50 * i / 25600.0 - p * 2 * std::numbers::pi / 3;
             double v = 325.0 * std::sin(angle);
             if (p == phase && i >= 200 && i < 230) v += 480.0 * std::exp(-(i - 200) / 6.0) * std::cos((i - 200) * 1.3);
-            tr.Muestras[p].push_back(static_cast<float>(v));
+            // The instrument stores raw samples: volts times 45.254833.
+            tr.Muestras[p].push_back(static_cast<float>(v * 45.254833));
         }
     }
 }
@@ -254,6 +324,7 @@ int main(int argc, char** argv) {
         const bool interrupted = t <= interruptionStart && interruptionStart < t + 10 * kMinute;
         AddInterval(list, t, rnd, interrupted);
         if (i % 6 == 0) AddSpectrum(list, t, rnd);
+        if (i % 6 == 0) AddHarmonicExtras(list, t);
         if (i % 12 == 0) {
             auto& plt = Add<Plt>(list, t);
             for (int p = 0; p < 3; ++p) {
@@ -274,6 +345,22 @@ int main(int argc, char** argv) {
     auto& vrt = Add<VRT>(list, start + 5 + 17 * 60 * kMinute + 45 * kMinute + 9.0 * kSecond);
     vrt.Canal = 0;
     vrt.Valor = 9.2f;
+    // More events over the week, so that the Dips and Swells classes and the 24-hour rapid
+    // change counts have something to show.
+    const struct {
+        double day, hour, value, seconds;
+    } moreDips[] = {{0.4, 7.2, 201.0, 0.04}, {1.6, 18.9, 140.0, 1.8}, {2.3, 9.1, 60.0, 12.0},
+                    {3.7, 16.4, 188.0, 0.3}, {4.2, 8.3, 205.0, 0.07}, {5.5, 12.6, 175.0, 0.7},
+                    {6.1, 20.2, 150.0, 25.0}, {6.6, 6.8, 199.0, 0.09}};
+    for (const auto& d : moreDips) {
+        AddVoltageEvent<Dip>(list, start + d.day + d.hour / 24, static_cast<int>(d.day) % 3, d.value, d.seconds);
+    }
+    const double rapid[][2] = {{1.3, 7.4}, {1.5, 12.3}, {2.4, 8.8}, {2.45, 13.1}, {3.2, 7.0}, {4.8, 11.9}};
+    for (const auto& r : rapid) {
+        auto& change = Add<VRT>(list, start + r[0] + 0.31);
+        change.Canal = static_cast<char>(static_cast<int>(r[0] * 10) % 3);
+        change.Valor = static_cast<float>(r[1]);
+    }
 
     // The views rely on time order; records of one time stay in the order they were made.
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });

@@ -27,9 +27,9 @@ constexpr Sensibilidad kSensibilidades[] = {{100, 2},  {111, 3},  {121, 4},  {13
                                             {248, 16}, {258, 17}, {269, 18}, {279, 19}, {290, 20}};
 
 // An identity text that the Info record left blank (its first `ancho` characters are blanks) or
-// that no identification wrote ("X").
+// that no identification wrote ("X", padded with blanks when it went through an Info record).
 bool SinIdentidad(const QString& texto, int ancho) {
-    if (texto == "X") return true;
+    if (texto.trimmed() == "X") return true;
     return texto.size() >= ancho && texto.left(ancho) == QString(ancho, ' ');
 }
 
@@ -46,8 +46,12 @@ QTableWidget* Rejilla(QWidget* parent, const char* nombre, int columnas, int fil
     rejilla->verticalHeader()->setDefaultSectionSize(kAltoFila);
     rejilla->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rejilla->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Shown read-only: no focus, selection, editing or clicks, but the normal text colour (a
+    // disabled widget would grey its texts).
     rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rejilla->setEnabled(false);
+    rejilla->setSelectionMode(QAbstractItemView::NoSelection);
+    rejilla->setFocusPolicy(Qt::NoFocus);
+    rejilla->setAttribute(Qt::WA_TransparentForMouseEvents);
     rejilla->setFixedHeight(filas * kAltoFila + 2 * rejilla->frameWidth());
     return rejilla;
 }
@@ -102,6 +106,23 @@ QString TextoSensibilidad(int codigo) {
     return {};
 }
 
+namespace {
+
+// The settings of channels 1 and 2 of a KORVAT/H recording.
+void RellenaCanalesKorvat(const Configuration& cfg, const TextosSumario& textos, TablaSumario& tabla) {
+    for (int n = 1; n <= 2; ++n) {
+        const int columna = kColumnaCanalesKorvat + n - 1;
+        const auto k = static_cast<std::size_t>(n - 1);
+        tabla(columna, 0) = Traduce("Channel ") + QString::number(n) + (cfg.CanalOn[k] ? " (On)" : " (Off)");
+        tabla(columna, 1) = textos.DipThreshold + " = " + QString::number(cfg.Dip[k]);
+        tabla(columna, 2) = textos.SwellThreshold + " = " + QString::number(cfg.Pico[k]);
+        tabla(columna, 3) = Traduce("Threshold = ") + QString::number(cfg.Umbral[k]);
+        tabla(columna, 4) = cfg.Interrupciones[k] ? Traduce("Interruption Recording") : QString();
+    }
+}
+
+}  // namespace
+
 bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla,
                           const FormatSettings& formatos) {
     const Configuration& cfg = datos.cfg;
@@ -147,6 +168,8 @@ bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos
             tabla(2, 3) = s;
         }
     }
+
+    if (cfg.Tipo == 'H') RellenaCanalesKorvat(cfg, textos, tabla);
 
     tabla(3, 0) = textos.LUVersion;
     tabla(3, 1) = textos.ModelNumber;
@@ -212,6 +235,14 @@ HojaSumario::HojaSumario(QWidget* parent) : QWidget(parent) {
     RejillaM620->setColumnWidth(2, 214);
     (new QVBoxLayout(GBSetupM620))->addWidget(RejillaM620);
     derecha->addWidget(GBSetupM620);
+
+    GBSetupKorvat = Grupo(this, "GBSetupKorvat", "KORVAT/H Channel Settings");
+    RejillaKorvat = Rejilla(GBSetupKorvat, "RejillaKorvat", 2, kFilasCanalesKorvat);
+    RejillaKorvat->setColumnWidth(0, 175);
+    RejillaKorvat->setColumnWidth(1, 175);
+    (new QVBoxLayout(GBSetupKorvat))->addWidget(RejillaKorvat);
+    GBSetupKorvat->hide();
+    derecha->addWidget(GBSetupKorvat);
     derecha->addStretch(1);
 }
 
@@ -263,6 +294,12 @@ void HojaSumario::RellenaSumario(const DatosSumario& datos, const TextosSumario&
         GBFileSummary->setMinimumHeight(GBFileSummary->sizeHint().height());
     }
     GBSetupM620->setVisible(rqm620);
+
+    const bool korvat = datos.cfg.Tipo == 'H';
+    for (int fila = 0; korvat && fila < kFilasCanalesKorvat; ++fila) {
+        for (int n = 0; n < 2; ++n) PonCelda(RejillaKorvat, n, fila, t(kColumnaCanalesKorvat + n, fila));
+    }
+    GBSetupKorvat->setVisible(korvat);
 }
 
 }  // namespace lumetra

@@ -94,6 +94,13 @@ QString TextoIntervalo(TDateTime periodo, const FormatSettings& formatos = Forma
 // The RQM620 transient sensitivity of a threshold code ("10V" for 184); "" for a code without one.
 QString TextoSensibilidad(int codigo);
 
+// Where a KORVAT/H recording's channel settings stand in the hidden store: channel 1 in column
+// kColumnaCanalesKorvat, channel 2 in the next, rows 0-4 (state, dip, swell, threshold,
+// interruptions). They have columns of their own, so that they overwrite neither the model and
+// wiring texts of column 2 nor the labels of column 3 that other readers take.
+inline constexpr int kColumnaCanalesKorvat = 5;
+inline constexpr int kFilasCanalesKorvat = 5;
+
 // Fills the hidden store as the Summary does, with the program's format settings; returns false
 // (only the model cell written) when the recording has no records.
 bool RellenaCeldasSumario(const DatosSumario& datos, const TextosSumario& textos, TablaSumario& tabla,
@@ -115,6 +122,8 @@ public:
     QTableWidget* RejillaFileSumm = nullptr;
     QGroupBox* GBSetupM620 = nullptr;
     QTableWidget* RejillaM620 = nullptr;
+    QGroupBox* GBSetupKorvat = nullptr;      // the channel settings of a KORVAT/H recording
+    QTableWidget* RejillaKorvat = nullptr;
     TablaSumario RejillaSumario;
 
     // Fills the sheet from the recording, with the program's format settings.

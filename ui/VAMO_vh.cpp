@@ -96,6 +96,7 @@ TextosGraficos TextosGraficosDe(const TVP& vp) {
     t.CadenaCrestFactor = vp.CadenaCrestFactor->text();
     t.CadenaDC = vp.CadenaDC->text();
     t.CadenaFundamental = vp.CadenaFundamental->text();
+    AnyadeTextosMedidas(vp, t);
     return t;
 }
 
@@ -139,6 +140,11 @@ void TVen1::CreaPaginas() {
     BarraRejilla->setRange(0, 0);
     setWidget(contenido_);
     CreaPaginaTension();
+    CreaPaginasMedidas();
+    CreaPaginasArmonicos();
+    CreaPaginasEventos();
+    CreaPaginaRejilla();
+    CreaPaginaEstadisticas();
     CreaPaneles();
 
     contenido_->installEventFilter(this);
@@ -199,9 +205,11 @@ void TVen1::CreaPaginaTension() {
 }
 
 void TVen1::CreaPaneles() {
+    EnlacePaneles = CreaEnlacePaneles(*this);
     for (int p = 0; p < kNumPaneles; ++p) {
         PanelesGraficos[static_cast<std::size_t>(p)] = std::make_unique<GraficosPanel>(Paneles[static_cast<std::size_t>(p)]);
         if (vp_ != nullptr) PanelesGraficos[static_cast<std::size_t>(p)]->MenuEmergente = vp_->PopupMenuChart;
+        PanelesGraficos[static_cast<std::size_t>(p)]->Enlace = EnlacePaneles.get();
     }
 }
 
@@ -219,6 +227,7 @@ void TVen1::MuestraDocumento() {
     LlenaSelectoresDia();
     Summary->Cliente->setText(DesdeTextoFichero(Configuracion.Cliente));
     Summary->LugarMedida->setText(DesdeTextoFichero(Configuracion.LugarMedida));
+    NombraBotonesCanal();
     for (const std::string& nota : Configuracion.Notas) Summary->MemoNotas->appendPlainText(DesdeTextoFichero(nota));
     connect(Summary->MemoNotas, &QPlainTextEdit::textChanged, this, &TVen1::MemoNotasExit, Qt::UniqueConnection);
     NumBitmaps = static_cast<std::int32_t>(Bitmaps.size());
@@ -237,6 +246,7 @@ void TVen1::MuestraDocumento() {
     }
 
     CreaGraficos();
+    SelMedia->setChecked(true);
     EventoActual = -1;
     RangoCompleto();
     if (NumTransitorio > 0) TransitorioActual = PrimerTransitorio;
@@ -288,6 +298,7 @@ void TVen1::MuestraDocumento() {
     }
     MuestraHojas();
     if (vp_ != nullptr) vp_->ActualizaMenuPaginas();
+    PresentaRejilla();
     RedibujaGraficos();
     QuitaCursores();
 }
@@ -332,6 +343,7 @@ void TVen1::MuestraHojas() {
         HojaPestanyas->setTabVisible(hoja, visibles[hoja]);
         HojaPestanyas->setTabEnabled(hoja, visibles[hoja]);
     }
+    if (visibles[kHojaPotencia] || visibles[kHojaEnergia]) PresentaPaginasMedidas();
 }
 
 // Every page that shows the span is marked stale; the active one is drawn now, the others when

@@ -11,7 +11,16 @@
 #include "Agregacion.h"
 #include "Configuration.h"
 #include "ContextoGraficos.h"
+#include "DibujaArmonicos.h"
+#include "DibujaEstadisticas.h"
+#include "FormasOnda.h"
 #include "DibujaTension.h"
+#include "DibujaEnergia.h"
+#include "DibujaFlicker.h"
+#include "DibujaFrecuencia.h"
+#include "DibujaMainsSignaling.h"
+#include "DibujaPotencia.h"
+#include "FilasRejilla.h"
 #include "GraficosPanel.h"
 #include "DataWindowLink.h"
 #include "RecordingView.h"
@@ -21,12 +30,19 @@
 class QAbstractButton;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 class QScrollBar;
+class QTableWidget;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QLineEdit;
+class QToolButton;
 class TVP;
+namespace lumetra::exportar {
+struct Exportacion;
+}
 
 class TVen1 : public QMdiSubWindow, public lumetra::DataWindowLink, public lumetra::VistaRegistro {
     Q_OBJECT
@@ -84,6 +100,62 @@ public:
                     *ArmHistogramaW = nullptr, *ArmTiempoW = nullptr, *ArmPhaseAngleW = nullptr,
                     *CheckKFactorW = nullptr, *ArmdistorsionW = nullptr, *Arm1W = nullptr, *CheckEAparente = nullptr;
 
+    // The Harmonics (ToolBar3) and Power Harmonics (ToolBar10) tool bars: view radio buttons above,
+    // the boxes here; Arm[h] and ArmW[h] are the boxes of orders 0-11 ("Arm0" .. "Arm11W").
+    QToolBar *ToolBar3 = nullptr, *ToolBar10 = nullptr;
+    QCheckBox *CheckKFactorA = nullptr, *Armdistorsion = nullptr, *Armresto = nullptr,
+              *CheckInterArmonicos = nullptr, *ArmrestoW = nullptr;
+    std::array<QCheckBox*, 12> Arm{}, ArmW{};
+    void Arm2Click();
+    void Arm0WClick();
+    // The Screens page's picture, the Transients and Waveform charts and their drag zoom.
+    QLabel* BitmapPantalla = nullptr;
+    lumetra::plot::Chart *GrTrans = nullptr, *GrWaveform = nullptr;
+    lumetra::plot::ChartSeries* FormaArrastre = nullptr;
+    // `botones`: the buttons held during the move.
+    void GrTransMouseDown(Qt::MouseButton boton, int x, int y);
+    void GrTransMouseMove(Qt::MouseButtons botones, int x, int y);
+    void GrTransMouseUp(Qt::MouseButton boton, int x, int y);
+    void GrWaveformMouseDown(Qt::MouseButton boton, int x, int y);
+    void GrWaveformMouseMove(Qt::MouseButtons botones, int x, int y);
+    void GrWaveformMouseUp(Qt::MouseButton boton, int x, int y);
+
+    // The Frequency/Unbalance, Power, Flicker, Energy, Mains Signaling, Rapid Voltage Changes and
+    // Dips and Swells pages (VAMO_vh_medidas.cpp): tool bars, boxes, edits, charts and handlers.
+    QToolBar *ToolBar6 = nullptr, *ToolBar2 = nullptr, *ToolBar4 = nullptr, *ToolBar5 = nullptr,
+             *ToolBar9 = nullptr, *ToolBar11 = nullptr;
+    QCheckBox *CheckFrecuencia = nullptr, *CheckDesequilibrio = nullptr, *CheckDesequilibrioAneg = nullptr,
+              *CheckUnbVpos = nullptr, *CheckUnbVneg = nullptr, *CheckUnbVzero = nullptr, *CheckUnbApos = nullptr,
+              *CheckUnbAneg = nullptr, *CheckUnbAzero = nullptr;
+    QCheckBox *CheckPActiva = nullptr, *CheckPReactiva = nullptr, *CheckPAparente = nullptr, *CheckDPower = nullptr,
+              *CheckFactorPotencia = nullptr, *CheckDFactorPotencia = nullptr, *CheckCosenoPhi = nullptr;
+    QCheckBox *CheckPst = nullptr, *CheckPlt = nullptr, *CheckPst1min = nullptr, *CheckPF5 = nullptr;
+    QCheckBox *CheckEActiva = nullptr, *CheckEReactiva = nullptr, *CheckAcum = nullptr;
+    QLineEdit *MinAgregarE = nullptr, *SecAgregarE = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QCheckBox *CheckMains1V = nullptr, *CheckMains2V = nullptr, *CheckMains1 = nullptr, *CheckMains2 = nullptr;
+    std::array<QCheckBox*, 7> CheckIntervalo{};  // CheckIntervalo0 .. CheckIntervalo6
+    std::array<QLabel*, 7> ColorInt{};
+    lumetra::plot::Chart *GrDips = nullptr, *GraficoVRT = nullptr;
+    void CheckFrecDeseqClick();
+    void CheckDeseqAVClick();
+    void CheckPActivaClick();
+    void CheckPstClick();
+    void CheckEActivaClick();
+    void CheckEReactivaClick();
+    void CheckEAparenteClick();
+    void CheckAcumClick();
+    void MinAgregarEExit();
+    void SecAgregarEExit();
+    void SpeedButton1Click();
+    void CheckMains1Click();
+    void IntervaloDipsClick();
+    lumetra::charts::ControlesFrecuencia ControlesPaginaFrecuencia();
+    lumetra::charts::ControlesEnergia ControlesPaginaEnergia();
+    lumetra::charts::ControlesPotencia ControlesPaginaPotencia();
+    lumetra::charts::ControlesFlicker ControlesPaginaFlicker();
+    lumetra::charts::ControlesMains ControlesPaginaMains();
+
     // The visible span and its scroll bars.
     void BarraDesplGraficoScroll(int ScrollPos);
     void PosicionaBarraDespl();
@@ -101,6 +173,13 @@ public:
     void MuestraCanalesDips();
     bool CanalConDatos(int channel) const;
     void RadioButtonPeriodoNormalClick();
+    // The chart panels' link to this window and the main window (mouse, keys, cursors).
+    std::unique_ptr<lumetra::charts::EnlacePanel> EnlacePaneles;
+    // A zoom rectangle dragged from x0 to x1 becomes the visible span (at least a minute).
+    void AplicaZoomArrastre(double x0, double x1);
+    // A click on an axis of the Rapid Voltage Changes chart opens the Vertical Scale dialog.
+    void GraficoFrecuenciasClickAxis(lumetra::plot::Chart* grafico, lumetra::plot::AxisSide eje,
+                                     Qt::MouseButton boton, int x, int y);
     // Draws the page now when a change of the span or of its options left it stale.
     void AseguraPaginaDibujada(int pagina);
     // What the chart routines read of this window and of the main window.
@@ -109,6 +188,43 @@ public:
     // The list is in time order (checked once at presentation): spans are found by bisection.
     bool ListaOrdenada = false;
     int DipsZoom = 110;
+
+    // The Spreadsheet page (VAMO_vh_rejilla.cpp): the grid `Rejilla` (its first two columns fixed),
+    // the boxes that hide column groups, and the scroll bar `BarraRejilla` of record indices.
+    QToolBar* ToolBar7 = nullptr;
+    QCheckBox *CheckDuration = nullptr, *CheckPhase1 = nullptr, *CheckPhase2 = nullptr, *CheckPhase3 = nullptr,
+              *CheckNeutral = nullptr, *CheckTotal = nullptr;
+    QTableWidget* Rejilla = nullptr;
+    void PreparaRejilla();
+    // Fills the visible rows from the scroll position; `column` becomes the current column (0: the last).
+    void RellenaRejilla(int column);
+    void BarraRejillaScroll(int ScrollPos);
+    // The click of a column-group box (or of CheckDuration): its columns are shown or hidden.
+    void CheckGrupoRejillaClick(QCheckBox* caja);
+    void RejillaMouseWheelDown();
+    void RejillaMouseWheelUp();
+    void RejillaKeyDown(int key);
+    // The number of data rows the grid shows whole (at most 59).
+    int FilasVisiblesRejilla() const;
+    // What the rows read of this window and of the main window's string table.
+    lumetra::charts::ContextoFilas ContextoRejilla() const;
+
+    // The Statistics page (VAMO_vh_estadisticas.cpp).
+    QToolBar* ToolBar1 = nullptr;
+    QRadioButton *SelMaximo = nullptr, *SelMedia = nullptr, *SelMinimo = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    std::array<QRadioButton*, kNumCanales> SelCanal{};  // SelCanal1 .. SelCanal8
+    lumetra::plot::Chart* Histograma = nullptr;
+    QLabel *MediaMuestral = nullptr, *DesviacionTipica = nullptr, *Percentil5 = nullptr, *Percentil95 = nullptr,
+           *de85a110 = nullptr, *de90a110 = nullptr, *Minimo = nullptr, *Maximo = nullptr, *LabelFrom = nullptr,
+           *LabelTo = nullptr, *LabelFechaInicial = nullptr, *LabelFechaFinal = nullptr;
+    // The histogram of `channel` from `from` to `to` into `chart`, and this window's labels.
+    void CalculaEstadisticas(lumetra::plot::Chart* chart, int channel, TDateTime from, TDateTime to);
+    lumetra::charts::ControlesEstadisticas ControlesPaginaEstadisticas() const;
+    void SelMaximoClick();
+    // `numero`: the button's number, 1-8.
+    void SelCanal1Click(int numero);
 
     // Presentation.
     void MuestraDocumento();
@@ -123,6 +239,13 @@ public:
     // case; other names save nothing). On success the window takes the name as its caption and
     // is no longer modified; a failed write is shown to the user and changes nothing.
     bool GrabaComo(const QString& fichero);
+
+    // The text export (VAMO_vh_exportar.cpp): the records of the visible span with the boxes
+    // checked in the main window's export dialog, written to `fichero`; a failure is shown to the
+    // user and leaves an earlier file intact.
+    bool ExportaTexto(const QString& fichero);
+    // What the export writer reads besides the records: boxes, set-up, channel flags, captions.
+    lumetra::exportar::Exportacion DatosExportacion() const;
 
     // Close: the save question, then the release of the recording.
     void FormCloseQuery(bool& CanClose);
@@ -152,6 +275,33 @@ protected:
 private:
     void CreaPaginas();
     void CreaPaginaTension();
+    // The pages of VAMO_vh_medidas.cpp: their tool bars, boxes and charts, and their drawing.
+    void CreaPaginasMedidas();
+    // The presentation's part on these pages: the Power factor boxes and the Energy edits.
+    void PresentaPaginasMedidas();
+    void DibujaFrecuencias();
+    void DibujaEnergias();
+    void DibujaPotencias();
+    void DibujaFlickers();
+    void DibujaMainsSignalings();
+    void DibujaPaginaVRT();
+    void DibujaPaginaDips();
+    void MuestraTotalPotencia(bool visible);
+    // Harmonics, Power Harmonics, Screens, Transients, Waveform and Event Profiles pages.
+    void CreaPaginasArmonicos();
+    void CreaPaginasEventos();
+    lumetra::charts::EntornoArmonicos EntornoPaginaArmonicos(bool potencia);
+    void DibujaPanelArmonicos(bool potencia);
+    void AplicaVistaArmonicos(bool potencia, lumetra::charts::VistaArmonicos vista);
+    void ClickArmonicos(bool potencia);
+    void DibujaPerfiles();
+    void DibujaTransitorioActual();
+    void DibujaFormaOnda();
+    void MuestraPantallaActual();
+    void PulsaFormaOnda(lumetra::plot::Chart* grafico, Qt::MouseButton boton, int x, int y);
+    void MueveFormaOnda(lumetra::plot::Chart* grafico, Qt::MouseButtons botones, int x, int y);
+    void SueltaFormaOnda(lumetra::plot::Chart* grafico, Qt::MouseButton boton, int x, int y);
+    std::unique_ptr<lumetra::charts::ZoomFormaOnda> zoomTrans_, zoomForma_;
     void CreaPaneles();
     void CreaGraficos();
     void AplicaFormatos();
@@ -164,7 +314,17 @@ private:
     void AjustaPanelDeHoja(QWidget* hoja);
     void MuestraHojas();
     int EditDe(QObject* control) const;
+    void CreaPaginaRejilla();
+    void CreaPaginaEstadisticas();
+    // The spreadsheet's scroll range for the rows now visible, when they changed (`recordadas`).
+    void AjustaRangoRejilla(int& recordadas);
+    // The grid's part of the presentation: headers, boxes, the scroll range over every record, the rows.
+    void PresentaRejilla();
+    void NombraBotonesCanal();
 
+    int filasRejillaLayout_ = 0;  // the rows the layout and the page switch last saw, per window
+    int filasRejillaPagina_ = 0;
+    int canalPulsado_ = 1;
     TVP* vp_;
     lumetra::charts::TextosGraficos textos_;
     QWidget* contenido_ = nullptr;
@@ -182,3 +342,17 @@ TDateTime UltimoRegistroDia(TVen1* window, TDateTime day);
 TDateTime PrimerRegistroDia(TVen1* window, TDateTime day);
 // Takes the channels of the transient at `index` of the window's list to the main window's boxes.
 void CanalesTransitorio(TVen1* window, int index);
+// The string-table captions of the Frequency/Unbalance, Flicker and Mains Signaling series.
+void AnyadeTextosMedidas(const TVP& vp, lumetra::charts::TextosGraficos& t);
+// Takes the channels of the waveform records to the main window's boxes: those of the record at
+// `index`, or of the first waveform record when that one is not one.
+void CanalesForma(TVen1* window, int index);
+void MuestraCanalesForma(TVen1* window);
+// Shows a saved screen on the Screens page (an empty picture when its bytes are no BMP image).
+void MuestraPantalla(TVen1* window, const MapaDeBits& picture);
+// The link the window hands its chart panels.
+std::unique_ptr<lumetra::charts::EnlacePanel> CreaEnlacePaneles(TVen1& ventana);
+// The active page shows a harmonics histogram (Harmonics or Power Harmonics).
+bool VistaHistograma(const TVen1& ventana);
+// The panel of the active page when that page shows cursors; none on other pages.
+GraficosPanel* PanelConCursores(TVen1& ventana);

@@ -183,12 +183,18 @@ void TVen1::AjustaTamanoHojaP() {
                           !(pagina == kHojaArmonicosW && Marcado(ArmHistogramaW));
     const AnchosHojas anchos = AnchosDeHojas(W);
     HojaPestanyas->setGeometry(0, 0, anchos.hojas, conBarra ? H - 14 : H);
+    // The spreadsheet's range for the rows the grid now shows, and its rows, whatever the page.
+    AjustaRangoRejilla(filasRejillaLayout_);
+    RellenaRejilla(0);
     AjustaZoomDips();
     BarraDesplGrafico->setGeometry(0, H - 14, W, 14);
     // The chart stacks follow their sheets' sizes (AjustaPanelDeHoja on each sheet's resize).
 }
 
-void TVen1::AjustaZoomDips() { DipsZoom = ZoomDips(contenido_->width(), contenido_->height()); }
+void TVen1::AjustaZoomDips() {
+    DipsZoom = ZoomDips(contenido_->width(), contenido_->height());
+    if (GrDips != nullptr) GrDips->editLook().zoom3D = DipsZoom;
+}
 
 void TVen1::AjustaPanelDeHoja(QWidget* hoja) {
     for (const PanelHoja& p : kPanelesHojas) {
@@ -198,8 +204,13 @@ void TVen1::AjustaPanelDeHoja(QWidget* hoja) {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+// A recording of screen pictures alone has only its Screens page to draw.
+static bool TienePaginaQueDibujar(const TVen1& v, int pagina) {
+    return !v.Registros.empty() || (pagina == kHojaBitmaps && !v.Bitmaps.empty());
+}
+
 void TVen1::RedibujaPaginaActiva() {
-    if (Registros.empty()) return;
+    if (!TienePaginaQueDibujar(*this, PaginaActiva())) return;
     obsoleta_.fill(true);
     AseguraPaginaDibujada(PaginaActiva());
 }
@@ -216,10 +227,25 @@ void TVen1::AseguraPaginaDibujada(int pagina) {
 }
 
 void TVen1::DibujaPagina(int pagina) {
-    if (Registros.empty()) return;
+    if (!TienePaginaQueDibujar(*this, pagina)) return;
     BusyCursor reloj;
     switch (pagina) {
         case kHojaTension: DibujaTensiones(); break;
+        case kHojaFrecuencia: DibujaFrecuencias(); break;
+        case kHojaPotencia: DibujaPotencias(); break;
+        case kHojaFlicker: DibujaFlickers(); break;
+        case kHojaEnergia: DibujaEnergias(); break;
+        case kHojaMainsSignaling: DibujaMainsSignalings(); break;
+        case kHojaVRT: DibujaPaginaVRT(); break;
+        case kHojaDips: DibujaPaginaDips(); break;
+        case kHojaRejilla: RellenaRejilla(0); break;
+        case kHojaEstadisticas: CalculaEstadisticas(Histograma, CanalEstadistica, Inicio, Fin); break;
+        case kHojaArmonicos: DibujaPanelArmonicos(false); break;
+        case kHojaArmonicosW: DibujaPanelArmonicos(true); break;
+        case kHojaTransitorios: DibujaTransitorioActual(); break;
+        case kHojaBitmaps: MuestraPantallaActual(); break;
+        case kHojaPerfiles: DibujaPerfiles(); break;
+        case kHojaWaveform: DibujaFormaOnda(); break;
         default: break;
     }
 }
@@ -361,6 +387,9 @@ void TVen1::AplicaEstadoPagina(int pagina) {
         case kHojaTransitorios:
             if (NumTransitorio != 0) CanalesTransitorio(this, TransitorioActual);
             break;
+        case kHojaWaveform:
+            if (NumWaveform != 0) CanalesForma(this, 1);
+            break;
         default:
             if (GraficosPanel* panel = PanelDePagina(pagina); panel != nullptr && pagina != kHojaFrecuencia) {
                 MuestraCanalesPanel(panel->ConDatos, *panel);
@@ -432,6 +461,16 @@ void TVen1::DibujaAlEntrar(int pagina) {
         CheckEAparente->setEnabled(NumEAparente != 0);
         CheckEAparente->setChecked(NumEAparente != 0);
     }
+    // The spreadsheet and the statistics are drawn on every entry (a report may have rewritten
+    // the statistics labels); the spreadsheet checks its range first.
+    if (pagina == kHojaRejilla) AjustaRangoRejilla(filasRejillaPagina_);
+    if (pagina == kHojaRejilla || pagina == kHojaEstadisticas) obsoleta_[static_cast<std::size_t>(pagina)] = true;
+    // So are the transient, the profiles and the waveform, whose channels the entry has just set.
+    if (pagina == kHojaTransitorios || pagina == kHojaPerfiles || pagina == kHojaWaveform) {
+        obsoleta_[static_cast<std::size_t>(pagina)] = true;
+    }
+    // A recording of screens alone has no records for the page drawing to wait for.
+    if (pagina == kHojaBitmaps && Registros.empty()) MuestraPantallaActual();
     AseguraPaginaDibujada(pagina);
     if (pagina == kHojaPerfiles) Panel(kPanelPerfiles).AjustaTamano(HojaPerfiles->width(), HojaPerfiles->height(), 0);
 }
@@ -452,6 +491,11 @@ void TVen1::MuestraCanalesPanel(const FlagsCanal& enabled, const GraficosPanel& 
 }
 
 void TVen1::MuestraCanalesEstadistica(const FlagsCanal& enabled) {
+    for (int c = 0; c < 4; ++c) SelCanal[static_cast<std::size_t>(c)]->setEnabled(enabled[static_cast<std::size_t>(c)]);
+    if (Configuracion.Tipo == '1') {
+        SelCanal[1]->setEnabled(false);
+        SelCanal[3]->setEnabled(true);
+    }
     if (vp_ == nullptr) return;
     for (int c = 0; c < kNumCanales; ++c) vp_->ViewChannel[c]->setEnabled(enabled[c]);
 }

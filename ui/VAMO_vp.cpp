@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "BusyCursor.h"
 #include "ConvierteM620.h"
 #include "ConvierteM640.h"
 #include "ConvierteQ58.h"
@@ -77,6 +78,9 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     CreaTablaCadenas();
     CreaDialogos();
     ConectaComandosDocumento();
+    ConectaComandosEventos();
+    ConectaComandosVista();
+    ConectaComandosEdicion();
     FormCreate();
 
     Modelo.clear();
@@ -468,6 +472,7 @@ void TVP::CreaDialogos() {
     SavePictureDialog1.extension = "svg";
     SavePictureDialog1.fichero = "UnnamedPicture.svg";
     SavePictureDialog1.filtro = "Scalable Vector Graphics (*.svg)";
+    CreaDialogoExportar();
 }
 
 QString TVP::Linea(const QPlainTextEdit* memo, int linea) {
@@ -541,13 +546,18 @@ void TVP::ActualizaBotonesEventos() {
             const int c = v->TransitorioActual;
             const auto dia = [v](int i) { return DayOf(v->Registros[static_cast<std::size_t>(i)]->Tiempo); };
             const auto fecha = [](const QComboBox* s) { return s->currentIndex() >= 0 ? DayOf(s->currentData().toDouble()) : 0.0; };
+            // The queries answer 0 for "none": a neighbour counts only on its side and as a transient.
+            const auto transitorio = [v](int i) {
+                return i >= 0 && static_cast<std::size_t>(i) < v->Registros.size() &&
+                       v->Registros[static_cast<std::size_t>(i)]->Clase == 'T';
+            };
             if (c != v->PrimerTransitorio) {
                 const int previo = TransitorioAnterior(v->Registros, c);
-                atras = previo >= 0 && dia(previo) >= fecha(SelectorDiaInic);
+                atras = previo < c && transitorio(previo) && dia(previo) >= fecha(SelectorDiaInic);
             }
             if (c != v->UltimoTransitorio) {
                 const int siguiente = TransitorioSiguiente(v->Registros, c);
-                adelante = siguiente >= 0 && dia(siguiente) <= fecha(SelectorDiaFin);
+                adelante = siguiente > c && transitorio(siguiente) && dia(siguiente) <= fecha(SelectorDiaFin);
             }
             break;
         }
@@ -571,13 +581,8 @@ void TVP::ActualizaBotonesEventos() {
 void TVP::ActualizaMenuPaginas() {
     TVen1* v = VentanaDatosActiva();
     if (v == nullptr) return;
-    QAction* const items[kNumHojas] = {SummaryPages, SpreadsheetPages, VoltsAmpsPages, StatisticsPages,
-                                       DipsSwellsPages, TransientsPages, HarmonicsPages, FreqUnbalPages,
-                                       PowerPages, FlickerPages, ScreensPages, nullptr,
-                                       EventProfilesPages, EnergyPages, VRTPages, MainsSignalingPages,
-                                       PowerHarmonicsPages, WaveformPages};
     for (int hoja = 0; hoja < kNumHojas; ++hoja) {
-        if (items[hoja] != nullptr) items[hoja]->setVisible(v->HojaVisible(hoja));
+        if (QAction* item = ItemPagina(hoja)) item->setVisible(v->HojaVisible(hoja));
     }
 }
 
@@ -882,6 +887,7 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) 
     auto ventana = std::make_unique<TVen1>(this);
     const QByteArray ruta = QFile::encodeName(fichero);
     QString aviso;
+    std::optional<BusyCursor> reloj(std::in_place);  // while the file is read; not over the message
     if (almacenG6x) {
         const ResultadoG6x r = LeeFicheroG6x(ruta.toStdString(), ventana->Registros, ventana->Configuracion,
                                              {ATextoFichero(Modelo), ATextoFichero(Firmware)});
@@ -897,6 +903,7 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) 
                                            &ventana->Configuracion);
         aviso = TextoLectura(fichero, r, !ventana->Registros.empty() || !ventana->Bitmaps.empty());
     }
+    reloj.reset();
     const bool vacia = ventana->Registros.empty() && ventana->Bitmaps.empty();
     if (!aviso.isEmpty()) Avisa(this, aviso, vacia ? MessageIcon::Error : MessageIcon::Warning);
     if (vacia) return nullptr;
@@ -967,26 +974,9 @@ void TVP::FileSaveAsClick() {
 
 void TVP::BotonGrabarClick() { FileSaveAsClick(); }
 
-// The printer set-up belongs to the printing of reports.
-void TVP::FilePrintSetupClick() {}
+// Print Setup, Print Report and Print: VAMO_vp_imprime.cpp.
 
-void TVP::imprime_informe() {
-    if (auto* informe = findChild<TDlgInforme*>()) informe->exec();
-}
-
-void TVP::FilePrintClick() {
-    const TVen1* ventana = VentanaDatosActiva();
-    if (ventana == nullptr || ventana->SinRegistros()) return;
-    // The page printers of the report dialog print the active sheet.
-}
-
-void TVP::BotonExportarClick() {
-    const TVen1* ventana = VentanaDatosActiva();
-    if (ventana == nullptr || ventana->SinRegistros()) return;
-    // The export dialog and its writer export the visible span.
-}
-
-void TVP::FileExportClick() { BotonExportarClick(); }
+// BotonExportarClick and FileExportClick: VAMO_vp_exportar.cpp.
 
 int TVP::AbreDescarga(Configuration cfg) {
     auto ventana = std::make_unique<TVen1>(this);
@@ -1013,6 +1003,9 @@ int TVP::AbreDescarga(Configuration cfg) {
                 [this](const std::string& texto) { Avisa(this, QString::fromStdString(texto), MessageIcon::Error); });
             convertida = r.Valida;
             informe = r.Informe;
+            if (!r.Rechazos.empty()) {
+                Avisa(this, QString::fromStdString(TextoRechazosQ58(r.Rechazos)), MessageIcon::Warning);
+            }
             break;
         }
         case 'F': {
@@ -1029,9 +1022,7 @@ int TVP::AbreDescarga(Configuration cfg) {
         return 0;
     }
     if (informe.Danado()) {
-        Avisa(this,
-              QString("The downloaded data are damaged: %1 records were skipped.").arg(informe.Omitidos()),
-              MessageIcon::Warning);
+        Avisa(this, QString::fromStdString(TextoDanos(informe)), MessageIcon::Warning);
     }
     TVen1* v = MuestraVentanaNueva(std::move(ventana));
     v->MuestraDocumento();

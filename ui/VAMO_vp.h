@@ -29,6 +29,11 @@ class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class TVen1;
+namespace lumetra::plot {
+class Chart;
+enum class AxisSide;
+}  // namespace lumetra::plot
+class TExportDialog;
 
 class TVP : public QMainWindow, public lumetra::MainWindowLink {
     Q_OBJECT
@@ -65,6 +70,51 @@ public:
     void VerCursores2Click();
     // Sets the first-click flag of the active page again.
     void MarcaPaginaActiva();
+
+    // Event navigation and the day selectors (the Events tool bar and the Tools items).
+    void BotonPrimerEventoClick();
+    void BotonEventoPrevioClick();
+    void BotonSiguienteEventoClick();
+    void BotonUltimoEventoClick();
+    void SelectorDiaInicChange();
+    void SelectorDiaFinChange();
+    // Zoom of the visible span; on the Transients and Waveform pages, of the page's chart.
+    void BotonZoomMasClick();
+    void BotonZoomMenosClick();
+    void RestoreZoom1Click();
+    void RestoreZoomTransient();
+    void ZoomIn2Click();
+    void ZoomOut2Click();
+    void RestoreZoom2Click();
+    // View and chart commands. Page items and channel items by their page index and channel 1-8.
+    void PaginasClick(int hoja);
+    QAction* ItemPagina(int hoja) const;
+    void CheckCanalClick(int n);
+    void ViewChannelClick(int n);
+    void MaximumClick();
+    void AverageClick();
+    void MinimumClick();
+    void EventosClick();
+    void VerLeyenda1Click();
+    void VerLeyenda2Click();
+    void VerLeyendaTransit3Click();
+    void VerCursores1Click();
+    void PopupMenuChartPopup();
+    void PopupMenuTransientsPopup();
+    void EditPreferencesClick();
+    void Preferences2Click();
+    void SaveChartAsEMF2Click();
+    void LeftVerticalScaleClick();
+    void RightVerticalScaleClick();
+    // Edit and the summary popup.
+    void Edit1Click();
+    void EditCutClick();
+    void EditCopyClick();
+    void EditPasteClick();
+    void CutSummaryClick();
+    void CopySummaryClick();
+    void PasteSummaryClick();
+
     void AnadeVentanaAMenu(const QString& caption, lumetra::DataWindowLink* ventana);
     void MuestraVentanaDeMenu(QAction* sender);
     void QuitaVentanaDeMenu(QAction* item);
@@ -87,6 +137,13 @@ public:
     void FilePrintClick();
     void BotonExportarClick();
     void FileExportClick();
+    // The text and waveform export (VAMO_vp_exportar.cpp): the one export dialog, the boxes the
+    // active recording offers, the rule that keeps quantities and events apart, Export waveform.
+    TExportDialog* ExportDialog = nullptr;
+    void PreparaDialogoExportar();
+    void ExportDialogCheckBoxParameterMouseUp();
+    void ExportDialogCheckBoxEventMouseUp();
+    void ExportTransient3Click();
     // A finished serial download (in DatosDescarga) as a new data window: 1 when one was made.
     int AbreDescarga(Configuration cfg);
     // A finished handheld-analyser download as a new data window.
@@ -215,6 +272,25 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    // Helpers of the navigation, zoom, view and edit commands.
+    void ConectaComandosEventos();
+    void ConectaComandosVista();
+    void ConectaComandosEdicion();
+    TVen1* VentanaConRegistros() const;
+    void MuestraTransitorio(TVen1& v, int t);
+    void RedibujaPerfiles(TVen1& v);
+    void CierraPasoEvento(TVen1& v);
+    void CierraCambioDia(TVen1& v);
+    void HabilitaZoom(bool mas, bool menos);
+    void CierraZoom(TVen1& v);
+    lumetra::plot::Chart* GraficoZoomPropio(TVen1& v);
+    void DeshaceZoomPropio(TVen1& v);
+    void AplicaTotalPotencia(TVen1& v, int n);
+    void CajaSeriesClick(QCheckBox* caja);
+    void EscalaVerticalClick(lumetra::plot::AxisSide eje);
+    QWidget* CampoActivo() const;
+    void HabilitaEdicion(bool cortarCopiar, bool pegar);
+
     void CreaMenus();
     void CreaMenuVer();
     void CreaBarras();
@@ -226,6 +302,7 @@ private:
     void CreaMenusEmergentes();
     void CreaTablaCadenas();
     void CreaDialogos();
+    void CreaDialogoExportar();
     void ConectaComandosDocumento();
     // A data window with the file read into it; none (after telling the user) when the file
     // yields neither records nor pictures.

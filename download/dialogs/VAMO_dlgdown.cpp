@@ -120,6 +120,7 @@ TDialDescarga::TDialDescarga(MainWindowLink& vp, QWidget* parent)
 TDialDescarga::~TDialDescarga() {
     if (DialDescarga == this) DialDescarga = nullptr;
     // A worker still running is joined before the library or the dialog goes.
+    Inicio.reset();
     Hilo.reset();
 }
 
@@ -189,6 +190,8 @@ void TDialDescarga::CreaControles() {
     connect(RelojCierre, &QTimer::timeout, this, [this] { ComPort.Close(); });
     RelojG6x = new QTimer(this);
     connect(RelojG6x, &QTimer::timeout, this, &TDialDescarga::SondeaG6x);
+    RelojInicioG6x = new QTimer(this);
+    connect(RelojInicioG6x, &QTimer::timeout, this, &TDialDescarga::SondeaInicioG6x);
 
     connect(&ComPort, &lumetra::ComPort::RxChar, this, &TDialDescarga::DatosSerieDisponiblesComPort);
 }
@@ -245,7 +248,9 @@ void TDialDescarga::EligeEnlace() {
     } else if (TipoInstrumento != QLatin1String("M640")) {
         // A handheld download that started ends the dialog by itself; after an error it has
         // shown, or with the dialog closed, nothing else is tried.
-        if (!IntentaG6x() && isVisible()) IdentificaSerie();
+        IntentaG6x([this] {
+            if (isVisible()) IdentificaSerie();
+        });
     } else {
         IdentificaSerie();
     }
@@ -261,12 +266,14 @@ bool TDialDescarga::AbrePuerto(qint32 velocidad, bool handshake) {
     ComPort.SetDeviceName(nombres->at(indice));
     ComPort::LineSettings linea;
     linea.baudRate = velocidad;
-    linea.flowControl = handshake ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl;
+    // The handshake links only raise DTR and RTS: kernel flow control (CRTSCTS) would hold every
+    // byte until CTS, which these instruments never promise.
+    linea.flowControl = QSerialPort::NoFlowControl;
     if (!ComPort.Open(linea)) return false;
     ComPort.Purge();
     // A device without modem lines (a pseudo-terminal) refuses these; that is no error.
     ComPort.SetDtr(handshake);
-    if (!handshake) ComPort.SetRts(false);
+    ComPort.SetRts(handshake);
     return true;
 }
 
@@ -420,9 +427,14 @@ void TDialDescarga::TrasIdentificar(char letra) {
         break;
     }
     if (TipoInstrumento == QLatin1String("M640")) {
-        if (IntentaG6x() || !isVisible()) return;
-        Aviso(Cadena("CadenaNoInstDetected", "No instrument detected"));
-    } else if (!ErrorMostrado) {
+        IntentaG6x([this] {
+            if (!isVisible()) return;
+            Aviso(Cadena("CadenaNoInstDetected", "No instrument detected"));
+            close();
+        });
+        return;
+    }
+    if (!ErrorMostrado) {
         Aviso(Cadena("CadenaNoInstDetected", "No instrument detected"));
     }
     close();
@@ -466,6 +478,7 @@ void TDialDescarga::DescargaTerminada(char codigo) {
     ++Generacion;
     if (codigo == '1') {
         // The recorder is asked whether to keep measuring; the protocol and the port stay.
+        EntregaPendiente = true;
         StaticText1->move(StaticText1->x(), 40);
         for (QPushButton* b : {Button4, MediryBorrar, NoMedir}) {
             b->move(b->x(), 64);
@@ -482,6 +495,9 @@ void TDialDescarga::DescargaTerminada(char codigo) {
                      "Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."));
     } else if ((codigo == '3' || codigo == 'F') && p) {
         EntregaDatos(*p);
+    } else if (codigo == ProtocoloLlaves::kFinRechazado) {
+        Aviso("The instrument's directory or header describes no recording this program can read. Nothing was "
+              "downloaded; the log lists the reason.");
     } else if (codigo == 'L') {
         // A busy M640 logger ends its download with 'L'.
         Aviso(Cadena("CadenaPleaseSetThe", "Please set the instrument to Hold mode"));
@@ -505,6 +521,7 @@ void TDialDescarga::Button4Click() {
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
     m620->Fin = [this](char c) { MedidaReiniciada(c); };
+    FinSinConfirmar = "The recorder did not confirm the restart of the recording.";
     EnProtocolo llamada(gProfundidad);
     m620->ReiniciaMedida();
 }
@@ -514,6 +531,7 @@ void TDialDescarga::MediryBorrarClick() {
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
     m620->Fin = [this](char c) { BorradoTerminado(c); };
+    FinSinConfirmar = "The recorder did not confirm the erase of its memory.";
     EnProtocolo llamada(gProfundidad);
     m620->BorraMemoria();
 }
@@ -523,10 +541,13 @@ void TDialDescarga::NoMedirClick() {
     MedidaReiniciada('N');
 }
 
-void TDialDescarga::BorradoTerminado(char) {
+void TDialDescarga::BorradoTerminado(char codigo) {
+    // An erase the recorder never confirmed is not followed by the restart.
+    if (codigo == ProtocoloM620::kFinSinConfirmar) return MedidaReiniciada(codigo);
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
     m620->Fin = [this](char c) { MedidaReiniciada(c); };
+    FinSinConfirmar = "The recorder did not confirm the restart of the recording.";
     EnProtocolo llamada(gProfundidad);
     m620->ReiniciaMedida();
 }
@@ -536,7 +557,9 @@ void TDialDescarga::MedidaReiniciada(char codigo) {
     DescargaMensaje(std::string("Measurement restarted. Received Code=") + codigo);
     Protocolo* p = Actual;
     RetiraProtocolo();
+    EntregaPendiente = false;
     if (p) EntregaDatos(*p);
+    if (codigo == ProtocoloM620::kFinSinConfirmar) Aviso(FinSinConfirmar + " The downloaded data have been kept.");
     close();
 }
 
@@ -586,7 +609,7 @@ void TDialDescarga::CancelarClick() {
 
 void TDialDescarga::closeEvent(QCloseEvent* event) {
     // The handheld worker cannot be stopped inside the library: the dialog waits for it.
-    if (Hilo) {
+    if (DescargandoG6x()) {
         event->ignore();
         return;
     }
@@ -611,6 +634,13 @@ void TDialDescarga::FormClose() {
         ComPort.Purge();
         RelojCierre->start(EsperaCierrePuerto);
     }
+    // A complete image is never thrown away, whatever became of the end question.
+    if (EntregaPendiente && Actual) {
+        Protocolo* p = Actual;
+        EntregaPendiente = false;
+        RetiraProtocolo();
+        EntregaDatos(*p);
+    }
     RetiraProtocolo();
     OcultaPregunta();
     OcultaAreas();
@@ -619,49 +649,63 @@ void TDialDescarga::FormClose() {
 
 // ---- handheld analysers -------------------------------------------------------------------
 
-bool TDialDescarga::IntentaG6x() {
+void TDialDescarga::IntentaG6x(std::function<void()> siFalla) {
     Cancelar->hide();
     auto* desconecta = ExportG6x<decltype(ZavikG6x_Disconnect)>("ZavikG6x_Disconnect");
     if (!desconecta) {
         Aviso(Cadena("CadenaUnableToDisconnect", "Unable to get address for ZavikG6x_Disconnect function"));
-        return false;
+        return siFalla();
     }
     // The library opens the port itself.
     CierraPuerto();
     IdentG6x.clear();
-    if (!IniciaG6x()) {
-        desconecta();
-        return false;
-    }
-    Mensa->setText(IdentG6x);
-    VP.SetModelo(IdentG6x.section(';', 0, 0));
-    VP.SetFirmware(IdentG6x.section(';', 1, 1));
-    if (!ConectaG6x() || !DescargaDatosG6x()) {
-        desconecta();
-        return false;
-    }
-    return true;
+    FallaG6x = std::move(siFalla);
+    if (!IniciaG6x()) TrasIniciarG6x(-1);
 }
 
+// Starts the initialisation on its worker; false when it cannot start.
 bool TDialDescarga::IniciaG6x() {
     if (!VP.NombresPuertos()) VP.RecargaPuertosSerie();
     const QStringList* nombres = VP.NombresPuertos();
     const int indice = VP.SelectorPuertos()->currentIndex();
     if (!nombres || indice < 0 || indice >= nombres->size()) return false;
-    auto* inicia = ExportG6x<decltype(ZavikG6x_InitCommunication)>("ZavikG6x_InitCommunication");
+    auto* inicia = ExportG6x<ThreadIniciaG6x::InitCommunication>("ZavikG6x_InitCommunication");
     if (!inicia) {
         Aviso(Cadena("CadenaUnableAddressInit", "DLL: unable to get address for InitCommunication"));
         return false;
     }
-    char identidad[128] = {};
-    std::int32_t codigo = 0;
-    {
-        BusyCursor reloj;
-        codigo = inicia(nombres->at(indice).toLocal8Bit().constData(), 57600, identidad);
+    RelojArena = std::make_unique<BusyCursor>();
+    Inicio = std::make_unique<ThreadIniciaG6x>(inicia, nombres->at(indice).toLocal8Bit().toStdString(), 57600);
+    RelojInicioG6x->start(IntervaloSondeoInicioG6x);
+    return true;
+}
+
+void TDialDescarga::SondeaInicioG6x() {
+    if (!Inicio || !Inicio->Terminado()) return;
+    RelojInicioG6x->stop();
+    const std::int32_t codigo = Inicio->Codigo();
+    IdentG6x = QString::fromLatin1(Inicio->Identidad());
+    Inicio.reset();
+    RelojArena.reset();
+    TrasIniciarG6x(codigo);
+}
+
+// The rest of the handheld path once the initialisation has answered (codigo 0: initialised).
+void TDialDescarga::TrasIniciarG6x(std::int32_t codigo) {
+    auto siFalla = std::move(FallaG6x);
+    FallaG6x = nullptr;
+    if (codigo != 0) {
+        DesconectaG6x();
+        if (siFalla) siFalla();
+        return;
     }
-    identidad[sizeof identidad - 1] = '\0';
-    IdentG6x = QString::fromLatin1(identidad);
-    return codigo == 0;
+    Mensa->setText(IdentG6x);
+    VP.SetModelo(IdentG6x.section(';', 0, 0));
+    VP.SetFirmware(IdentG6x.section(';', 1, 1));
+    if (!ConectaG6x() || !DescargaDatosG6x()) {
+        DesconectaG6x();
+        if (siFalla) siFalla();
+    }
 }
 
 bool TDialDescarga::ConectaG6x() {

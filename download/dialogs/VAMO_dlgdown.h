@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "BusyCursor.h"
 #include "ComPort.h"
 #include "DynamicLibrary.h"
 #include "MainWindowLink.h"
@@ -60,6 +61,8 @@ public:
     int EsperaIdentificado = 200;
     int EsperaCierrePuerto = 500;
     int IntervaloSondeoG6x = 500;
+    // How often the dialog looks whether the handheld library's initialisation has answered.
+    int IntervaloSondeoInicioG6x = 20;
 
     // The dormant modem link and the identification, members for the dialog's whole life.
     ProtocoloMODEM Modem;
@@ -75,8 +78,8 @@ public:
     // The current protocol: &Ident while identifying, the download protocol afterwards, or null.
     Protocolo* ProtocoloActual() const { return Actual; }
     lumetra::ComPort& Puerto() { return ComPort; }
-    // True while the handheld-analyser worker runs.
-    bool DescargandoG6x() const { return Hilo != nullptr; }
+    // True while a handheld-analyser worker (initialisation or transfer) runs.
+    bool DescargandoG6x() const { return Hilo != nullptr || Inicio != nullptr; }
 
     QProgressBar* BarraDescarga = nullptr;
     QLabel* Mensa = nullptr;
@@ -141,8 +144,12 @@ private:
     void RetiraProtocolo();
 
     // Handheld-analyser path.
-    bool IntentaG6x();
+    // Tries the handheld library; `siFalla` runs when it does not lead to a download (at once,
+    // or once the initialisation on the worker has failed).
+    void IntentaG6x(std::function<void()> siFalla);
     bool IniciaG6x();
+    void SondeaInicioG6x();
+    void TrasIniciarG6x(std::int32_t codigo);
     bool ConectaG6x();
     bool DescargaDatosG6x();
     void SondeaG6x();
@@ -169,4 +176,13 @@ private:
     QTimer* RelojCierre = nullptr;
     QTimer* RelojG6x = nullptr;
     std::unique_ptr<lumetra::ThreadDownload> Hilo;
+    // The library's initialisation, on a worker under the hourglass.
+    std::unique_ptr<lumetra::ThreadIniciaG6x> Inicio;
+    std::unique_ptr<lumetra::BusyCursor> RelojArena;
+    std::function<void()> FallaG6x;
+    QTimer* RelojInicioG6x = nullptr;
+    // A complete RQM620 image awaits its hand-over (the end question or an end command runs).
+    bool EntregaPendiente = false;
+    // What the message says when the running end command is not confirmed by the recorder.
+    QString FinSinConfirmar;
 };

@@ -426,7 +426,7 @@ const Glyph kFont16Glyphs3[] = {
     {7, 7, 1, 0, kFont16Bits + 3488},  // 0xFE
     {6, 6, 1, 0, kFont16Bits + 3504},  // 0xFF
 };
-const GlyphRange kFont16Range3{0xA0, 0xFF, kFont16Glyphs3, nullptr};
+const GlyphRange kFont16Range3{0xA0, 0xFF, kFont16Glyphs3, &kM640Font16Ideographs};
 const GlyphRange kFont16Range2{0x88, 0x88, kFont16Glyphs2, &kFont16Range3};
 const GlyphRange kFont16Range1{0x86, 0x86, kFont16Glyphs1, &kFont16Range2};
 const GlyphRange kFont16Range0{0x20, 0x7F, kFont16Glyphs0, &kFont16Range1};

@@ -38,6 +38,9 @@ struct M640Resources {
 // dark magenta, red, cyan, green, blue, black.
 extern const GrPalette kM640Palette;
 extern const BitmapFont kM640Font16;
+// The 16-pixel font's CJK ideographs (U+4E00-U+9FFF), generated at build time from a 16 x 16 bitmap
+// font of the system; the font's Latin ranges continue with them.
+extern const GlyphRange kM640Font16Ideographs;
 extern const BitmapFont kM640Font25;
 extern const BitmapFont kM640Font37;
 extern const BitmapFont kM640Font46;

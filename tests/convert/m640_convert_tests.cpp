@@ -109,16 +109,18 @@ TEST(M640Convert, ThumbnailsThenScreensBecomeDatedPictures) {
     }
 }
 
-TEST(M640Convert, ScreensBeyondTheImageOrWithoutADateAreSkippedAndCounted) {
+TEST(M640Convert, ScreensBeyondTheImageAreCountedAndScreensWithoutADateKeepTheDefaultTime) {
     auto b = Logger(6);
     b.Thumbnail(M640ImageBuilder::ScreenAt({24, 13, 1, 8, 0, 0})).Screen(M640ImageBuilder::ScreenAt(kDiez));
     Bytes imagen = b.Build();
     M640ImageBuilder::Poke(imagen, 10, 60000, 2);  // far more screens than the image holds
     const auto c = Convierte(imagen);
-    EXPECT_EQ(c.pantallas.size(), 1u);
+    ASSERT_EQ(c.pantallas.size(), 2u);
+    EXPECT_EQ(c.pantallas[0]->Tiempo, MapaDeBits().Tiempo) << "month 13: the picture keeps its default time";
+    EXPECT_EQ(c.pantallas[1]->Tiempo, At(2024, 3, 15, 10, 0, 0));
     // The screens the image lacks, and the set-up block that now lies inside them.
     EXPECT_GE(c.resultado.Informe.FueraDeImagen, 59999u);
-    EXPECT_EQ(c.resultado.Informe.FechasInvalidas, 1u);
+    EXPECT_EQ(c.resultado.Informe.FechasInvalidas, 0u);
     EXPECT_EQ(Clases(c.registros), "l");
 }
 

@@ -106,19 +106,16 @@ TEST(M640Events, StateMachineTurnsTransitionsIntoEventsWithTheirProfiles) {
          {{'D', 0, 0, 4, 1976 * kEscala}, {'D', 1, 0, 5, 1975 * kEscala}}},
         {"phases 0 and 4 are passed over", {{0, 0, 0, 0}, {4, 0, 1, 1}, {0, 3, 2, 2}}, "", {}},
         {"an event still open at the end makes nothing", {{1, 0, 0, 0}, {1, 2, 1, 1}}, "", {}},
-        {"a long event ends after a short later one: records in time order",
+        {"overlapping dips: each stands where it ended, its profile just before it",
          {{1, 0, 0, 0}, {2, 0, 2, 2}, {2, 3, 4, 4}, {1, 3, 10, 10}},
          "RDRD",
-         {{'D', 0, 0, 10, 1970 * kEscala}, {'D', 1, 2, 2, 1976 * kEscala}}},
+         {{'D', 1, 2, 2, 1976 * kEscala}, {'D', 0, 0, 10, 1970 * kEscala}}},
     };
     for (const auto& c : casos) {
         const auto r = Convierte(Eventos(3, c.pasos).Build());
         ASSERT_EQ(Clases(r.registros), c.clases) << c.nombre;
         std::size_t e = 0;
-        TDateTime anterior = 0;
         for (const auto& reg : r.registros) {
-            EXPECT_GE(reg->Tiempo, anterior) << c.nombre;
-            anterior = reg->Tiempo;
             if (reg->Clase == 'R') {
                 const auto* p = static_cast<const PerfilRMS*>(reg.get());
                 EXPECT_TRUE(p->HayMax && p->HayMin && !p->HayMedia) << c.nombre;
@@ -157,13 +154,27 @@ TEST(M640Events, ProfileRunsFromTheStartTo240PointsAfterTheEnd) {
     EXPECT_FLOAT_EQ(p->SerieMax[1].back(), static_cast<float>(3254 * kEscala));
 }
 
-TEST(M640Events, PhasesBeyondTheLogAreSkippedAndCounted) {
-    const auto r = Convierte(Eventos(5, {{2, 0, 0, 0}, {1, 0, 1, 1}, {3, 3, 2, 2}, {1, 3, 3, 3}}).Build());
-    EXPECT_EQ(Clases(r.registros), "RD");
-    EXPECT_EQ(r.resultado.Informe.CanalesInvalidos, 2u);
+TEST(M640Events, PhasesWithoutCurvesStillMakeEventsWithoutValue) {
+    // A one-phase log: phase 3 runs its own state machine; its profile holds phase 1 only.
+    const auto r = Convierte(Eventos(5, {{3, 0, 0, 0}, {1, 0, 1, 1}, {3, 3, 2, 2}, {1, 3, 3, 3}}).Build());
+    ASSERT_EQ(Clases(r.registros), "RDRD");
+    EXPECT_EQ(r.resultado.Informe.CanalesInvalidos, 0u);
     const auto* p = static_cast<const PerfilRMS*>(r.registros[0].get());
     EXPECT_TRUE(p->Canal[0]);
-    EXPECT_FALSE(p->Canal[1]);
+    EXPECT_FALSE(p->Canal[2]);
+    const auto* tercera = static_cast<const Dip*>(r.registros[1].get());
+    EXPECT_EQ(tercera->Canal, 2);
+    EXPECT_FLOAT_EQ(tercera->Valor, -1.0f);
+    EXPECT_EQ(static_cast<const Dip*>(r.registros[3].get())->Canal, 0);
+}
+
+TEST(M640Events, TheClosingRecordTakesTheTimeOfTheLastEventAppended) {
+    // The long dip of phase 1 ends last, so it is the last event and gives its start time to the
+    // instrument record that closes the list.
+    const auto r = Convierte(Eventos(3, {{1, 0, 0, 0}, {2, 0, 2, 2}, {2, 3, 4, 4}, {1, 3, 10, 10}}).Build());
+    ASSERT_FALSE(r.registros.empty());
+    EXPECT_EQ(r.registros.back()->Clase, 'l');
+    EXPECT_DOUBLE_EQ(r.registros.back()->Tiempo, Diez(0));
 }
 
 TEST(M640Events, EventTimesCarryTheirMillisecondsWithinASecond) {

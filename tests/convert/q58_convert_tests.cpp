@@ -202,13 +202,27 @@ TEST(Q58Conversion, ScreensFollowTheLongHeaderWhenAnAreaHoldsRecords) {
     EXPECT_DOUBLE_EQ(c.config.PeriodoIntegracion, 0.5);  // no records: the interval is not taken
 }
 
-TEST(Q58Conversion, RefusedScreensAreNotAppended) {
+TEST(Q58Conversion, RefusedScreensAreNotAppendedAndAreNamed) {
     FakeLibrary::answer = 203;
     const Converted c = convert(Image().screen(ScreenRecord(1, 0, 0)).screen(ScreenRecord(1, 0, 0)).build());
     FakeLibrary::answer = 0;
     EXPECT_TRUE(c.pictures.empty());
-    EXPECT_EQ(c.result.PantallasRechazadas, 2u);
-    EXPECT_EQ(c.result.PrimerCodigoRechazo, 203);
+    EXPECT_EQ(c.result.Rechazos, (std::vector<RechazoQ58>{{1, 203}, {2, 203}}));
+    EXPECT_EQ(TextoRechazosQ58(c.result.Rechazos),
+              "The clamp meter's screens 1 (code 203) and 2 (code 203) could not be drawn and were left out.");
+    EXPECT_EQ(TextoRechazosQ58({{3, 100}}), "The clamp meter's screen 3 (code 100) could not be drawn and was left out.");
+    EXPECT_EQ(TextoRechazosQ58({{1, 1}, {4, 2}, {9, 3}}),
+              "The clamp meter's screens 1 (code 1), 4 (code 2) and 9 (code 3) could not be drawn and were left out.");
+    EXPECT_EQ(TextoRechazosQ58({}), "");
+}
+
+TEST(Q58Conversion, ScreenWithAnInvalidDateIsKeptWithTheDefaultTime) {
+    ScreenRecord sinFecha(1, 6, 0);
+    sinFecha.date(24, 13, 40, 25, 0, 0);
+    const Converted c = convert(Image().screen(sinFecha).build());
+    ASSERT_EQ(c.pictures.size(), 1u);
+    EXPECT_EQ(c.pictures[0]->Tiempo, MapaDeBits().Tiempo);
+    EXPECT_EQ(c.result.Informe.FechasInvalidas, 0u);
 }
 
 TEST(Q58Conversion, DamagedImagesConvertWhatFitsAndReportTheRest) {
@@ -270,8 +284,7 @@ TEST(Q58Conversion, DrawsTheScreensWithTheLibraryFromTheProgramFolder) {
         EXPECT_EQ(p->Datos[1], 'M');
         EXPECT_EQ(p->Datos.size(), 38519u);
     }
-    EXPECT_EQ(result.PantallasRechazadas, 1u);
-    EXPECT_EQ(result.PrimerCodigoRechazo, 100);
+    EXPECT_EQ(result.Rechazos, (std::vector<RechazoQ58>{{2, 100}}));
     EXPECT_EQ(records.size(), 4u);
 }
 

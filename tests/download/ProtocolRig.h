@@ -23,7 +23,11 @@ public:
     std::int64_t startMs = ms;
     TDateTime startLocal = *EncodeDateTime({{2026, 12, 14}, {10, 0, 0, 250}});
 
-    std::int64_t calendarMs() const override { return ms; }
+    // The calendar may be stepped (a clock set backwards); the monotonic clock never is.
+    std::int64_t calendarStep = 0;
+
+    std::int64_t calendarMs() const override { return ms + calendarStep; }
+    std::int64_t monotonicMs() const override { return ms; }
     TDateTime localNow() const override { return startLocal + static_cast<double>(ms - startMs) / kMillisecondsPerDay; }
 };
 

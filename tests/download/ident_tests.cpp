@@ -190,6 +190,33 @@ TEST(ProtocoloIdent, KorvatProbeWaitsTwoSecondsBeforeTheQuestionMark) {
     EXPECT_TRUE(rig.logged("Memory size =2162160"));
 }
 
+// The waits for the next calendar second(s) keep their calendar rule, but a clock set back
+// during a wait never stretches it beyond its length on the monotonic clock.
+TEST(ProtocoloIdent, CalendarWaitsSurviveAClockSetBackwards) {
+    struct Case {
+        const char* name;
+        void (ProtocoloIdent::*start)();
+        std::string sent;  // what goes out once the wait is over
+        std::int64_t longest;
+    };
+    const std::vector<Case> cases{
+        {"wake-up return", &ProtocoloIdent::Despierta, "\r", 1000},
+        {"question mark", &ProtocoloIdent::MandaInterrogacion, "?", 2000},
+    };
+    for (const auto& c : cases) {
+        ProtocoloIdent p;
+        ProtocolRig rig(p);
+        (p.*c.start)();
+        const std::size_t before = rig.writes.size();
+        const std::int64_t start = rig.clock.ms;
+        rig.clock.calendarStep = -3'600'000;  // an hour back
+        for (int i = 0; i < 10 && rig.writes.size() == before; ++i) rig.endPause();
+        ASSERT_GT(rig.writes.size(), before) << c.name;
+        EXPECT_EQ(rig.writes[before].text, c.sent) << c.name;
+        EXPECT_LE(rig.writes[before].atMs - start, c.longest) << c.name;
+    }
+}
+
 TEST(ProtocoloIdent, KorvatRecordLetterTable) {
     struct Case {
         std::array<std::uint8_t, 3> b;

@@ -273,6 +273,60 @@ TEST(ProtocoloM620, EmptyRecorderIsRestartedAndEndsOneSecondAfterTheE) {
     EXPECT_FALSE(d.rig.timerOn);
 }
 
+// After a complete transfer the end commands ("?E", or "?B" then "?E") have a reply time-out: a
+// recorder that never echoes them ends the command as unconfirmed, with the image kept whole.
+TEST(ProtocoloM620, EndCommandsThatAreNeverEchoedTimeOutAsUnconfirmed) {
+    struct Case {
+        void (ProtocoloM620::*command)();
+        const char* text;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {&ProtocoloM620::ReiniciaMedida, "?E", "The recorder did not confirm the restart of the recording"},
+        {&ProtocoloM620::BorraMemoria, "?B", "The recorder did not confirm the erase of its memory"},
+    };
+    for (const auto& c : cases) {
+        Download d(WithData(2500));
+        d.run();
+        ASSERT_EQ(d.rig.fins, std::vector<char>{'1'}) << c.text;
+        d.rig.writeHook = [](const std::string&) {};  // the recorder hears nothing more
+        const std::size_t logBefore = d.rig.log.size();
+        (d.p.*c.command)();
+        ASSERT_TRUE(d.rig.timerOn) << c.text;
+        d.rig.run();
+        EXPECT_EQ(d.rig.fins, (std::vector<char>{'1', ProtocoloM620::kFinSinConfirmar})) << c.text;
+        EXPECT_EQ(d.rig.timeouts, 4) << c.text;
+        EXPECT_EQ(d.rig.log.back(), c.line) << c.text;
+        for (std::size_t i = logBefore; i < d.rig.log.size(); ++i)
+            EXPECT_EQ(d.rig.log[i].find("received"), std::string::npos) << c.text << ": " << d.rig.log[i];
+        EXPECT_FALSE(d.rig.timerOn) << c.text;
+        EXPECT_EQ(d.p.Imagen, d.peer.state().data) << c.text;
+    }
+}
+
+TEST(ProtocoloM620, RestartThatIsEchoedEndsOneSecondAfterTheEDespiteTheShortRetryTimer) {
+    Download d(WithData(1024));
+    d.run();
+    d.p.ReiniciaMedida();
+    d.rig.timerDue = d.rig.clock.ms + 30;  // the owner's timer fires while the 'E' wait runs
+    d.rig.run();
+    EXPECT_EQ(d.rig.fins, (std::vector<char>{'1', '1'}));
+    EXPECT_EQ(d.peer.restarts(), 1);
+}
+
+TEST(ProtocoloM620, EmptyRecorderThatNeverEchoesTheRestartStillEnds) {
+    Download d;
+    d.p.Comienza();
+    d.rig.runUntil([&] { return d.p.UltimoComando == "?E"; });
+    Faults silent;
+    silent.silent = true;
+    d.peer.faultEcho("?", silent, -1);
+    d.rig.run();
+    EXPECT_EQ(d.rig.fins, std::vector<char>{'1'});
+    EXPECT_TRUE(d.rig.logged("The recorder did not confirm the restart of the recording"));
+    EXPECT_TRUE(d.p.Imagen.empty());
+}
+
 TEST(ProtocoloM620, SizeBeyondTheMemoryIsRefused) {
     RecorderState s;
     s.announcedSize = 2162161;
@@ -290,6 +344,10 @@ TEST(ProtocoloM620, MemoryUseIsThePercentOfTheInstrumentMemory) {
     EXPECT_EQ(d.rig.fins, std::vector<char>{'1'});
     EXPECT_EQ(d.p.Estadistica.Memoria, 50.0);
     EXPECT_EQ(d.p.Imagen.size(), 1081080u);
+
+    Download small(WithData(5406));  // 0.25 % of 2162160
+    small.run();
+    EXPECT_NEAR(small.p.Estadistica.Memoria, 0.25, 1e-4);
 }
 
 TEST(ProtocoloM620, ClockOffsetIsComputerMinusInstrument) {

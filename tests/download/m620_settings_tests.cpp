@@ -84,19 +84,21 @@ TEST(ProtocoloM620Settings, ReadsOfTheRecorder) {
     for (auto* s : {&minutes, &seconds, &dip, &swell, &transient, &memory, &version}) EXPECT_FALSE(s->rig.timerOn);
 }
 
-TEST(ProtocoloM620Settings, UnreadableAnswersGiveNoValue) {
+// An answer that cannot be read is never reported as a value: the reply timer keeps running and
+// its time-out asks again.
+TEST(ProtocoloM620Settings, UnreadableAnswersAreAskedAgainAndNeverBecomeAValue) {
     struct Case {
         void (ProtocoloM620::*operation)();
         std::string reply;  // the whole buffer: echoes and answer
-        bool twoValues;
     };
     const std::vector<Case> cases{
-        {&ProtocoloM620::LeeMinutos, "x010", false},      // no echo
-        {&ProtocoloM620::LeeMinutos, "?0a0", false},      // not a digit
-        {&ProtocoloM620::LeeUmbralDip, "?i2 7", false},
-        {&ProtocoloM620::LeeTransitorio, "xi132", false},
-        {&ProtocoloM620::LeeMemoria, "?12345x7", true},
-        {&ProtocoloM620::LeeMemoria, "v1234567", true},
+        {&ProtocoloM620::LeeMinutos, "x010"},  // no echo
+        {&ProtocoloM620::LeeMinutos, "?0a0"},  // not a digit
+        {&ProtocoloM620::LeeSegundos, "?0 0"},
+        {&ProtocoloM620::LeeUmbralDip, "?i2 7"},
+        {&ProtocoloM620::LeeTransitorio, "xi132"},
+        {&ProtocoloM620::LeeMemoria, "?12345x7"},
+        {&ProtocoloM620::LeeMemoria, "v1234567"},
     };
     for (const auto& c : cases) {
         ProtocoloM620 p;
@@ -104,20 +106,27 @@ TEST(ProtocoloM620Settings, UnreadableAnswersGiveNoValue) {
         p.Config.Umbral[0] = 77;
         (p.*c.operation)();
         // Echo every character but the last by hand, then the answer.
-        rig.endPause();
-        for (std::size_t i = 1; i < p.UltimoComando.size(); ++i) {
-            rig.feed(std::string(1, p.UltimoComando[i - 1]));
+        auto echoes = [&] {
             rig.endPause();
-        }
-        p.LimpiaBuffer();
+            for (std::size_t i = 1; i < p.UltimoComando.size(); ++i) {
+                rig.feed(std::string(1, p.UltimoComando[i - 1]));
+                rig.endPause();
+            }
+            p.LimpiaBuffer();
+        };
+        echoes();
+        const std::string command = p.UltimoComando;
         rig.feed(c.reply);
-        if (c.twoValues) {
-            EXPECT_EQ(rig.valores2, (std::vector<std::pair<std::int32_t, bool>>{{ProtocoloM620::kSinValor, false}}))
-                << c.reply;
-        } else {
-            EXPECT_EQ(rig.valores, std::vector<std::int32_t>{ProtocoloM620::kSinValor}) << c.reply;
-        }
+        EXPECT_TRUE(rig.valores.empty()) << c.reply;
+        EXPECT_TRUE(rig.valores2.empty()) << c.reply;
         EXPECT_EQ(p.Config.Umbral[0], 77) << c.reply;
+        EXPECT_TRUE(rig.timerOn) << c.reply;
+        // The owner's time-out sends the command again.
+        const std::size_t before = rig.writes.size();
+        p.Reintenta();
+        echoes();
+        EXPECT_EQ(rig.written().substr(rig.written().size() - command.size()), command) << c.reply;
+        EXPECT_GT(rig.writes.size(), before) << c.reply;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "LineFaults.h"
 #include "ProtocolRig.h"
 #include "ProtocoloM640.h"
+#include "ProtocoloQ58.h"
 #include "fixtures/m640_image/M640ImageBuilder.h"
 
 using lumetra::peers::Bytes;
@@ -266,7 +267,7 @@ TEST_P(M640BadDirectories, AreRefused) {
     M640ImageBuilder::Poke(image, 30, static_cast<std::uint32_t>(b.curves), 4);
     Download d(image);
     d.run();
-    ASSERT_EQ(d.rig.fins, std::vector<char>{0});
+    ASSERT_EQ(d.rig.fins, std::vector<char>{ProtocoloLlaves::kFinRechazado});
     EXPECT_TRUE(d.rig.logged(b.logLine)) << b.logLine << "\n" << ::testing::PrintToString(d.rig.log);
     EXPECT_TRUE(d.p.Imagen.empty());
     EXPECT_EQ(d.requests("{102,rec,hdr1}\r"), 0);
@@ -292,4 +293,31 @@ TEST(ProtocoloM640, UnknownLogModeWithoutRecordsStillDownloadsTheScreens) {
     d.run();
     ASSERT_EQ(d.rig.fins, std::vector<char>{'F'});
     EXPECT_EQ(d.p.Imagen, d.peer.image());
+}
+
+// Both brace protocols log "Alarma" for every batch once the buffer holds more than their limit
+// (here while a long frame is still arriving).
+TEST(ProtocolosLlaves, AlarmaAboveTheirBufferedByteLimits) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Protocolo>()> make;
+        std::string marker;
+        std::uint32_t limit;
+    };
+    const std::vector<Case> cases{
+        {"M640", [] { return std::make_unique<ProtocoloM640>(); }, "{102,dat,", 7000},
+        {"Q58", [] { return std::make_unique<ProtocoloQ58>(); }, "{250,dat,", 31000},
+    };
+    for (const auto& c : cases) {
+        auto p = c.make();
+        ProtocolRig rig(*p);
+        p->LimpiaBuffer();
+        const std::uint32_t payload = c.limit + 100;  // the frame is longer than the limit
+        std::string start = c.marker;
+        for (int shift : {0, 8, 16}) start.push_back(static_cast<char>((payload >> shift) & 0xFF));
+        rig.feed(start + std::string(c.limit - start.size(), 'x'));
+        EXPECT_FALSE(rig.logged("Alarma")) << c.name;
+        rig.feed("x");
+        EXPECT_TRUE(rig.logged("Alarma")) << c.name;
+    }
 }

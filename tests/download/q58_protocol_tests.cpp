@@ -234,7 +234,7 @@ TEST(ProtocoloQ58, RecordCountBeyondTheMemoryEndsTheDownload) {
     payload[2] = payload[3] = payload[4] = payload[5] = 0xFF;
     d.peer.replaceReply("{250,hdr,recC,hdr1}\r", Q58Frame(payload));
     d.run();
-    ASSERT_EQ(d.rig.fins, std::vector<char>{0});
+    ASSERT_EQ(d.rig.fins, std::vector<char>{ProtocoloLlaves::kFinRechazado});
     EXPECT_TRUE(d.rig.logged("Header refused: 4294967295 records do not fit into the meter's memory"));
     EXPECT_EQ(d.peer.count("{250,rec,rec0}\r"), 0);
 }

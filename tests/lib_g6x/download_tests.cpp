@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/resource.h>
 
 using g6x_peer::AnalyserScript;
 
@@ -276,4 +279,73 @@ TEST_F(G6xDownload, BrokenScopeChannelListsGiveCommunicationErrors) {
         EXPECT_EQ(heard("QW 0, 0"), 0) << list;
         TearDown();
     }
+}
+
+// A full disk (here a file size limit of the process) is an error, never a success that leaves
+// a truncated file: the log store, the screen list and the CSV files.
+TEST_F(G6xDownload, AFullDiskIsAnErrorNeverASuccess) {
+    start(TrendAnalyser());
+    ASSERT_EQ(connect(), 0);
+    ASSERT_EQ(ZavikG6x_GetLogStore(folder(), "Whole.DAT"), 0);
+    std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit tiny = unlimited;
+    tiny.rlim_cur = 10;
+    const fs::path csv1 = fs::path(folder()) / "csv1", csv2 = fs::path(folder()) / "csv2";
+    fs::create_directories(csv1);
+    fs::create_directories(csv2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const int trends = ZavikG6x_ZavikG6x_ConvertToCSV(folder(), "Whole.DAT", csv1.c_str());
+    const int events = ZavikG6x_ZavikG6x_ConvertEventToCSV(folder(), "events.dat", csv2.c_str());
+    const int list = ZavikG6x_QueryAvailableBMPInfo(folder(), "G6xInfo.txt");
+    const int store = ZavikG6x_GetLogStore(folder(), "Data1.DAT");
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(trends, ZAVIK_G6X_NO_WRITE_ACCESS);
+    EXPECT_EQ(events, ZAVIK_G6X_NO_WRITE_ACCESS);
+    EXPECT_EQ(list, ZAVIK_G6X_NO_WRITE_ACCESS);
+    EXPECT_TRUE(store == ZAVIK_G6X_NO_WRITE_ACCESS || store == ZAVIK_G6X_COMMUNICATION_ERROR) << store;
+}
+
+// On a real line a reply arrives over time: the library reads every reply to its end before the
+// next command, so no tail of one reply is taken for the acknowledgement of the next command
+// and nothing is sent twice. Real time, with the analyser's bytes paced at the line rate.
+TEST(G6xPacedLine, NoCommandIsSentTwice) {
+    AnalyserScript script = TrendAnalyser();
+    script.listeningRate = 57600;
+    script.pacedAtLineRate = true;
+    g6x_peer::SimulatedG6x peer(script);
+    char folderPattern[] = "/tmp/g6x-paced-XXXXXX";
+    const fs::path folder = mkdtemp(folderPattern);
+    // The lines the library sent since `from`, after its rate search ("PC ..." ends it).
+    auto commandsSince = [&](std::size_t from) {
+        const auto lines = peer.received();
+        std::vector<std::string> out(lines.begin() + static_cast<long>(from), lines.end());
+        const auto pc = std::find_if(out.rbegin(), out.rend(), [](const std::string& l) { return l.rfind("PC ", 0) == 0; });
+        if (pc != out.rend()) out.erase(out.begin(), pc.base());
+        return out;
+    };
+    auto expectNoResend = [](const std::vector<std::string>& commands, const char* step) {
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "<ESC>"), 0) << step;
+        for (const std::string& c : commands) {
+            // Block acknowledgements; the status and the mode are asked twice by the log store.
+            if (c == "0" || c == "GS" || c == "IM") continue;
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), c), 1) << step << ": " << c;
+        }
+    };
+
+    char identity[128] = {};
+    ASSERT_EQ(ZavikG6x_InitCommunication(peer.path().c_str(), 57600, identity), 0);
+    EXPECT_STREQ(identity, "ZAVIK G66;1.02;A12345");
+    expectNoResend(commandsSince(0), "initialisation");
+    std::size_t seen = peer.received().size();
+    ASSERT_EQ(ZavikG6x_Connect(peer.path().c_str(), 57600, 0), 0);
+    expectNoResend(commandsSince(seen), "connection");
+    seen = peer.received().size();
+    ASSERT_EQ(ZavikG6x_GetLogStore(folder.c_str(), "Data1.DAT"), 0);
+    const auto download = commandsSince(seen);
+    expectNoResend(download, "log store");
+    EXPECT_NE(std::find(download.begin(), download.end(), "QS 0"), download.end());
+    EXPECT_EQ(ZavikG6x_Disconnect(), 0);
+    fs::remove_all(folder);
 }

@@ -233,6 +233,37 @@ TEST(G6xCsv, RefusesMalformedInputAndExistingFiles) {
     EXPECT_EQ(out.files["000V_RMS.csv"], "");
 }
 
+// A log store that ends inside a data block is malformed, wherever the cut falls; one that ends
+// between blocks is complete.
+TEST(G6xCsv, AFileThatEndsInsideABlockIsMalformed) {
+    const std::vector<std::tuple<int, int, float, float>> defs = {{266, 0, 1, 0}};
+    const auto configuration = LogStore(defs, {});
+    const auto whole = LogStore(defs, {TrendBlock(1000, {{266, 0, 1}})});
+    MemoryCsvFolder complete;
+    EXPECT_EQ(g6x::ConvertTrendsToCsv(configuration, complete), 0);
+    for (std::size_t cut = configuration.size() + 1; cut < whole.size(); ++cut) {
+        MemoryCsvFolder out;
+        const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + static_cast<long>(cut));
+        EXPECT_EQ(g6x::ConvertTrendsToCsv(bytes, out), ZAVIK_G6X_ERRORS_IN_INPUT_FILE) << "cut at " << cut;
+    }
+}
+
+// A duration that is not a number leaves the entry unrecorded and the parse successful, also
+// when the data end inside the skipped text.
+TEST(G6xEvents, NonNumericDurationIsSkippedEvenAtTheEndOfTheData) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"line end", "20050301000000.250,L1,DIP,-,180V\r"},
+        {"end of data before the comma", "20050301000000.250,L1,DIP,-"},
+        {"end of data before the line end", "20050301000000.250,L1,DIP,n/a,180"},
+    };
+    for (const auto& [what, text] : cases) {
+        g6x::ByteCursor in(Bytes(text));
+        g6x::ParsedEvent e;
+        EXPECT_TRUE(g6x::ParseEvent(in, e)) << what;
+        EXPECT_FALSE(e.recorded) << what;
+    }
+}
+
 TEST(G6xCalendar, SecondsSince2003AndDifferences) {
     g6x::ParsedTime reference, later, earlier, base;
     ASSERT_TRUE(g6x::ParseTimeText("20050227235959.500", reference));
@@ -359,12 +390,15 @@ TEST(G6xTrends, DefinitionsIntervalsAndCountsChecked) {
         std::uint32_t records;
         std::size_t entries;
         int result;
-        std::uint64_t fifthTime;
+        std::uint64_t lastTime;
+        std::size_t blocks;  // the configuration and one block per complete record
     };
-    const Case cases[] = {{"revision 2 turns 20 ms into 25", 2, 20, 5, 10, 0, 125},
-                          {"revision 1 keeps 20 ms", 1, 20, 5, 10, 0, 100},
-                          {"600000 ms", 1, 600000, 5, 10, 0, 3000000},
-                          {"fewer entries than announced", 1, 1000, 5, 9, ZAVIK_G6X_COMMUNICATION_ERROR, 0}};
+    const Case cases[] = {{"revision 2 turns 20 ms into 25", 2, 20, 5, 10, 0, 125, 6},
+                          {"revision 1 keeps 20 ms", 1, 20, 5, 10, 0, 100, 6},
+                          {"600000 ms", 1, 600000, 5, 10, 0, 3000000, 6},
+                          // The four complete records are kept and the shortfall reported.
+                          {"fewer entries than announced", 1, 1000, 5, 9, ZAVIK_G6X_COMMUNICATION_ERROR, 4000, 5},
+                          {"no entries at all", 1, 1000, 5, 0, ZAVIK_G6X_COMMUNICATION_ERROR, 0, 1}};
     for (const Case& c : cases) {
         g6x_peer::TrendData data;
         data.records = c.records;
@@ -380,15 +414,55 @@ TEST(G6xTrends, DefinitionsIntervalsAndCountsChecked) {
         MemoryFile f;
         std::uint16_t number = 0;
         ASSERT_EQ(g6x::WriteTrendBlocks(link, g6x_peer::TrendBytes(data), config, f.file, number), c.result) << c.what;
-        if (c.result != 0) continue;
         const auto blocks = Blocks(f.bytes());
-        ASSERT_EQ(blocks.size(), 6u) << c.what;
+        ASSERT_EQ(blocks.size(), c.blocks) << c.what;
         EXPECT_EQ(blocks[0].tags[2], std::make_pair(266, 0)) << c.what;
         EXPECT_EQ(blocks[0].tags[3], std::make_pair(266, 3)) << c.what;
-        EXPECT_EQ(Le(blocks[5].payloads[0], 0, 6), c.fifthTime) << c.what;
-        EXPECT_EQ(Le(blocks[5].payloads[1], 0, 2), 1u) << c.what;  // status AND 7
-        EXPECT_EQ(Le(blocks[5].payloads[1], 2, 2), 1u) << c.what;
+        if (c.blocks == 1) continue;
+        const auto& last = blocks.back();
+        EXPECT_EQ(Le(last.payloads[0], 0, 6), c.lastTime) << c.what;
+        EXPECT_EQ(Le(last.payloads[1], 0, 2), 1u) << c.what;  // status AND 7
+        EXPECT_EQ(Le(last.payloads[1], 2, 2), 1u) << c.what;
     }
+}
+
+// The wiring record from the "GC" reply: names compared on their first five characters, in
+// list order; an empty name is index 0, an unknown one an error; no record unless the first
+// field is 1 to 3.
+TEST(G6xTrends, WiringRecordFromTheConfigurationReply) {
+    struct Case {
+        const char* reply;
+        int result;
+        int index;  // -1: no wiring record
+    };
+    const Case cases[] = {
+        {"1,WYE", 0, 4},           {"2,IT_NO_NEUTRAL", 0, 1}, {"3,IT", 0, 3},
+        {"1,SPLIT", 0, 2},         {"1,DELTA_X", 0, 5},       {"1,2.5 WATT", 0, 13},
+        {"1,2 WATT", 0, 12},       {"1,", 0, 0},              {"1,BOGUS", ZAVIK_G6X_COMMUNICATION_ERROR, -1},
+        {"4,WYE", 0, -1},          {"0,WYE", 0, -1},          {"", 0, -1},
+    };
+    g6x::SteppingClock clock;
+    g6x::SetLinkClock(&clock);
+    for (const Case& c : cases) {
+        const std::string reply = std::string("0\r") + c.reply + "\r";
+        g6x::MemoryPort port({std::vector<std::uint8_t>(reply.begin(), reply.end())});
+        g6x::InstrumentLink link(port);
+        g6x::BlockBuilder block;
+        block.start();
+        EXPECT_EQ(g6x::WriteConfigRecord(link, block), c.result) << c.reply;
+        if (c.result != 0) continue;
+        MemoryFile f;
+        std::uint16_t number = 0;
+        ASSERT_TRUE(block.finish(f.file, ++number)) << c.reply;
+        const auto blocks = Blocks(f.bytes());
+        ASSERT_EQ(blocks.size(), 1u) << c.reply;
+        const bool wiring = !blocks[0].tags.empty() && blocks[0].tags[0] == std::make_pair(256, 0);
+        EXPECT_EQ(wiring, c.index >= 0) << c.reply;
+        if (wiring && c.index >= 0) {
+            EXPECT_EQ(Le(blocks[0].payloads[0], 0, 1), static_cast<unsigned>(c.index)) << c.reply;
+        }
+    }
+    g6x::SetLinkClock(nullptr);
 }
 
 TEST(G6xTrends, MonitorModeKeepsOneLongTermFlickerValueInTwelve) {

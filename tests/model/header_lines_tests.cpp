@@ -140,6 +140,7 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
         LineaAntigua(4, 151, 261, 6, false, false),
         LineaAntigua(0, 999, 999, 9, true, true),  // no channel 0: skipped
         LineaAntigua(9, 999, 999, 9, true, true),  // no channel 9: skipped
+        LineaAntigua(5, 0, 0, 0, false, false) + " On ",  // " On " beyond bytes 55-58: off
         "\0 some other line"s,
     };
     auto leido = Lee(ArchivoV2(Serializa(VRT()), 1, cadenas));
@@ -154,6 +155,7 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
     EXPECT_FALSE(cfg.Interrupciones[3]);
     EXPECT_TRUE(cfg.CanalOn[1]);
     EXPECT_FALSE(cfg.CanalOn[3]);
+    EXPECT_FALSE(cfg.CanalOn[4]);
     EXPECT_EQ(leido.registros.size(), 1u);
 }
 

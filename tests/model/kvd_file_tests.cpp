@@ -238,6 +238,36 @@ TEST(KvdFile, UnbalanceWithThreeChannelsKeepsChannelZeroAndConsumesTheRest) {
     EXPECT_EQ(leido.registros[1]->Clase, 'S');
 }
 
+TEST(KvdFile, ProfileReadsEightChannelsWhateverItsCountSays) {
+    for (const std::int32_t cuenta : {8, 3, 0, -1, 1000}) {
+        SCOPED_TRACE(cuenta);
+        lumetra::ByteWriter r;
+        r.u8('R');
+        r.f64(100);
+        r.f64(1.0 / 86400);
+        r.u8(0); r.u8(1); r.u8(0);               // the mean series only
+        r.i32(cuenta);
+        for (int c = 0; c < 8; ++c) r.u8(0);     // channels 0-7 absent ...
+        r.bytes(Serializa(Rellena('S').registro.operator*()));
+        lumetra::ByteWriter conSexto;
+        const std::string bytes = r.buffer();
+        // ... but channel 5 present with a series of two values.
+        const std::size_t canal5 = 1 + 8 + 8 + 3 + 4 + 5;
+        std::string archivo = bytes.substr(0, canal5) + '\x01';
+        conSexto.i32(2);
+        conSexto.f32(4);
+        conSexto.f32(6);
+        archivo += conSexto.buffer() + bytes.substr(canal5 + 1);
+        auto leido = Lee(ArchivoV2(archivo, 2));
+        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+        ASSERT_EQ(leido.registros.size(), 2u);
+        const auto& p = static_cast<const PerfilRMS&>(*leido.registros[0]);
+        EXPECT_TRUE(p.Canal[5]);
+        EXPECT_EQ(p.SerieMedia[5], (std::vector<float>{4, 6}));
+        EXPECT_EQ(leido.registros[1]->Clase, 'S') << "the next record follows the eighth channel";
+    }
+}
+
 // A file with every kind, pictures and notes; the offsets at which each record ends.
 struct Archivo {
     std::string bytes;
@@ -417,6 +447,38 @@ TEST_F(KvdFileOnDisk, LargeFilesReadInChunksLikeDataInMemory) {
     }
 }
 
+TEST(KvdFile, SmallChunksReadLikeDataInMemory) {
+    // Chunks far smaller than a record: every record crosses chunk boundaries and the window grows.
+    ListaRegistros registros;
+    for (int i = 0; i < 40; ++i) registros.push_back(Rellena(i % 3 ? 'M' : 'R').registro);
+    ListaPantallas pantallas;
+    auto foto = std::make_unique<MapaDeBits>();
+    foto->Datos.assign(5000, 0x5A);
+    pantallas.push_back(std::move(foto));
+    Configuration cfg;
+    cfg.Notas = {"a note"};
+    std::string bytes = lumetra::DatosKVD(registros, pantallas, cfg);
+
+    for (const std::size_t trozo : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        for (const std::size_t largo : {bytes.size(), bytes.size() - 1, std::size_t{300}}) {
+            SCOPED_TRACE("chunk " + std::to_string(trozo) + ", length " + std::to_string(largo));
+            std::FILE* f = fmemopen(bytes.data(), largo, "rb");
+            ASSERT_NE(f, nullptr);
+            ListaRegistros leidos;
+            ListaPantallas fotos;
+            Configuration vuelta;
+            const auto r = lumetra::LeeFlujoKVD(f, largo, trozo, leidos, fotos, &vuelta);
+            std::fclose(f);
+            auto enMemoria = Lee(bytes.substr(0, largo));
+            EXPECT_EQ(r.status, enMemoria.resultado.status);
+            EXPECT_EQ(r.detail, enMemoria.resultado.detail);
+            EXPECT_EQ(r.records, enMemoria.resultado.records);
+            EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta),
+                      lumetra::DatosKVD(enMemoria.registros, enMemoria.pantallas, enMemoria.cfg));
+        }
+    }
+}
+
 TEST_F(KvdFileOnDisk, FailedSaveReportsAndLeavesNothingBehind) {
     Configuration cfg;
     std::string error;
@@ -431,6 +493,62 @@ TEST_F(KvdFileOnDisk, FailedSaveReportsAndLeavesNothingBehind) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// The permission bits of a file.
+mode_t Modo(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(KvdFileOnDisk, SaveThroughALinkWritesItsTarget) {
+    const auto target = dir_ / "data" / "week.kvd";
+    std::filesystem::create_directory(dir_ / "data");
+    { std::ofstream(target) << "an older file"; }
+    const auto link = dir_ / "link.kvd";
+    std::filesystem::create_symlink("data/week.kvd", link);  // relative to the link's folder
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    std::string error;
+    ASSERT_TRUE(GrabaFicheroKVD(link.c_str(), {}, {}, &cfg, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    ListaRegistros registros;
+    ListaPantallas pantallas;
+    Configuration vuelta;
+    ASSERT_TRUE(LeeFicheroKVD(target.c_str(), registros, pantallas, &vuelta).ok());
+    EXPECT_EQ(vuelta.Tipo, 'F') << "the target holds the new data";
+    EXPECT_EQ(FilesInDir(), 2u) << "no temporary file is left beside the link";
+}
+
+TEST_F(KvdFileOnDisk, ReadOnlyFileIsRefusedAndKept) {
+    const auto path = dir_ / "locked.kvd";
+    { std::ofstream(path) << "an older file"; }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    Configuration cfg;
+    std::string error;
+    EXPECT_FALSE(GrabaFicheroKVD(path.c_str(), {}, {}, &cfg, &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    std::ifstream in(path);
+    std::string contenido((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(contenido, "an older file");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(KvdFileOnDisk, ExistingFileKeepsItsModeAndNewFileFollowsTheUmask) {
+    const auto existing = dir_ / "shared.kvd";
+    { std::ofstream(existing) << "an older file"; }
+    ::chmod(existing.c_str(), 0664);
+    const mode_t anterior = ::umask(077);
+    Configuration cfg;
+    const bool guardadoExistente = GrabaFicheroKVD(existing.c_str(), {}, {}, &cfg);
+    const bool guardadoNuevo = GrabaFicheroKVD((dir_ / "new.kvd").c_str(), {}, {}, &cfg);
+    ::umask(022);
+    const bool guardadoAbierto = GrabaFicheroKVD((dir_ / "open.kvd").c_str(), {}, {}, &cfg);
+    ::umask(anterior);
+    ASSERT_TRUE(guardadoExistente && guardadoNuevo && guardadoAbierto);
+    EXPECT_EQ(Modo(existing), 0664u);
+    EXPECT_EQ(Modo(dir_ / "new.kvd"), 0600u);
+    EXPECT_EQ(Modo(dir_ / "open.kvd"), 0644u);
 }
 
 TEST_F(KvdFileOnDisk, MissingFileCannotBeOpened) {

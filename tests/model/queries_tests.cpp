@@ -64,6 +64,8 @@ TEST(ValueText, PrefixesAndTwoDecimals) {
         {230, "230.00  "},       {0.5f, "500.00 m"},      {1500, "1.50 k"},   {2500000, "2.50 M"},
         {3e9f, "3.00 G"},        {0, "0.00  "},           {-0.25f, "-250.00 m"}, {1000, "1000.00  "},
         {1e6f, "1000.00 k"},     {-0.0f, "0.00  "},       {-4200, "-4.20 k"},
+        // ties round half away from zero (the values are exact in binary)
+        {230.125f, "230.13  "},  {-230.125f, "-230.13  "}, {12.375f, "12.38  "},
     };
     for (const auto& c : casos) EXPECT_EQ(lumetra::TextoConPrefijo(c.valor, "."), c.texto) << c.valor;
     EXPECT_EQ(lumetra::TextoConPrefijo(0.5f, ","), "500,00 m");

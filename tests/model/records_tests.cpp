@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "Configuration.h"
 #include "Records.h"
 
 namespace {
@@ -161,6 +162,56 @@ TEST(Records, ProfileWindowSearches) {
     EXPECT_EQ(p.MaximoIntervalo(-1, 0, 3), 0.0f);
     p.HayMax = false;
     EXPECT_EQ(p.MaximoIntervalo(1, 0, 3), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConfigurationTest, AsignaCopiesAllButTheMeasurementNamingAndNotes) {
+    Configuration otra;
+    otra.Me = 5;
+    otra.NomFa = 'U';
+    otra.Notas = {"one", "two"};
+    otra.Tipo = 'F';
+    otra.Cliente = "client";
+    otra.LugarMedida = "place";
+    otra.PeriodoIntegracion = 0.25;
+    otra.PC = 2;
+    otra.PT = 3;
+    otra.ST = 4;
+    otra.SC = 5;
+    otra.Pinza = {6, 7, 8, 9};
+    otra.Reservado = 10;
+    otra.Dip[7] = 11;
+    otra.Pico[6] = 12;
+    otra.Umbral[5] = 13;
+    otra.Interrupciones[4] = true;
+    otra.CanalOn[3] = true;
+    otra.VNom = 14;
+    otra.CNom = 15;
+    otra.FNom = 16;
+    otra.Idiom = 17;
+    otra.Topol = 18;
+
+    Configuration destino;
+    destino.Asigna(otra);
+    // Every field but the three kept ones equals the argument's.
+    Configuration esperado = otra;
+    esperado.Me = 0;
+    esperado.NomFa = 'E';
+    esperado.Notas.clear();
+    EXPECT_EQ(destino, esperado);
+
+    Configuration conNotas;
+    conNotas.Me = 1;
+    conNotas.NomFa = 'N';
+    conNotas.Notas = {"kept"};
+    conNotas.Asigna(otra);
+    EXPECT_EQ(conNotas.Me, 1);
+    EXPECT_EQ(conNotas.NomFa, 'N');
+    EXPECT_EQ(conNotas.Notas, std::vector<std::string>{"kept"});
+    EXPECT_EQ(conNotas.Cliente, "client");
 }
 
 }  // namespace

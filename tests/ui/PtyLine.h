@@ -50,6 +50,12 @@ public:
     }
     // Bytes the program wrote, in order.
     const std::string& Written() const { return written_; }
+    // The line settings the program's side has set (termios of the terminal).
+    termios LineSettings() const {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
 
     void Pump() {
         if (master_ < 0) return;

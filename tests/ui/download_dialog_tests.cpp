@@ -290,6 +290,96 @@ TEST_F(DownloadDialog, RQM620EraseAnswerErasesThenRestartsAndHandsOver) {
     EXPECT_EQ(vp->entregas[0].imagen, estado.data);
 }
 
+// A recorder that never confirms the end command (or the erase) still gets its complete image
+// handed over, with a message that says what was not confirmed.
+TEST_F(DownloadDialog, RQM620EndCommandsThatAreNeverConfirmedStillHandOverTheImage) {
+    struct Caso {
+        QPushButton* TDialDescarga::*boton;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {&TDialDescarga::Button4, "The recorder did not confirm the restart of the recording."},
+        {&TDialDescarga::MediryBorrar, "The recorder did not confirm the erase of its memory."},
+    };
+    for (const auto& c : casos) {
+        peers::RecorderState estado;
+        estado.data = Random(1500, 3);
+        peers::KorvatRecorder recorder(estado);
+        PtyLine linea(&recorder);
+        ASSERT_TRUE(linea.Ok());
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+        ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
+        dlg->show();
+        dlg->IdentificaEquipo();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+        linea.SetPeer(nullptr);  // the recorder answers nothing more
+        dlg->ProtocoloActual()->TiempoRespuesta = 100;
+        ((*dlg).*c.boton)->click();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 15000)) << c.mensaje;
+        ASSERT_EQ(vp->entregas.size(), 1u) << c.mensaje;
+        EXPECT_EQ(vp->entregas[0].imagen, estado.data) << c.mensaje;
+        ASSERT_EQ(scripted->MessageTexts().size(), 1) << c.mensaje;
+        EXPECT_TRUE(scripted->MessageTexts()[0].startsWith(c.mensaje)) << scripted->MessageTexts()[0].toStdString();
+        EXPECT_EQ(Log().count("EOT received"), 1) << Log().toStdString();
+        dlg->close();
+        ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen(); }, 2000);
+        vp->entregas.clear();
+    }
+}
+
+TEST_F(DownloadDialog, ClosingTheDialogAtTheEndQuestionStillHandsOverTheImage) {
+    peers::RecorderState estado;
+    estado.data = Random(1500, 4);
+    peers::KorvatRecorder recorder(estado);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
+    dlg->show();
+    dlg->IdentificaEquipo();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+    dlg->close();
+    ASSERT_EQ(vp->entregas.size(), 1u);
+    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(recorder.restarts(), 0);
+}
+
+// Every link opens with the rate, 8 data bits, no parity, one stop bit and no flow control:
+// kernel flow control would hold the output until CTS.
+TEST_F(DownloadDialog, EveryLinkOpensWithItsLineSettingsAndNoFlowControl) {
+    PtyLine linea(nullptr);
+    ASSERT_TRUE(linea.Ok());
+    const QString ruta = QString::fromStdString(linea.Path());
+    const struct {
+        QString extra, selector, tipo;
+        speed_t velocidad;
+    } casos[] = {
+        {ruta + "=ZAVIK M620 recorder", "ZAVIK RQM620", "G6x", B500000},
+        {ruta + "=Zavik M640", "ZAVIK M640", "G6x", B115200},
+        {ruta + "=Zavik Q58", "ZAVIK Q58", "G6x", B115200},
+        {ruta, ruta, "M640", B115200},
+    };
+    for (const auto& c : casos) {
+        Inicia(c.extra);
+        dlg->LibreriaG6x.reset();
+        dlg->TipoInstrumento = c.tipo;
+        ASSERT_TRUE(vp->Selecciona(c.selector)) << c.selector.toStdString();
+        dlg->show();
+        dlg->IdentificaEquipo();
+        ASSERT_TRUE(dlg->Puerto().IsOpen()) << c.selector.toStdString();
+        const termios t = linea.LineSettings();
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << c.selector.toStdString();
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << c.selector.toStdString();
+        EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u) << c.selector.toStdString();
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u) << c.selector.toStdString();
+        EXPECT_EQ(cfgetospeed(&t), c.velocidad) << c.selector.toStdString();
+        dlg->close();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen(); }, 2000));
+        dlg.reset();
+    }
+}
+
 TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
@@ -307,6 +397,23 @@ TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
     EXPECT_EQ(vp->entregas[0].imagen, logger.expectedDownload());
     EXPECT_EQ(vp->entregas[0].desfase, 0.0);
     EXPECT_TRUE(Log().contains("Download complete. Received Code=F"));
+}
+
+// A directory the program refuses is said to be refused, not blamed on the connection.
+TEST_F(DownloadDialog, RefusedM640DirectoryIsReportedAsSuch) {
+    M640ImageBuilder b;
+    b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
+    for (int i = 0; i < 3; ++i) b.Record(Random(22, 30 + static_cast<unsigned>(i)));
+    b.HeaderLogMode(6);  // a log mode no M640 has
+    peers::M640Logger logger(b.Build());
+    PtyLine linea(&logger);
+    ASSERT_TRUE(linea.Ok());
+    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    ASSERT_TRUE(Descarga("ZAVIK M640", 30000)) << Log().toStdString();
+    ASSERT_EQ(dialogs->MessageTexts().size(), 1) << Log().toStdString();
+    EXPECT_TRUE(dialogs->MessageTexts()[0].contains("directory or header")) << dialogs->MessageTexts()[0].toStdString();
+    EXPECT_TRUE(vp->entregas.empty());
+    EXPECT_TRUE(Log().contains("Directory refused: unknown log mode 6"));
 }
 
 TEST_F(DownloadDialog, Q58IsIdentifiedThenTheChosenAreaIsDownloaded) {
@@ -483,6 +590,26 @@ TEST_F(HandheldDownload, LogStoreAndScreensLandInTheCacheFolderAndAreHandedOver)
         EXPECT_EQ(QFileInfo(carpeta + "/" + f).size(), 77878) << f;
     }
     EXPECT_FALSE(dlg->DescargandoG6x());
+}
+
+// The library's initialisation runs on a worker: the Download command returns at once and the
+// dialog keeps handling events until the identification arrives.
+TEST_F(HandheldDownload, InitialisationRunsOffTheGuiThread) {
+    Prepara(Analizador());
+    ASSERT_TRUE(vp->Selecciona(QString::fromStdString(peer->path())));
+    dlg->show();
+    dlg->IdentificaEquipo();
+    EXPECT_TRUE(dlg->Mensa->text().isEmpty());
+    EXPECT_TRUE(dlg->DescargandoG6x());
+    int vueltas = 0;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] { ++vueltas; });
+    latido.start(5);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->Mensa->text().isEmpty() || !dlg->isVisible(); }, 30000));
+    EXPECT_GT(vueltas, 0);
+    EXPECT_TRUE(dlg->Mensa->text().startsWith("ZAVIK G66")) << dlg->Mensa->text().toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 60000)) << Log().toStdString();
+    EXPECT_EQ(vp->entregasG6x.size(), 1u);
 }
 
 TEST_F(HandheldDownload, InstrumentNotInHoldIsShownOnceAndNothingElseIsTried) {

@@ -188,3 +188,29 @@ TEST_F(SettingsDialog, ChangingTheIntervalOverRecordedDataAsksForTheEraseAndRead
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000));
     EXPECT_EQ(recorder.state().minutes, 5);
 }
+
+// An unreadable memory answer is asked again, never read as "0 bytes used": the memory use
+// shows with its fraction and an interval change still asks for the erase.
+TEST_F(SettingsDialog, UnreadableMemoryAnswerIsAskedAgainAndNeverCountsAsErased) {
+    peers::RecorderState estado;
+    estado.memoryUsed = 5243;
+    peers::KorvatRecorder recorder(estado);
+    peers::Faults roto;
+    roto.corruptByte = 3;
+    recorder.faultCommand("?v", roto, 1);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Abre(QString::fromStdString(linea.Path()));
+    dlg->show();
+    ASSERT_TRUE(Leido());
+    EXPECT_EQ(dlg->LabelMemoriaUsada->text(), "0.25%");
+    const auto& cmds = recorder.commands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "?v"), 2);
+    dlg->BoxRecordingInterval->setCurrentIndex(dlg->BoxRecordingInterval->findText("5m"));
+    emit dlg->BoxRecordingInterval->activated(dlg->BoxRecordingInterval->currentIndex());
+    dlg->ButtonAceptarSettings->click();
+    EXPECT_EQ(dialogs->MessageTexts(), QStringList({"Memory must be erased before changing circular memory or applying a "
+                                                    "different recording interval."}));
+    ASSERT_TRUE(Leido());
+    EXPECT_EQ(recorder.state().minutes, 10);
+}

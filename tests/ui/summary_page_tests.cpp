@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QImage>
 #include <QTableWidget>
 
 #include "UiTestApp.h"
@@ -40,7 +41,7 @@ DatosSumario M640Datos() {
     d.contadores.NumEspectroA = 5;
     d.contadores.NumDip = 4;
     d.Version = 2920;
-    d.Modelo = "X";
+    d.Modelo = "X" + QString(17, ' ');  // the unknown identity as an Info record carries it
     d.NumeroSerie = QString(12, ' ');
     d.Firmware = "1.07";
     return d;
@@ -129,6 +130,73 @@ TEST(SummaryPageTest, VisibleGridsCopyTheStoreWithABlankRow) {
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 0, 4), "Number of RMS recordings");
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 1, 4), "7");
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 0, 15), "Number of rapid voltage changes");
+}
+
+TEST(SummaryPageTest, KorvatRecordingShowsTheSettingsOfItsTwoChannels) {
+    test::App();
+    DatosSumario d = M640Datos();
+    d.cfg.Tipo = 'H';
+    d.cfg.Topol = 0;
+    d.cfg.CanalOn = {true, false};
+    d.cfg.Dip[0] = 150;
+    d.cfg.Dip[1] = 151;
+    d.cfg.Pico[0] = 260;
+    d.cfg.Pico[1] = 261;
+    d.cfg.Umbral[0] = 5;
+    d.cfg.Umbral[1] = 6;
+    d.cfg.Interrupciones[0] = true;
+    HojaSumario hoja;
+    hoja.RellenaSumario(d, TextosSumario{});
+    ASSERT_FALSE(hoja.GBSetupKorvat->isHidden());
+    const char* esperado[kFilasCanalesKorvat][2] = {
+        {"Channel 1 (On)", "Channel 2 (Off)"},
+        {"Dip threshold = 150", "Dip threshold = 151"},
+        {"Swell threshold = 260", "Swell threshold = 261"},
+        {"Threshold = 5", "Threshold = 6"},
+        {"Interruption Recording", ""},
+    };
+    for (int fila = 0; fila < kFilasCanalesKorvat; ++fila) {
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_EQ(HojaSumario::Celda(hoja.RejillaKorvat, n, fila), esperado[fila][n]) << "row " << fila << " channel " << n + 1;
+            EXPECT_EQ(hoja.RejillaSumario(kColumnaCanalesKorvat + n, fila), esperado[fila][n]);
+        }
+    }
+    // The texts the other readers take stay where they were.
+    EXPECT_EQ(HojaSumario::Celda(hoja.RejillaInstInfo, 1, 3), "Wye mode");
+    EXPECT_EQ(hoja.RejillaSumario(3, 0), "Lumetra Version");
+
+    HojaSumario otra;
+    otra.RellenaSumario(M640Datos(), TextosSumario{});
+    EXPECT_TRUE(otra.GBSetupKorvat->isHidden());
+}
+
+TEST(SummaryPageTest, GridsTakeNoInputButKeepTheNormalTextColour) {
+    test::App();
+    HojaSumario hoja;
+    hoja.RellenaSumario(M640Datos(), TextosSumario{});
+    for (QTableWidget* rejilla : {hoja.RejillaInstInfo, hoja.RejillaFileSumm, hoja.RejillaM620, hoja.RejillaKorvat}) {
+        SCOPED_TRACE(rejilla->objectName().toStdString());
+        EXPECT_TRUE(rejilla->isEnabled()) << "a disabled grid greys its texts";
+        EXPECT_EQ(rejilla->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(rejilla->selectionMode(), QAbstractItemView::NoSelection);
+        EXPECT_EQ(rejilla->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(rejilla->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks pass through";
+    }
+    // The text of a cell is drawn darker than the palette's greyed text colour.
+    QTableWidget* rejilla = hoja.RejillaInstInfo;
+    hoja.resize(1000, 700);
+    hoja.show();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return rejilla->viewport()->width() > 200; }));
+    const int gris = qGray(rejilla->palette().color(QPalette::Disabled, QPalette::Text).rgb());
+    ASSERT_LT(qGray(rejilla->palette().color(QPalette::Active, QPalette::Text).rgb()), gris - 40);
+    QImage imagen(rejilla->viewport()->size(), QImage::Format_RGB32);
+    rejilla->viewport()->render(&imagen);
+    const QRect celda = rejilla->visualItemRect(rejilla->item(0, 0)).adjusted(2, 2, -2, -2) & imagen.rect();
+    ASSERT_GT(celda.width(), 50);
+    int masOscuro = 255;
+    for (int y = celda.top(); y <= celda.bottom(); ++y)
+        for (int x = celda.left(); x <= celda.right(); ++x) masOscuro = std::min(masOscuro, qGray(imagen.pixel(x, y)));
+    EXPECT_LT(masOscuro, gris - 40) << "the darkest pixel of \"Model number\" is " << masOscuro;
 }
 
 TEST(SummaryPageTest, DatesFollowTheFormatSettingsPassedIn) {

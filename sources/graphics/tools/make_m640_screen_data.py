@@ -25,7 +25,7 @@ FONTS = [
     # name, height, face, size, baseline, ranges, fixed widths, narrowest, widest, hand-drawn glyphs
     dict(name="16", height=16, face="DejaVuSansCondensed.ttf", size=12, baseline=12,
          ranges=[(0x20, 0x7F), (0x86, 0x86), (0x88, 0x88), (0xA0, 0xFF)],
-         widths={}, narrowest=3, widest=10, drawn=symbols.F16),
+         widths={}, narrowest=3, widest=10, drawn=symbols.F16, continues="&kM640Font16Ideographs"),
     dict(name="25", height=25, face="DejaVuSansCondensed.ttf", size=19, baseline=20,
          ranges=[(0x20, 0x7E), (0x86, 0x88), (0xB0, 0xB4), (0xC4, 0xC4), (0xD6, 0xD6), (0xDC, 0xDC),
                  (0xDF, 0xDF), (0xE4, 0xE4), (0xF6, 0xF6), (0xFC, 0xFC)],
@@ -131,7 +131,7 @@ def write_fonts(path):
             out.append("};\n")
         for i in reversed(range(len(glyphs))):
             first, last, _ = glyphs[i]
-            nxt = "&kFont%sRange%d" % (name, i + 1) if i + 1 < len(glyphs) else "nullptr"
+            nxt = "&kFont%sRange%d" % (name, i + 1) if i + 1 < len(glyphs) else font_info.get("continues", "nullptr")
             out.append("const GlyphRange kFont%sRange%d{0x%02X, 0x%02X, kFont%sGlyphs%d, %s};\n"
                        % (name, i, first, last, name, i, nxt))
         out.append("\n")
@@ -190,6 +190,63 @@ def write_icons(path):
         f.write("".join(out))
 
 
+# The CJK Unified Ideographs block. The logger's 16-pixel font holds ideographs of it; they are taken
+# from a 16 x 16 bitmap font at build time instead of being committed (about 21,000 glyphs).
+IDEOGRAPHS = (0x4E00, 0x9FFF)
+
+
+def read_hex_font(path, first, last):
+    """The 16 x 16 glyphs of a .hex bitmap font ("CODE:64 hex digits" lines) from first to last, as
+    {code: 32 bytes}; glyphs of another size and blank glyphs are left out."""
+    glyphs = {}
+    with open(path) as f:
+        for line in f:
+            code, _, bits = line.strip().partition(":")
+            if not code or len(bits) != 64:
+                continue
+            c = int(code, 16)
+            data = bytes.fromhex(bits)
+            if first <= c <= last and any(data):
+                glyphs[c] = data
+    return glyphs
+
+
+def write_ideographs(font_path, path):
+    glyphs = read_hex_font(font_path, *IDEOGRAPHS)
+    if not glyphs:
+        sys.exit("no 16 x 16 ideographs in %s" % font_path)
+    runs = []  # (first, last) of consecutive codes
+    for code in sorted(glyphs):
+        if runs and runs[-1][1] == code - 1:
+            runs[-1][1] = code
+        else:
+            runs.append([code, code])
+    data = b"".join(glyphs[c] for c in sorted(glyphs))
+    out = ["// Generated at build time by sources/graphics/tools/make_m640_screen_data.py from\n",
+           "// %s; do not edit.\n" % font_path,
+           '#include "M640Resources.h"\n', "namespace lumetra {\n", "namespace {\n",
+           "const std::uint8_t kBits[] = {\n%s\n};\n" % hex_lines(data, per_line=32)]
+    offset = 0
+    for i, (first, last) in enumerate(runs):
+        out.append("const Glyph kGlyphs%d[] = {\n" % i)
+        for _ in range(first, last + 1):
+            out.append("    {16, 16, 2, 0, kBits + %d},\n" % offset)
+            offset += 32
+        out.append("};\n")
+    for i in reversed(range(1, len(runs))):
+        nxt = "&kRange%d" % (i + 1) if i + 1 < len(runs) else "nullptr"
+        out.append("const GlyphRange kRange%d{0x%04X, 0x%04X, kGlyphs%d, %s};\n" % (i, runs[i][0], runs[i][1], i, nxt))
+    out.append("}  // namespace\n\n")
+    out.append("const GlyphRange kM640Font16Ideographs{0x%04X, 0x%04X, kGlyphs0, %s};\n"
+               % (runs[0][0], runs[0][1], "&kRange1" if len(runs) > 1 else "nullptr"))
+    out.append("\n}  // namespace lumetra\n")
+    with open(path, "w") as f:
+        f.write("".join(out))
+
+
 if __name__ == "__main__":
-    write_fonts(sys.argv[1])
-    write_icons(sys.argv[2])
+    if sys.argv[1] == "--ideographs":
+        write_ideographs(sys.argv[2], sys.argv[3])
+    else:
+        write_fonts(sys.argv[1])
+        write_icons(sys.argv[2])

@@ -1,5 +1,6 @@
 #include "SimulatedG6x.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -101,6 +102,7 @@ void SimulatedG6x::run() {
 }
 
 void SimulatedG6x::send(const std::string& bytes) {
+    if (script_.pacedAtLineRate) return sendPaced(bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -109,6 +111,20 @@ void SimulatedG6x::send(const std::string& bytes) {
             pollfd p{master_, POLLOUT, 0};
             poll(&p, 1, 10);
         }
+    }
+}
+
+void SimulatedG6x::sendPaced(const std::string& bytes) {
+    using Clock = std::chrono::steady_clock;
+    const int rate = std::max(slaveRate(), 1200);
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        while (write(master_, bytes.data() + i, 1) != 1) {
+            pollfd p{master_, POLLOUT, 0};
+            poll(&p, 1, 10);
+        }
+        const auto due = start + std::chrono::microseconds(static_cast<long long>(i + 1) * 10'000'000 / rate);
+        std::this_thread::sleep_until(due);
     }
 }
 

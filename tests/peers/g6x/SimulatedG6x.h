@@ -47,6 +47,9 @@ struct AnalyserScript {
     bool badCrcOnLastOnce = false;              // the last block's first sending carries a wrong CRC
     std::size_t oversizedLength = 0;            // blocks announce (and carry) this many bytes
     bool gwWithoutEnd = false;                  // the channel list never ends
+    // Replies go out at the line rate (10 bits a byte), as a real line delivers them, instead
+    // of all at once.
+    bool pacedAtLineRate = false;
 };
 
 class SimulatedG6x {
@@ -74,6 +77,7 @@ private:
     void startTransfer(const std::vector<std::uint8_t>& data);
     void sendBlock();
     void send(const std::string& bytes);
+    void sendPaced(const std::string& bytes);
     void ack() { send("0\r"); }
     int slaveRate() const;
 

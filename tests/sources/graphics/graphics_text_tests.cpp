@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -125,6 +126,50 @@ TEST(GraphicsTextDecoding, FieldsAreBoundedAndTheLowZeroEscapeIsDecoded) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
         EXPECT_EQ(GR_DecodeText({p, c.bytes.size()}, c.e1), c.codes) << c.bytes;
     }
+}
+
+// The 16-pixel logger font as built: its Latin ranges go on into the CJK ideographs, every one
+// 16 pixels wide, and Chinese texts draw and measure with them.
+TEST(LoggerFont16, HoldsTheIdeographsOfTheCjkBlock) {
+    std::size_t ideogramas = 0;
+    std::uint16_t primero = 0xFFFF, ultimo = 0;
+    for (const GlyphRange* r = kM640Font16.ranges; r; r = r->next) {
+        if (r->first < 0x4E00) continue;
+        EXPECT_LE(r->last, 0x9FFF) << "range from " << r->first;
+        primero = std::min(primero, r->first);
+        ultimo = std::max(ultimo, r->last);
+        for (int c = r->first; c <= r->last; ++c, ++ideogramas) {
+            const Glyph& g = r->glyphs[c - r->first];
+            ASSERT_EQ(g.width, 16) << "U+" << std::hex << c;
+            ASSERT_EQ(g.advance, 16) << "U+" << std::hex << c;
+            ASSERT_EQ(g.bytesPerRow, 2) << "U+" << std::hex << c;
+        }
+    }
+    EXPECT_EQ(primero, 0x4E00);
+    EXPECT_GE(ultimo, 0x9ED8);
+    EXPECT_GE(ideogramas, 20000u) << "the whole block, not a few hundred";
+    for (const std::uint16_t c : {0x4E00, 0x4E2D, 0x6587, 0x9ED8}) EXPECT_TRUE(GR_FontHasGlyph(kM640Font16, c)) << c;
+    EXPECT_FALSE(GR_FontHasGlyph(kM640Font16, 0x4DFF));
+    EXPECT_FALSE(GR_FontHasGlyph(kM640Font16, 0xA000));
+}
+
+TEST(LoggerFont16, ChineseTextsDrawAndMeasure) {
+    std::array<std::uint8_t, kFrameBufferBytes> frame{};
+    GrContext gc{frame, kM640Palette, &kM640Font16};
+    GR_Init(gc);
+    GR_SetPenColor(gc, 0x000000);
+    GR_SetTextMode(gc, kDrawTransparent);
+    EXPECT_EQ(GR_StringWidth(gc, "A\x1A\x4E\x2D\xE2" "B") - GR_StringWidth(gc, "AB"), 16);
+
+    // U+4E00, whose low byte the logger stores as the escape 0xE1: a horizontal stroke.
+    const GrText codes = GR_DecodeText(std::span(reinterpret_cast<const std::uint8_t*>("\x1A\xE1\x4E\xE2"), 4), true);
+    ASSERT_EQ(codes, u"\u4E00");
+    GR_DrawCodes(gc, codes, 40, 100);
+    int tinta = 0;
+    for (int y = 100; y < 116; ++y)
+        for (int x = 40; x < 56; ++x) tinta += GR_GetPixel(gc, x, y) == 15;
+    EXPECT_GE(tinta, 10) << "the ideograph is drawn";
+    EXPECT_EQ(GR_GetTextX(gc), 56);
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+// The Frequency/Unbalance, Energy, Power, Flicker, Mains Signaling, Rapid Voltage Changes and
+// Dips and Swells charts on a year of 10-minute records of the sample recording's kinds, offscreen,
+// one core. Goal: drawing any of these pages (aggregation, series and a repaint of its charts into
+// an offscreen image) costs at most 200 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "DibujaDips.h"
+#include "DibujaEnergia.h"
+#include "DibujaFlicker.h"
+#include "DibujaFrecuencia.h"
+#include "DibujaMainsSignaling.h"
+#include "DibujaPotencia.h"
+#include "DibujaVRT.h"
+#include "GraficosPanel.h"
+
+using namespace lumetra;
+using namespace lumetra::charts;
+
+namespace {
+
+constexpr int kIntervalos = 365 * 144;
+constexpr TDateTime kInicio = 46000.0;
+constexpr TDateTime kDiezMinutos = 10.0 / 1440;
+
+template <class T>
+T& Agrega(ListaRegistros& l, TDateTime t) {
+    auto r = std::make_unique<T>();
+    r->Tiempo = t;
+    T& ref = *r;
+    l.push_back(std::move(r));
+    return ref;
+}
+
+template <class T>
+void Medidas(ListaRegistros& l, TDateTime t, double valor) {
+    auto& m = Agrega<T>(l, t);
+    for (int c = 0; c < 4; ++c) {
+        m.Presente[c] = true;
+        m.Minimo[c] = static_cast<float>(valor * 0.9);
+        m.Maximo[c] = static_cast<float>(valor * 1.1);
+        m.Medio[c] = static_cast<float>(valor);
+    }
+}
+
+template <class T>
+void Escalar(ListaRegistros& l, TDateTime t, double valor) {
+    auto& d = Agrega<T>(l, t);
+    d.Presente[0] = true;
+    d.Minimo = static_cast<float>(valor * 0.99);
+    d.Maximo = static_cast<float>(valor * 1.01);
+    d.Medio = static_cast<float>(valor);
+}
+
+// The kinds of the sample recording, one record each per 10 minutes, and a few events a day.
+struct Anyo {
+    Anyo() {
+        for (int i = 0; i < kIntervalos; ++i) {
+            const TDateTime t = kInicio + i * kDiezMinutos;
+            const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
+            Medidas<Medida>(registros, t, 230 - 5 * carga);
+            Escalar<Frecuencia>(registros, t, 50 + 0.02 * carga);
+            Escalar<Desequilibrio>(registros, t, 0.5 + carga);
+            Escalar<SequencePosVolt>(registros, t, 230);
+            Escalar<SequencePosAmp>(registros, t, 100 * carga);
+            Medidas<PActiva>(registros, t, 30000 * carga);
+            Medidas<PReactiva>(registros, t, 9000 * carga);
+            Medidas<SPower>(registros, t, 32000 * carga);
+            Medidas<FactorPotencia>(registros, t, 0.93);
+            Medidas<CosenoPhi>(registros, t, 0.95);
+            Medidas<EActiva>(registros, t, 5000.0 * i);
+            Medidas<EReactiva>(registros, t, 1500.0 * i);
+            Medidas<EAparente>(registros, t, 5300.0 * i);
+            Medidas<Mains1V>(registros, t, 1.2);
+            Medidas<Mains1>(registros, t, 0.5);
+            auto& p = Agrega<Pst>(registros, t);
+            for (int c = 0; c < 3; ++c) {
+                p.Presente[c] = true;
+                p.Valor[c] = static_cast<float>(0.3 + carga);
+            }
+            if (i % 72 == 0) {
+                auto& d = Agrega<Dip>(registros, t + 0.0001);
+                d.Valor = static_cast<float>(150 + i % 60);
+                d.Duracion = (i % 7) / 86400.0;
+                auto& v = Agrega<VRT>(registros, t + 0.0002);
+                v.Valor = static_cast<float>(6 + i % 8);
+            }
+        }
+        cfg.PeriodoIntegracion = kDiezMinutos;
+        cfg.Tipo = 'F';
+        RecorreRegistros(registros, cfg, vista);
+        eventos.fill(true);
+    }
+    VentanaGraficos Ventana() const { return {{registros, true}, cfg, vista, OpcionesSeries{}, colores, textos, true}; }
+
+    ListaRegistros registros;
+    Configuration cfg;
+    VistaRegistro vista;
+    TablaColores colores;
+    TextosGraficos textos;
+    FlagsCanal eventos{};
+};
+
+const Anyo& Datos() {
+    static const Anyo anyo;
+    return anyo;
+}
+
+QCheckBox* Caja(QWidget* padre, bool marcada) {
+    auto* c = new QCheckBox(padre);
+    c->setChecked(marcada);
+    return c;
+}
+
+// A page of `graficos` charts 900 x 200 pixels on panel `numero`; each pass draws them all and
+// paints them into an image.
+void DibujaPagina(benchmark::State& state, int numero, int graficos,
+                  const std::function<void(const VentanaGraficos&, GraficosPanel&, plot::Chart&, int)>& dibuja) {
+    const Anyo& d = Datos();
+    EstadoPanel estado = d.vista.Paneles[static_cast<std::size_t>(numero)];
+    QWidget hoja;  // outlives the panel, which deletes its charts
+    GraficosPanel panel(estado);
+    for (int k = 0; k < graficos; ++k) {
+        panel.ConDatos[k] = panel.Visible[k] = true;
+        panel.CreaGrafico(k, &hoja);
+        panel.Graficos[k]->resize(900, 200);
+    }
+    const VentanaGraficos v = d.Ventana();
+    for (auto _ : state) {
+        for (int k = 0; k < graficos; ++k) {
+            dibuja(v, panel, *panel.Graficos[k], k);
+            benchmark::DoNotOptimize(panel.Graficos[k]->toImage());
+        }
+    }
+}
+
+TDateTime Desde() { return Datos().registros.front()->Tiempo; }
+TDateTime Hasta() { return Datos().registros.back()->Tiempo; }
+
+void BM_Frecuencia(benchmark::State& state) {
+    QWidget p;
+    ControlesFrecuencia c{Caja(&p, true), Caja(&p, true),  Caja(&p, false), Caja(&p, true), Caja(&p, false),
+                          Caja(&p, false), Caja(&p, true), Caja(&p, false), Caja(&p, false)};
+    DibujaPagina(state, kPanelFrecuencia, 2, [&](const VentanaGraficos& v, GraficosPanel& panel, plot::Chart& g, int k) {
+        DibujaFrecuencia(v, c, panel, g, k, Desde(), Hasta());
+    });
+}
+BENCHMARK(BM_Frecuencia)->Unit(benchmark::kMillisecond);
+
+void BM_Potencia(benchmark::State& state) {
+    QWidget p;
+    ControlesPotencia c{Caja(&p, true), Caja(&p, true), Caja(&p, true), Caja(&p, false),
+                        Caja(&p, true), Caja(&p, false), Caja(&p, true)};
+    DibujaPagina(state, kPanelPotencia, 4, [&](const VentanaGraficos& v, GraficosPanel& panel, plot::Chart& g, int k) {
+        DibujaPotencia(v, c, panel, g, k, Desde(), Hasta(), k == 0);
+    });
+}
+BENCHMARK(BM_Potencia)->Unit(benchmark::kMillisecond);
+
+void BM_Energia(benchmark::State& state) {
+    QWidget p;
+    ControlesEnergia c{Caja(&p, true), Caja(&p, true), Caja(&p, true), Caja(&p, state.range(0) != 0),
+                       new QLineEdit("15", &p), new QLineEdit("0", &p)};
+    DibujaPagina(state, kPanelEnergia, 4, [&](const VentanaGraficos& v, GraficosPanel& panel, plot::Chart& g, int k) {
+        DibujaEnergia(v, c, panel, g, k, Desde(), Hasta(), k == 0);
+    });
+}
+BENCHMARK(BM_Energia)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Flicker(benchmark::State& state) {
+    QWidget p;
+    ControlesFlicker c{Caja(&p, true), Caja(&p, true), Caja(&p, false), Caja(&p, false)};
+    DibujaPagina(state, kPanelFlicker, 3, [&](const VentanaGraficos& v, GraficosPanel& panel, plot::Chart& g, int k) {
+        DibujaFlicker(v, c, panel, g, k, Desde(), Hasta(), k == 0);
+    });
+}
+BENCHMARK(BM_Flicker)->Unit(benchmark::kMillisecond);
+
+void BM_MainsSignaling(benchmark::State& state) {
+    QWidget p;
+    ControlesMains c{Caja(&p, true), Caja(&p, false), Caja(&p, true), Caja(&p, false)};
+    DibujaPagina(state, kPanelMains, 4, [&](const VentanaGraficos& v, GraficosPanel& panel, plot::Chart& g, int k) {
+        DibujaMainsSignaling(v, c, panel, g, k, Desde(), Hasta(), k == 0);
+    });
+}
+BENCHMARK(BM_MainsSignaling)->Unit(benchmark::kMillisecond);
+
+void BM_VRT(benchmark::State& state) {
+    plot::Chart chart;
+    chart.resize(900, 600);
+    const VentanaGraficos v = Datos().Ventana();
+    for (auto _ : state) {
+        DibujaVRT(v, chart, Desde(), Hasta());
+        benchmark::DoNotOptimize(chart.toImage());
+    }
+}
+BENCHMARK(BM_VRT)->Unit(benchmark::kMillisecond);
+
+void BM_Dips(benchmark::State& state) {
+    plot::Chart chart;
+    PreparaGraficoDips(chart);
+    chart.resize(900, 600);
+    const VentanaGraficos v = Datos().Ventana();
+    for (auto _ : state) {
+        DibujaDips(v, Datos().eventos, chart, Desde(), Hasta());
+        benchmark::DoNotOptimize(chart.toImage());
+    }
+}
+BENCHMARK(BM_Dips)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

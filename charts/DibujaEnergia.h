@@ -1,0 +1,43 @@
+#pragma once
+// The charts of the "Energy" page: one per phase (0-2) and the total (3), with the active,
+// reactive and apparent energy either consumed in each interval of a length the user types or
+// as the aggregated counters of each display interval.
+
+#include <QString>
+
+#include "Chart.h"
+#include "ContextoGraficos.h"
+
+class GraficosPanel;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+
+namespace lumetra::charts {
+
+struct ControlesEnergia {
+    QCheckBox* CheckEActiva = nullptr;
+    QCheckBox* CheckEReactiva = nullptr;
+    QCheckBox* CheckEAparente = nullptr;
+    QCheckBox* CheckAcum = nullptr;
+    QLineEdit* MinAgregarE = nullptr;
+    QLineEdit* SecAgregarE = nullptr;
+    // The main window's Vertical Scale items; none when the chart is drawn for a report.
+    QAction* LeftAxisVerticalScale = nullptr;
+    QAction* RightAxisVerticalScale = nullptr;
+};
+
+// The aggregation interval from the minutes and seconds texts: 15 minutes and 0 seconds when
+// a text is not a number, each held within 0-59, and never shorter than the integration period
+// (nor zero).
+TDateTime IntervaloEnergia(const QString& minutos, const QString& segundos, TDateTime periodo);
+
+// The left-axis title of an Energy chart: the phase name, then " (", the prefix and "Wh",
+// "VARh", "VAh" of the ticked quantities separated by ",", and ")".
+QString TituloEnergia(const QString& fase, const QString& prefijo, bool activa, bool reactiva, bool aparente);
+
+// Draws chart `indice` (0-3: slot and value index) of the Energy panel for the span.
+void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const GraficosPanel& panel,
+                   plot::Chart& chart, int indice, TDateTime desde, TDateTime hasta, bool leyenda);
+
+}  // namespace lumetra::charts

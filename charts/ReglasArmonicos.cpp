@@ -1,0 +1,253 @@
+#include "ReglasArmonicos.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "VistaTemporal.h"
+
+namespace lumetra::charts {
+
+namespace {
+
+void LimpiaYDeshabilita(Caja& caja) {
+    caja.marcada = false;
+    caja.habilitada = false;
+}
+
+void LimpiaOrdenes(CajasArmonicos& cajas) {
+    for (Caja& orden : cajas.Ordenes) LimpiaYDeshabilita(orden);
+    LimpiaYDeshabilita(cajas.Resto);
+}
+
+// The box of order h (0-50): its own box below 12, "Rest" above.
+const Caja& CajaDeOrden(const CajasArmonicos& cajas, int h) {
+    return h < kCajasOrden ? cajas.Ordenes[static_cast<std::size_t>(h)] : cajas.Resto;
+}
+
+constexpr std::array<TColor, 7> kCiclo{kAzul, kRojo, kVerde, kAguamarina, kOliva, kGris, kNegro};
+
+// Sum, extremes and count of one entry; the extremes start at the infinities so that any value,
+// however large, counts.
+struct Acumulador {
+    double suma = 0;
+    double maximo = -std::numeric_limits<double>::infinity();
+    double minimo = std::numeric_limits<double>::infinity();
+    int valores = 0;
+
+    void Anyade(double v) {
+        suma += v;
+        maximo = std::max(maximo, v);
+        minimo = std::min(minimo, v);
+        ++valores;
+    }
+};
+
+struct Clases {
+    char espectro, distorsion, kFactor, inter;
+};
+constexpr Clases kClasesTension{'A', 'H', '4', 'i'};
+constexpr Clases kClasesPotencia{'a', 'h', '6', '\0'};
+
+bool EsDeHistograma(char clase, const Clases& k) {
+    return clase == k.espectro || clase == k.distorsion || clase == k.kFactor || (k.inter != '\0' && clase == k.inter);
+}
+
+struct Acumulado {
+    std::array<Acumulador, kOrdenesArmonicos> ordenes;
+    Acumulador distorsion, kFactor;
+    int espectros = 0;  // nA: spectra seen, short or empty ones included
+    int n = 0;          // orders of the last spectrum
+};
+
+void AcumulaEspectro(Acumulado& a, const Espectro& e, int canal, bool conDistorsion) {
+    const std::vector<float>& valores = e.Valores[static_cast<std::size_t>(canal)];
+    a.n = std::min(static_cast<int>(valores.size()), kOrdenesArmonicos);
+    if (conDistorsion) a.distorsion.Anyade(DistorsionDeEspectro(valores, a.n));
+    for (int h = 0; h < a.n; ++h) {
+        const double v = valores[static_cast<std::size_t>(h)];
+        if (std::isfinite(v)) a.ordenes[static_cast<std::size_t>(h)].Anyade(v);
+    }
+    ++a.espectros;
+}
+
+void AcumulaMedida(Acumulador& a, const BaseEvent& r, int canal) {
+    const auto* m = dynamic_cast<const Medida*>(&r);
+    if (m == nullptr) return;
+    const double v = m->Medio[static_cast<std::size_t>(canal)];
+    if (std::isfinite(v)) a.Anyade(v);
+}
+
+Acumulado Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta, const OpcionesHistograma& o) {
+    Acumulado a;
+    const Clases& k = o.potencia ? kClasesPotencia : kClasesTension;
+    const int inicio = PrimerIndiceDesde(l, desde);
+    if (inicio < 0) return a;
+    bool empezado = false;
+    for (std::size_t i = static_cast<std::size_t>(inicio); i < l.registros.size(); ++i) {
+        const BaseEvent& r = *l.registros[i];
+        if (!EsDeHistograma(r.Clase, k)) continue;
+        if (!empezado && !(r.Tiempo >= desde)) continue;
+        empezado = true;
+        if (r.Tiempo >= hasta) break;
+        if (r.Clase == k.kFactor) {
+            AcumulaMedida(a.kFactor, r, o.canal);
+        } else if (r.Clase == k.distorsion) {
+            AcumulaMedida(a.distorsion, r, o.canal);
+        } else if (const auto* e = dynamic_cast<const Espectro*>(&r); e != nullptr) {
+            const bool inter = r.Clase == k.inter;
+            if (inter == o.interArmonicos) AcumulaEspectro(a, *e, o.canal, !inter && o.distorsionDeEspectro);
+        }
+    }
+    return a;
+}
+
+// An entry of the chart; none when it holds no value.
+void AnyadeEntrada(std::vector<EntradaHistograma>& entradas, double x, std::string etiqueta, const Acumulador& a,
+                   int divisor) {
+    if (a.valores == 0 || divisor <= 0) return;
+    entradas.push_back({x, std::move(etiqueta), a.suma / divisor, a.minimo, a.maximo});
+}
+
+}  // namespace
+
+VistaArmonicos VistaElegida(const CajasArmonicos& cajas) {
+    if (cajas.Histograma.marcada) return VistaArmonicos::Histograma;
+    if (cajas.Tiempo.marcada) return VistaArmonicos::Tiempo;
+    return VistaArmonicos::Fase;
+}
+
+VistaArmonicos AplicaReglasArmonicos(CajasArmonicos& cajas, const ContadoresRegistros& c, char tipo) {
+    const bool espectros = c.NumEspectroV + c.NumEspectroA != 0;
+    const bool distorsion = c.NumDistorsionV + c.NumDistorsionA != 0;
+    const bool inter = c.NumInterEspectro != 0;
+    const bool fases = c.NumEspectroFV + c.NumEspectroFA != 0;
+    if (!espectros && !distorsion && inter && c.NumKFactorA != 0) cajas.InterArmonicos.marcada = true;
+    if (cajas.InterArmonicos.marcada) {
+        LimpiaYDeshabilita(cajas.Distorsion);
+    } else {
+        cajas.Distorsion.habilitada = true;
+        cajas.Ordenes[0].habilitada = true;
+    }
+    if (fases && cajas.Fase.marcada) {
+        LimpiaYDeshabilita(cajas.Distorsion);
+        LimpiaYDeshabilita(cajas.KFactor);
+    }
+    if (tipo == '1') {
+        LimpiaYDeshabilita(cajas.Ordenes[0]);
+        LimpiaYDeshabilita(cajas.Ordenes[1]);
+    }
+    if (!distorsion && tipo != '1') LimpiaYDeshabilita(cajas.Distorsion);
+    if (!inter) LimpiaYDeshabilita(cajas.InterArmonicos);
+    if (!espectros && !inter && !fases) LimpiaOrdenes(cajas);
+    cajas.KFactor.habilitada = c.NumKFactorA != 0 && (cajas.Histograma.marcada || cajas.Tiempo.marcada);
+    return VistaElegida(cajas);
+}
+
+VistaArmonicos AplicaReglasArmonicosW(CajasArmonicos& cajas, const ContadoresRegistros& c) {
+    if (c.NumDistorsionW == 0) LimpiaYDeshabilita(cajas.Distorsion);
+    if (c.NumEspectroW == 0 && c.NumEspectroFW == 0) LimpiaOrdenes(cajas);
+    cajas.KFactor.habilitada = c.NumKFactorW != 0;
+    return VistaElegida(cajas);
+}
+
+int NumeroOrdenes(char tipo) { return tipo == '3' ? kOrdenesQ58 : kOrdenesArmonicos; }
+
+bool TablaOrdenes::AlgunaMarcada() const {
+    return std::any_of(marcada.begin(), marcada.begin() + std::clamp(n, 0, kOrdenesArmonicos), [](bool b) { return b; });
+}
+
+bool TablaOrdenes::AlgunaHabilitada() const {
+    return std::any_of(habilitada.begin(), habilitada.begin() + std::clamp(n, 0, kOrdenesArmonicos),
+                       [](bool b) { return b; });
+}
+
+TablaOrdenes LeeTablaOrdenes(const CajasArmonicos& cajas, int n) {
+    TablaOrdenes t;
+    t.n = std::clamp(n, 0, kOrdenesArmonicos);
+    for (int h = 0; h < t.n; ++h) {
+        const Caja& caja = CajaDeOrden(cajas, h);
+        t.marcada[static_cast<std::size_t>(h)] = caja.marcada;
+        t.habilitada[static_cast<std::size_t>(h)] = caja.habilitada;
+    }
+    return t;
+}
+
+TablaOrdenes LeeTablaFases(const CajasArmonicos& cajas) {
+    TablaOrdenes t;
+    t.n = kOrdenesFase;
+    for (int k = 0; k < kOrdenesFase; ++k) {
+        const Caja& caja = CajaDeOrden(cajas, k + 1);
+        t.marcada[static_cast<std::size_t>(k)] = caja.marcada;
+        t.habilitada[static_cast<std::size_t>(k)] = caja.habilitada;
+    }
+    return t;
+}
+
+void AplicaMarcaPorDefecto(CajasArmonicos& cajas, const TablaOrdenes& tabla, bool hayDistorsion, bool hayKFactor) {
+    const bool marcada = tabla.AlgunaMarcada();
+    const bool habilitada = tabla.AlgunaHabilitada();
+    if (!marcada && habilitada && !cajas.Distorsion.marcada && !cajas.KFactor.marcada &&
+        !cajas.InterArmonicos.marcada) {
+        cajas.Ordenes[3].marcada = true;
+    } else if (!marcada && !habilitada && hayDistorsion) {
+        cajas.Distorsion.marcada = true;
+    } else if (!marcada && !habilitada && hayKFactor) {
+        cajas.KFactor.marcada = true;
+    }
+}
+
+void AplicaMarcaPorDefectoFase(CajasArmonicos& cajas, const TablaOrdenes& tabla) {
+    if (!tabla.AlgunaMarcada() && tabla.AlgunaHabilitada()) cajas.Ordenes[1].marcada = true;
+}
+
+TColor ColorOrdenArmonico(int h) {
+    if (h <= 0) return kNegro;
+    if (h == 1) return kAmarillo;
+    return kCiclo[static_cast<std::size_t>(((h - 2) / 2) % 7)];
+}
+
+int AnchoOrdenArmonico(int h) { return h % 2 != 0 ? 2 : 1; }
+
+TColor ColorOrdenFase(int h, bool potencia) {
+    if (potencia && h == 2) return kVerde;
+    if (potencia && h == 7) return kAmarillo;
+    if (h <= 1) return kNegro;
+    if (h == 2) return kAmarillo;
+    return kCiclo[static_cast<std::size_t>(((h - 3) / 2) % 7)];
+}
+
+int AnchoOrdenFase(int h) { return h % 2 == 0 ? 2 : 1; }
+
+double DistorsionDeEspectro(const std::vector<float>& valores, int n) {
+    const int hasta = std::min(n, static_cast<int>(valores.size()));
+    double suma = 0;
+    for (int h = 2; h < hasta; ++h) {
+        const double v = valores[static_cast<std::size_t>(h)];
+        if (std::isfinite(v)) suma += v * v;
+    }
+    return std::sqrt(suma);
+}
+
+std::vector<EntradaHistograma> CalculaHistograma(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                                 const OpcionesHistograma& o) {
+    std::vector<EntradaHistograma> entradas;
+    if (o.canal < 0 || o.canal >= kNumCanales) return entradas;
+    const Acumulado a = Acumula(l, desde, hasta, o);
+    if (o.resto) {
+        for (int r = a.n - 1; r >= kCajasOrden; --r) {
+            AnyadeEntrada(entradas, r + 2, std::to_string(r), a.ordenes[static_cast<std::size_t>(r)], a.espectros);
+        }
+    }
+    if (o.kFactor) AnyadeEntrada(entradas, 0, o.etiquetaKFactor, a.kFactor, a.kFactor.valores);
+    if (o.distorsion) AnyadeEntrada(entradas, 1, "THD", a.distorsion, a.distorsion.valores);
+    for (int h = 0; h < kCajasOrden; ++h) {
+        if (o.ordenes[static_cast<std::size_t>(h)]) {
+            AnyadeEntrada(entradas, h + 2, std::to_string(h), a.ordenes[static_cast<std::size_t>(h)], a.espectros);
+        }
+    }
+    return entradas;
+}
+
+}  // namespace lumetra::charts

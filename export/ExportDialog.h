@@ -1,0 +1,64 @@
+#pragma once
+// The export dialog: Qt's own save-file dialog (never the platform's) with a panel of check boxes
+// to its right, one box per line of CheckBoxesNames(). The caller sets each box's checked and
+// enabled state for the next showing, runs the dialog and reads the chosen file and the boxes.
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QWidget;
+
+class TExportDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit TExportDialog(QWidget* parent = nullptr);
+
+    static constexpr int kAnchoPanel = 560;
+    static constexpr int kAltoPanel = 380;
+    static constexpr int kAnchoCaja = 185;
+
+    const QStringList& CheckBoxesNames() const { return FLines; }
+    void SetCheckBoxesNames(const QStringList& nombres) { FLines = nombres; }
+    // The checked state of box `indice`; false out of range and before the box first showed.
+    bool Checked(int indice) const;
+    // The checked and enabled states box `indice` gets at the next showing (true by default);
+    // a negative index is ignored.
+    void SetInitVal(int indice, bool valor);
+    void SetEnabled(int indice, bool valor);
+    // Box `indice` once it exists (from the first showing on), else null.
+    QCheckBox* CheckBox(int indice) const;
+    QWidget* Panel() const { return FPanel; }
+
+    // Lays out the boxes with their states, shows the dialog modally and answers whether the
+    // user chose a file; FileName() is then the chosen file.
+    bool Execute();
+    QString FileName() const;
+
+    // Tests run the dialog without a screen: the answerer is called in place of the modal loop,
+    // after the boxes are laid out, and answers as the user would (null restores the dialog).
+    using Answerer = std::function<bool(TExportDialog&)>;
+    static void SetAnswerer(Answerer answerer);
+
+signals:
+    // The user toggled box `indice`, with the mouse or the keyboard.
+    void CajaPulsada(int indice);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Creates the boxes that are missing and applies names, geometry and states.
+    void DoShow();
+    static bool Estado(const std::vector<bool>& estados, int indice);
+    static void Guarda(std::vector<bool>& estados, int indice, bool valor);
+
+    QWidget* FPanel = nullptr;
+    std::vector<bool> FInitVal;
+    std::vector<bool> FEnabled;
+    QStringList FLines;
+    std::vector<QCheckBox*> FCheckBoxes;
+};

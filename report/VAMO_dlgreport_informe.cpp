@@ -1,0 +1,391 @@
+// The report writer: one print job with the summary page, the charts of every group of the chosen
+// span drawn on a scratch chart styled for paper, three to a page, and the charts of the whole
+// printed span after the last group.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+#include "BusyCursor.h"
+#include "Chart.h"
+#include "DibujaFormasOnda.h"
+#include "DibujaPerfilRMS.h"
+#include "DibujaTension.h"
+#include "GraficosPanel.h"
+#include "Impresora.h"
+#include "VAMO_dlgreport.h"
+
+using namespace lumetra;
+using namespace lumetra::informe;
+
+namespace {
+
+// Draws one chart of a family into the scratch chart.
+using RutinaFamilia = void (*)(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                               TDateTime desde, TDateTime hasta, bool leyenda);
+
+void DibujaFamiliaTension(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                          TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::ControlesTension controles = v.ControlesPaginaTension();
+    charts::DibujaTension(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
+}
+
+void DibujaFamiliaFrecuencia(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                             TDateTime desde, TDateTime hasta, bool) {
+    charts::ControlesFrecuencia controles = v.ControlesPaginaFrecuencia();
+    charts::DibujaFrecuencia(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta);
+}
+
+void DibujaFamiliaFlicker(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                          TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::ControlesFlicker controles = v.ControlesPaginaFlicker();
+    charts::DibujaFlicker(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
+}
+
+void DibujaFamiliaPotencia(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                           TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::ControlesPotencia controles = v.ControlesPaginaPotencia();
+    charts::DibujaPotencia(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
+}
+
+void DibujaFamiliaEnergia(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                          TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::ControlesEnergia controles = v.ControlesPaginaEnergia();
+    charts::DibujaEnergia(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
+}
+
+void DibujaFamiliaMains(VentanaInforme& v, const GraficosPanel& panel, plot::Chart& grafico, int slot,
+                        TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::ControlesMains controles = v.ControlesPaginaMains();
+    charts::DibujaMainsSignaling(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
+}
+
+bool Marcada(const QAbstractButton* caja) { return caja != nullptr && caja->isChecked(); }
+
+// The Power page's Total chart is left out when only Cos Phi is ticked there.
+bool OmiteTotalPotencia(VentanaInforme& v, int slot) {
+    if (slot != 3) return false;
+    const charts::ControlesPotencia c = v.ControlesPaginaPotencia();
+    return !Marcada(c.CheckPActiva) && !Marcada(c.CheckPReactiva) && !Marcada(c.CheckPAparente) &&
+           !Marcada(c.CheckDPower) && !Marcada(c.CheckFactorPotencia) && !Marcada(c.CheckDFactorPotencia) &&
+           Marcada(c.CheckCosenoPhi);
+}
+
+// The Energy charts name their aggregation interval when the page aggregates.
+QString LineaAgregacion(VentanaInforme& v) {
+    const charts::ControlesEnergia c = v.ControlesPaginaEnergia();
+    if (!Marcada(c.CheckAcum) || c.MinAgregarE == nullptr || c.SecAgregarE == nullptr) return {};
+    return "Aggregation interval:" + c.MinAgregarE->text() + "m. " + c.SecAgregarE->text() + "s.";
+}
+
+// The chart families in printing order. A family whose chart routine is not there yet (the
+// harmonics views) prints nothing.
+struct Familia {
+    QCheckBox* TDlgInforme::*caja;
+    int hoja;    // the page whose panel and caption the family uses
+    int panel;
+    int primerSlot, ultimoSlot;
+    const char* prefijo;  // the title prefix after the sheet caption
+    const char* cadena;   // a string-table caption in place of the sheet caption, or none
+    bool leyendaSiempre;
+    RutinaFamilia rutina;
+    bool (*omite)(VentanaInforme& v, int slot) = nullptr;      // a chart the family leaves out
+    QString (*segundaLinea)(VentanaInforme& v) = nullptr;      // a second title line
+};
+
+const Familia kFamilias[] = {
+    {&TDlgInforme::CBVoltsAmps, kHojaTension, kPanelTension, 0, 7, ". ", nullptr, false, DibujaFamiliaTension},
+    {&TDlgInforme::CBArmonicos, kHojaArmonicos, kPanelArmonicos, 0, 7, ". ", nullptr, false, nullptr},
+    {&TDlgInforme::CBFreqUnb, kHojaFrecuencia, kPanelFrecuencia, 0, 0, "%. ", nullptr, false, DibujaFamiliaFrecuencia},
+    {&TDlgInforme::CBUnbalance, kHojaFrecuencia, kPanelFrecuencia, 1, 1, " V/A. ", "CadenaDesequilibrio", false,
+     DibujaFamiliaFrecuencia},
+    {&TDlgInforme::CBFlicker, kHojaFlicker, kPanelFlicker, 0, 3, ". ", nullptr, false, DibujaFamiliaFlicker},
+    {&TDlgInforme::CBPotencia, kHojaPotencia, kPanelPotencia, 0, 3, ". ", nullptr, false, DibujaFamiliaPotencia,
+     OmiteTotalPotencia},
+    {&TDlgInforme::CBEnergia, kHojaEnergia, kPanelEnergia, 0, 3, ". ", nullptr, false, DibujaFamiliaEnergia, nullptr,
+     LineaAgregacion},
+    {&TDlgInforme::CBMainsSign, kHojaMainsSignaling, kPanelMains, 0, 7, ". ", nullptr, false, DibujaFamiliaMains},
+    {&TDlgInforme::CBArmPotencia, kHojaArmonicosW, kPanelArmonicosW, 0, 7, ". ", nullptr, false, nullptr},
+};
+
+constexpr double kSinLimite = 9999999;
+
+void PreparaEjes(plot::Chart& grafico, const plot::Chart* enPantalla) {
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right}) {
+        grafico.axis(lado).setMinMax(-kSinLimite, kSinLimite);
+        if (enPantalla == nullptr) continue;
+        const plot::ChartAxis& eje = enPantalla->axis(lado);
+        if (eje.minimum() <= eje.maximum()) grafico.axis(lado).setMinMax(eje.minimum(), eje.maximum());
+    }
+}
+
+void FuenteDe(QFont& fuente, int puntos) { fuente.setPointSize(puntos); }
+
+}  // namespace
+
+// ---- looks of the scratch chart ------------------------------------------------------------------
+
+void TDlgInforme::FormatoEjes(plot::Chart& grafico) {
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Bottom}) {
+        plot::AxisStyle& s = grafico.axis(lado).editStyle();
+        s.visible = true;
+        s.lineVisible = true;
+        s.lineWidth = 1;
+        FuenteDe(s.labelFont, 10);
+        FuenteDe(s.titleFont, 10);
+    }
+    plot::AxisStyle& derecho = grafico.rightAxis().editStyle();
+    derecho.visible = false;
+    derecho.lineVisible = false;
+    plot::ChartLook& look = grafico.editLook();
+    look.frameVisible = true;
+    look.frameWidth = 2;
+    look.frameColor = Qt::black;
+}
+
+void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {
+    plot::ChartLook& look = grafico.editLook();
+    look.view3D = false;
+    look.background = Qt::white;
+    look.gradient = false;
+    look.titleColor = Qt::black;
+    grafico.editLegend().visible = false;
+    FormatoEjes(grafico);
+    plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
+    izquierdo.labelsSize = plot::Chart::textWidth("2000,00", izquierdo.labelFont);
+    for (plot::AxisStyle* s : {&izquierdo, &grafico.bottomAxis().editStyle()}) {
+        s->gridVisible = true;
+        s->gridColor = Qt::gray;
+        s->gridStyle = Qt::DotLine;
+    }
+    plot::AxisStyle& abajo = grafico.bottomAxis().editStyle();
+    abajo.labelStyle = plot::LabelStyle::Value;
+    abajo.title.clear();
+    grafico.rightAxis().editStyle().gridVisible = false;
+}
+
+void TDlgInforme::FormatoGraficoTransitorio(plot::Chart& grafico) {
+    plot::ChartLook& look = grafico.editLook();
+    look.view3D = false;
+    look.background = Qt::white;
+    look.titleColor = Qt::black;
+    plot::LegendStyle& leyenda = grafico.editLegend();
+    leyenda.visible = true;
+    FuenteDe(leyenda.font, 10);
+    FormatoEjes(grafico);
+    plot::AxisStyle& derecho = grafico.rightAxis().editStyle();
+    derecho.gridVisible = false;
+    derecho.title = CadenaPrincipal("CadenaAmps", "Amps");
+    FuenteDe(derecho.titleFont, 8);
+    FuenteDe(derecho.labelFont, 10);
+    grafico.rightAxis().setAutomatic(true);
+    plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
+    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    izquierdo.gridColor = Qt::gray;
+    izquierdo.gridStyle = Qt::DotLine;
+    izquierdo.title = CadenaPrincipal("CadenaVolts", "Volts");
+    izquierdo.startPercent = 1;
+    izquierdo.endPercent = 99;
+    grafico.leftAxis().setAutomatic(true);
+    plot::AxisStyle& abajo = grafico.bottomAxis().editStyle();
+    abajo.increment = 0;
+    abajo.gridColor = Qt::gray;
+    abajo.gridStyle = Qt::DotLine;
+    abajo.title = CadenaPrincipal("CadenaMsec", "msec");
+    grafico.bottomAxis().setAutomatic(true);
+}
+
+void TDlgInforme::FormatoGraficoEstadistica(plot::Chart& grafico) {
+    plot::ChartLook& look = grafico.editLook();
+    look.view3D = false;
+    look.background = Qt::white;
+    look.titleColor = Qt::black;
+    grafico.editLegend().visible = false;
+    FormatoEjes(grafico);
+    plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
+    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    izquierdo.gridColor = Qt::black;
+    izquierdo.gridStyle = Qt::DotLine;
+    if (ventana_ != nullptr && ventana_->Widget() != nullptr) {
+        if (const auto* h = ventana_->Widget()->findChild<plot::Chart*>("Histograma")) {
+            izquierdo.title = h->axis(plot::AxisSide::Left).style().title;
+        }
+    }
+    plot::AxisStyle& abajo = grafico.bottomAxis().editStyle();
+    abajo.increment = 0;
+    abajo.gridStyle = Qt::DotLine;
+    abajo.title = CadenaPrincipal("CadenaMsec", "msec");
+    grafico.bottomAxis().setAutomatic(true);
+}
+
+void TDlgInforme::FormatoGraficoDips(plot::Chart& grafico) {
+    plot::ChartLook& look = grafico.editLook();
+    look.background = Qt::white;
+    look.view3D = true;
+    look.depthPercent = 50;
+    look.frameVisible = true;
+    look.frameWidth = 1;
+    look.frameColor = Qt::black;
+    look.titleVisible = true;
+    look.titleAlignment = Qt::AlignRight;
+    grafico.editLegend().visible = true;
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Bottom}) {
+        plot::AxisStyle& s = grafico.axis(lado).editStyle();
+        FuenteDe(s.labelFont, 8);
+        FuenteDe(s.titleFont, 8);
+        s.gridColor = Qt::gray;
+        s.gridStyle = Qt::DotLine;
+    }
+    plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
+    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    if (ventana_ != nullptr && ventana_->Widget() != nullptr) {
+        if (const auto* d = ventana_->Widget()->findChild<plot::Chart*>("GrDips")) {
+            izquierdo.title = d->axis(plot::AxisSide::Left).style().title;
+        }
+    }
+    grafico.bottomAxis().editStyle().increment = 0;
+    grafico.bottomAxis().setAutomatic(true);
+}
+
+// ---- the report ----------------------------------------------------------------------------------
+
+void TDlgInforme::BotonInformeOKClick() {
+    if (ventana_ == nullptr || ventana_->Registros().empty()) {
+        accept();
+        return;
+    }
+    BusyCursor reloj;
+    if (Imprimiendo() || !DialogoImprimir(this)) {
+        reject();
+        return;
+    }
+    TrabajoImpresion trabajo(Impresora());
+    if (!trabajo.Abierto()) {
+        reject();
+        return;
+    }
+    trabajo.Canvas().FijaFuente("Arial");
+    EscribeInforme(trabajo.Canvas(), *ventana_);
+    trabajo.Termina();
+    accept();
+}
+
+int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g,
+                                          int n) {
+    const ListaRegistros& registros = v.Registros();
+    const plot::Chart* enPantalla = v.Widget() != nullptr ? v.Widget()->findChild<plot::Chart*>("GrTrans") : nullptr;
+    charts::TextosFormasOnda textos;
+    textos.CadenaCanal = CadenaPrincipal("CadenaCanal", textos.CadenaCanal);
+    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto()));
+    for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
+        if (registros[static_cast<std::size_t>(m)]->Clase != 'T') continue;
+        n = CompruebaSaltoPagina(c, n, v.Titulo());
+        FormatoGraficoTransitorio(scratch);
+        PreparaEjes(scratch, enPantalla);
+        const FlagsCanal canales = v.CanalesTransitorio(m);
+        // Each transient at the sample rate of the mains frequency where it lies.
+        const int muestras = charts::FrecuenciaMuestreo(charts::FrecuenciaRed(registros, m));
+        charts::DibujaTransitorio(v.ContextoGraficos(), textos, scratch, m, muestras, canales);
+        ColocaGrafico(c, scratch, RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto()), mh);
+        ++n;
+    }
+    return n;
+}
+
+int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g, int n,
+                                 FlagsCanal& leyendas) {
+    const GraficosPanel* panel = v.Panel(kPanelPerfiles);
+    const ListaRegistros& registros = v.Registros();
+    const QString prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
+    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto()));
+    for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
+        const auto* perfil = dynamic_cast<const PerfilRMS*>(registros[static_cast<std::size_t>(m)].get());
+        if (perfil == nullptr || perfil->Clase != 'R') continue;
+        // One chart per channel of the profile.
+        for (int ch = 0; ch < kNumCanales; ++ch) {
+            if (!perfil->Canal[ch]) continue;
+            n = CompruebaSaltoPagina(c, n, v.Titulo());
+            FormatoGrafico(scratch);
+            PreparaEjes(scratch, panel != nullptr ? panel->Graficos[ch] : nullptr);
+            // The legend goes to the first printed chart of a channel shown on the page.
+            const bool leyenda = panel != nullptr && panel->Visible[ch] && !leyendas[ch];
+            if (leyenda) leyendas[ch] = true;
+            charts::DibujaPerfilRMS(v.ContextoGraficos(), scratch, ch, m, leyenda, panel);
+            scratch.editLook().titleLines = QStringList{prefijo + scratch.look().titleLines.join(' ')};
+            ColocaGrafico(c, scratch, RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto()), mh);
+            ++n;
+        }
+    }
+    return n;
+}
+
+void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
+    ventana_ = &v;
+    const ListaRegistros& registros = v.Registros();
+    if (registros.empty()) return;
+    const QString fichero = v.Titulo();
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const SpanInforme span = CalculaSpan(EleccionActual(), registros.front()->Tiempo, registros.back()->Tiempo);
+    if (ImprimirTitulo->isChecked()) {
+        ImprimeSumario(c, v, span.inicio, span.fin);
+        c.NuevaPagina();
+    }
+
+    auto scratch = std::make_unique<plot::Chart>();
+    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, W, H));
+    int n = 0;
+    for (const Familia& f : kFamilias) {
+        if ((this->*f.caja)->isChecked() && f.rutina != nullptr) v.AseguraPaginaDibujada(f.hoja);
+    }
+    if (CBEventProf->isChecked()) v.AseguraPaginaDibujada(kHojaPerfiles);
+
+    const int cuantos = static_cast<int>(SelIntervalo->currentIndex());
+    const TDateTime L = cuantos >= 0 && cuantos < static_cast<int>(DuracionIntervalo.size())
+                            ? DuracionIntervalo[static_cast<std::size_t>(cuantos)]
+                            : 0.0;
+    const std::vector<GrupoInforme> grupos = CortaGrupos(registros, span, L);
+    FlagsCanal leyendasPerfil{};
+    for (const GrupoInforme& g : grupos) {
+        const QString T = TextoIntervalo(g.tituloDesde, g.tituloHasta);
+        for (const Familia& f : kFamilias) {
+            const GraficosPanel* panel = v.Panel(f.panel);
+            if (!(this->*f.caja)->isChecked() || f.rutina == nullptr || panel == nullptr) continue;
+            const QString prefijo =
+                (f.cadena != nullptr ? CadenaPrincipal(f.cadena, "Unbalance") : v.TituloHoja(f.hoja)) + f.prefijo;
+            bool leyenda = true;
+            for (int slot = f.primerSlot; slot <= f.ultimoSlot; ++slot) {
+                if (!panel->Visible[slot] || panel->Graficos[slot] == nullptr) continue;
+                if (f.omite != nullptr && f.omite(v, slot)) continue;
+                n = CompruebaSaltoPagina(c, n, fichero);
+                FormatoGrafico(*scratch);
+                PreparaEjes(*scratch, panel->Graficos[slot]);
+                f.rutina(v, *panel, *scratch, slot, g.desde, g.hasta, leyenda);
+                leyenda = f.leyendaSiempre;
+                QStringList titulo{prefijo + T};
+                if (f.segundaLinea != nullptr) {
+                    if (const QString linea = f.segundaLinea(v); !linea.isEmpty()) titulo << linea;
+                }
+                scratch->editLook().titleLines = titulo;
+                ColocaGrafico(c, *scratch, RectanguloCelda(n, 1, 3, W, H), mh);
+                ++n;
+            }
+        }
+        if (CBTransit->isChecked()) n = ImprimeTransitoriosGrupo(c, v, *scratch, g, n);
+        if (CBEventProf->isChecked()) n = ImprimePerfiles(c, v, *scratch, g, n, leyendasPerfil);
+    }
+
+    // The waveform chart prints as the page shows it.
+    if (CBWaveform->isChecked() && v.Widget() != nullptr) {
+        if (auto* forma = v.Widget()->findChild<plot::Chart*>("GrWaveform")) {
+            n = CompruebaSaltoPagina(c, n, fichero);
+            const Rectangulo celda = RectanguloCelda(n, 1, 3, W, H);
+            ColocaGrafico(c, *forma, celda, celda.Ancho() > 0 ? celda.Alto() * 1000 / celda.Ancho() : 0);
+            ++n;
+        }
+    }
+    ImprimeCabecera(c, QString(), fichero);
+}

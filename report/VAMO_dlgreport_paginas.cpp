@@ -1,0 +1,370 @@
+// The page layout of every printed page (cells, header, logo, page break, chart placement) and the
+// page printers of the Summary and of the chart pages.
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QLabel>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "BusyCursor.h"
+#include "Chart.h"
+#include "Dialogs.h"
+#include "GraficosPanel.h"
+#include "VAMO_dlgreport.h"
+
+using namespace lumetra;
+using namespace lumetra::informe;
+
+namespace {
+
+// A line of capitals, digits and letters with ascenders and descenders: its height is the line's.
+const QString kMuestra = QStringLiteral("ABJLpqlf0123");
+const QString kNombreMuestra = QStringLiteral("Hola, este es un nombre");
+
+int Trunc(double v) { return static_cast<int>(v); }
+
+QRect ARect(const Rectangulo& r) { return QRect(QPoint(r.izquierda, r.arriba), QPoint(r.derecha - 1, r.abajo - 1)); }
+
+QString ParteFichero(const QString& ruta) {
+    const qsizetype barra = std::max(ruta.lastIndexOf('/'), ruta.lastIndexOf('\\'));
+    return barra < 0 ? ruta : ruta.mid(barra + 1);
+}
+
+QString Texto(const std::string& s) { return QString::fromStdString(s); }
+
+plot::Chart* GraficoDe(VentanaInforme& v, const char* nombre) {
+    QWidget* w = v.Widget();
+    return w != nullptr ? w->findChild<plot::Chart*>(nombre) : nullptr;
+}
+
+QString EtiquetaDe(VentanaInforme& v, const char* nombre) {
+    QWidget* w = v.Widget();
+    const auto* etiqueta = w != nullptr ? w->findChild<QLabel*>(nombre) : nullptr;
+    return etiqueta != nullptr ? etiqueta->text() : QString();
+}
+
+}  // namespace
+
+// ---- page layout ---------------------------------------------------------------------------------
+
+int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString& fichero) {
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int D = Trunc(std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H));
+    c.FijaTamanoFuente(10);
+    c.FijaGrosorLapiz(D / 1000);
+    const int h10 = c.AltoTexto(kMuestra);
+    const QString nombre = ParteFichero(fichero);
+    const int s = c.AnchoTexto(nombre.size() >= 20 ? nombre : kNombreMuestra);
+    c.FijaTamanoFuente(5);
+    const int h5 = c.AltoTexto(kMuestra);
+
+    const int x = Trunc(0.98 * W - 1.1 * s);
+    const double y0 = 0.021 * H;
+    const struct {
+        QString texto;
+        int puntos;
+        double y;
+    } textos[] = {
+        {CadenaNombreFichero->text(), 5, y0 + 2 * h10 + 2 * h5},
+        {nombre, 9, y0 + 2 * h10 + 3 * h5},
+        {CadenaFecha->text(), 5, y0},
+        {Texto(FormatoFecha("ddddd", Hoy ? Hoy() : 0.0, Formatos)), 9, y0 + h5},
+        {"Page " + QString::number(c.NumeroPagina()), 9, y0 + h10 + 2 * h5},
+    };
+    for (const auto& t : textos) {
+        c.FijaTamanoFuente(t.puntos);
+        c.Texto(x, Trunc(t.y), t.texto);
+    }
+
+    const int x1 = Trunc(0.98 * W - 1.11 * s);
+    const int x2 = Trunc(0.98 * W);
+    for (int caja = 0; caja < 3; ++caja) {
+        c.Marco(x1, Trunc(0.02 * H + caja * (h5 + h10)), x2, Trunc(0.02 * H + (caja + 1) * (h5 + h10)));
+    }
+    c.Texto(Trunc(0.5 * W - 0.5 * c.AnchoTexto(titulo)), Trunc(0.06 * H), titulo);
+
+    if (CBLogotipo->isChecked() && !LogotipoImpreso) {
+        // Set before the logo is drawn: a logo that fails is not tried again on the next header.
+        LogotipoImpreso = true;
+        ImprimeLogotipo(c, Trunc(0.02 * W), Trunc(0.02 * H), 3 * (h5 + h10));
+    }
+    c.FijaGrosorLapiz(D / 500);
+    c.Marco(Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.98 * W), Trunc(0.98 * H));
+    return Trunc(3 * (h5 + h10) + 0.03 * H);
+}
+
+void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
+    if (TipoDeLogotipo(FicheroLogotipo.toStdString()) == TipoLogotipo::Invalido) {
+        ShowMessage(this, CadenaPrincipal("LabelInvFileExt", "Invalid file extension"));
+        return;
+    }
+    QImageReader lector(FicheroLogotipo);
+    const QImage imagen = lector.read();
+    if (imagen.isNull()) {
+        throw std::runtime_error("The logo " + FicheroLogotipo.toStdString() +
+                                 " cannot be read: " + lector.errorString().toStdString());
+    }
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int w = AnchoLogotipo(alto, imagen.width(), imagen.height(), W);
+    if (w <= 0) return;
+    c.Marco(x, y, x + w, y + alto);
+    const Rectangulo destino{Trunc(x + 0.005 * W), Trunc(y + 0.005 * H), Trunc(x + 0.98 * w), Trunc(y + 0.98 * alto)};
+    c.Imagen(ARect(destino), imagen.convertToFormat(QImage::Format_RGB888));
+}
+
+int TDlgInforme::CompruebaSaltoPagina(Lienzo& c, int cuenta, const QString& fichero) {
+    if (cuenta != 3) return cuenta;
+    ImprimeCabecera(c, QString(), fichero);
+    c.NuevaPagina();
+    return 0;
+}
+
+QString TDlgInforme::TextoIntervalo(TDateTime desde, TDateTime hasta) const {
+    const auto fechaHora = [this](TDateTime t) {
+        return Texto(FormatoFecha("ddddd", t, Formatos)) + ' ' + Texto(FormatoFecha("tt", t, Formatos));
+    };
+    return CadenaPrincipal("CadenaFrom", "From ") + fechaHora(desde) + CadenaPrincipal("CadenaTo", " to ") +
+           fechaHora(hasta);
+}
+
+void TDlgInforme::BorraBordes(Lienzo& c, int izquierda, int arriba, int derecha, int abajo) {
+    c.RellenaBlanco(izquierda, abajo - 10, derecha, abajo + 10);
+    c.RellenaBlanco(derecha - 10, arriba, derecha + 10, abajo);
+}
+
+void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, int mh) {
+    if (mh <= 0 || celda.Ancho() <= 0) return;
+    c.Grafico(ARect(celda), grafico, QSize(1000, mh));
+    BorraBordes(c, celda.izquierda, celda.arriba, celda.derecha, celda.abajo);
+}
+
+// ---- the Summary ---------------------------------------------------------------------------------
+
+void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, TDateTime hasta) {
+    BusyCursor reloj;
+    const TextosSumarioImpreso t = v.TextosSumario();
+    const int W = c.Ancho();
+    const int xEtiqueta = Trunc(0.04 * W);
+    const int xTexto = Trunc(0.27 * W);
+    const int xValor = Trunc(0.48 * W);
+    int y = ImprimeCabecera(c, QString(), v.Titulo());
+
+    c.FijaTamanoFuente(12);
+    const int s12 = Trunc(1.2 * c.AltoTexto("ABJLpqlf"));
+    for (const auto& [etiqueta, texto] : {std::pair{t.etiquetaLugar, t.lugar}, std::pair{t.etiquetaCliente, t.cliente}}) {
+        c.FijaTamanoFuente(12);
+        c.Texto(xEtiqueta, y, etiqueta);
+        c.FijaTamanoFuente(11);
+        c.Texto(xTexto, y, texto);
+        y += s12;
+    }
+    c.FijaTamanoFuente(12);
+    c.Texto(xEtiqueta, y, t.etiquetaNotas);
+    c.FijaTamanoFuente(11);
+    const int s11 = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
+    for (const QString& linea : t.notas) {
+        c.Texto(xTexto, y, linea);
+        y += s11;
+    }
+
+    c.FijaTamanoFuente(12);
+    const int s = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
+    y += 2 * s;
+    const auto fila = [&](const QString& etiqueta, const QString& valor, int x2 = -1) {
+        c.Texto(xEtiqueta, y, etiqueta);
+        c.Texto(x2 < 0 ? xValor : x2, y, valor);
+        y += s;
+    };
+    for (const auto& [etiqueta, valor] : t.instrumento) fila(etiqueta, valor);
+    y += 2 * s;
+
+    const ListaRegistros& r = v.Registros();
+    const int n = static_cast<int>(r.size());
+    int m = 0;
+    while (m < n && r[static_cast<std::size_t>(m)]->Tiempo < desde) ++m;
+    int e = n - 1;
+    while (e >= 0 && r[static_cast<std::size_t>(e)]->Tiempo > hasta) --e;
+    const TDateTime primero = m < n ? r[static_cast<std::size_t>(m)]->Tiempo : desde;
+    const TDateTime ultimo = e >= 0 ? r[static_cast<std::size_t>(e)]->Tiempo : hasta;
+    const auto enSpan = [&](char clase) {
+        int cuenta = 0;
+        for (int i = m; i <= e; ++i) cuenta += r[static_cast<std::size_t>(i)]->Clase == clase ? 1 : 0;
+        return cuenta;
+    };
+    const auto cabecera = [&t](int fila) { return fila < t.cabeceras.size() ? t.cabeceras[fila] : QString(); };
+    const auto fechaHora = [this](TDateTime tiempo) { return Texto(FormatoFecha("ddddd tt", tiempo, Formatos)); };
+
+    const char tipo = v.Configuracion().Tipo;
+    fila(cabecera(0), fechaHora(primero));
+    fila(cabecera(1), fechaHora(ultimo));
+    fila(cabecera(2), t.intervalo);
+    if (tipo == '1') {
+        for (const auto& [etiqueta, valor] : t.ajustesM620) fila(etiqueta, valor);
+    }
+    y += s;
+    const ContadoresRegistros& k = v.Contadores();
+    int rms = k.NumMedidaV != 0 ? k.NumMedidaV : k.NumMedidaA;
+    if (k.NumMedidaV == 0 && k.NumMedidaA == 0) {
+        rms = k.NumMedidaHalfCycleV != 0 ? k.NumMedidaHalfCycleV : k.NumMedidaHalfCycleA;
+    }
+    const int valores[] = {rms,
+                           k.NumMedidaDCV != 0 ? k.NumMedidaDCV : k.NumMedidaDCA,
+                           enSpan('F'),
+                           k.NumEspectroV + k.NumEspectroA,
+                           enSpan('D'),
+                           enSpan('P'),
+                           enSpan('I'),
+                           enSpan('T'),
+                           enSpan('R'),
+                           k.NumEActiva,
+                           k.NumEReactiva,
+                           enSpan('S')};
+    for (int i = 0; i < 12; ++i) fila(cabecera(3 + i), QString::number(valores[i]));
+    if (tipo == '1') {
+        y += s;
+        fila(CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"),
+             QString::number(k.NumSinMedidas));
+    }
+    y += s;
+    if (tipo == 'H') {
+        for (const auto& [etiqueta, valor] : t.ajustesH) {
+            y += s;
+            c.Texto(xEtiqueta, y, etiqueta);
+            c.Texto(Trunc(0.29 * W), y, valor);
+        }
+    }
+}
+
+// ---- the chart pages -----------------------------------------------------------------------------
+
+QString TDlgInforme::TituloPagina(VentanaInforme& v) const {
+    const auto fechaHora = [this](TDateTime t) { return Texto(FormatoFecha("c", t, Formatos)); };
+    return v.TituloHoja(v.PaginaActiva()) + ". " + CadenaPrincipal("CadenaFrom", "From ") + fechaHora(v.Inicio()) +
+           CadenaPrincipal("CadenaTo", " to ") + fechaHora(v.Fin());
+}
+
+void TDlgInforme::ImprimeGraficosEnRejilla(Lienzo& c, const QList<plot::Chart*>& graficos) {
+    const int n = static_cast<int>(graficos.size());
+    // Without a shown chart the page keeps its header alone.
+    if (n == 0) return;
+    const int mh = AlturaMetafile(RectanguloCelda(0, 1, n, c.Ancho(), c.Alto()));
+    for (int i = 0; i < n; ++i) {
+        ColocaGrafico(c, *graficos[i], RectanguloCelda(i, 1, n, c.Ancho(), c.Alto()), mh);
+    }
+}
+
+void TDlgInforme::ImprimeHojaGraficos(Lienzo& c, VentanaInforme& v, int panel) {
+    BusyCursor reloj;
+    ImprimeCabecera(c, TituloPagina(v), v.Titulo());
+    const GraficosPanel* p = v.Panel(panel);
+    if (p == nullptr) return;
+    ImprimeGraficosEnRejilla(c, p->GraficosVisibles());
+}
+
+void TDlgInforme::ImprimeFrecuencia(Lienzo& c, VentanaInforme& v) {
+    BusyCursor reloj;
+    ImprimeCabecera(c, TituloPagina(v), v.Titulo());
+    const GraficosPanel* p = v.Panel(kPanelFrecuencia);
+    if (p == nullptr) return;
+    QList<plot::Chart*> graficos;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (p->Visible[slot] && p->Graficos[slot] != nullptr) graficos.append(p->Graficos[slot]);
+    }
+    ImprimeGraficosEnRejilla(c, graficos);
+}
+
+void TDlgInforme::ImprimeGraficoEnRectangulo(Lienzo& c, plot::Chart* grafico, const Rectangulo& r) {
+    if (grafico == nullptr || r.Ancho() <= 0) return;
+    ColocaGrafico(c, *grafico, r, r.Alto() * 1000 / r.Ancho());
+}
+
+void TDlgInforme::ImprimeEstadisticas(Lienzo& c, VentanaInforme& v) {
+    BusyCursor reloj;
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int m = H / 25;
+    const int x = W / 25;
+    const int g = H / 120;
+    int y = 3 * m;
+    // The size is what the canvas's last drawing left; the captions write mu and sigma themselves.
+    c.FijaFuente("Symbol");
+    for (const char* nombre : {"MediaMuestral", "DesviacionTipica"}) {
+        const QString texto = EtiquetaDe(v, nombre);
+        c.Texto(x, y, texto);
+        y += c.AltoTexto(texto) + g;
+    }
+    c.FijaFuente("Arial");
+    for (const char* nombre : {"Percentil5", "Percentil95", "de85a110", "de90a110"}) {
+        const QString texto = EtiquetaDe(v, nombre);
+        c.Texto(x, y, texto);
+        y += c.AltoTexto(texto) + g;
+    }
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "Histograma"), {m, y, W - m, Trunc(y + 2.0 / 3.0 * H)});
+}
+
+void TDlgInforme::ImprimeDips(Lienzo& c, VentanaInforme& v) {
+    BusyCursor reloj;
+    plot::Chart* dips = GraficoDe(v, "GrDips");
+    if (dips == nullptr) return;
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int arriba = Trunc(0.2 * H);
+    const QColor fondo = dips->look().background;
+    dips->editLook().background = Qt::white;
+    ImprimeGraficoEnRectangulo(c, dips, {H / 25, arriba, W - H / 25, Trunc(arriba + 2.0 / 3.0 * H)});
+    dips->editLook().background = fondo;
+}
+
+void TDlgInforme::ImprimeVRT(Lienzo& c, VentanaInforme& v) {
+    BusyCursor reloj;
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int y = ImprimeCabecera(c, TituloPagina(v), v.Titulo());
+    const int arriba = Trunc(1.1 * y);
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "GraficoVRT"), {H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)});
+}
+
+void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
+    BusyCursor reloj;
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int y = ImprimeCabecera(c, QString(), v.Titulo());
+    const int arriba = Trunc(1.1 * y);
+    const char* nombre = v.PaginaActiva() == kHojaWaveform ? "GrWaveform" : "GrTrans";
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, nombre), {H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)});
+}
+
+bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
+    // The chart panel of each chart page that prints through ImprimeHojaGraficos.
+    static constexpr std::pair<int, int> kPaneles[] = {
+        {kHojaTension, kPanelTension},     {kHojaArmonicos, kPanelArmonicos}, {kHojaPotencia, kPanelPotencia},
+        {kHojaFlicker, kPanelFlicker},     {kHojaDistorsion, kPanelDistorsion}, {kHojaPerfiles, kPanelPerfiles},
+        {kHojaEnergia, kPanelEnergia},     {kHojaMainsSignaling, kPanelMains}, {kHojaArmonicosW, kPanelArmonicosW},
+    };
+    v.AseguraPaginaDibujada(pagina);
+    for (const auto& [hoja, panel] : kPaneles) {
+        if (hoja == pagina) {
+            ImprimeHojaGraficos(c, v, panel);
+            return true;
+        }
+    }
+    switch (pagina) {
+        case kHojaSumario: {
+            const ListaRegistros& r = v.Registros();
+            if (r.empty()) return false;
+            ImprimeSumario(c, v, r.front()->Tiempo, r.back()->Tiempo);
+            return true;
+        }
+        case kHojaEstadisticas: ImprimeEstadisticas(c, v); return true;
+        case kHojaDips: ImprimeDips(c, v); return true;
+        case kHojaTransitorios:
+        case kHojaWaveform: ImprimeTransitorios(c, v); return true;
+        case kHojaFrecuencia: ImprimeFrecuencia(c, v); return true;
+        case kHojaVRT: ImprimeVRT(c, v); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,353 @@
+// The handlers of a chart panel's charts, offscreen, against a recording link: the rectangle zoom
+// drag, the cursors' read-out, keys and double click, and the Vertical Scale dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "Dialogs.h"
+#include "GraficosPanel.h"
+#include "LecturaCursor.h"
+#include "VAMO_dlggraficos.h"
+#include "ZoomArrastre.h"
+
+using namespace lumetra;
+using namespace lumetra::charts;
+using lumetra::plot::AxisSide;
+using lumetra::plot::Chart;
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "charts_tests";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr double kDia = 46000.0;
+
+// Records what the handlers ask of the windows.
+struct EnlaceDePrueba : EnlacePanel {
+    bool zoomMas = true, cursores = false, histograma = false;
+    GraficosPanel* panel = nullptr;
+    int pagina = kHojaTension;
+    std::vector<std::pair<double, double>> zooms;
+    std::vector<bool> marcaCursores;
+    int refrescos = 0, verCursores = 0, redibujos = 0;
+    bool escalaIzq = false, escalaDer = false;
+
+    bool ZoomMasHabilitado() const override { return zoomMas; }
+    bool CursoresMarcados() const override { return cursores; }
+    bool VerCursoresMarcado() const override { return cursores; }
+    bool VistaHistograma() const override { return histograma; }
+    void MarcaVerCursores(bool on) override {
+        marcaCursores.push_back(on);
+        cursores = on;
+    }
+    void RefrescaVentanaActiva() override { ++refrescos; }
+    void VerCursores() override { ++verCursores; }
+    void AplicaZoomArrastre(double x0, double x1) override { zooms.emplace_back(x0, x1); }
+    void ApagaCursoresOtrasVentanas() override {}
+    GraficosPanel* PanelCursores(int& p) override {
+        p = pagina;
+        return panel;
+    }
+    QString LineaTiempo(double, bool minutosSegundos) const override { return minutosSegundos ? "Time: ms" : "Time: t"; }
+    QString TextoValor(double valor) const override { return QString::number(valor); }
+    void HabilitaEscalas(bool izquierda, bool derecha) override {
+        escalaIzq = izquierda;
+        escalaDer = derecha;
+    }
+    void RedibujaGraficos() override { ++redibujos; }
+};
+
+// A panel of a sheet with charts in the given slots, each with a day of hourly stairs.
+class PanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        hoja.resize(800, 600);
+        panel.Enlace = &enlace;
+        enlace.panel = &panel;
+    }
+    void Crea(std::initializer_list<int> ranuras) {
+        for (int s : ranuras) {
+            estado.MarcaSlot(s);
+            panel.CreaGrafico(s, &hoja);
+            plot::ChartSeries* serie = panel.Graficos[s]->addSeries(plot::SeriesKind::Line);
+            serie->setTitle(QString("Slot%1 Avg").arg(s));
+            serie->setStairs(true);
+            for (int h = 0; h <= 24; ++h) serie->add(kDia + h / 24.0, 200 + s * 10 + h);
+            panel.Graficos[s]->leftAxis().setMinMax(0, 300);
+        }
+        panel.AjustaTamano(hoja.width(), hoja.height(), 0);
+        for (Chart* g : panel.GraficosVisibles()) g->recalcLayout();
+    }
+    int Px(Chart* g, double t) const { return static_cast<int>(g->valueToPixel(AxisSide::Bottom, t)); }
+
+    QApplication& app = App();  // before any widget
+    QWidget hoja;
+    EstadoPanel estado;
+    GraficosPanel panel{estado};
+    EnlaceDePrueba enlace;
+};
+
+TEST_F(PanelTest, DragZoomsToTheDraggedSpan) {
+    Crea({0, 1});
+    Chart* g = panel.Graficos[0];
+    const int series = g->seriesCount();
+    panel.GraficoMouseDown(g, Qt::LeftButton, Px(g, kDia + 0.25), 10);
+    EXPECT_TRUE(panel.ArrastreIniciado);
+    EXPECT_EQ(g->seriesCount(), series + 1);
+    EXPECT_FALSE(g->series(series)->isActive());  // not drawn before the mouse moves
+    // Dragged beyond the right end: the rectangle stops at the bottom axis's maximum.
+    panel.GraficoMouseMove(g, true, g->plotRect().right() + 50, 10);
+    EXPECT_TRUE(panel.ArrastreMovido);
+    EXPECT_TRUE(g->series(series)->isActive());
+    panel.GraficoMouseUp(g, Qt::LeftButton);
+    ASSERT_EQ(enlace.zooms.size(), 1u);
+    EXPECT_NEAR(enlace.zooms[0].first, kDia + 0.25, 1.0 / 24 / 60 * 10);
+    EXPECT_DOUBLE_EQ(enlace.zooms[0].second, g->bottomAxis().maximum());
+    EXPECT_FALSE(panel.ArrastreIniciado || panel.ArrastreMovido);
+    EXPECT_EQ(g->seriesCount(), series);  // the rectangle is gone
+}
+
+TEST_F(PanelTest, PressesThatStartNoZoom) {
+    Crea({0});
+    Chart* g = panel.Graficos[0];
+    const int x = Px(g, kDia + 0.5);
+    struct Caso {
+        const char* nombre;
+        bool primerClic, zoomMas;
+        Qt::MouseButton boton;
+        int x;
+    };
+    const Caso casos[] = {
+        {"first press after the popup only re-arms", false, true, Qt::LeftButton, x},
+        {"zoom in impossible", true, false, Qt::LeftButton, x},
+        {"middle button", true, true, Qt::MiddleButton, x},
+        {"left of the plot", true, true, Qt::LeftButton, g->plotRect().left() - 5},
+    };
+    for (const Caso& c : casos) {
+        panel.PrimerClic = c.primerClic;
+        enlace.zoomMas = c.zoomMas;
+        panel.ArrastreIniciado = false;
+        panel.GraficoMouseDown(g, c.boton, c.x, 10);
+        EXPECT_FALSE(panel.ArrastreIniciado) << c.nombre;
+        EXPECT_TRUE(panel.PrimerClic) << c.nombre;
+    }
+    // A release without a move changes nothing.
+    enlace.zoomMas = true;
+    panel.GraficoMouseDown(g, Qt::LeftButton, x, 10);
+    panel.GraficoMouseUp(g, Qt::LeftButton);
+    EXPECT_TRUE(enlace.zooms.empty());
+}
+
+TEST_F(PanelTest, DragSwitchesTheCursorsOffAndOnAgain) {
+    Crea({0});
+    Chart* g = panel.Graficos[0];
+    enlace.cursores = true;
+    panel.GraficoMouseDown(g, Qt::LeftButton, Px(g, kDia + 0.2), 10);
+    panel.GraficoMouseMove(g, true, Px(g, kDia + 0.4), 10);
+    EXPECT_EQ(enlace.marcaCursores, std::vector<bool>{false});
+    EXPECT_TRUE(panel.CursoresApagados);
+    EXPECT_FALSE(panel.ArrastreMovido);  // that move drew nothing
+    panel.GraficoMouseMove(g, true, Px(g, kDia + 0.4), 10);
+    panel.GraficoMouseUp(g, Qt::LeftButton);
+    EXPECT_EQ(enlace.zooms.size(), 1u);
+    EXPECT_EQ(enlace.marcaCursores, (std::vector<bool>{false, true}));
+    EXPECT_EQ(enlace.refrescos, 1);
+    EXPECT_FALSE(panel.CursoresApagados);
+}
+
+TEST_F(PanelTest, ReadOutOnEveryShownChart) {
+    Crea({0, 1, 2});
+    estado.Visible[2] = false;
+    Chart* g0 = panel.Graficos[0];
+    plot::ChartSeries* dip = g0->addSeries(plot::SeriesKind::Point);
+    dip->setTitle("Dip");
+    dip->add(kDia + 0.5, 100);
+    // Chart 1 gets a series of its own times: it is looked up by its own points.
+    plot::ChartSeries* corta = panel.Graficos[1]->addSeries(plot::SeriesKind::Line);
+    corta->setTitle("Short");
+    corta->setStairs(true);
+    corta->add(kDia + 0.1, 7);
+    const double x = kDia + 3.0 / 24;
+    panel.CursorSnapChange(g0, x);
+    auto lectura = [](Chart* g) { return g->series(g->seriesCount() - 1); };
+    ASSERT_EQ(lectura(g0)->title(), "Marca");
+    EXPECT_EQ(lectura(g0)->label(0), "Time: t\rSlot0 Avg 203");
+    EXPECT_EQ(lectura(panel.Graficos[1])->label(0), "Time: t\rSlot1 Avg 213\rShort 7");
+    EXPECT_NE(lectura(panel.Graficos[2])->title(), "Marca");  // hidden chart
+    EXPECT_DOUBLE_EQ(panel.Graficos[1]->cursorTool().xValue(), x);
+    // Cursor in the left half: the box stands a quarter of the span in from the right.
+    const plot::ChartAxis& abajo = g0->bottomAxis();
+    EXPECT_DOUBLE_EQ(lectura(g0)->x(0), abajo.maximum() - (abajo.maximum() - abajo.minimum()) * 0.25);
+    // Again: one read-out per chart, and the profiles page writes minutes and seconds.
+    enlace.pagina = kHojaPerfiles;
+    panel.CursorSnapChange(g0, x);
+    int marcas = 0;
+    for (int i = 0; i < g0->seriesCount(); ++i) marcas += g0->series(i)->title() == "Marca";
+    EXPECT_EQ(marcas, 1);
+    EXPECT_TRUE(lectura(g0)->label(0).startsWith("Time: ms\r"));
+    // A page without cursors does nothing.
+    enlace.panel = nullptr;
+    panel.CursorSnapChange(g0, x + 0.1);
+    EXPECT_DOUBLE_EQ(g0->cursorTool().xValue(), x);
+}
+
+TEST(LecturaCursor, SeriesLeftOut) {
+    struct Caso {
+        const char* titulo;
+        bool potencia, omitida;
+    };
+    const Caso casos[] = {{"", false, true},           {"Marca", false, true},  {"Dip", false, true},
+                          {"Swell", false, true},      {"Trans", false, true},  {"VRT_Cross", false, true},
+                          {"VRT_DiagCross", false, true}, {"ignorar1", true, true}, {"ignorar1", false, false},
+                          {"L1 Avg", true, false}};
+    for (const Caso& c : casos) EXPECT_EQ(SerieOmitidaEnLectura(c.titulo, c.potencia), c.omitida) << c.titulo;
+}
+
+TEST_F(PanelTest, ArrowKeysAndDoubleClick) {
+    Crea({0, 1});
+    for (Chart* g : panel.GraficosVisibles()) g->cursorTool().setXValue(kDia);
+    panel.GraficoKeyDown(panel.Graficos[0], Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(panel.Graficos[1]->cursorTool().xValue(), kDia);  // cursors off: keys do nothing
+    enlace.cursores = true;
+    const std::pair<int, double> teclas[] = {{Qt::Key_Right, kDia + 1}, {Qt::Key_A, kDia + 1}, {Qt::Key_Left, kDia}};
+    for (const auto& [tecla, x] : teclas) {
+        panel.GraficoKeyDown(panel.Graficos[0], tecla);
+        for (Chart* g : panel.GraficosVisibles()) EXPECT_DOUBLE_EQ(g->cursorTool().xValue(), x) << tecla;
+    }
+    enlace.histograma = true;
+    panel.GraficoDblClick(panel.Graficos[0]);
+    EXPECT_EQ(enlace.verCursores, 0);
+    enlace.histograma = false;
+    panel.GraficoDblClick(panel.Graficos[0]);
+    EXPECT_EQ(enlace.verCursores, 1);
+}
+
+// ---- the Vertical Scale dialog -------------------------------------------------------------------
+
+class EscalaTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        Crea({0, 1, 2, 4, 5, 6, 7});
+    }
+    TDialogoGraficos dialogo;
+    ScriptedDialogs dialogos;
+};
+
+TEST_F(EscalaTest, LeavingAnEditChecksBothValues) {
+    dialogo.Prepara(&panel, panel.Graficos[0], AxisSide::Left, false);
+    dialogo.EscalaManual->click();
+    const QString minimo = dialogo.Texto(panel.Graficos[0]->leftAxis().minimum());
+    const QString maximo = dialogo.Texto(panel.Graficos[0]->leftAxis().maximum());
+    struct Caso {
+        const char* inf;
+        const char* sup;
+        bool dejaInf;
+        const char* mensaje;  // empty: accepted
+    };
+    const Caso casos[] = {
+        {"10", "10", true, "Maximum must be higher than minimum"},
+        {"10", "10", false, "Maximum must be higher than minimum"},
+        {"abc", "50", true, "Minimum value: Invalid format. (Use ##,###)"},
+        {"10", "x", true, "Minimum value: Invalid format. (Use ##,###)"},
+        {"10", "x", false, "Maximum value: Invalid format. (Use ##,###)"},
+        {"-5.5", "12", true, ""},
+    };
+    for (const Caso& c : casos) {
+        const std::size_t antes = dialogos.Messages().size();
+        dialogo.EscalaInf->setText(c.inf);
+        dialogo.EscalaSup->setText(c.sup);
+        if (c.dejaInf) dialogo.EscalaInfExit();
+        else dialogo.EscalaSupExit();
+        if (QString(c.mensaje).isEmpty()) {
+            EXPECT_EQ(dialogos.Messages().size(), antes) << c.inf << " " << c.sup;
+            continue;
+        }
+        ASSERT_EQ(dialogos.Messages().size(), antes + 1) << c.inf << " " << c.sup;
+        EXPECT_EQ(dialogos.Messages().back().texto, c.mensaje);
+        EXPECT_EQ(dialogos.Messages().back().titulo, "Vertical Scale");
+        // The edit left goes back to the axis's limit.
+        EXPECT_EQ(c.dejaInf ? dialogo.EscalaInf->text() : dialogo.EscalaSup->text(), c.dejaInf ? minimo : maximo);
+    }
+}
+
+TEST_F(EscalaTest, ApplyToAllGraphsTakesTheGroupOfFour) {
+    struct Caso {
+        int slot;
+        FlagsCanal manual;
+    };
+    const Caso casos[] = {
+        {5, {false, false, false, false, true, true, true, true}},
+        {2, {true, true, true, false, false, false, false, false}},  // slot 3 has no data
+    };
+    for (const Caso& c : casos) {
+        panel.ManualIzq = {};
+        dialogo.Prepara(&panel, panel.Graficos[c.slot], AxisSide::Left, false);
+        dialogo.EscalaManual->click();
+        dialogo.CheckTodosGraficos->setChecked(true);
+        dialogo.EscalaInf->setText("10");
+        dialogo.EscalaSup->setText("90");
+        dialogo.BotonOKClick();
+        EXPECT_EQ(panel.ManualIzq, c.manual) << c.slot;
+        EXPECT_DOUBLE_EQ(panel.MaxIzq[c.slot], 90) << c.slot;
+        EXPECT_DOUBLE_EQ(panel.Graficos[c.slot]->leftAxis().minimum(), 10) << c.slot;
+    }
+    EXPECT_EQ(enlace.redibujos, 2);
+}
+
+TEST_F(EscalaTest, ManualAxisOpensWithItsLimitsAndAutomaticClearsBothSides) {
+    panel.ManualIzq[1] = panel.ManualDer[1] = true;
+    panel.Graficos[1]->leftAxis().setMinMax(-3, 7);
+    dialogo.Prepara(&panel, panel.Graficos[1], AxisSide::Left, false);
+    EXPECT_FALSE(dialogo.EscalaAutomatica->isChecked());
+    EXPECT_TRUE(dialogo.EscalaInf->isEnabled());
+    EXPECT_EQ(dialogo.EscalaInf->text(), "-3");
+    EXPECT_EQ(dialogo.EscalaSup->text(), "7");
+    EXPECT_EQ(dialogo.LabelChannel->text(), "Left Axis");
+    dialogo.EscalaAutomatica->click();
+    EXPECT_FALSE(panel.ManualIzq[1]);  // at once, even if the dialog is cancelled
+    dialogo.BotonOKClick();
+    EXPECT_FALSE(panel.ManualDer[1]);
+}
+
+TEST_F(EscalaTest, OkChecksTheEditsAgain) {
+    dialogo.Prepara(&panel, panel.Graficos[0], AxisSide::Right, false);
+    dialogo.EscalaManual->click();
+    dialogo.EscalaInf->setText("10");
+    dialogo.EscalaSup->setText("10");
+    dialogo.BotonOKClick();
+    ASSERT_EQ(dialogos.Messages().size(), 1u);
+    EXPECT_EQ(dialogos.Messages()[0].texto, "Maximum must be higher than minimum");
+    EXPECT_FALSE(panel.ManualDer[0]);
+}
+
+TEST_F(EscalaTest, AxisClickAndRightPress) {
+    Chart* g = panel.Graficos[4];
+    g->leftAxis().editStyle().title = " ";
+    // Should the dialog open after all, it is closed at once rather than waiting for a user.
+    QTimer::singleShot(0, &dialogo, &QDialog::reject);
+    panel.GraficoClickAxis(g, AxisSide::Left, Qt::LeftButton, 2, 20);
+    EXPECT_TRUE(dialogo.GraficoSeleccionado.isNull());
+    QApplication::processEvents();
+    g->rightAxis().editStyle().visible = false;
+    panel.GraficoMouseDown(g, Qt::RightButton, 20, 20);
+    EXPECT_EQ(dialogo.GraficoSeleccionado.data(), g);
+    EXPECT_EQ(dialogo.PanelGraficos, &panel);
+    EXPECT_TRUE(enlace.escalaIzq);
+    EXPECT_FALSE(enlace.escalaDer);
+}
+
+}  // namespace

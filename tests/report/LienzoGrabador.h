@@ -1,0 +1,98 @@
+#pragma once
+// A print canvas with fixed metrics that records every drawing call: a text is 10 units high per
+// point of font size and 5 units wide per character and point.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "LienzoImpresion.h"
+
+namespace lumetra::test {
+
+struct Operacion {
+    enum Tipo { Texto, Marco, Linea, Blanco, Imagen, Grafico, Pagina } tipo = Texto;
+    int a = 0, b = 0, c = 0, d = 0;  // x, y (texts); left, top, right, bottom (rectangles)
+    QString texto;
+    int puntos = 0;   // font size of a text; pen width of a frame
+    QString fuente;   // font name of a text
+    int logicoAncho = 0, logicoAlto = 0;  // a chart's logical size
+};
+
+inline Operacion Op(Operacion::Tipo tipo, int a = 0, int b = 0, int c = 0, int d = 0) {
+    Operacion o;
+    o.tipo = tipo;
+    o.a = a;
+    o.b = b;
+    o.c = c;
+    o.d = d;
+    return o;
+}
+
+class LienzoGrabador : public informe::Lienzo {
+public:
+    LienzoGrabador(int ancho, int alto) : ancho_(ancho), alto_(alto) {}
+
+    int Ancho() const override { return ancho_; }
+    int Alto() const override { return alto_; }
+    int NumeroPagina() const override { return pagina_; }
+    void NuevaPagina() override {
+        ++pagina_;
+        ops.push_back(Op(Operacion::Pagina));
+    }
+    void FijaFuente(const QString& nombre) override { fuente_ = nombre; }
+    QString NombreFuente() const override { return fuente_; }
+    void FijaTamanoFuente(int puntos) override { puntos_ = puntos; }
+    int TamanoFuente() const override { return puntos_; }
+    int AltoTexto(const QString&) override { return 10 * puntos_; }
+    int AnchoTexto(const QString& texto) override { return 5 * puntos_ * static_cast<int>(texto.size()); }
+    void Texto(int x, int y, const QString& texto) override {
+        Operacion o = Op(Operacion::Texto, x, y);
+        o.texto = texto;
+        o.puntos = puntos_;
+        o.fuente = fuente_;
+        ops.push_back(o);
+    }
+    void FijaGrosorLapiz(int grosor) override { grosor_ = grosor; }
+    void Marco(int l, int t, int r, int b) override {
+        Operacion o = Op(Operacion::Marco, l, t, r, b);
+        o.puntos = grosor_;
+        ops.push_back(o);
+    }
+    void Linea(int x0, int y0, int x1, int y1) override { ops.push_back(Op(Operacion::Linea, x0, y0, x1, y1)); }
+    void RellenaBlanco(int l, int t, int r, int b) override { ops.push_back(Op(Operacion::Blanco, l, t, r, b)); }
+    void Imagen(const QRect& d, const QImage&) override {
+        ops.push_back(Op(Operacion::Imagen, d.left(), d.top(), d.right() + 1, d.bottom() + 1));
+    }
+    void Grafico(const QRect& d, plot::Chart&, QSize logico) override {
+        Operacion o = Op(Operacion::Grafico, d.left(), d.top(), d.right() + 1, d.bottom() + 1);
+        o.logicoAncho = logico.width();
+        o.logicoAlto = logico.height();
+        ops.push_back(o);
+    }
+
+    std::vector<Operacion> De(Operacion::Tipo tipo) const {
+        std::vector<Operacion> r;
+        for (const Operacion& o : ops) {
+            if (o.tipo == tipo) r.push_back(o);
+        }
+        return r;
+    }
+    QStringList Textos() const {
+        QStringList r;
+        for (const Operacion& o : De(Operacion::Texto)) r << o.texto;
+        return r;
+    }
+
+    std::vector<Operacion> ops;
+
+private:
+    int ancho_, alto_;
+    int pagina_ = 1;
+    QString fuente_ = QStringLiteral("Arial");
+    int puntos_ = 10;
+    int grosor_ = 0;
+};
+
+}  // namespace lumetra::test

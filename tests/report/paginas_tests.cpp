@@ -1,0 +1,285 @@
+// The page layout and the page printers against a recording canvas with fixed metrics, on a
+// US Letter page in landscape at 300 dpi (W = 3300, H = 2550).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "Chart.h"
+#include "Dialogs.h"
+#include "GraficosPanel.h"
+#include "LienzoGrabador.h"
+#include "VAMO_dlgreport.h"
+#include "platform/QtTestApp.h"
+
+using namespace lumetra;
+using namespace lumetra::informe;
+using lumetra::test::LienzoGrabador;
+using lumetra::test::Operacion;
+
+namespace {
+
+constexpr int W = 3300;
+constexpr int H = 2550;
+
+TDateTime A(int dia, int hora, int minuto = 0) { return *EncodeDate(2024, 3, 5 + dia) + *EncodeTime(hora, minuto, 0); }
+
+// A data window with a record list, a Voltage and Amps panel of four charts and the Statistics
+// and Rapid Voltage Changes pages' labels and charts.
+class VentanaFalsa : public VentanaInforme {
+public:
+    VentanaFalsa() : panel(vista.Paneles[kPanelTension]) {
+        for (int slot = 0; slot < 4; ++slot) {
+            panel.ConDatos[slot] = panel.Visible[slot] = true;
+            panel.CreaGrafico(slot, &widget);
+        }
+        for (const char* nombre : {"MediaMuestral", "DesviacionTipica", "Percentil5", "Percentil95", "de85a110",
+                                   "de90a110"}) {
+            auto* etiqueta = new QLabel(nombre, &widget);
+            etiqueta->setObjectName(nombre);
+        }
+        for (const char* nombre : {"Histograma", "GraficoVRT"}) {
+            auto* grafico = new plot::Chart(&widget);
+            grafico->setObjectName(nombre);
+        }
+        for (const auto& [clase, tiempo] : std::initializer_list<std::pair<char, TDateTime>>{
+                 {'M', A(0, 10)}, {'D', A(0, 11)}, {'F', A(0, 12)}, {'D', A(1, 9)}}) {
+            auto r = std::make_unique<BaseEvent>();
+            r->Clase = clase;
+            r->Tiempo = tiempo;
+            registros.push_back(std::move(r));
+        }
+        vista.NumEActiva = 7;
+        sumario.etiquetaLugar = "Recording location";
+        sumario.etiquetaCliente = "Client";
+        sumario.etiquetaNotas = "Notes";
+        sumario.instrumento = {{"Lumetra Version", "2.9"}, {"Model number", "M640"}};
+        sumario.cabeceras = {"First recording", "Last recording", "Recording interval", "Number of RMS recordings",
+                             "Number or DC recordings", "Number of frequency recordings",
+                             "Number of harmonic recordings", "Number of dips", "Number of swells",
+                             "Number of interruptions", "Number of recorded transients",
+                             "Number of voltage profiles", "Number of active energy recordings",
+                             "Number of reactive energy recordings", "Number of rapid voltage changes"};
+    }
+
+    QWidget* Widget() override { return &widget; }
+    const ListaRegistros& Registros() const override { return registros; }
+    const Configuration& Configuracion() const override { return cfg; }
+    const ContadoresRegistros& Contadores() const override { return vista; }
+    QString Titulo() const override { return "/data/recordings/sample.kvd"; }
+    TDateTime Inicio() const override { return A(0, 10); }
+    TDateTime Fin() const override { return A(1, 0); }
+    int PaginaActiva() const override { return pagina; }
+    QString TituloHoja(int) const override { return "Voltage and Amps"; }
+    GraficosPanel* Panel(int numero) override { return numero == kPanelTension ? &panel : nullptr; }
+    void AseguraPaginaDibujada(int) override {}
+    charts::VentanaGraficos ContextoGraficos() const override {
+        return {{registros, true}, cfg, vista, {}, colores, textos};
+    }
+    charts::ControlesTension ControlesPaginaTension() override { return {}; }
+    charts::ControlesFrecuencia ControlesPaginaFrecuencia() override { return {}; }
+    charts::ControlesFlicker ControlesPaginaFlicker() override { return {}; }
+    charts::ControlesPotencia ControlesPaginaPotencia() override { return {}; }
+    charts::ControlesEnergia ControlesPaginaEnergia() override { return {}; }
+    charts::ControlesMains ControlesPaginaMains() override { return {}; }
+    TextosSumarioImpreso TextosSumario() const override { return sumario; }
+    FlagsCanal CanalesTransitorio(int) override { return {}; }
+
+    QWidget widget;
+    ListaRegistros registros;
+    Configuration cfg;
+    VistaRegistro vista;
+    GraficosPanel panel;
+    TablaColores colores;
+    charts::TextosGraficos textos;
+    TextosSumarioImpreso sumario;
+    int pagina = kHojaTension;
+};
+
+class PaginasTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::App();
+        dlg = std::make_unique<TDlgInforme>(nullptr);
+        dlg->Hoy = [] { return *EncodeDate(2024, 3, 9); };
+    }
+    const Operacion* TextoEn(const QString& texto) const {
+        for (const Operacion& o : lienzo.ops) {
+            if (o.tipo == Operacion::Texto && o.texto == texto) return &o;
+        }
+        return nullptr;
+    }
+
+    LienzoGrabador lienzo{W, H};
+    std::unique_ptr<TDlgInforme> dlg;
+};
+
+TEST_F(PaginasTest, HeaderBoxesTextsTitleAndFrame) {
+    // h10 = 100, h5 = 50; a short name gets boxes as wide as the sample name (23 characters).
+    const int y = dlg->ImprimeCabecera(lienzo, "Title", "/data/recordings/sample.kvd");
+    EXPECT_EQ(y, 526);
+    const struct {
+        QString texto;
+        int x, y, puntos;
+    } textos[] = {
+        {"Filename:", 1969, 353, 5}, {"sample.kvd", 1969, 403, 9}, {"Date:", 1969, 53, 5},
+        {"09/03/2024", 1969, 103, 9}, {"Page 1", 1969, 253, 9},      {"Title", 1537, 153, 9},
+    };
+    for (const auto& t : textos) {
+        const Operacion* o = TextoEn(t.texto);
+        ASSERT_NE(o, nullptr) << t.texto.toStdString();
+        EXPECT_EQ(o->a, t.x) << t.texto.toStdString();
+        EXPECT_EQ(o->b, t.y) << t.texto.toStdString();
+        EXPECT_EQ(o->puntos, t.puntos) << t.texto.toStdString();
+    }
+    const std::vector<Operacion> marcos = lienzo.De(Operacion::Marco);
+    ASSERT_EQ(marcos.size(), 4u);
+    const int esperados[4][5] = {
+        {1957, 51, 3234, 201, 4}, {1957, 201, 3234, 351, 4}, {1957, 351, 3234, 501, 4}, {66, 51, 3234, 2499, 8}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ((std::array{marcos[i].a, marcos[i].b, marcos[i].c, marcos[i].d, marcos[i].puntos}),
+                  (std::array{esperados[i][0], esperados[i][1], esperados[i][2], esperados[i][3], esperados[i][4]}))
+            << "box " << i;
+    }
+}
+
+TEST_F(PaginasTest, LongFileNamesWidenTheBoxesAndSmallPagesDrawThinLines) {
+    dlg->ImprimeCabecera(lienzo, {}, "abcdefghijklmnopqrs");  // 19 characters: the sample's width
+    EXPECT_EQ(lienzo.De(Operacion::Marco)[0].a, 1957);
+    LienzoGrabador largo(W, H);
+    dlg->ImprimeCabecera(largo, {}, "abcdefghijklmnopq.kvd");  // 21: its own width, 1050
+    EXPECT_EQ(largo.De(Operacion::Marco)[0].a, 2068);
+    LienzoGrabador pequeno(600, 700);
+    dlg->ImprimeCabecera(pequeno, {}, "x");
+    EXPECT_EQ(pequeno.De(Operacion::Marco)[0].puntos, 0);
+}
+
+TEST_F(PaginasTest, PageBreakOnlyAtThreeCellsWithTheHeaderOfTheFullPage) {
+    for (int cuenta = 0; cuenta < 3; ++cuenta) {
+        EXPECT_EQ(dlg->CompruebaSaltoPagina(lienzo, cuenta, "f.kvd"), cuenta);
+        EXPECT_TRUE(lienzo.ops.empty()) << "count " << cuenta;
+    }
+    EXPECT_EQ(dlg->CompruebaSaltoPagina(lienzo, 3, "f.kvd"), 0);
+    EXPECT_EQ(lienzo.NumeroPagina(), 2);
+    ASSERT_FALSE(lienzo.ops.empty());
+    EXPECT_EQ(lienzo.ops.back().tipo, Operacion::Pagina);
+    EXPECT_NE(TextoEn("Page 1"), nullptr);
+}
+
+TEST_F(PaginasTest, LogoOncePerDialogShowInItsBox) {
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("logo.bmp");
+    QImage(30, 10, QImage::Format_RGB32).save(fichero, "BMP");
+    dlg->CBLogotipo->setChecked(true);
+    dlg->FicheroLogotipo = fichero;
+    dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+    // Box 3 (h5 + h10) = 450 high, so 1350 wide.
+    const std::vector<Operacion> imagenes = lienzo.De(Operacion::Imagen);
+    ASSERT_EQ(imagenes.size(), 1u);
+    EXPECT_EQ((std::array{imagenes[0].a, imagenes[0].b, imagenes[0].c, imagenes[0].d}), (std::array{82, 63, 1389, 492}));
+    const Operacion marco = lienzo.De(Operacion::Marco)[3];
+    EXPECT_EQ((std::array{marco.a, marco.b, marco.c, marco.d}), (std::array{66, 51, 1416, 501}));
+    EXPECT_TRUE(dlg->LogotipoImpreso);
+    dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+    EXPECT_EQ(lienzo.De(Operacion::Imagen).size(), 1u) << "the next header has no logo";
+}
+
+TEST_F(PaginasTest, LogoWithAnotherEndingWarnsOnceAndAnUnreadableOneStopsTheJob) {
+    ScriptedDialogs dialogs;
+    dlg->CBLogotipo->setChecked(true);
+    dlg->FicheroLogotipo = "/tmp/logo.Jpg";
+    dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+    dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Invalid file extension"});
+    EXPECT_TRUE(lienzo.De(Operacion::Imagen).empty());
+
+    QTemporaryDir dir;
+    QFile roto(dir.filePath("roto.bmp"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("not a picture");
+    roto.close();
+    dlg->LogotipoImpreso = false;
+    dlg->FicheroLogotipo = roto.fileName();
+    EXPECT_THROW(dlg->ImprimeCabecera(lienzo, {}, "f.kvd"), std::runtime_error);
+}
+
+TEST_F(PaginasTest, ChartPagePrintsItsShownChartsInEqualCells) {
+    VentanaFalsa v;
+    v.panel.Visible[2] = false;
+    dlg->ImprimeHojaGraficos(lienzo, v, kPanelTension);
+    const std::vector<Operacion> graficos = lienzo.De(Operacion::Grafico);
+    ASSERT_EQ(graficos.size(), 3u);
+    const int celdas[3][4] = {{99, 328, 3201, 986}, {99, 1076, 3201, 1734}, {99, 1824, 3201, 2482}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ((std::array{graficos[i].a, graficos[i].b, graficos[i].c, graficos[i].d}),
+                  (std::array{celdas[i][0], celdas[i][1], celdas[i][2], celdas[i][3]}))
+            << "cell " << i;
+        EXPECT_EQ(graficos[i].logicoAncho, 1000);
+        EXPECT_EQ(graficos[i].logicoAlto, 212);
+    }
+    // The white strips over the first cell's bottom and right edges.
+    const std::vector<Operacion> blancos = lienzo.De(Operacion::Blanco);
+    ASSERT_GE(blancos.size(), 2u);
+    EXPECT_EQ((std::array{blancos[0].a, blancos[0].b, blancos[0].c, blancos[0].d}), (std::array{99, 976, 3201, 996}));
+    EXPECT_EQ((std::array{blancos[1].a, blancos[1].b, blancos[1].c, blancos[1].d}), (std::array{3191, 328, 3211, 986}));
+    const Operacion* titulo = TextoEn("Voltage and Amps. From 05/03/2024 10:00:00 to 06/03/2024");
+    EXPECT_NE(titulo, nullptr) << lienzo.Textos().join(" | ").toStdString();
+}
+
+TEST_F(PaginasTest, ChartPageWithoutShownChartsPrintsItsHeaderAlone) {
+    VentanaFalsa v;
+    v.panel.Visible.fill(false);
+    dlg->ImprimeHojaGraficos(lienzo, v, kPanelTension);
+    EXPECT_TRUE(lienzo.De(Operacion::Grafico).empty());
+    EXPECT_EQ(lienzo.De(Operacion::Marco).size(), 4u);
+}
+
+TEST_F(PaginasTest, StatisticsAndRapidVoltageChangesPages) {
+    VentanaFalsa v;
+    lienzo.FijaTamanoFuente(10);
+    dlg->ImprimeEstadisticas(lienzo, v);
+    const std::vector<Operacion> textos = lienzo.De(Operacion::Texto);
+    ASSERT_EQ(textos.size(), 6u);
+    // m = H div 25 = 102, g = H div 120 = 21; lines of 100 at the size the canvas kept.
+    EXPECT_EQ(textos[0].b, 306);
+    EXPECT_EQ(textos[0].fuente, "Symbol");
+    EXPECT_EQ(textos[2].fuente, "Arial");
+    EXPECT_EQ(textos[5].b, 306 + 5 * 121);
+    EXPECT_TRUE(lienzo.De(Operacion::Marco).empty()) << "no header";
+    const Operacion histograma = lienzo.De(Operacion::Grafico).at(0);
+    EXPECT_EQ((std::array{histograma.a, histograma.b, histograma.c, histograma.d}),
+              (std::array{102, 306 + 6 * 121, 3198, 306 + 6 * 121 + 1700}));
+
+    LienzoGrabador vrt(W, H);
+    v.pagina = kHojaVRT;
+    dlg->ImprimeVRT(vrt, v);
+    const Operacion grafico = vrt.De(Operacion::Grafico).at(0);
+    EXPECT_EQ((std::array{grafico.a, grafico.b, grafico.c, grafico.d}), (std::array{102, 578, 3198, 578 + 2125}));
+}
+
+TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {
+    VentanaFalsa v;
+    dlg->ImprimeSumario(lienzo, v, A(0, 9), A(0, 23));
+    // Header 526, location and client lines of 144, no notes: the instrument two steps below.
+    EXPECT_EQ(TextoEn("Notes")->b, 814);
+    EXPECT_EQ(TextoEn("Lumetra Version")->b, 814 + 288);
+    EXPECT_NE(TextoEn("05/03/2024 10:00:00"), nullptr) << "the first record of the span";
+    EXPECT_NE(TextoEn("05/03/2024 12:00:00"), nullptr) << "the last record of the span";
+    const QStringList t = lienzo.Textos();
+    const auto valor = [&t](const QString& etiqueta) { return t.value(t.indexOf(etiqueta) + 1); };
+    EXPECT_EQ(valor("Number of dips"), "1") << "in the span";
+    EXPECT_EQ(valor("Number of frequency recordings"), "1");
+    EXPECT_EQ(valor("Number of active energy recordings"), "7") << "the whole recording";
+
+    LienzoGrabador despues(W, H);
+    dlg->ImprimeSumario(despues, v, A(2, 0), A(3, 0));
+    const QStringList t2 = despues.Textos();
+    EXPECT_TRUE(t2.contains("07/03/2024 00:00:00")) << "a span after every record prints its start";
+    EXPECT_EQ(t2.value(t2.indexOf("Number of dips") + 1), "0");
+}
+
+}  // namespace

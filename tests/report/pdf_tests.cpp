@@ -1,0 +1,145 @@
+// Real print jobs of the sample recording into PDF files, read back with pdfinfo and pdftotext:
+// single pages through the main window's Print command and a report through the report dialog.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "Dialogs.h"
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+#include "ui/UiTestApp.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+
+QString Ejecuta(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString CampoPdfinfo(const QString& info, const QString& campo) {
+    const QRegularExpression re("^" + campo + ":\\s*(.*)$", QRegularExpression::MultilineOption);
+    return re.match(info).captured(1).trimmed();
+}
+
+class PdfTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        // LUMETRA_KEEP_PDF keeps the printed files for a look at the pages.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF"));
+        pdf = dir.filePath("out.pdf");
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+        dialogs.QueueFile(kSample);
+        vp->FileOpenClick();
+        ventana = vp->VentanaDatosActiva();
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(QPageSize::Letter));
+            return true;
+        });
+    }
+    void TearDown() override {
+        informe::FijaRespuestaImpresion({});
+        if (ventana != nullptr) ventana->Modificado = false;
+        informe.reset();
+        vp.reset();
+        UiTest::TearDown();
+    }
+    QString Info() const { return Ejecuta("pdfinfo", {pdf}); }
+    QString Texto() const { return Ejecuta("pdftotext", {"-layout", pdf, "-"}); }
+
+    QTemporaryDir dir;
+    QString pdf;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TVP> vp;
+    std::unique_ptr<TDlgInforme> informe;
+    TVen1* ventana = nullptr;
+};
+
+TEST_F(PdfTest, PrintCommandPrintsTheActivePageOnOnePage) {
+    ASSERT_NE(ventana, nullptr);
+    const struct {
+        int pagina;
+        const char* texto;
+        bool vertical;
+    } casos[] = {
+        {kHojaTension, "Voltage and Amps. From", false},
+        {kHojaSumario, "First recording", true},
+    };
+    for (const auto& c : casos) {
+        ventana->HojaPestanyas->setCurrentIndex(c.pagina);
+        QApplication::processEvents();
+        vp->FilePrintClick();
+        const QString info = Info();
+        EXPECT_EQ(CampoPdfinfo(info, "Pages"), "1") << c.texto;
+        EXPECT_EQ(CampoPdfinfo(info, "Title"), "Power Quality Monitor report") << c.texto;
+        const QStringList medida = CampoPdfinfo(info, "Page size").split(' ');
+        ASSERT_GE(medida.size(), 3) << info.toStdString();
+        EXPECT_EQ(medida[0].toDouble() < medida[2].toDouble(), c.vertical) << c.texto;
+        const QString texto = Texto();
+        EXPECT_TRUE(texto.contains(c.texto)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Page 1")) << c.texto;
+        EXPECT_TRUE(texto.contains("sample-week.kvd")) << c.texto;
+        QFile::remove(pdf);
+    }
+}
+
+TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
+    ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    ASSERT_TRUE(informe->CBVoltsAmps->isChecked());
+    informe->BotonInformeOKClick();
+    const int paginas = CampoPdfinfo(Info(), "Pages").toInt();
+    ASSERT_GE(paginas, 2);
+    const QString texto = Texto();
+    qsizetype desde = 0;
+    for (int n = 1; n <= paginas; ++n) {
+        const qsizetype en = texto.indexOf("Page " + QString::number(n), desde);
+        ASSERT_GE(en, 0) << "Page " << n << " of " << paginas;
+        desde = en;
+    }
+    for (const char* titulo : {"First recording", "Voltage and Amps. From", "Frequency/Unbalance%. From",
+                               "Power. From", "Energy. From", "Aggregation interval:10m. 0s.", "Event Pro"}) {  // "fi" comes back as a ligature
+        EXPECT_TRUE(texto.contains(titulo)) << titulo;
+    }
+}
+
+TEST_F(PdfTest, AnErrorInsideTheJobRemovesThePartialFile) {
+    ASSERT_NE(ventana, nullptr);
+    QFile roto(dir.filePath("logo.bmp"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("not a picture");
+    roto.close();
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->CBLogotipo->setChecked(true);
+    informe->FicheroLogotipo = roto.fileName();
+    EXPECT_THROW(informe->BotonInformeOKClick(), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(informe::Imprimiendo());
+}
+
+}  // namespace

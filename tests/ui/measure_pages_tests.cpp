@@ -1,0 +1,161 @@
+// The Frequency/Unbalance, Power, Flicker, Energy, Mains Signaling, Rapid Voltage Changes and
+// Dips and Swells pages of a data window on the sample recording, offscreen: every page the
+// recording shows draws, the pages' boxes and edits follow the recording, and the handlers redraw.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QSet>
+#include <QTabWidget>
+
+#include "Dialogs.h"
+#include "UiTestApp.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+
+class MeasurePagesTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        dialogs.QueueFile(kSample);
+        vp->FileOpenClick();
+        v = vp->VentanaDatosActiva();
+        ASSERT_NE(v, nullptr);
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
+        }
+        vp.reset();
+        UiTest::TearDown();
+    }
+    void Muestra(int hoja) {
+        v->HojaPestanyas->setCurrentIndex(hoja);
+        QApplication::processEvents();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TVP> vp;
+    TVen1* v = nullptr;
+};
+
+int PuntosDe(const plot::Chart& chart) {
+    int n = 0;
+    for (int i = 0; i < chart.seriesCount(); ++i) n += chart.series(i)->count();
+    return n;
+}
+
+TEST_F(MeasurePagesTest, EveryPageTheSampleShowsDrawsItsCharts) {
+    const struct {
+        int hoja, panel, graficos;
+    } paginas[] = {{kHojaFrecuencia, kPanelFrecuencia, 2}, {kHojaPotencia, kPanelPotencia, 4},
+                   {kHojaFlicker, kPanelFlicker, 3},       {kHojaEnergia, kPanelEnergia, 4},
+                   {kHojaMainsSignaling, kPanelMains, 3}};
+    for (const auto& p : paginas) {
+        ASSERT_TRUE(v->HojaVisible(p.hoja)) << p.hoja;
+        Muestra(p.hoja);
+        GraficosPanel& panel = v->Panel(p.panel);
+        ASSERT_EQ(panel.GraficosVisibles().size(), p.graficos) << p.hoja;
+        for (plot::Chart* g : panel.GraficosVisibles()) EXPECT_GT(PuntosDe(*g), 0) << p.hoja;
+    }
+    EXPECT_FALSE(v->HojaVisible(kHojaVRT));
+    ASSERT_TRUE(v->HojaVisible(kHojaDips));
+    Muestra(kHojaDips);
+    EXPECT_TRUE(v->DipsDibujados);
+    ASSERT_EQ(v->GrDips->seriesCount(), 7);
+    EXPECT_GT(v->GrDips->leftAxis().maximum(), 1.0);
+    // The hidden page is drawn when something (the report) asks for it.
+    v->AseguraPaginaDibujada(kHojaVRT);
+    ASSERT_EQ(v->GraficoVRT->seriesCount(), 4);
+    EXPECT_GT(v->GraficoVRT->series(2)->count() + v->GraficoVRT->series(3)->count(), 1);
+}
+
+TEST_F(MeasurePagesTest, FrequencyChartsHoldEachSeriesOnce) {
+    Muestra(kHojaFrecuencia);
+    for (plot::Chart* g : v->Panel(kPanelFrecuencia).GraficosVisibles()) {
+        QStringList titulos;
+        for (int i = 0; i < g->seriesCount(); ++i) {
+            if (g->series(i)->kind() == plot::SeriesKind::Line) titulos << g->series(i)->title();
+        }
+        EXPECT_EQ(QSet<QString>(titulos.begin(), titulos.end()).size(), titulos.size()) << titulos.join(", ").toStdString();
+    }
+    // Unticking every box of the sequence chart hides it; ticking one shows it again.
+    for (QCheckBox* c : {v->CheckUnbVpos, v->CheckUnbApos}) {
+        c->setChecked(false);
+        v->CheckDeseqAVClick();
+    }
+    EXPECT_FALSE(v->Panel(kPanelFrecuencia).Visible[1]);
+    v->CheckUnbVpos->setChecked(true);
+    v->CheckDeseqAVClick();
+    EXPECT_TRUE(v->Panel(kPanelFrecuencia).Visible[1]);
+}
+
+TEST_F(MeasurePagesTest, PowerTotalIsNotDrawnWithCosPhiAlone) {
+    Muestra(kHojaPotencia);
+    for (QCheckBox* c : {v->CheckPActiva, v->CheckPReactiva, v->CheckPAparente, v->CheckDPower,
+                         v->CheckFactorPotencia, v->CheckDFactorPotencia})
+        c->setChecked(false);
+    v->CheckCosenoPhi->setChecked(true);
+    v->CheckPActivaClick();
+    EXPECT_FALSE(vp->CheckCanal[3]->isEnabled());
+    EXPECT_FALSE(vp->CheckCanal[3]->isChecked());
+    v->CheckPActiva->setChecked(true);
+    v->CheckPActivaClick();
+    EXPECT_TRUE(vp->CheckCanal[3]->isEnabled());
+    EXPECT_EQ(v->Panel(kPanelPotencia).Graficos[0]->rightAxis().style().title, "L1 (Cos Phi)");
+}
+
+TEST_F(MeasurePagesTest, EnergyEditsFollowThePeriodAndKeepTheirScales) {
+    Muestra(kHojaEnergia);
+    // The sample's integration period is 10 minutes.
+    EXPECT_EQ(v->MinAgregarE->text(), "10");
+    EXPECT_EQ(v->SecAgregarE->text(), "0");
+    struct Caso {
+        const char* nombre;
+        const char *minutos, *segundos;
+        bool salirSegundos;
+        const char *esperadoMin, *esperadoSeg;
+    };
+    const Caso casos[] = {{"below the period", "0", "25", true, "10", "0"},
+                          {"75 minutes", "75", "0", false, "59", "0"},
+                          {"90 seconds", "20", "90", true, "20", "59"}};
+    for (const Caso& k : casos) {
+        v->MinAgregarE->setText(k.minutos);
+        v->SecAgregarE->setText(k.segundos);
+        if (k.salirSegundos) v->SecAgregarEExit();
+        else v->MinAgregarEExit();
+        EXPECT_EQ(v->MinAgregarE->text(), k.esperadoMin) << k.nombre;
+        EXPECT_EQ(v->SecAgregarE->text(), k.esperadoSeg) << k.nombre;
+    }
+    // A manual scale of the aggregated view comes back, cut to whole numbers, after a round trip.
+    GraficosPanel& panel = v->Panel(kPanelEnergia);
+    panel.ManualIzq[0] = true;
+    panel.Graficos[0]->leftAxis().setMinMax(0.4, 12.7);
+    v->CheckAcum->setChecked(false);
+    v->CheckAcumClick();
+    EXPECT_FALSE(panel.ManualIzq[0]);
+    v->CheckAcum->setChecked(true);
+    v->CheckAcumClick();
+    EXPECT_TRUE(panel.ManualIzq[0]);
+    EXPECT_EQ(panel.Graficos[0]->leftAxis().maximum(), 12.0);
+    EXPECT_EQ(panel.Graficos[0]->leftAxis().minimum(), 0.0);
+    // Refresh returns every chart to automatic scaling.
+    v->SpeedButton1Click();
+    EXPECT_FALSE(panel.ManualIzq[0]);
+    EXPECT_TRUE(vp->LeftAxisVerticalScale->isEnabled());
+    EXPECT_FALSE(vp->RightAxisVerticalScale->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The Spreadsheet and Statistics pages of a data window, offscreen, on the sample recording: the
+// grid's headers and rows, its scroll bar, wheel and keys, the group boxes, and the histogram
+// and labels of the statistics.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QWheelEvent>
+
+#include <QTemporaryDir>
+
+#include "Dialogs.h"
+#include "FilasRejilla.h"
+#include "KvdFile.h"
+#include "UiTestApp.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+
+class SpreadsheetPageTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        dialogs.QueueFile(kSample);
+        vp->FileOpenClick();
+        v = vp->VentanaDatosActiva();
+        ASSERT_NE(v, nullptr);
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
+        }
+        vp.reset();
+        UiTest::TearDown();
+    }
+    QString Celda(int fila, int columna) const { return v->Rejilla->item(fila, columna)->text(); }
+    void Rueda(int delta) {
+        QWheelEvent e(QPointF(50, 50), v->Rejilla->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->Rejilla->viewport(), &e);
+    }
+    void Tecla(int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(v->Rejilla, &e);
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TVP> vp;
+    TVen1* v = nullptr;
+};
+
+TEST_F(SpreadsheetPageTest, GridShowsTheRecordsFromTheScrollPosition) {
+    v->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    const int filas = v->FilasVisiblesRejilla();
+    ASSERT_GT(filas, 5);
+    const int total = static_cast<int>(v->Registros.size());
+    EXPECT_EQ(v->BarraRejilla->maximum(), total - filas);
+    EXPECT_EQ(v->BarraRejilla->value(), 0);
+
+    const QStringList cabeceras{"Date", "Function", "Duration", "L1 Min", "L1 Avg", "L1 Max"};
+    for (int c = 0; c < cabeceras.size(); ++c) EXPECT_EQ(v->Rejilla->horizontalHeaderItem(c)->text(), cabeceras[c]);
+    EXPECT_EQ(v->Rejilla->horizontalHeaderItem(17)->text(), "Total Max");
+    EXPECT_EQ(v->CheckPhase1->text(), "L1");
+
+    // Row 0 is the first record; its time text is the list's first time.
+    const std::string tiempo = charts::TextoTiempoRejilla(v->Registros.front()->Tiempo, vp->Formatos);
+    EXPECT_EQ(Celda(0, 0).toStdString(), tiempo);
+    EXPECT_FALSE(Celda(0, 1).isEmpty());
+    EXPECT_EQ(v->Rejilla->currentColumn(), 17);
+
+    // The wheel and the Down key move one record; the span starts at the record in the first row.
+    const TDateTime intervalo = v->Intervalo;
+    v->Intervalo = intervalo / 10;
+    Rueda(-120);
+    EXPECT_EQ(v->BarraRejilla->value(), 1);
+    EXPECT_EQ(v->Inicio, v->Registros[1]->Tiempo);
+    EXPECT_EQ(Celda(0, 0).toStdString(), charts::TextoTiempoRejilla(v->Registros[1]->Tiempo, vp->Formatos));
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(v->BarraRejilla->value(), 2);
+    Tecla(Qt::Key_Up);
+    Rueda(120);
+    EXPECT_EQ(v->BarraRejilla->value(), 0);
+    Rueda(120);  // at the top: nothing moves
+    EXPECT_EQ(v->BarraRejilla->value(), 0);
+    EXPECT_EQ(v->Inicio, v->Registros[0]->Tiempo);
+
+    // The last position shows the end of the recording.
+    v->BarraRejillaScroll(v->BarraRejilla->maximum());
+    EXPECT_EQ(v->Fin, v->Registros.back()->Tiempo);
+    EXPECT_DOUBLE_EQ(v->Inicio, v->Fin - v->Intervalo);
+
+    // A group box hides its columns and keeps their texts.
+    const QString avg = Celda(0, 13);
+    v->CheckNeutral->click();
+    for (int c = 12; c <= 14; ++c) EXPECT_TRUE(v->Rejilla->isColumnHidden(c)) << c;
+    EXPECT_EQ(Celda(0, 13), avg);
+    v->CheckNeutral->click();
+    EXPECT_FALSE(v->Rejilla->isColumnHidden(13));
+}
+
+TEST_F(SpreadsheetPageTest, StatisticsShowTheHistogramAndLabels) {
+    v->HojaPestanyas->setCurrentIndex(kHojaEstadisticas);
+    QApplication::processEvents();
+    ASSERT_EQ(v->Histograma->seriesCount(), 1);
+    const plot::ChartSeries* barras = v->Histograma->series(0);
+    EXPECT_EQ(barras->kind(), plot::SeriesKind::Bar);
+    int muestras = 0;
+    for (int i = 0; i < barras->count(); ++i) muestras += static_cast<int>(barras->y(i));
+    EXPECT_EQ(muestras, 7 * 24 * 6);  // a week of ten-minute records
+    EXPECT_EQ(v->Histograma->leftAxis().style().title, "L1");
+    EXPECT_EQ(v->Histograma->bottomAxis().style().title, "Volts Average");
+    EXPECT_TRUE(v->MediaMuestral->isVisible());
+    EXPECT_TRUE(v->MediaMuestral->text().startsWith(QStringLiteral("\u03bc = ")));
+    EXPECT_TRUE(v->DesviacionTipica->text().startsWith(QStringLiteral("\u03c3 = ")));
+    EXPECT_TRUE(v->Maximo->text().startsWith("Max = "));
+    EXPECT_TRUE(v->Percentil95->text().endsWith(" Volts"));
+    EXPECT_TRUE(v->de85a110->text().startsWith("% [85% - 110%] = "));
+
+    // Another channel and another value kind.
+    v->SelCanal[4 - 1]->click();
+    EXPECT_EQ(v->CanalEstadistica, 3);
+    v->SelMaximo->click();
+    EXPECT_EQ(v->Histograma->bottomAxis().style().title, "Volts Maximum");
+    EXPECT_EQ(v->Histograma->leftAxis().style().title, "N");
+}
+
+// A recording of power records alone: its grid scrolls through every record.
+TEST_F(SpreadsheetPageTest, PowerRecordsAloneScrollThroughEveryRecord) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ListaRegistros registros;
+    for (int i = 0; i < 300; ++i) {
+        auto p = std::make_unique<PActiva>();
+        p->Tiempo = 46000 + i / 1440.0;
+        p->Presente[0] = true;
+        p->Medio[0] = 1000.0f + static_cast<float>(i);
+        registros.push_back(std::move(p));
+    }
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    const QString fichero = dir.filePath("power.kvd");
+    ASSERT_TRUE(GrabaFicheroKVD(fichero.toStdString().c_str(), registros, {}, &cfg));
+    dialogs.QueueFile(fichero);
+    vp->FileOpenClick();
+    TVen1* w = vp->VentanaDatosActiva();
+    ASSERT_NE(w, v);
+    w->showMaximized();
+    w->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    ASSERT_GT(w->FilasVisiblesRejilla(), 5);
+    EXPECT_EQ(w->BarraRejilla->maximum(), 300 - w->FilasVisiblesRejilla());
+    w->BarraRejillaScroll(w->BarraRejilla->maximum());
+    EXPECT_EQ(w->Rejilla->item(0, 1)->text(), "Active Power");
+    EXPECT_EQ(w->Rejilla->item(w->FilasVisiblesRejilla() - 1, 0)->text().toStdString(),
+              charts::TextoTiempoRejilla(w->Registros.back()->Tiempo, vp->Formatos));
+    w->Modificado = false;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "InformeVentana.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "VAMO_vh.h"
+
+using namespace lumetra;
+
+InformeVentana::InformeVentana(TVen1& ventana) : ventana_(ventana) {}
+
+QWidget* InformeVentana::Widget() { return &ventana_; }
+const ListaRegistros& InformeVentana::Registros() const { return ventana_.Registros; }
+const Configuration& InformeVentana::Configuracion() const { return ventana_.Configuracion; }
+const ContadoresRegistros& InformeVentana::Contadores() const { return ventana_; }
+QString InformeVentana::Titulo() const { return ventana_.windowTitle(); }
+TDateTime InformeVentana::Inicio() const { return ventana_.Inicio; }
+TDateTime InformeVentana::Fin() const { return ventana_.Fin; }
+int InformeVentana::PaginaActiva() const { return ventana_.PaginaActiva(); }
+
+QString InformeVentana::TituloHoja(int hoja) const {
+    return hoja >= 0 && hoja < ventana_.HojaPestanyas->count() ? ventana_.HojaPestanyas->tabText(hoja) : QString();
+}
+
+GraficosPanel* InformeVentana::Panel(int numero) {
+    return numero >= 0 && numero < kNumPaneles ? ventana_.PanelesGraficos[static_cast<std::size_t>(numero)].get()
+                                               : nullptr;
+}
+
+void InformeVentana::AseguraPaginaDibujada(int pagina) { ventana_.AseguraPaginaDibujada(pagina); }
+
+charts::VentanaGraficos InformeVentana::ContextoGraficos() const { return ventana_.ContextoGraficos(); }
+
+charts::ControlesTension InformeVentana::ControlesPaginaTension() { return ventana_.ControlesPaginaTension(); }
+charts::ControlesFrecuencia InformeVentana::ControlesPaginaFrecuencia() { return ventana_.ControlesPaginaFrecuencia(); }
+charts::ControlesFlicker InformeVentana::ControlesPaginaFlicker() { return ventana_.ControlesPaginaFlicker(); }
+charts::ControlesPotencia InformeVentana::ControlesPaginaPotencia() { return ventana_.ControlesPaginaPotencia(); }
+charts::ControlesEnergia InformeVentana::ControlesPaginaEnergia() { return ventana_.ControlesPaginaEnergia(); }
+charts::ControlesMains InformeVentana::ControlesPaginaMains() { return ventana_.ControlesPaginaMains(); }
+
+informe::TextosSumarioImpreso InformeVentana::TextosSumario() const {
+    informe::TextosSumarioImpreso t;
+    const HojaSumario* s = ventana_.Summary;
+    if (s == nullptr) return t;
+    t.etiquetaLugar = s->Lugar->text();
+    t.lugar = s->LugarMedida->text();
+    t.etiquetaCliente = s->EtiquetaCliente->text();
+    t.cliente = s->Cliente->text();
+    t.etiquetaNotas = s->Notas->text();
+    const QString notas = s->MemoNotas->toPlainText();
+    if (!notas.isEmpty()) t.notas = notas.split('\n');
+    for (const int fila : {0, 1, 2, 3, 5}) {
+        t.instrumento.emplace_back(HojaSumario::Celda(s->RejillaInstInfo, 0, fila),
+                                   HojaSumario::Celda(s->RejillaInstInfo, 1, fila));
+    }
+    for (int fila = 0; fila < 15; ++fila) t.cabeceras.append(s->RejillaSumario(0, fila));
+    t.intervalo = s->RejillaSumario(1, 2);
+    for (int fila = 0; fila < 3; ++fila) {
+        t.ajustesM620.emplace_back(HojaSumario::Celda(s->RejillaM620, 0, fila),
+                                   HojaSumario::Celda(s->RejillaM620, 1, fila));
+    }
+    for (int fila = 0; fila < 6; ++fila) t.ajustesH.emplace_back(s->RejillaSumario(2, fila), s->RejillaSumario(3, fila));
+    return t;
+}
+
+FlagsCanal InformeVentana::CanalesTransitorio(int indice) {
+    ::CanalesTransitorio(&ventana_, indice);
+    return ventana_.TransitorioCanales;
+}
