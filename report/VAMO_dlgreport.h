@@ -123,6 +123,11 @@ private:
     // The transients of a group, each in its own chart; returns the cells used on the page.
     int ImprimeTransitoriosGrupo(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v,
                                  lumetra::plot::Chart& scratch, const lumetra::informe::GrupoInforme& g, int n);
+    // The statistics histograms and the dips chart of the printed span, after the groups.
+    int ImprimeEstadisticasInforme(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v,
+                                   lumetra::plot::Chart& scratch, TDateTime desde, TDateTime hasta, int n);
+    int ImprimeDipsInforme(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v,
+                           lumetra::plot::Chart& scratch, TDateTime desde, TDateTime hasta, int n);
     // The RMS profiles of a group, one chart per channel; returns the cells used on the page.
     int ImprimePerfiles(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, lumetra::plot::Chart& scratch,
                         const lumetra::informe::GrupoInforme& g, int n, FlagsCanal& leyendas);

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 #include "BusyCursor.h"
 #include "Chart.h"
+#include "DibujaDips.h"
 #include "DibujaFormasOnda.h"
 #include "DibujaPerfilRMS.h"
 #include "DibujaTension.h"
@@ -273,6 +275,58 @@ void TDlgInforme::BotonInformeOKClick() {
     accept();
 }
 
+int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, TDateTime desde,
+                                            TDateTime hasta, int n) {
+    const GraficosPanel* tension = v.Panel(kPanelTension);
+    if (tension == nullptr) return n;
+    for (int canal = 0; canal < 4; ++canal) {
+        if (!tension->Visible[canal]) continue;
+        n = CompruebaSaltoPagina(c, n, v.Titulo());
+        const Rectangulo celda = RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto());
+        ++n;
+        FormatoGraficoEstadistica(scratch);
+        v.CalculaEstadisticas(&scratch, canal, desde, hasta);
+        scratch.editLook().titleLines = QStringList{v.TituloHoja(kHojaEstadisticas) + ". " + TextoIntervalo(desde, hasta)};
+        // The step of the value axis from the histogram's own range.
+        double minimo = 0, maximo = 0;
+        for (int i = 0; i < scratch.seriesCount(); ++i) {
+            const plot::ChartSeries* s = scratch.series(i);
+            if (s->count() == 0 || s->verticalAxis() != plot::VerticalAxis::Left) continue;
+            minimo = std::min(minimo, s->minY());
+            maximo = std::max(maximo, s->maxY());
+        }
+        scratch.leftAxis().setAutomatic(true);
+        scratch.leftAxis().editStyle().increment = PasoEstadistica((maximo - minimo) / 30);
+        ColocaGrafico(c, scratch, celda, AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto())));
+    }
+    return n;
+}
+
+int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, TDateTime desde,
+                                    TDateTime hasta, int n) {
+    n = CompruebaSaltoPagina(c, n, v.Titulo());
+    const Rectangulo celda = RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto());
+    ++n;
+    FormatoGraficoDips(scratch);
+    charts::DibujaDips(v.ContextoGraficos(), v.CanalesEventos(), scratch, desde, hasta);
+    // The title is printed on the page above the chart, not in it.
+    const auto fechaHora = [this](TDateTime t) { return QString::fromStdString(FormatoFecha("c", t, Formatos)); };
+    const QString titulo = v.TituloHoja(kHojaDips) + ". " + CadenaPrincipal("CadenaFrom", "From ") + fechaHora(desde) +
+                           CadenaPrincipal("CadenaTo", " to ") + fechaHora(hasta);
+    c.FijaTamanoFuente(6);
+    c.Texto(static_cast<int>(0.5 * c.Ancho() - 0.5 * c.AnchoTexto(titulo)), celda.arriba - 150, titulo);
+    scratch.editLook().titleLines.clear();
+    plot::LegendStyle& leyenda = scratch.editLegend();
+    leyenda.alignment = Qt::AlignRight;
+    leyenda.font.setPointSize(7);
+    leyenda.fontColor = Qt::black;
+    leyenda.frameColor = Qt::black;
+    leyenda.symbolPen = true;
+    leyenda.visible = true;
+    ColocaGrafico(c, scratch, celda, AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto())));
+    return n;
+}
+
 int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g,
                                           int n) {
     const ListaRegistros& registros = v.Registros();
@@ -386,6 +440,13 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
             ColocaGrafico(c, *forma, celda, celda.Ancho() > 0 ? celda.Alto() * 1000 / celda.Ancho() : 0);
             ++n;
         }
+    }
+    // An empty span prints no statistics and no dips.
+    if (!grupos.empty()) {
+        const TDateTime P1 = grupos.front().desde;
+        const TDateTime C = grupos.back().tituloHasta;
+        if (CBStatistics->isChecked()) n = ImprimeEstadisticasInforme(c, v, *scratch, P1, C, n);
+        if (CBDipsSwells->isChecked()) n = ImprimeDipsInforme(c, v, *scratch, P1, C, n);
     }
     ImprimeCabecera(c, QString(), fichero);
 }

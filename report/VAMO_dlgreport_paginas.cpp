@@ -290,15 +290,11 @@ void TDlgInforme::ImprimeEstadisticas(Lienzo& c, VentanaInforme& v) {
     const int x = W / 25;
     const int g = H / 120;
     int y = 3 * m;
-    // The size is what the canvas's last drawing left; the captions write mu and sigma themselves.
-    c.FijaFuente("Symbol");
-    for (const char* nombre : {"MediaMuestral", "DesviacionTipica"}) {
-        const QString texto = EtiquetaDe(v, nombre);
-        c.Texto(x, y, texto);
-        y += c.AltoTexto(texto) + g;
-    }
+    // The size is what the canvas's last drawing left. The mean and deviation captions carry mu and
+    // sigma as Unicode letters, so they print in the page font as the screen shows them.
     c.FijaFuente("Arial");
-    for (const char* nombre : {"Percentil5", "Percentil95", "de85a110", "de90a110"}) {
+    for (const char* nombre : {"MediaMuestral", "DesviacionTipica", "Percentil5", "Percentil95", "de85a110",
+                               "de90a110"}) {
         const QString texto = EtiquetaDe(v, nombre);
         c.Texto(x, y, texto);
         y += c.AltoTexto(texto) + g;

@@ -70,3 +70,9 @@ FlagsCanal InformeVentana::CanalesTransitorio(int indice) {
     ::CanalesTransitorio(&ventana_, indice);
     return ventana_.TransitorioCanales;
 }
+
+void InformeVentana::CalculaEstadisticas(plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) {
+    ventana_.CalculaEstadisticas(grafico, canal, desde, hasta);
+}
+
+FlagsCanal InformeVentana::CanalesEventos() const { return ventana_.EventosCanales; }

@@ -14,11 +14,15 @@ RejillaDatos::RejillaDatos(int filas, int columnas, int columnasFijas, QWidget* 
     : QTableWidget(filas, columnas, parent), fijas_(new QTableView(this)), columnasFijas_(columnasFijas) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Only the keys move the groups sideways (moveCursor); a current cell set by the program
+    // never scrolls them.
+    setAutoScroll(false);
     // The fixed columns are a second view of the same cells laid over the grid's left edge.
     fijas_->setObjectName(QStringLiteral("RejillaFijas"));
     fijas_->setModel(model());
     fijas_->setSelectionModel(selectionModel());
     fijas_->setFocusPolicy(Qt::NoFocus);
+    fijas_->setAutoScroll(false);
     fijas_->verticalHeader()->hide();
     fijas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fijas_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,8 +96,12 @@ void RejillaDatos::resizeEvent(QResizeEvent* event) {
 // A cell moved to by the keys is never left hidden under the fixed columns.
 QModelIndex RejillaDatos::moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) {
     const QModelIndex actual = QTableWidget::moveCursor(accion, modificadores);
-    if (accion == MoveLeft && actual.column() >= columnasFijas_ && visualRect(actual).left() < AnchoFijas()) {
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(actual).left() - AnchoFijas());
+    if (actual.column() < columnasFijas_) return actual;
+    const QRect celda = visualRect(actual);
+    if (accion == MoveLeft && celda.left() < AnchoFijas()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + celda.left() - AnchoFijas());
+    } else if (accion == MoveRight && celda.right() > viewport()->width()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + celda.right() - viewport()->width());
     }
     return actual;
 }

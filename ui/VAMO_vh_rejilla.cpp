@@ -241,8 +241,12 @@ void TVen1::RellenaRejilla(int column) {
     for (; f <= visibles && f < filas; ++f) {
         for (int c = 0; c < kColumnasRejilla; ++c) escribe(f, c, {});
     }
+    // The current cell moves without scrolling the groups sideways: a refill leaves them where the
+    // user put them (at first the leftmost group, next to the fixed columns).
     const int fila = std::max(Rejilla->currentRow(), 0);
+    const int lateral = Rejilla->horizontalScrollBar()->value();
     Rejilla->setCurrentCell(fila, column == 0 ? kUltimaColumna : column);
+    Rejilla->horizontalScrollBar()->setValue(lateral);
 }
 
 void TVen1::AjustaRangoRejilla(int& recordadas) {

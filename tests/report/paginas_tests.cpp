@@ -88,6 +88,8 @@ public:
     charts::ControlesMains ControlesPaginaMains() override { return {}; }
     TextosSumarioImpreso TextosSumario() const override { return sumario; }
     FlagsCanal CanalesTransitorio(int) override { return {}; }
+    void CalculaEstadisticas(plot::Chart*, int, TDateTime, TDateTime) override {}
+    FlagsCanal CanalesEventos() const override { return {}; }
 
     QWidget widget;
     ListaRegistros registros;
@@ -246,8 +248,7 @@ TEST_F(PaginasTest, StatisticsAndRapidVoltageChangesPages) {
     ASSERT_EQ(textos.size(), 6u);
     // m = H div 25 = 102, g = H div 120 = 21; lines of 100 at the size the canvas kept.
     EXPECT_EQ(textos[0].b, 306);
-    EXPECT_EQ(textos[0].fuente, "Symbol");
-    EXPECT_EQ(textos[2].fuente, "Arial");
+    EXPECT_EQ(textos[0].fuente, "Arial") << "mu and sigma are Unicode in the page font";
     EXPECT_EQ(textos[5].b, 306 + 5 * 121);
     EXPECT_TRUE(lienzo.De(Operacion::Marco).empty()) << "no header";
     const Operacion histograma = lienzo.De(Operacion::Grafico).at(0);

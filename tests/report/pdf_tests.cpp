@@ -121,8 +121,10 @@ TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
         ASSERT_GE(en, 0) << "Page " << n << " of " << paginas;
         desde = en;
     }
-    for (const char* titulo : {"First recording", "Voltage and Amps. From", "Frequency/Unbalance%. From",
-                               "Power. From", "Energy. From", "Aggregation interval:10m. 0s.", "Event Pro"}) {  // "fi" comes back as a ligature
+    // "msec" names the transient's time axis; "fi" of "Profiles" comes back as a ligature.
+    for (const char* titulo : {"First recording", "Voltage and Amps. From", "Frequency/Unbalance%. From", "Power. From",
+                               "Energy. From", "Aggregation interval:10m. 0s.", "msec", "Event Pro", "Statistics. From",
+                               "Dips and Swells. From"}) {
         EXPECT_TRUE(texto.contains(titulo)) << titulo;
     }
 }
