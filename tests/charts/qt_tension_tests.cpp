@@ -12,19 +12,14 @@
 
 #include "DibujaTension.h"
 #include "GraficosPanel.h"
+#include "platform/QtTestApp.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "charts_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
+using lumetra::test::App;
 
 constexpr TDateTime kDia = 46000.0;
 constexpr TDateTime kMinuto = 1.0 / 1440;

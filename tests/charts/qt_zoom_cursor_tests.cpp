@@ -16,6 +16,7 @@
 #include "LecturaCursor.h"
 #include "VAMO_dlggraficos.h"
 #include "ZoomArrastre.h"
+#include "platform/QtTestApp.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -24,13 +25,7 @@ using lumetra::plot::Chart;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "charts_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
+using lumetra::test::App;
 
 constexpr double kDia = 46000.0;
 
