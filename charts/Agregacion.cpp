@@ -18,18 +18,9 @@ using Recorrido = std::span<const std::unique_ptr<BaseEvent>>;
 
 bool CanalValido(int canal) { return canal >= 0 && canal < kNumCanales; }
 
-// True when the record class that the model creates for `clase` is a T (or derives from it).
 template <class T>
 bool CodigoDe(char clase) {
-    static const std::array<bool, 256> tabla = [] {
-        std::array<bool, 256> t{};
-        for (char c : ClasesDeRegistro()) {
-            const auto r = CreaRegistro(c);
-            t[static_cast<unsigned char>(c)] = dynamic_cast<const T*>(r.get()) != nullptr;
-        }
-        return t;
-    }();
-    return tabla[static_cast<unsigned char>(clase)];
+    return EsDeClase<T>(clase);
 }
 
 // The record as its class. The callers have matched the kind code, which the model ties to the class.
@@ -87,6 +78,47 @@ Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime ha
     return BuscaRecorrido(l, desde, hasta, [clase](const BaseEvent& r) { return r.Clase == clase; });
 }
 
+// The positions [primero, ultimo) of a sorted list whose times lie in [desde, hasta].
+std::pair<std::size_t, std::size_t> TramoOrdenado(const ListaRegistros& r, TDateTime desde, TDateTime hasta) {
+    const std::size_t primero = PrimeroDesdeOrdenada(r, desde);
+    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(primero), r.end(),
+                                         [hasta](const auto& p) { return p->Tiempo <= hasta; });
+    return {primero, static_cast<std::size_t>(it - r.begin())};
+}
+
+// Calls `visita` with the records of kind `a` or `b` of a sorted list whose times lie in
+// [desde, hasta], in list order. On a sorted list the walk of BuscaRecorrido holds the same
+// records of these kinds, so the extractors that keep only such records give the same result.
+template <class Visita>
+void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char a, char b,
+                           Visita visita) {
+    if (std::isnan(desde) || std::isnan(hasta)) return;
+    const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
+    if (primero >= ultimo) return;
+    const auto& pa = l.Indice().Posiciones(a);
+    const auto& pb = l.Indice().Posiciones(b);
+    auto ia = std::lower_bound(pa.begin(), pa.end(), primero);
+    auto ib = std::lower_bound(pb.begin(), pb.end(), primero);
+    while (true) {
+        const std::size_t sa = ia != pa.end() ? *ia : ultimo;
+        const std::size_t sb = ib != pb.end() ? *ib : ultimo;
+        const std::size_t siguiente = std::min(sa, sb);
+        if (siguiente >= ultimo) return;
+        visita(*l.registros[siguiente]);
+        (sa <= sb ? ia : ib)++;
+    }
+}
+
+// False when a sorted list holds no record of kind `clase` in [desde, hasta]: a walk that must
+// open at such a record would be empty. True for any other list.
+bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    if (!l.ordenada || std::isnan(desde) || std::isnan(hasta)) return true;
+    const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
+    const auto& p = l.Indice().Posiciones(clase);
+    const auto it = std::lower_bound(p.begin(), p.end(), primero);
+    return it != p.end() && *it < ultimo;
+}
+
 // Minimum, maximum and mean of the values that fall into one display window.
 struct Acumulador {
     int n = 0;
@@ -136,6 +168,24 @@ bool ClaseEscalada(char clase) {
 }
 
 }  // namespace
+
+IndiceClases::IndiceClases(const ListaRegistros& registros) {
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        posiciones_[static_cast<unsigned char>(registros[i]->Clase)].push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+// Defined here, out of line: inlined into the aggregate initialisations of the views, the
+// shared pointer's members draw a false "may be used uninitialized" from the compiler.
+ListaTemporal::Cache::Cache() noexcept = default;
+ListaTemporal::Cache::Cache(const Cache& otra) noexcept = default;
+ListaTemporal::Cache& ListaTemporal::Cache::operator=(const Cache& otra) noexcept = default;
+ListaTemporal::Cache::~Cache() = default;
+
+const IndiceClases& ListaTemporal::Cache::De(const ListaRegistros& registros) {
+    if (!indice_) indice_ = std::make_shared<const IndiceClases>(registros);
+    return *indice_;
+}
 
 bool EstaOrdenada(const ListaRegistros& registros) {
     for (std::size_t i = 0; i < registros.size(); ++i) {
@@ -261,16 +311,21 @@ ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime has
         return (r.Clase == 'D' || r.Clase == 'P') && Como<Dip>(r).Canal == canal;
     };
     const double divisor = Divisor(exp, canal);
-    for (const auto& p : BuscaRecorrido(l, desde, hasta, esDelCanal)) {
-        if (!esDelCanal(*p)) continue;
-        const Dip& origen = Como<Dip>(*p);
-        if (!std::isfinite(origen.Valor) || !std::isfinite(origen.Duracion)) continue;
-        std::unique_ptr<Dip> copia = origen.Clase == 'P' ? std::make_unique<Pico>() : std::make_unique<Dip>();
-        copia->Tiempo = origen.Tiempo;
-        copia->Duracion = origen.Duracion;
-        copia->Canal = origen.Canal;
-        copia->Valor = static_cast<float>(origen.Valor / divisor);
-        salida.push_back(std::move(copia));
+    const auto copia = [&](const BaseEvent& r) {
+        if (!esDelCanal(r)) return;
+        const Dip& origen = Como<Dip>(r);
+        if (!std::isfinite(origen.Valor) || !std::isfinite(origen.Duracion)) return;
+        std::unique_ptr<Dip> c = origen.Clase == 'P' ? std::make_unique<Pico>() : std::make_unique<Dip>();
+        c->Tiempo = origen.Tiempo;
+        c->Duracion = origen.Duracion;
+        c->Canal = origen.Canal;
+        c->Valor = static_cast<float>(origen.Valor / divisor);
+        salida.push_back(std::move(c));
+    };
+    if (l.ordenada) {
+        RecorreClasesOrdenada(l, desde, hasta, 'D', 'P', copia);
+    } else {
+        for (const auto& p : BuscaRecorrido(l, desde, hasta, esDelCanal)) copia(*p);
     }
     return salida;
 }
@@ -280,6 +335,7 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
     ListaRegistros salida;
     if (!CanalValido(canal)) return salida;
     const auto esDelCanal = [canal](const BaseEvent& r) { return r.Clase == 'S' && Como<VRT>(r).Canal == canal; };
+    if (!PuedeHaberClase(l, desde, hasta, 'S')) return salida;
     const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
     if (recorrido.empty()) return salida;
 
@@ -320,20 +376,25 @@ ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDa
     const auto coincide = [canal](const BaseEvent& r) {
         return r.Clase == 'j' || (r.Clase == 'I' && Como<Interrupcion>(r).Canal == canal);
     };
-    for (const auto& p : BuscaRecorrido(l, desde, hasta, coincide)) {
-        if (!coincide(*p)) continue;
-        const Interrupcion& origen = Como<Interrupcion>(*p);
-        if (!std::isfinite(origen.Duracion)) continue;
-        std::unique_ptr<Interrupcion> copia;
+    const auto copia = [&](const BaseEvent& r) {
+        if (!coincide(r)) return;
+        const Interrupcion& origen = Como<Interrupcion>(r);
+        if (!std::isfinite(origen.Duracion)) return;
+        std::unique_ptr<Interrupcion> c;
         if (origen.Clase == 'j') {
-            copia = std::make_unique<SinMedidas>();
+            c = std::make_unique<SinMedidas>();
         } else {
-            copia = std::make_unique<Interrupcion>();
-            copia->Canal = origen.Canal;
+            c = std::make_unique<Interrupcion>();
+            c->Canal = origen.Canal;
         }
-        copia->Tiempo = origen.Tiempo;
-        copia->Duracion = origen.Duracion;
-        salida.push_back(std::move(copia));
+        c->Tiempo = origen.Tiempo;
+        c->Duracion = origen.Duracion;
+        salida.push_back(std::move(c));
+    };
+    if (l.ordenada) {
+        RecorreClasesOrdenada(l, desde, hasta, 'I', 'j', copia);
+    } else {
+        for (const auto& p : BuscaRecorrido(l, desde, hasta, coincide)) copia(*p);
     }
     return salida;
 }
@@ -345,6 +406,7 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     const auto esDelCanal = [canal](const BaseEvent& r) {
         return r.Clase == 'T' && Como<Transitorio>(r).Presente[canal];
     };
+    if (!PuedeHaberClase(l, desde, hasta, 'T')) return salida;
     const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
     if (recorrido.empty()) return salida;
 

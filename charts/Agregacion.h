@@ -14,16 +14,65 @@
 // gives an empty result; values that are not finite (NaN, infinity) are skipped.
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Records.h"
 
 namespace lumetra::charts {
 
+// True when the record class that the model creates for the kind code `clase` is a T (or derives
+// from it): the kind code stands for a dynamic_cast on every record of the model.
+template <class T>
+bool EsDeClase(char clase) {
+    static const std::array<bool, 256> tabla = [] {
+        std::array<bool, 256> t{};
+        for (char c : ClasesDeRegistro()) {
+            const auto r = CreaRegistro(c);
+            t[static_cast<unsigned char>(c)] = dynamic_cast<const T*>(r.get()) != nullptr;
+        }
+        return t;
+    }();
+    return tabla[static_cast<unsigned char>(clase)];
+}
+
+// The positions of the records of each kind code in a list, in list order.
+class IndiceClases {
+public:
+    explicit IndiceClases(const ListaRegistros& registros);
+    const std::vector<std::uint32_t>& Posiciones(char clase) const {
+        return posiciones_[static_cast<unsigned char>(clase)];
+    }
+
+private:
+    std::array<std::vector<std::uint32_t>, 256> posiciones_;
+};
+
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
+// The event extractors of a sorted list visit only the records of their kinds through an index of
+// kinds that the view builds on their first call and keeps: the list must not change while the
+// view (or a copy of it) lives.
 struct ListaTemporal {
+    // The index, built on the first need and shared by the copies of the view.
+    class Cache {
+    public:
+        Cache() noexcept;
+        Cache(const Cache& otra) noexcept;
+        Cache& operator=(const Cache& otra) noexcept;
+        ~Cache();
+        const IndiceClases& De(const ListaRegistros& registros);
+
+    private:
+        std::shared_ptr<const IndiceClases> indice_;
+    };
+
     const ListaRegistros& registros;
     bool ordenada = false;
+    mutable Cache cache{};
+
+    const IndiceClases& Indice() const { return cache.De(registros); }
 };
 
 // True when the times never decrease (a time that is not a number makes the list unsorted).

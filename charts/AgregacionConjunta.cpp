@@ -12,17 +12,7 @@ namespace {
 constexpr TDateTime kDiezMs = 10.0 / kMillisecondsPerDay;
 constexpr double kInfinito = std::numeric_limits<double>::infinity();
 
-bool EsMedida(char clase) {
-    static const std::array<bool, 256> tabla = [] {
-        std::array<bool, 256> t{};
-        for (char c : ClasesDeRegistro()) {
-            const auto r = CreaRegistro(c);
-            t[static_cast<unsigned char>(c)] = dynamic_cast<const Medida*>(r.get()) != nullptr;
-        }
-        return t;
-    }();
-    return tabla[static_cast<unsigned char>(clase)];
-}
+bool EsMedida(char clase) { return EsDeClase<Medida>(clase); }
 
 bool ClaseEscalada(char clase) {
     static constexpr std::string_view kEscaladas = "8CMVWvwGQdeOo";
@@ -38,7 +28,7 @@ struct Ventanas {
     TDateTime apertura = 0, fin = 0;
     int n = 0;
     double suma = 0, minimo = kInfinito, maximo = -kInfinito;
-    ListaRegistros* salida = nullptr;
+    SerieMedida* salida = nullptr;
 
     // A window ends 10 ms short of one interval after it opened (the same sum as AgregaMedidas).
     void Abre(TDateTime t, TDateTime intervalo) {
@@ -58,24 +48,20 @@ struct Ventanas {
         maximo = std::max(maximo, mx);
         ++n;
     }
-    void Emite(int canal) {
+    void Emite() {
         if (n == 0) return;
-        auto m = std::make_unique<Medida>();
-        m->Tiempo = apertura;
-        m->Presente[canal] = true;
-        m->Minimo[canal] = static_cast<float>(static_cast<float>(minimo) / divisor);
-        m->Maximo[canal] = static_cast<float>(static_cast<float>(maximo) / divisor);
-        m->Medio[canal] = static_cast<float>(static_cast<float>(suma / n) / divisor);
-        salida->push_back(std::move(m));
+        salida->push_back({apertura, static_cast<float>(static_cast<float>(minimo) / divisor),
+                           static_cast<float>(static_cast<float>(maximo) / divisor),
+                           static_cast<float>(static_cast<float>(suma / n) / divisor)});
     }
 };
 
 }  // namespace
 
-std::vector<ListaRegistros> AgregaMedidasConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
-                                                   std::string_view clases, int canal, TDateTime periodo,
-                                                   const Exponentes& exp) {
-    std::vector<ListaRegistros> salida(clases.size());
+std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                               std::string_view clases, int canal, TDateTime periodo,
+                                               const Exponentes& exp) {
+    std::vector<SerieMedida> salida(clases.size());
     if (canal < 0 || canal >= kNumCanales || std::isnan(desde) || std::isnan(hasta)) return salida;
     std::vector<Ventanas> ventanas;
     for (std::size_t k = 0; k < clases.size(); ++k) {
@@ -116,14 +102,33 @@ std::vector<ListaRegistros> AgregaMedidasConjuntas(const ListaTemporal& l, TDate
                 --abiertas;
                 continue;
             } else if (t >= v.fin) {
-                v.Emite(canal);
+                v.Emite();
                 v.Abre(t, intervalo);
             }
             if (e.Clase == v.clase) v.Anyade(static_cast<const Medida&>(e), canal);
         }
     }
     for (Ventanas& v : ventanas) {
-        if (v.empezada) v.Emite(canal);
+        if (v.empezada) v.Emite();
+    }
+    return salida;
+}
+
+std::vector<ListaRegistros> AgregaMedidasConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                                   std::string_view clases, int canal, TDateTime periodo,
+                                                   const Exponentes& exp) {
+    std::vector<SerieMedida> series = AgregaSeriesConjuntas(l, desde, hasta, clases, canal, periodo, exp);
+    std::vector<ListaRegistros> salida(series.size());
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        for (const VentanaMedida& v : series[k]) {
+            auto m = std::make_unique<Medida>();
+            m->Tiempo = v.tiempo;
+            m->Presente[canal] = true;
+            m->Minimo[canal] = v.minimo;
+            m->Maximo[canal] = v.maximo;
+            m->Medio[canal] = v.medio;
+            salida[k].push_back(std::move(m));
+        }
     }
     return salida;
 }

@@ -12,6 +12,19 @@
 
 namespace lumetra::charts {
 
+// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
+struct VentanaMedida {
+    TDateTime tiempo = 0;
+    float minimo = 0, maximo = 0, medio = 0;
+};
+using SerieMedida = std::vector<VentanaMedida>;
+
+// The windows of AgregaMedidasConjuntas as plain values, one series per code of `clases`: the
+// pages plot these without a record per window.
+std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                               std::string_view clases, int canal, TDateTime periodo,
+                                               const Exponentes& exp);
+
 // One list per code of `clases`, in that order (empty for a code outside the measured family).
 std::vector<ListaRegistros> AgregaMedidasConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
                                                    std::string_view clases, int canal, TDateTime periodo,

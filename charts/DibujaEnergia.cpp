@@ -84,21 +84,26 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
     // Without the user's interval the ticked counters are aggregated in one walk.
     std::string clases;
     for (const Energia& e : kEnergias) clases += (controles.*e.caja)->isChecked() && !acumulada ? e.clase : ' ';
-    std::vector<ListaRegistros> medidas =
-        AgregaMedidasConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
+    const std::vector<SerieMedida> medidas =
+        AgregaSeriesConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
     for (std::size_t k = 0; k < kEnergias.size(); ++k) {
         const Energia& e = kEnergias[k];
         QCheckBox* caja = controles.*e.caja;
         if (!caja->isChecked()) continue;
-        ListaRegistros lista =
-            acumulada ? AgregaEnergia(v.registros, desde, hasta, e.clase, indice,
-                                      IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(),
-                                                       periodo),
-                                      exponentes, v.cfg.Tipo)
-                      : std::move(medidas[k]);
         const FilaColores& colores = v.colores.filas[e.colores];
-        if (media) AnyadeSerieMed(v.series, chart, colores, std::move(lista), indice, VerticalAxis::Left, caja->text());
-        else AnyadeSerieMax(v.series, chart, colores, std::move(lista), indice, VerticalAxis::Left, caja->text());
+        if (acumulada) {
+            ListaRegistros lista = AgregaEnergia(
+                v.registros, desde, hasta, e.clase, indice,
+                IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo), exponentes,
+                v.cfg.Tipo);
+            const auto eje = VerticalAxis::Left;
+            if (media) AnyadeSerieMed(v.series, chart, colores, std::move(lista), indice, eje, caja->text());
+            else AnyadeSerieMax(v.series, chart, colores, std::move(lista), indice, eje, caja->text());
+        } else if (media) {
+            AnyadeSerieMed(v.series, chart, colores, medidas[k], VerticalAxis::Left, caja->text());
+        } else {
+            AnyadeSerieMax(v.series, chart, colores, medidas[k], VerticalAxis::Left, caja->text());
+        }
     }
     const bool activa = controles.CheckEActiva->isChecked();
     const bool reactiva = controles.CheckEReactiva->isChecked();

@@ -68,13 +68,12 @@ void DibujaMainsSignaling(const VentanaGraficos& v, ControlesMains& controles, c
     const TDateTime periodo = v.cfg.PeriodoIntegracion;
     std::string clases;  // the ticked kinds, aggregated in one walk
     for (std::size_t i = 0; i < kSenyales.size(); ++i) clases += Marcada(controles, i) ? kSenyales[i].clase : ' ';
-    std::vector<ListaRegistros> listas =
-        AgregaMedidasConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
+    const std::vector<SerieMedida> series =
+        AgregaSeriesConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
     for (std::size_t i = 0; i < kSenyales.size(); ++i) {
         const Senyal& s = kSenyales[i];
         if (!Marcada(controles, i)) continue;
-        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[s.colores], std::move(listas[i]), indice, s.eje,
-                              v.textos.*s.titulo);
+        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[s.colores], series[i], s.eje, v.textos.*s.titulo);
         EtiquetasEje(s.eje == VerticalAxis::Left ? chart.leftAxis() : chart.rightAxis(), true);
     }
     // With nothing plotted the markers have no height to stand on and are left out.

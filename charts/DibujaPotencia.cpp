@@ -63,17 +63,15 @@ bool AlgunaMarcada(const ControlesPotencia& controles, std::size_t desde, std::s
 // cos phi of channel 2, out of the legend, that keeps the right axis from 0 to 1.
 void AnyadeMarcadorCosenoPhi(const VentanaGraficos& v, plot::Chart& chart, TDateTime desde, TDateTime hasta,
                              const Exponentes& exponentes) {
-    ListaRegistros lista = AgregaMedidas(v.registros, desde, hasta, '3', 2, v.cfg.PeriodoIntegracion, exponentes);
-    for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (auto* m = dynamic_cast<Medida*>(r.get())) {
-            m->Minimo[2] = 0.0f;
-            m->Maximo[2] = 1.0f;
-            m->Medio[2] = 0.5f;
-        }
+    SerieMedida serie =
+        AgregaSeriesConjuntas(v.registros, desde, hasta, "3", 2, v.cfg.PeriodoIntegracion, exponentes).front();
+    for (VentanaMedida& w : serie) {
+        w.minimo = 0.0f;
+        w.maximo = 1.0f;
+        w.medio = 0.5f;
     }
     const int primera = chart.seriesCount();
-    AnyadeSeriesMinMaxMed(v.series, chart, {0x000000, 0x000000, 0x000000}, std::move(lista), 2, VerticalAxis::Right,
-                          kTituloIgnorar);
+    AnyadeSeriesMinMaxMed(v.series, chart, {0x000000, 0x000000, 0x000000}, serie, VerticalAxis::Right, kTituloIgnorar);
     // The minimum and the average have no colour: they are not drawn, but their points count.
     chart.series(primera)->setColor(QColor());
     chart.series(primera + 2)->setColor(QColor());
@@ -110,11 +108,12 @@ void DibujaPotencia(const VentanaGraficos& v, ControlesPotencia& controles, cons
     std::array<std::size_t, kPotencias.size()> lista{};
     for (std::size_t i = 0; i < kPotencias.size(); ++i) {
         if (!Marcada(controles, i) || c.*kPotencias[i].contador == 0) continue;
+        if (i == kCosenoPhi && marcadorCoseno) continue;  // the placeholder aggregates its own channel
         lista[i] = clases.size();
         clases += kPotencias[i].clase;
     }
-    std::vector<ListaRegistros> listas =
-        AgregaMedidasConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
+    const std::vector<SerieMedida> series =
+        AgregaSeriesConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
     for (std::size_t i = 0; i < kPotencias.size(); ++i) {
         const Potencia& p = kPotencias[i];
         if (!Marcada(controles, i) || c.*p.contador == 0) continue;
@@ -125,8 +124,7 @@ void DibujaPotencia(const VentanaGraficos& v, ControlesPotencia& controles, cons
             continue;
         }
         const QString titulo = *p.titulo != '\0' ? QString::fromLatin1(p.titulo) : (controles.*p.caja)->text();
-        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[p.colores], std::move(listas[lista[i]]), indice, p.eje,
-                              titulo);
+        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[p.colores], series[lista[i]], p.eje, titulo);
         // The comma follows the boxes ticked before, not whether their kinds had records.
         const std::size_t inicio = lado == 0 ? 0 : kPrimeraDerecha;
         if (AlgunaMarcada(controles, inicio, i)) titulos[lado] += ',';

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Agregacion.h"
 #include "EjesGraficos.h"
 #include "QtColor.h"
 
@@ -15,6 +16,12 @@ using plot::SeriesKind;
 
 namespace {
 
+// The record as a T, or null: the kind code decides, as it does everywhere in the model, which
+// spares a dynamic_cast per plotted point.
+template <class T>
+const T* ComoClase(const std::unique_ptr<BaseEvent>& r) {
+    return r != nullptr && EsDeClase<T>(r->Clase) ? static_cast<const T*>(r.get()) : nullptr;
+}
 
 ChartSeries* NuevaEscalera(Chart& chart, TColor color, VerticalAxis eje, const QString& titulo, bool activa) {
     ChartSeries* s = chart.addSeries(SeriesKind::Line);
@@ -27,35 +34,66 @@ ChartSeries* NuevaEscalera(Chart& chart, TColor color, VerticalAxis eje, const Q
     return s;
 }
 
-// One value of a Medida record's channel.
-using ValorMedida = float (*)(const Medida&, int);
-float MinimoDe(const Medida& m, int c) { return m.Minimo[c]; }
-float MaximoDe(const Medida& m, int c) { return m.Maximo[c]; }
-float MedioDe(const Medida& m, int c) { return m.Medio[c]; }
+enum class Valor { Minimo, Maximo, Medio };
+
+float ValorDe(const Medida& m, int c, Valor v) {
+    return v == Valor::Minimo ? m.Minimo[c] : v == Valor::Maximo ? m.Maximo[c] : m.Medio[c];
+}
+float ValorDe(const VentanaMedida& w, Valor v) {
+    return v == Valor::Minimo ? w.minimo : v == Valor::Maximo ? w.maximo : w.medio;
+}
 
 struct LineaMedida {
     TColor color;
     QString sufijo;
     bool activa;
-    ValorMedida valor;
+    Valor valor;
 };
 
-// Stair lines of Medida records, one per entry of `lineas`; the records are freed as they go.
-void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, ListaRegistros lista, int canal,
-                        VerticalAxis eje, const QString& titulo, bool enLeyenda) {
-    if (canal < 0 || canal >= kNumCanales) return;
+std::vector<LineaMedida> LineasMinMaxMed(const OpcionesSeries& o, const FilaColores& colores) {
+    return {{colores[0], o.CadenaMin, o.VerMinimo, Valor::Minimo},
+            {colores[1], o.CadenaMax, o.VerMaximo, Valor::Maximo},
+            {colores[2], o.CadenaAvg, o.VerMedia, Valor::Medio}};
+}
+std::vector<LineaMedida> LineaMax(const OpcionesSeries& o, const FilaColores& colores) {
+    return {{colores[1], o.CadenaMax, o.VerMaximo, Valor::Maximo}};
+}
+std::vector<LineaMedida> LineaMed(const OpcionesSeries& o, const FilaColores& colores) {
+    return {{colores[1], o.CadenaAvg, o.VerMedia, Valor::Medio}};
+}
+
+std::vector<ChartSeries*> NuevasLineas(Chart& chart, const std::vector<LineaMedida>& lineas, VerticalAxis eje,
+                                       const QString& titulo, bool enLeyenda) {
     std::vector<ChartSeries*> series;
     for (const LineaMedida& l : lineas) {
         ChartSeries* s = NuevaEscalera(chart, l.color, eje, titulo + ' ' + l.sufijo, l.activa);
         s->setShowInLegend(enLeyenda);
         series.push_back(s);
     }
+    return series;
+}
+
+// Stair lines of Medida records, one per entry of `lineas`; the records are freed as they go.
+void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, ListaRegistros lista, int canal,
+                        VerticalAxis eje, const QString& titulo, bool enLeyenda) {
+    if (canal < 0 || canal >= kNumCanales) return;
+    const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        const auto* m = dynamic_cast<const Medida*>(r.get());
+        const auto* m = ComoClase<Medida>(r);
         if (m != nullptr) {
-            for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->add(m->Tiempo, lineas[i].valor(*m, canal));
+            for (std::size_t i = 0; i < lineas.size(); ++i) {
+                series[i]->add(m->Tiempo, ValorDe(*m, canal, lineas[i].valor));
+            }
         }
         r.reset();
+    }
+}
+
+void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
+                          VerticalAxis eje, const QString& titulo, bool enLeyenda) {
+    const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
+    for (const VentanaMedida& w : serie) {
+        for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->add(w.tiempo, ValorDe(w, lineas[i].valor));
     }
 }
 
@@ -93,23 +131,33 @@ double MinimoDeSeries(const Chart& chart) {
 
 void AnyadeSeriesMinMaxMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista,
                            int canal, VerticalAxis eje, const QString& titulo) {
-    AnyadeLineasMedida(chart,
-                       {{colores[0], o.CadenaMin, o.VerMinimo, MinimoDe},
-                        {colores[1], o.CadenaMax, o.VerMaximo, MaximoDe},
-                        {colores[2], o.CadenaAvg, o.VerMedia, MedioDe}},
-                       std::move(lista), canal, eje, titulo, titulo != kTituloIgnorar);
+    AnyadeLineasMedida(chart, LineasMinMaxMed(o, colores), std::move(lista), canal, eje, titulo,
+                       titulo != kTituloIgnorar);
 }
 
 void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista, int canal,
                     VerticalAxis eje, const QString& titulo) {
-    AnyadeLineasMedida(chart, {{colores[1], o.CadenaMax, o.VerMaximo, MaximoDe}}, std::move(lista), canal, eje,
-                       titulo, true);
+    AnyadeLineasMedida(chart, LineaMax(o, colores), std::move(lista), canal, eje, titulo, true);
 }
 
 void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista, int canal,
                     VerticalAxis eje, const QString& titulo) {
-    AnyadeLineasMedida(chart, {{colores[1], o.CadenaAvg, o.VerMedia, MedioDe}}, std::move(lista), canal, eje, titulo,
-                       true);
+    AnyadeLineasMedida(chart, LineaMed(o, colores), std::move(lista), canal, eje, titulo, true);
+}
+
+void AnyadeSeriesMinMaxMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
+                           VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasVentanas(chart, LineasMinMaxMed(o, colores), serie, eje, titulo, titulo != kTituloIgnorar);
+}
+
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasVentanas(chart, LineaMax(o, colores), serie, eje, titulo, true);
+}
+
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineasVentanas(chart, LineaMed(o, colores), serie, eje, titulo, true);
 }
 
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
@@ -118,7 +166,7 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     ChartSeries* maximo = NuevaEscalera(chart, colores[1], eje, titulo + ' ' + o.CadenaMax, o.VerMaximo);
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* d = dynamic_cast<const Desequilibrio*>(r.get())) {
+        if (const auto* d = ComoClase<Desequilibrio>(r)) {
             minimo->add(d->Tiempo, d->Minimo);
             maximo->add(d->Tiempo, d->Maximo);
             medio->add(d->Tiempo, d->Medio);
@@ -131,7 +179,7 @@ void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int ca
                         const QString& titulo) {
     ChartSeries* s = NuevaEscalera(chart, color, eje, titulo, true);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        const auto* p = dynamic_cast<const Pst*>(r.get());
+        const auto* p = ComoClase<Pst>(r);
         if (p != nullptr && canal >= 0 && canal < kNumCanales) s->add(p->Tiempo, p->Valor[canal]);
         r.reset();
     }
@@ -144,7 +192,7 @@ void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip
     ChartSeries* swells =
         NuevosMarcadores(chart, colorSwell, PointerStyle::Triangle, QStringLiteral("Swell"), o.VerEventos, marcas);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* d = dynamic_cast<const Dip*>(r.get())) (d->Clase == 'P' ? swells : dips)->add(d->Tiempo, d->Valor);
+        if (const auto* d = ComoClase<Dip>(r)) (d->Clase == 'P' ? swells : dips)->add(d->Tiempo, d->Valor);
         r.reset();
     }
 }
@@ -155,7 +203,7 @@ void AnyadeSeriesVRT(const OpcionesSeries& o, Chart& chart, TColor color1, TColo
     NuevosMarcadores(chart, color2, PointerStyle::DiagonalCross, QStringLiteral("VRT_DiagCross"), o.VerEventos, false);
     cruces->setPointerVisible(true);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* v = dynamic_cast<const VRT*>(r.get())) cruces->add(v->Tiempo, v->Valor);
+        if (const auto* v = ComoClase<VRT>(r)) cruces->add(v->Tiempo, v->Valor);
         r.reset();
     }
 }
@@ -187,7 +235,7 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
         chart.leftAxis().setMinMax(abajo, arriba);
     }
     for (const std::unique_ptr<BaseEvent>& r : lista) {
-        const auto* corte = dynamic_cast<const Interrupcion*>(r.get());
+        const auto* corte = ComoClase<Interrupcion>(r);
         if (corte == nullptr) continue;
         ChartSeries* banda = chart.addSeries(SeriesKind::Shape);
         banda->setShowInLegend(false);
@@ -206,7 +254,7 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
     etiquetas->setShowInLegend(false);
     etiquetas->setVerticalAxis(modo == 2 ? VerticalAxis::Right : VerticalAxis::Left);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* corte = dynamic_cast<const Interrupcion*>(r.get())) {
+        if (const auto* corte = ComoClase<Interrupcion>(r)) {
             const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, ajustes);
             etiquetas->add(corte->Tiempo + corte->Duracion * 0.5, e.y, QString::fromStdString(e.texto));
         }

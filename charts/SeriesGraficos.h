@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "AgregacionConjunta.h"
 #include "Chart.h"
 #include "DateTimeFormat.h"
 #include "Records.h"
@@ -39,6 +40,13 @@ void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& co
                     VerticalAxis eje, const QString& titulo);
 // The average line, drawn in the row's maximum colour.
 void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, ListaRegistros lista, int canal,
+                    VerticalAxis eje, const QString& titulo);
+// The same lines from windows aggregated as plain values (AgregaSeriesConjuntas).
+void AnyadeSeriesMinMaxMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
+                           VerticalAxis eje, const QString& titulo);
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
+                    VerticalAxis eje, const QString& titulo);
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
                     VerticalAxis eje, const QString& titulo);
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
                                ListaRegistros lista, VerticalAxis eje, const QString& titulo);

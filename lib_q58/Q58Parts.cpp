@@ -1,7 +1,10 @@
 #include "Q58Parts.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace lumetra::q58 {
@@ -93,6 +96,24 @@ const char* DrawNumberB(Q58Screen& s, std::int32_t value, int exponent, unsigned
     return drawFormatted(s, FormatB(value, exponent, options), x, y);
 }
 
+const char* DrawNumberAGuarded(Q58Screen& s, std::int16_t value, int exponent, unsigned options, int x, int y) {
+    if (value < -32766 || value == kOverloadPositive) {
+        GR_SetPenColor(s.gc, value == kOverloadPositive ? colour::kMagenta : colour::kCyan);
+        Text(s, " OL ", x + 9, y);
+        return "";
+    }
+    return DrawNumberA(s, value, exponent, options, x, y);
+}
+
+const char* DrawNumberBRightOf(Q58Screen& s, std::int32_t value, int exponent, unsigned options, int x, int y,
+                               int leftLimit) {
+    const FormattedNumber n = FormatB(value, exponent, options);
+    const char* shown = n.overload == Overload::None      ? n.text.c_str()
+                        : n.overload == Overload::NoValue ? "\x7F\x7F\x7F"
+                                                          : " OL ";
+    return drawFormatted(s, n, std::max(x, leftLimit + GR_StringWidth(s.gc, shown)), y);
+}
+
 void DrawValueWithUnit(Q58Screen& s, std::int16_t value, int exponent, const char* unit, GrColour unitColour, int x,
                        int y, unsigned options) {
     const FormattedNumber n = FormatA(value, exponent, kATrim | options);
@@ -123,6 +144,42 @@ std::string CaptureTimeText(const Q58Screen& s, std::uint32_t steps) {
     std::snprintf(buffer, sizeof buffer, "%s%2u %s %02u %s", s.text(texto::kTEquals), minutes / 60, "hrs",
                   minutes % 60, "mins");
     return buffer;
+}
+
+std::string DurationText(const Q58Screen& s, std::uint32_t seconds) {
+    const std::string lead = std::string("\x1F") + s.text(texto::kTEquals);
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "%s%u%s %02u%s %02u%s", lead.c_str(), seconds / 3600, "hrs",
+                  seconds / 60 % 60, "mins", seconds % 60, "secs");
+    return buffer;
+}
+
+std::optional<RecordingSpan> RecordingSpanTexts(const Q58Screen& s) {
+    using namespace std::chrono;
+    const year_month_day saved{year{2000 + s.header[12]}, month{s.header[13]}, day{s.header[14]}};
+    if (!saved.ok() || s.header[15] > 23 || s.header[16] > 59 || s.header[17] > 59) return std::nullopt;
+    const sys_seconds end = sys_days{saved} + hours{s.header[15]} + minutes{s.header[16]} + seconds{s.header[17]};
+    const auto stamp = [&s](sys_seconds t) {
+        const sys_days d = floor<days>(t);
+        const year_month_day ymd{d};
+        const hh_mm_ss time{t - d};
+        return DateText(s.dateFormat, static_cast<int>(ymd.year()),
+                        static_cast<int>(static_cast<unsigned>(ymd.month())),
+                        static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(time.hours().count()),
+                        static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+    };
+    const auto first = stamp(end - seconds{s.recordingSeconds()});
+    const auto last = stamp(end);
+    if (!first || !last) return std::nullopt;
+    return RecordingSpan{*first, *last};
+}
+
+void DrawStartEndLines(Q58Screen& s) {
+    const auto span = RecordingSpanTexts(s);
+    if (!span) return;
+    Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
+    Text(s, (s.text(texto::kStart) + span->start).c_str(), 315, 21);
+    Text(s, (s.text(texto::kEnd) + span->end).c_str(), 315, 37);
 }
 
 void DrawRecordingHeader(Q58Screen& s, bool runTime) {
@@ -362,30 +419,81 @@ void DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour c
     }
 }
 
-bool DrawCurveCursors(Q58Screen& s, const CurveBlock& block) {
+namespace {
+
+constexpr int kNoCursor = 255;
+
+// A cursor line from `top` down to the area's last row; under a cursor value box it leaves out the box rows.
+void cursorLine(Q58Screen& s, int position, int top, bool valueBoxes) {
+    const int x = position + 39;
+    const bool underBox = valueBoxes && ((position >= 1 && position <= 96) || (position >= 145 && position <= 240));
+    if (!underBox) {
+        GR_DrawVLine(s.gc, x, top, 218);
+        return;
+    }
+    GR_DrawVLine(s.gc, x, top, 61);
+    GR_DrawVLine(s.gc, x, 76, 140);
+    GR_DrawVLine(s.gc, x, 155, 218);
+}
+
+// The unit after a cursor value: the curve's unit, "V/Hz" style units joined with their kind, or the kind alone
+// for quantities labelled by it (W, VAR, PF, ...).
+std::string valueUnit(const char* unit, const char* kind) {
+    if (!unit) return kind ? kind : "";
+    const std::string u = unit;
+    return !u.empty() && u.back() == '/' && kind ? u + kind : u;
+}
+
+}  // namespace
+
+bool DrawCurveCursors(Q58Screen& s, const CurveBlock& block, bool valueBoxes) {
     const int first = s.u8(block.offset + 726);
     const int second = s.u8(block.offset + 727);
-    if (first != 255 && first > 239) {
+    if (first != kNoCursor && first > 239) {
         s.fail(codigo::kCursor1);
         return false;
     }
-    if (second != 255 && second > 239) {
+    if (second != kNoCursor && second > 239) {
         s.fail(codigo::kCursor2);
         return false;
     }
-    if (first != 255) {
+    if (first != kNoCursor) {
         GR_SetPenColor(s.gc, colour::kDarkBlue);
         GR_FillCircle(s.gc, first + 39, 56, 3);
-        GR_DrawVLine(s.gc, first + 39, 60, 218);
+        cursorLine(s, first, 60, valueBoxes);
         GR_DrawIcon(s.gc, *kQ58Icons.marker, first + 37, 220);
     }
-    if (second != 255) {
+    if (second != kNoCursor) {
         GR_SetPenColor(s.gc, colour::kDarkRed);
         DrawCursorMark(s, second + 39, 44, 3);
-        GR_DrawVLine(s.gc, second + 39, 59, 218);
+        cursorLine(s, second, 59, valueBoxes);
         GR_DrawIcon(s.gc, *kQ58Icons.marker, second + 37, 220);
     }
-    return first != 255 || second != 255;
+    return first != kNoCursor || second != kNoCursor;
+}
+
+void DrawCursorValues(Q58Screen& s, const CurveBlock& block, int half, int first, int second, const char* unit) {
+    const int y = half == 0 ? 62 : 141;
+    GR_SetFillColor(s.gc, colour::kYellow);
+    GR_FillRect(s.gc, 40, y, 135, y + 15);
+    GR_FillRect(s.gc, 184, y, 279, y + 15);
+    GR_SetFillColor(s.gc, colour::kWhite);
+    GR_SetPenColor(s.gc, colour::kRed);
+    DrawAxisArrow(s, 44, y + 12, 2);
+    Style(s, colour::kBlack, &kQ58Font16, kAlignLeft);
+    Text(s, "max", 49, y);
+    const int valueX[] = {GR_GetTextX(s.gc) + 4, 188};
+    const int positions[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        const int c = positions[i];
+        if (c < 0 || c >= block.points || c > 239) continue;  // no cursor, or no point under it
+        const auto at = static_cast<std::size_t>(c);
+        const std::int16_t value = s.i16(block.offset + 240 + 2 * at);
+        const char* prefix = DrawNumberAGuarded(s, value, s.s8(block.offset + at), kATrim, valueX[i], y);
+        if (value < -32766 || value == kOverloadPositive) continue;  // the overload mark has no unit
+        GR_SetPenColor(s.gc, colour::kBlack);
+        Text(s, (prefix + std::string(unit)).c_str(), GR_GetTextX(s.gc) + 2, y);
+    }
 }
 
 void DrawRecordedView(Q58Screen& s, const RecordedView& view) {
@@ -393,10 +501,18 @@ void DrawRecordedView(Q58Screen& s, const RecordedView& view) {
     const int points = s.u8(view.pointsByte);
     const CurveBlock upper{view.upperBlock, points};
     const CurveBlock lower{view.lowerBlock, points};
+    const int first = s.u8(upper.offset + 726);
+    const int second = s.u8(upper.offset + 727);
+    const bool anyCursor = first != kNoCursor || second != kNoCursor;
+    const bool bothCursors = first != kNoCursor && second != kNoCursor;
     DrawBadge(s, 29, 21, s.recordingKind() == 2 ? 1 : s.recordingKind() == 1 ? 2 : 0);
     DrawRecordingHeader(s, false);
-    Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
-    Text(s, RunTimeText(s, s.recordingSeconds()).c_str(), 317, 42);
+    if (anyCursor) {
+        DrawStartEndLines(s);  // in the place of the run time
+    } else {
+        Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
+        Text(s, RunTimeText(s, s.recordingSeconds()).c_str(), 317, 42);
+    }
     struct Label {
         const char* unit;
         const char* kind;
@@ -417,9 +533,19 @@ void DrawRecordedView(Q58Screen& s, const RecordedView& view) {
     if (s.failed()) return;
     DrawLoggedCurve(s, lower, 1, view.lowerColour);
     if (s.failed()) return;
-    const bool cursors = DrawCurveCursors(s, upper);
+    DrawCurveCursors(s, upper, bothCursors);
     if (s.failed()) return;
-    if (cursors) {
+    if (bothCursors) {
+        DrawCursorValues(s, upper, 0, first, second, valueUnit(view.upperUnit, view.upperKind).c_str());
+        DrawCursorValues(s, lower, 1, first, second, valueUnit(view.lowerUnit, view.lowerKind).c_str());
+        // Each point of a curve spans an equal share of the run time.
+        const auto apart = static_cast<std::uint64_t>(std::abs(second - first));
+        const std::uint64_t seconds =
+            points > 0 ? apart * s.recordingSeconds() / static_cast<std::uint64_t>(points) : 0;
+        Style(s, colour::kBlack, &kQ58Font16, kAlignCentre);
+        Text(s, DurationText(s, static_cast<std::uint32_t>(std::min<std::uint64_t>(seconds, UINT32_MAX))).c_str(), 159,
+             221);
+    } else if (anyCursor) {
         DrawMarkerPrompt(s, "<ENTER>");
     } else {
         Style(s, colour::kBlack, &kQ58Font16, kAlignCentre);

@@ -3,6 +3,8 @@
 // texts, boxes, badges, marks and logged curves.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "Q58Screen.h"
 
@@ -22,6 +24,13 @@ void ClearRows(Q58Screen& s, int firstRow, int lastRow, GrColour fill);
 // returns the unit prefix.
 const char* DrawNumberA(Q58Screen& s, std::int16_t value, int exponent, unsigned options, int x, int y);
 const char* DrawNumberB(Q58Screen& s, std::int32_t value, int exponent, unsigned options, int x, int y);
+// Formatter A for values that may lie outside the meter's range: below -32766 a cyan and 0x7FFF a magenta
+// " OL " 9 pixels right of (x, y); returns the unit prefix ("" for an overload).
+const char* DrawNumberAGuarded(Q58Screen& s, std::int16_t value, int exponent, unsigned options, int x, int y);
+// Formatter B right-aligned at x, moved right as far as needed to keep its first pixel at `leftLimit` or beyond
+// (clear of a frame line or arrow heads at its left); returns the unit prefix.
+const char* DrawNumberBRightOf(Q58Screen& s, std::int32_t value, int exponent, unsigned options, int x, int y,
+                               int leftLimit);
 // Draws a value and, after it, the prefix and unit in `unitColour` (left-aligned from the value's end).
 void DrawValueWithUnit(Q58Screen& s, std::int16_t value, int exponent, const char* unit, GrColour unitColour, int x,
                        int y, unsigned options = 0);
@@ -30,6 +39,18 @@ void DrawValueWithUnit(Q58Screen& s, std::int16_t value, int exponent, const cha
 void DrawRecordingHeader(Q58Screen& s, bool runTime);
 std::string RunTimeText(const Q58Screen& s, std::uint32_t seconds);
 std::string CaptureTimeText(const Q58Screen& s, std::uint32_t steps);
+// The time between two cursors: delta, "T = ", hours, minutes and seconds.
+std::string DurationText(const Q58Screen& s, std::uint32_t seconds);
+// The first and last second of a recording, with seconds, by the date format: the saved date and time is its
+// end and the run time reaches back to its start. Nothing when the saved date is not a calendar date or the
+// date format is unknown.
+struct RecordingSpan {
+    std::string start;
+    std::string end;
+};
+std::optional<RecordingSpan> RecordingSpanTexts(const Q58Screen& s);
+// "Start: " and "End: " with the recording's first and last second, right-aligned at x 315 on y 21 and 37.
+void DrawStartEndLines(Q58Screen& s);
 // "Press <key> to move marker" in green, centred at (159, 221).
 void DrawMarkerPrompt(Q58Screen& s, const char* key);
 
@@ -55,7 +76,11 @@ inline constexpr std::size_t kCurveBlockBytes = 728;
 // mark.
 void DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour colour);
 // The two cursors of a curve block over the recorded area and their markers; true when one is set.
-bool DrawCurveCursors(Q58Screen& s, const CurveBlock& block);
+// With `valueBoxes`, the lines leave out the rows of the cursor value boxes they pass under.
+bool DrawCurveCursors(Q58Screen& s, const CurveBlock& block, bool valueBoxes = false);
+// The yellow boxes at the top of a curve's area (half 0 upper, 1 lower) with the curve's values at the cursor
+// positions `first` and `second` (255: none), each followed by its prefix and `unit`.
+void DrawCursorValues(Q58Screen& s, const CurveBlock& block, int half, int first, int second, const char* unit);
 
 // The whole recorded view: frame, both curves with their labels, run time, badge, capture time or prompt.
 struct RecordedView {

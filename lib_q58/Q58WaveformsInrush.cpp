@@ -20,6 +20,7 @@ namespace lumetra::q58 {
 namespace {
 
 constexpr int kWaveColumns = 235;
+constexpr int kScaleBoxTextLeft = 285;  // first column right of the axis arrow heads (x 279-283)
 
 struct Wave {
     std::size_t overloadWord;
@@ -66,12 +67,14 @@ void drawWave(Q58Screen& s, const Wave& w, int count, int range, int top, int bo
     }
 }
 
-void waveScaleLabels(Q58Screen& s, const Wave& w, int range, int yUpper, int yLower, int x, GrColour c,
+// The scale labels of one wave, right-aligned at x but never left of `leftLimit` (the scale box's frame and
+// axis arrow heads).
+void waveScaleLabels(Q58Screen& s, const Wave& w, int range, int yUpper, int yLower, int x, int leftLimit, GrColour c,
                      const char* unit) {
     Style(s, c, &kQ58Font16, kAlignRight);
     const int e = s.s8(w.exponentByte) - 1;  // the samples' exponent counts from the first of four digits
-    const char* prefix = DrawNumberB(s, range, e, 13, x, yUpper);
-    DrawNumberB(s, -range, e, 13, x, yLower);
+    const char* prefix = DrawNumberBRightOf(s, range, e, 13, x, yUpper, leftLimit);
+    DrawNumberBRightOf(s, -range, e, 13, x, yLower, leftLimit);
     GR_SetPenColor(s.gc, c);
     const std::string label = std::string(prefix) + unit;
     Text(s, label.c_str(), x, (yUpper + yLower) / 2);
@@ -149,13 +152,13 @@ void RenderWaveforms(Q58Screen& s) {
     if (second != 255 && second >= kWaveColumns) return s.fail(306);
 
     if (sub == 0) {
-        waveScaleLabels(s, kVoltageWave, *voltageRange, 70, 110, 296, colour::kBlue, "V");
-        waveScaleLabels(s, kCurrentWave, *currentRange, 150, 190, 296, colour::kRed, "A");
+        waveScaleLabels(s, kVoltageWave, *voltageRange, 70, 110, 296, kScaleBoxTextLeft, colour::kBlue, "V");
+        waveScaleLabels(s, kCurrentWave, *currentRange, 150, 190, 296, kScaleBoxTextLeft, colour::kRed, "A");
         drawWave(s, kVoltageWave, count, *voltageRange, 59, 137, colour::kBlue);
         drawWave(s, kCurrentWave, count, *currentRange, 139, 217, colour::kRed);
     } else {
-        waveScaleLabels(s, kVoltageWave, *voltageRange, 100, 190, 310, colour::kBlue, "V");
-        waveScaleLabels(s, kCurrentWave, *currentRange, 100, 190, 40, colour::kRed, "A");
+        waveScaleLabels(s, kVoltageWave, *voltageRange, 100, 190, 310, kScaleBoxTextLeft, colour::kBlue, "V");
+        waveScaleLabels(s, kCurrentWave, *currentRange, 100, 190, 40, 0, colour::kRed, "A");
         drawWave(s, kVoltageWave, count, *voltageRange, 59, 217, colour::kBlue);
         drawWave(s, kCurrentWave, count, *currentRange, 59, 217, colour::kRed);
     }
@@ -289,8 +292,9 @@ void RenderInrush(Q58Screen& s) {
     }
     // Scale labels: three quarters of the full scale above and below zero.
     Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
-    const char* prefix = DrawNumberB(s, 3 * full / 4, 2, 16 | 2 | 1, 299, 91);
-    DrawNumberB(s, -3 * full / 4, 2, 16 | 2, 299, 193);
+    // Kept right of the frame line (x 280) and the scale ticks (x 281-282).
+    const char* prefix = DrawNumberBRightOf(s, 3 * full / 4, 2, 16 | 2 | 1, 299, 91, 284);
+    DrawNumberBRightOf(s, -3 * full / 4, 2, 16 | 2, 299, 193, 284);
     GR_SetPenColor(s.gc, colour::kBlack);
     const std::string bracket = std::string("[") + prefix + "]";
     Text(s, bracket.c_str(), 299, 142);

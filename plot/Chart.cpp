@@ -329,7 +329,9 @@ void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize) 
 QImage Chart::toImage(QSize logicalSize) {
     if (logicalSize.isEmpty()) logicalSize = size();
     QImage image(logicalSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    // An opaque background covers every pixel: a white fill under it would be wasted.
+    const bool opaque = look_.background.alpha() == 255 && (!look_.gradient || look_.gradientTop.alpha() == 255);
+    if (!opaque) image.fill(Qt::white);
     QPainter p(&image);
     render(p, QRectF(QPointF(0, 0), logicalSize), logicalSize);
     return image;

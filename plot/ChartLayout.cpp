@@ -3,11 +3,39 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "Chart.h"
 
 namespace lumetra::plot {
 namespace {
+
+// Widths of axis label texts, kept between layouts: an axis with a small step measures hundreds
+// of labels, the same ones at every repaint. Keyed by everything the width depends on.
+class LabelWidths {
+public:
+    LabelWidths(const QFontMetricsF& fm, const QFont& font, bool multiLine)
+        : fm_(fm), multiLine_(multiLine),
+          prefix_((font.key() + QStringLiteral("|%1|%2|%3|").arg(fm.height()).arg(fm.averageCharWidth()).arg(multiLine))
+                      .toStdString()) {}
+
+    double operator()(const std::string& text) const {
+        static thread_local std::unordered_map<std::string, double> cache;
+        std::string key = prefix_ + text;
+        if (const auto it = cache.find(key); it != cache.end()) return it->second;
+        if (cache.size() >= kMostEntries) cache.clear();
+        const double width = TextWidth(fm_, TextLines(QString::fromStdString(text), multiLine_));
+        cache.emplace(std::move(key), width);
+        return width;
+    }
+
+private:
+    static constexpr std::size_t kMostEntries = 20000;
+    const QFontMetricsF& fm_;
+    bool multiLine_;
+    std::string prefix_;
+};
 
 // Limits beyond this are held here, so that range widths and pixel scales stay finite.
 constexpr double kFarthestValue = 1e300;
@@ -269,10 +297,9 @@ void LayoutBuilder::labelBottomAxis() {
     const AxisStyle& st = chart_.axis(AxisSide::Bottom).style();
     AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     if (!bx.shown) return;
-    const QFontMetricsF fm(LogicalFont(st.labelFont));
-    auto extent = [&](const std::string& text) {
-        return TextWidth(fm, TextLines(QString::fromStdString(text), st.labelsMultiLine));
-    };
+    const QFont font = LogicalFont(st.labelFont);
+    const QFontMetricsF fm(font);
+    const LabelWidths extent(fm, font, st.labelsMultiLine);
     if (st.labelStyle == LabelStyle::Value) {
         LabelRequest r = labelRequest(chart_.axis(AxisSide::Bottom), bx.p1 - bx.p0, dateTime_);
         r.extent = extent;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,62 @@ private:
     QPainter& p_;
     bool active_ = false;
     QRectF current_;
+};
+
+// Whole-pixel rectangles of one opaque colour written straight into the image a painter draws on
+// 1:1, for the many short vertical and horizontal segments of long lines, where the per-call cost of
+// QPainter::fillRect would outweigh the pixels. Only rectangles one pixel clear of the painter's
+// rectangular clip are written, so the clip's rounding never matters; the caller draws the others.
+class PixelWriter {
+public:
+    static std::optional<PixelWriter> For(QPainter& p) {
+        QPaintDevice* device = p.device();
+        if (device == nullptr || device->devType() != QInternal::Image) return std::nullopt;
+        auto* image = static_cast<QImage*>(device);
+        const QTransform t = p.deviceTransform();
+        const bool wholePixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                                 t.dy() == std::round(t.dy());
+        const QImage::Format f = image->format();
+        const bool format32 = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 ||
+                              f == QImage::Format_RGB32;
+        if (!wholePixels || !format32 || !image->isDetached() || image->devicePixelRatio() != 1 ||
+            p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0 ||
+            p.testRenderHint(QPainter::Antialiasing))
+            return std::nullopt;
+        const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
+        QRect inside = image->rect();
+        if (p.hasClipping()) {
+            if (p.clipRegion().rectCount() != 1) return std::nullopt;
+            // Bounded by the image first, so that a vast clip never overflows an int.
+            const QRectF c = p.clipBoundingRect().intersected(QRectF(image->rect()).translated(-dx, -dy));
+            const QRect clip(QPoint(static_cast<int>(std::ceil(c.left())) + 1 + dx,
+                                    static_cast<int>(std::ceil(c.top())) + 1 + dy),
+                             QPoint(static_cast<int>(std::floor(c.right())) - 2 + dx,
+                                    static_cast<int>(std::floor(c.bottom())) - 2 + dy));
+            inside &= clip;
+        }
+        return PixelWriter(image, inside, dx, dy);
+    }
+
+    // False when the rectangle is not wholly inside: nothing is written then.
+    bool fill(const QRect& r, QRgb color) {
+        const QRect d = r.translated(dx_, dy_);
+        if (!inside_.contains(d)) return false;
+        for (int y = d.top(); y <= d.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_);
+            std::fill(row + d.left(), row + d.right() + 1, color);
+        }
+        return true;
+    }
+
+private:
+    // The image is detached: bits() neither copies it nor moves it away from the painter.
+    PixelWriter(QImage* image, QRect inside, int dx, int dy)
+        : bits_(image->bits()), stride_(image->bytesPerLine()), inside_(inside), dx_(dx), dy_(dy) {}
+    uchar* bits_;
+    qsizetype stride_;
+    QRect inside_;
+    int dx_, dy_;
 };
 
 }  // namespace
@@ -317,11 +374,26 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
     return segments;
 }
 
+// The vertical and horizontal segments of an opaque line of width 1 or 2 (most of a decimated
+// line) are written as rectangles when the painter allows: a rectangle covers exactly the pixels
+// of the stroked segment, whose square cap reaches half the pen width beyond each end. The other
+// segments are stroked.
 void ChartPainter::paintLine(const ChartSeries& s) {
     const std::vector<PixelSegment> segments = lineSegments(s);
+    const int width = s.penWidth(), half = width / 2;
+    std::optional<PixelWriter> writer;
+    if (s.color().alpha() == 255 && (width == 1 || width == 2)) writer = PixelWriter::For(p_);
+    const QRgb rgb = s.color().rgba();
     QVector<QLine> lines;
     lines.reserve(static_cast<int>(segments.size()));
-    for (const auto& g : segments) lines.append(QLine(g.x1, g.y1, g.x2, g.y2));
+    for (const auto& g : segments) {
+        if (writer && (g.x1 == g.x2) != (g.y1 == g.y2)) {
+            const QRect r(std::min(g.x1, g.x2) - half, std::min(g.y1, g.y2) - half, std::abs(g.x2 - g.x1) + width,
+                          std::abs(g.y2 - g.y1) + width);
+            if (writer->fill(r, rgb)) continue;
+        }
+        lines.append(QLine(g.x1, g.y1, g.x2, g.y2));
+    }
     QPen pen(s.color(), s.penWidth());
     pen.setCapStyle(Qt::SquareCap);
     p_.setPen(pen);

@@ -11,6 +11,7 @@
 
 #include "FormatSettings.h"
 #include "GeometriaInforme.h"
+#include "ReglasArmonicos.h"
 #include "LienzoImpresion.h"
 #include "VentanaInforme.h"
 
@@ -98,6 +99,8 @@ public:
     void ImprimeDips(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     void ImprimeVRT(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     void ImprimeTransitorios(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
+    // The records of the visible span as the Spreadsheet page's rows.
+    void ImprimeRejilla(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     // The page printer of a page index; false for a page that has none here.
     bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
 
@@ -113,6 +116,9 @@ public:
 
     // The caption of a hidden label of the main window's string table; `porDefecto` without one.
     QString CadenaPrincipal(const char* nombre, const QString& porDefecto) const;
+
+    // The view that the Harmonics or Power Harmonics family's list chose.
+    lumetra::charts::VistaArmonicos VistaDeLista(const QComboBox* lista) const;
 
 private:
     void CreaControles();

@@ -12,6 +12,7 @@
 
 #include "BusyCursor.h"
 #include "Chart.h"
+#include "DibujaArmonicos.h"
 #include "DibujaDips.h"
 #include "DibujaFormasOnda.h"
 #include "DibujaPerfilRMS.h"
@@ -65,6 +66,24 @@ void DibujaFamiliaMains(VentanaInforme& v, const GraficosPanel& panel, plot::Cha
     charts::DibujaMainsSignaling(v.ContextoGraficos(), controles, panel, grafico, slot, desde, hasta, leyenda);
 }
 
+// A chart of the Harmonics or Power Harmonics page in the view the dialog chose for it.
+void DibujaFamiliaArmonicos(VentanaInforme& v, bool potencia, charts::VistaArmonicos vista, plot::Chart& grafico,
+                            int slot, TDateTime desde, TDateTime hasta, bool leyenda) {
+    charts::EntornoArmonicos e = v.EntornoPaginaArmonicos(potencia);
+    const charts::VentanaGraficos contexto = v.ContextoGraficos();
+    switch (vista) {
+        case charts::VistaArmonicos::Histograma:
+            charts::DibujaArmonicosHistograma(contexto, e, grafico, slot, desde, hasta, false);
+            break;
+        case charts::VistaArmonicos::Tiempo:
+            charts::DibujaArmonicosTiempo(contexto, e, grafico, slot, desde, hasta, leyenda);
+            break;
+        case charts::VistaArmonicos::Fase:
+            charts::DibujaArmonicosFase(contexto, e, grafico, slot, desde, hasta, leyenda);
+            break;
+    }
+}
+
 bool Marcada(const QAbstractButton* caja) { return caja != nullptr && caja->isChecked(); }
 
 // The Power page's Total chart is left out when only Cos Phi is ticked there.
@@ -83,8 +102,8 @@ QString LineaAgregacion(VentanaInforme& v) {
     return "Aggregation interval:" + c.MinAgregarE->text() + "m. " + c.SecAgregarE->text() + "s.";
 }
 
-// The chart families in printing order. A family whose chart routine is not there yet (the
-// harmonics views) prints nothing.
+// The chart families in printing order. The two harmonics families draw in the view their list
+// in the dialog names, in place of a routine.
 struct Familia {
     QCheckBox* TDlgInforme::*caja;
     int hoja;    // the page whose panel and caption the family uses
@@ -96,11 +115,14 @@ struct Familia {
     RutinaFamilia rutina;
     bool (*omite)(VentanaInforme& v, int slot) = nullptr;      // a chart the family leaves out
     QString (*segundaLinea)(VentanaInforme& v) = nullptr;      // a second title line
+    QComboBox* TDlgInforme::*vista = nullptr;                   // the view list of a harmonics family
+    bool Dibujable() const { return rutina != nullptr || vista != nullptr; }
 };
 
 const Familia kFamilias[] = {
     {&TDlgInforme::CBVoltsAmps, kHojaTension, kPanelTension, 0, 7, ". ", nullptr, false, DibujaFamiliaTension},
-    {&TDlgInforme::CBArmonicos, kHojaArmonicos, kPanelArmonicos, 0, 7, ". ", nullptr, false, nullptr},
+    {&TDlgInforme::CBArmonicos, kHojaArmonicos, kPanelArmonicos, 0, 7, ". ", nullptr, false, nullptr, nullptr,
+     nullptr, &TDlgInforme::ComboArmonicos},
     {&TDlgInforme::CBFreqUnb, kHojaFrecuencia, kPanelFrecuencia, 0, 0, "%. ", nullptr, false, DibujaFamiliaFrecuencia},
     {&TDlgInforme::CBUnbalance, kHojaFrecuencia, kPanelFrecuencia, 1, 1, " V/A. ", "CadenaDesequilibrio", false,
      DibujaFamiliaFrecuencia},
@@ -110,7 +132,8 @@ const Familia kFamilias[] = {
     {&TDlgInforme::CBEnergia, kHojaEnergia, kPanelEnergia, 0, 3, ". ", nullptr, false, DibujaFamiliaEnergia, nullptr,
      LineaAgregacion},
     {&TDlgInforme::CBMainsSign, kHojaMainsSignaling, kPanelMains, 0, 7, ". ", nullptr, false, DibujaFamiliaMains},
-    {&TDlgInforme::CBArmPotencia, kHojaArmonicosW, kPanelArmonicosW, 0, 7, ". ", nullptr, false, nullptr},
+    {&TDlgInforme::CBArmPotencia, kHojaArmonicosW, kPanelArmonicosW, 0, 7, ". ", nullptr, false, nullptr, nullptr,
+     nullptr, &TDlgInforme::ComboArmPotencia},
 };
 
 constexpr double kSinLimite = 9999999;
@@ -127,6 +150,15 @@ void PreparaEjes(plot::Chart& grafico, const plot::Chart* enPantalla) {
 void FuenteDe(QFont& fuente, int puntos) { fuente.setPointSize(puntos); }
 
 }  // namespace
+
+// The view a harmonics family's list names, by the captions of the main window's string table;
+// the phase angle when the list names neither of the others.
+charts::VistaArmonicos TDlgInforme::VistaDeLista(const QComboBox* lista) const {
+    const QString elegida = lista != nullptr ? lista->currentText() : QString();
+    if (elegida == CadenaPrincipal("CadenaHistogram", "Histogram")) return charts::VistaArmonicos::Histograma;
+    if (elegida == CadenaPrincipal("CadenaTimeEvolution", "Time evolution")) return charts::VistaArmonicos::Tiempo;
+    return charts::VistaArmonicos::Fase;
+}
 
 // ---- looks of the scratch chart ------------------------------------------------------------------
 
@@ -393,7 +425,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, W, H));
     int n = 0;
     for (const Familia& f : kFamilias) {
-        if ((this->*f.caja)->isChecked() && f.rutina != nullptr) v.AseguraPaginaDibujada(f.hoja);
+        if ((this->*f.caja)->isChecked() && f.Dibujable()) v.AseguraPaginaDibujada(f.hoja);
     }
     if (CBEventProf->isChecked()) v.AseguraPaginaDibujada(kHojaPerfiles);
 
@@ -407,7 +439,11 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
         const QString T = TextoIntervalo(g.tituloDesde, g.tituloHasta);
         for (const Familia& f : kFamilias) {
             const GraficosPanel* panel = v.Panel(f.panel);
-            if (!(this->*f.caja)->isChecked() || f.rutina == nullptr || panel == nullptr) continue;
+            if (!(this->*f.caja)->isChecked() || !f.Dibujable() || panel == nullptr) continue;
+            const charts::VistaArmonicos vista = f.vista != nullptr ? VistaDeLista(this->*f.vista)
+                                                                    : charts::VistaArmonicos::Tiempo;
+            // A histogram has no time axis to share: each one keeps its legend.
+            const bool leyendaSiempre = f.leyendaSiempre || (f.vista != nullptr && vista == charts::VistaArmonicos::Histograma);
             const QString prefijo =
                 (f.cadena != nullptr ? CadenaPrincipal(f.cadena, "Unbalance") : v.TituloHoja(f.hoja)) + f.prefijo;
             bool leyenda = true;
@@ -417,8 +453,13 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                 n = CompruebaSaltoPagina(c, n, fichero);
                 FormatoGrafico(*scratch);
                 PreparaEjes(*scratch, panel->Graficos[slot]);
-                f.rutina(v, *panel, *scratch, slot, g.desde, g.hasta, leyenda);
-                leyenda = f.leyendaSiempre;
+                if (f.vista != nullptr) {
+                    DibujaFamiliaArmonicos(v, f.panel == kPanelArmonicosW, vista, *scratch, slot, g.desde, g.hasta,
+                                           leyenda);
+                } else {
+                    f.rutina(v, *panel, *scratch, slot, g.desde, g.hasta, leyenda);
+                }
+                leyenda = leyendaSiempre;
                 QStringList titulo{prefijo + T};
                 if (f.segundaLinea != nullptr) {
                     if (const QString linea = f.segundaLinea(v); !linea.isEmpty()) titulo << linea;

@@ -334,6 +334,12 @@ void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
     ImprimeGraficoEnRectangulo(c, GraficoDe(v, nombre), {H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)});
 }
 
+void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
+    const QString fichero = v.Titulo();
+    const RejillaImpresa rejilla = v.DatosRejilla();
+    lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { ImprimeCabecera(l, QString(), fichero); });
+}
+
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     // The chart panel of each chart page that prints through ImprimeHojaGraficos.
     static constexpr std::pair<int, int> kPaneles[] = {
@@ -361,6 +367,7 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
         case kHojaWaveform: ImprimeTransitorios(c, v); return true;
         case kHojaFrecuencia: ImprimeFrecuencia(c, v); return true;
         case kHojaVRT: ImprimeVRT(c, v); return true;
+        case kHojaRejilla: ImprimeRejilla(c, v); return true;
         default: return false;
     }
 }

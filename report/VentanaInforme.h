@@ -7,12 +7,14 @@
 
 #include "Configuration.h"
 #include "ContextoGraficos.h"
+#include "DibujaArmonicos.h"
 #include "DibujaEnergia.h"
 #include "DibujaFlicker.h"
 #include "DibujaFrecuencia.h"
 #include "DibujaMainsSignaling.h"
 #include "DibujaPotencia.h"
 #include "DibujaTension.h"
+#include "ImpresionRejilla.h"
 #include "RecordingView.h"
 #include "Records.h"
 
@@ -73,6 +75,12 @@ public:
     virtual void CalculaEstadisticas(plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) = 0;
     // The channels of the recording's events.
     virtual FlagsCanal CanalesEventos() const = 0;
+    // What the spreadsheet printout reads: the list, the visible span, the grid's heading row, the
+    // Spreadsheet page's boxes and the rows' context. A window without that page prints nothing.
+    virtual RejillaImpresa DatosRejilla() const { return {}; }
+    // The boxes, texts and panels the harmonics charts read, of the Harmonics page or (`potencia`)
+    // of the Power Harmonics page.
+    virtual charts::EntornoArmonicos EntornoPaginaArmonicos(bool potencia) = 0;
 };
 
 }  // namespace lumetra::informe

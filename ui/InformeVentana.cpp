@@ -1,5 +1,6 @@
 #include "InformeVentana.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,8 @@
 #include "VAMO_vh.h"
 
 using namespace lumetra;
+using namespace lumetra::charts;
+using lumetra::informe::RejillaImpresa;
 
 InformeVentana::InformeVentana(TVen1& ventana) : ventana_(ventana) {}
 
@@ -76,3 +79,28 @@ void InformeVentana::CalculaEstadisticas(plot::Chart* grafico, int canal, TDateT
 }
 
 FlagsCanal InformeVentana::CanalesEventos() const { return ventana_.EventosCanales; }
+
+RejillaImpresa InformeVentana::DatosRejilla() const {
+    RejillaImpresa r;
+    r.registros = &ventana_.Registros;
+    r.inicio = ventana_.Inicio;
+    r.fin = ventana_.Fin;
+    const QTableWidget* rejilla = ventana_.Rejilla;
+    for (int col = 0; rejilla != nullptr && col < kColumnasRejilla && col < rejilla->columnCount(); ++col) {
+        // The grid's heading row is its header.
+        const QTableWidgetItem* item = rejilla->horizontalHeaderItem(col);
+        if (item != nullptr) r.cabeceras[static_cast<std::size_t>(col)] = item->text();
+    }
+    const auto marcada = [](const QCheckBox* caja) { return caja != nullptr && caja->isChecked(); };
+    r.duracion = marcada(ventana_.CheckDuration);
+    r.grupos = {marcada(ventana_.CheckPhase1), marcada(ventana_.CheckPhase2), marcada(ventana_.CheckPhase3),
+                marcada(ventana_.CheckNeutral), marcada(ventana_.CheckTotal)};
+    r.contexto = ventana_.ContextoRejilla();
+    return r;
+}
+
+EntornoArmonicos InformeVentana::EntornoPaginaArmonicos(bool potencia) {
+    return ventana_.EntornoArmonicosInforme(potencia);
+}
+
+EntornoArmonicos TVen1::EntornoArmonicosInforme(bool potencia) { return EntornoPaginaArmonicos(potencia); }

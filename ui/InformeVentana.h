@@ -31,6 +31,8 @@ public:
     FlagsCanal CanalesTransitorio(int indice) override;
     void CalculaEstadisticas(lumetra::plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) override;
     FlagsCanal CanalesEventos() const override;
+    lumetra::informe::RejillaImpresa DatosRejilla() const override;
+    lumetra::charts::EntornoArmonicos EntornoPaginaArmonicos(bool potencia) override;
 
 private:
     TVen1& ventana_;

@@ -208,6 +208,8 @@ public:
     int FilasVisiblesRejilla() const;
     // What the rows read of this window and of the main window's string table.
     lumetra::charts::ContextoFilas ContextoRejilla() const;
+    // What the report's harmonics charts read of a harmonics page (defined in InformeVentana.cpp).
+    lumetra::charts::EntornoArmonicos EntornoArmonicosInforme(bool potencia);
 
     // The Statistics page (VAMO_vh_estadisticas.cpp).
     QToolBar* ToolBar1 = nullptr;

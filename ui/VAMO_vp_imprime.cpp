@@ -41,8 +41,8 @@ void ImprimePantalla(Lienzo& c, const TVen1& ventana) {
     c.Imagen(QRect(QPoint(W / 4, H / 4), QPoint(3 * W / 4 - 1, 3 * H / 4 - 1)), imagen);
 }
 
-// The pages the Print command prints; the spreadsheet printer is not there yet.
-bool PaginaImprimible(int pagina) { return pagina >= 0 && pagina < kNumHojas && pagina != kHojaRejilla; }
+// The pages the Print command prints.
+bool PaginaImprimible(int pagina) { return pagina >= 0 && pagina < kNumHojas; }
 
 }  // namespace
 

@@ -334,6 +334,12 @@ TEST(Aggregation, BisectionAndScanAgreeOnSortedLists) {
         if (i % 5 == 0) l.Evento('S', s, 0, i);
         if (i % 11 == 0) l.Evento('T', s, 0, 0);
         if (i % 13 == 0) l.Evento('I', s, 0, 0, 0.0001);
+        // Swells, gaps and events of another channel interleave with the kinds above, so the
+        // walk by kind index of a sorted list must merge two kinds and drop the other channel.
+        if (i % 9 == 0) l.Evento('P', s, 0, i * 12.0f, 0.002);
+        if (i % 10 == 0) l.Evento('D', s, 1, i * 5.0f, 0.001);
+        if (i % 17 == 0) l.Evento('j', s, 0, 0, 0.0002);
+        if (i % 19 == 0) l.Evento('I', s, 1, 0, 0.0003);
         if (i % 3 == 0) l.Deseq('U', s, 1, 2, 1.5f);
         if (i % 4 == 0) l.Evento('K', s, 0, i * 0.01f);
         if (i % 6 == 0) l.Med('w', s, 0, 0, i * 3.0f, 0);

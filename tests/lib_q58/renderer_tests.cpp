@@ -13,7 +13,7 @@ namespace {
 using namespace lumetra;
 using q58fixture::ScreenRecord;
 
-constexpr int kWhite = 0, kMagenta = 11, kBlack = 14, kBlue = 5;
+constexpr int kWhite = 0, kLightGrey = 2, kYellow = 9, kMagenta = 11, kDarkBlue = 13, kBlack = 14, kBlue = 5;
 
 struct Drawn {
     int code;
@@ -102,6 +102,89 @@ TEST(Q58Renderers, EveryGalleryScreenDrawsWithinItsPicture) {
         EXPECT_EQ(d.code, 0) << screen.name;
         EXPECT_EQ(d.picture[0], 'B') << screen.name;
     }
+}
+
+// How many pixels of `colour` lie in the rectangle (x1, y1)-(x2, y2).
+int count(const Drawn& d, int colour, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += d.pixel(x, y) == colour;
+    return n;
+}
+
+// A recorded Volts screen: two hours of 240 points saved at 2024-03-15 10:20:30, cursors at c1 and c2.
+ScreenRecord recordedVolts(int c1, int c2) {
+    ScreenRecord r(2, 0, 2);
+    r.recording(3, 7200).u8(31, 240).curve(32, 240, 2, [](int i) { return 2300 + i % 40; }, c1, c2)
+        .curve(760, 240, 0, [](int i) { return 100 + i % 50; }).i16(1488, 45);
+    return r;
+}
+
+TEST(Q58RecordedView, CursorsBringStartAndEndLinesInPlaceOfTheRunTime) {
+    const Drawn none = draw(recordedVolts(255, 255));
+    const Drawn one = draw(recordedVolts(30, 255));
+    ASSERT_EQ(none.code, 0);
+    ASSERT_EQ(one.code, 0);
+    // The "Start: " line right of the recording text, rows 21-36; without a cursor only the run time (y 42 on).
+    EXPECT_EQ(count(none, kBlack, 180, 21, 315, 36), 0);
+    EXPECT_GT(count(one, kBlack, 180, 21, 315, 36), 40);
+    EXPECT_GT(count(one, kBlack, 180, 37, 315, 52), 40);  // "End: "
+    // A start and end whose run time reaches back over midnight draw a different start line only.
+    ScreenRecord longer = recordedVolts(30, 255);
+    longer.recording(3, 11 * 3600);
+    const Drawn l = draw(longer);
+    EXPECT_NE(count(l, kBlack, 180, 21, 315, 36), count(one, kBlack, 180, 21, 315, 36));
+}
+
+TEST(Q58RecordedView, BothCursorsShowValueBoxesAndTheDuration) {
+    const Drawn one = draw(recordedVolts(50, 255));
+    const Drawn both = draw(recordedVolts(50, 200));
+    ASSERT_EQ(both.code, 0);
+    for (int y : {62, 141}) {
+        EXPECT_EQ(one.pixel(137, y + 14), kWhite) << y;  // no boxes with one cursor
+        EXPECT_EQ(both.pixel(40, y), kYellow) << y;
+        EXPECT_EQ(both.pixel(279, y + 15), kYellow) << y;
+        EXPECT_GT(count(both, kBlack, 40, y, 135, y + 15), 30) << y;   // "max" and the first value
+        EXPECT_GT(count(both, kBlack, 184, y, 279, y + 15), 30) << y;  // the second value
+    }
+    // The first cursor (x 50 + 39) leaves out the box rows and restarts below them.
+    EXPECT_EQ(one.pixel(89, 66), kDarkBlue);
+    EXPECT_NE(both.pixel(89, 66), kDarkBlue);
+    EXPECT_NE(both.pixel(89, 145), kDarkBlue);
+    EXPECT_EQ(both.pixel(89, 80), kDarkBlue);
+    EXPECT_EQ(both.pixel(89, 160), kDarkBlue);
+    // The value at the second cursor is the curve's point under it.
+    ScreenRecord changed = recordedVolts(50, 200);
+    changed.i16(32 + 240 + 2 * 200, 2399);
+    EXPECT_NE(count(draw(changed), kBlack, 184, 62, 279, 77), count(both, kBlack, 184, 62, 279, 77));
+}
+
+TEST(Q58ScaleLabels, StayClearOfTheFrameAndArrowHeads) {
+    // Column 284 lies between the axis arrow heads (x 279-283) and the labels; the scale boxes are light grey.
+    ScreenRecord split(0, 2, 0);
+    split.i16(10, 1).i16(26, 235).u8(28, 2).u8(29, 1).u8(25, 255).u8(24, 255);
+    for (int i = 0; i < 235; ++i) {
+        split.i16(32 + 2 * static_cast<std::size_t>(i), i % 2 ? 480 : -480);
+        split.i16(504 + 2 * static_cast<std::size_t>(i), i % 2 ? 150 : -150);
+    }
+    const Drawn w = draw(split);
+    ASSERT_EQ(w.code, 0);
+    for (int y : {70, 110, 150, 190})
+        for (int row = y; row < y + 16; ++row) {
+            EXPECT_EQ(w.pixel(284, row), kLightGrey) << "waveform label at y " << y << " row " << row;
+        }
+
+    ScreenRecord inrush(1, 6, 0);
+    inrush.u8(32, 2).u8(33, 1).u8(34, 2).u8(35, 1).i16(998, 0).u8(30, 255).u8(31, 255);
+    const Drawn i = draw(inrush);
+    ASSERT_EQ(i.code, 0);
+    for (int y : {91, 193})
+        for (int row = y; row < y + 16; ++row)
+            for (int x = 282; x <= 283; ++x)  // x 280 and 281: the area's frame and the box's edge
+                if (row != 99) {  // the scale tick
+                    EXPECT_EQ(i.pixel(x, row), kLightGrey)
+                        << "inrush label at y " << y << " (" << x << ", " << row << ")";
+                }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -134,6 +135,68 @@ TEST(ChartDecimation, PictureEqualsThePointByPointPicture) {
             for (int r = 0; r < full.height(); ++r)
                 for (int c = 0; c < full.width(); ++c) differing += decimated.pixel(c, r) != full.pixel(c, r);
             EXPECT_EQ(differing, 0) << "width " << width << (stairs ? " stairs" : " line");
+        }
+    }
+}
+
+// A picture drawn into an image writes the vertical and horizontal segments of its lines straight
+// into the pixels; recorded into a QPicture and played back, every segment is stroked: the plots
+// must not differ by one pixel (pen width 3 is always stroked: the reference of the comparison).
+TEST(ChartDecimation, SegmentsWrittenAsPixelsEqualStrokedOnes) {
+    App();
+    std::mt19937 random(99);
+    std::normal_distribution<double> step(0, 1);
+    for (const bool decimate : {true, false}) {
+        for (const int penWidth : {1, 2, 3}) {
+            for (const bool stairs : {false, true}) {
+                Chart chart;
+                chart.resize(500, 260);
+                chart.setDecimation(decimate);
+                for (int k = 0; k < 2; ++k) {
+                    auto* s = chart.addSeries(SeriesKind::Line);
+                    s->setColor(k == 0 ? QColor(Qt::blue) : QColor(200, 0, 0));
+                    s->setPenWidth(penWidth);
+                    s->setStairs(stairs);
+                    s->setVerticalAxis(k == 0 ? VerticalAxis::Left : VerticalAxis::Right);
+                    double y = 0;
+                    for (int i = 0; i < 3000; ++i) {
+                        y += step(random) * (k + 1);
+                        s->add(i * 0.37, i % 1200 == 1199 ? NAN : 40 * std::sin(i * 0.02 + k) + y);
+                    }
+                }
+                const QImage direct = chart.toImage();
+                QPicture picture;
+                {
+                    QPainter p(&picture);
+                    chart.render(p, QRectF(0, 0, 500, 260), QSizeF(500, 260));
+                }
+                QImage played(direct.size(), direct.format());
+                played.fill(Qt::white);
+                {
+                    QPainter p(&played);
+                    p.drawPicture(0, 0, picture);
+                }
+                // The same picture drawn at an offset into a larger image (as in a stack of charts).
+                QImage moved(direct.width() + 20, direct.height() + 20, direct.format());
+                moved.fill(Qt::white);
+                {
+                    QPainter p(&moved);
+                    chart.render(p, QRectF(7, 5, 500, 260), QSizeF(500, 260));
+                }
+                chart.recalcLayout();
+                const QRect plot = chart.plotRect();  // the texts around it are laid out anew in playback
+                int differing = 0, differingMoved = 0;
+                for (int r = plot.top(); r <= plot.bottom(); ++r) {
+                    for (int c = plot.left(); c <= plot.right(); ++c) {
+                        differing += direct.pixel(c, r) != played.pixel(c, r);
+                        differingMoved += moved.pixel(c + 7, r + 5) != played.pixel(c, r);
+                    }
+                }
+                const std::string name = "pen " + std::to_string(penWidth) + (stairs ? " stairs" : " line") +
+                                         (decimate ? " decimated" : " point by point");
+                EXPECT_EQ(differing, 0) << name;
+                EXPECT_EQ(differingMoved, 0) << name << " at an offset";
+            }
         }
     }
 }

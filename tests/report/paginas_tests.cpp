@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -90,6 +91,11 @@ public:
     FlagsCanal CanalesTransitorio(int) override { return {}; }
     void CalculaEstadisticas(plot::Chart*, int, TDateTime, TDateTime) override {}
     FlagsCanal CanalesEventos() const override { return {}; }
+    charts::EntornoArmonicos EntornoPaginaArmonicos(bool potencia) override {
+        charts::EntornoArmonicos e;
+        e.potencia = potencia;
+        return e;
+    }
 
     QWidget widget;
     ListaRegistros registros;
@@ -119,6 +125,22 @@ protected:
     LienzoGrabador lienzo{W, H};
     std::unique_ptr<TDlgInforme> dlg;
 };
+
+TEST_F(PaginasTest, HarmonicsFamiliesDrawTheViewTheirListNames) {
+    const struct {
+        const char* texto;
+        charts::VistaArmonicos vista;
+    } casos[] = {{"Histogram", charts::VistaArmonicos::Histograma},
+                 {"Time evolution", charts::VistaArmonicos::Tiempo},
+                 {"Phase angle", charts::VistaArmonicos::Fase},
+                 {"", charts::VistaArmonicos::Fase}};
+    for (const auto& caso : casos) {
+        dlg->ComboArmonicos->clear();
+        dlg->ComboArmonicos->addItem(caso.texto);
+        EXPECT_EQ(dlg->VistaDeLista(dlg->ComboArmonicos), caso.vista) << "\"" << caso.texto << "\"";
+    }
+    EXPECT_EQ(dlg->VistaDeLista(nullptr), charts::VistaArmonicos::Fase);
+}
 
 TEST_F(PaginasTest, HeaderBoxesTextsTitleAndFrame) {
     // h10 = 100, h5 = 50; a short name gets boxes as wide as the sample name (23 characters).

@@ -106,6 +106,27 @@ TEST_F(PdfTest, PrintCommandPrintsTheActivePageOnOnePage) {
     }
 }
 
+TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
+    ASSERT_NE(ventana, nullptr);
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    vp->FilePrintClick();
+    const QString info = Info();
+    EXPECT_EQ(CampoPdfinfo(info, "Title"), "Power Quality Monitor report");
+    const int paginas = CampoPdfinfo(info, "Pages").toInt();
+    ASSERT_GE(paginas, 1) << info.toStdString();
+    const QString texto = Texto();
+    qsizetype desde = 0;
+    for (int n = 1; n <= paginas; ++n) {
+        const qsizetype en = texto.indexOf("Page " + QString::number(n), desde);
+        ASSERT_GE(en, 0) << "Page " << n << " of " << paginas;
+        desde = en;
+    }
+    EXPECT_TRUE(texto.contains("Function")) << "headings";
+    const QRegularExpression fila(R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d \d{1,3}ms)");
+    EXPECT_TRUE(fila.match(texto).hasMatch()) << "a row's time stamp";
+}
+
 TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
     ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
@@ -122,7 +143,8 @@ TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
         desde = en;
     }
     // "msec" names the transient's time axis; "fi" of "Profiles" comes back as a ligature.
-    for (const char* titulo : {"First recording", "Voltage and Amps. From", "Frequency/Unbalance%. From", "Power. From",
+    for (const char* titulo : {"First recording", "Voltage and Amps. From", "Harmonics. From", "Power Harmonics. From",
+                               "Harmonic Order", "Frequency/Unbalance%. From", "Power. From",
                                "Energy. From", "Aggregation interval:10m. 0s.", "msec", "Event Pro", "Statistics. From",
                                "Dips and Swells. From"}) {
         EXPECT_TRUE(texto.contains(titulo)) << titulo;

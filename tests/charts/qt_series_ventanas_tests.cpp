@@ -1,0 +1,122 @@
+// The trend lines of windows aggregated as plain values must be the lines the pages drew from one
+// record per window: same titles, colours, legend entries, visibility and points.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "SeriesGraficos.h"
+#include "platform/QtTestApp.h"
+
+using namespace lumetra;
+using namespace lumetra::charts;
+
+namespace {
+
+using lumetra::test::App;
+
+constexpr TDateTime kDia = 46000.0;
+constexpr TDateTime kMinuto = 1.0 / 1440;
+constexpr int kCanal = 2;
+
+// A few measured records of three kinds, interleaved as a recording holds them.
+ListaRegistros Mezcla() {
+    ListaRegistros l;
+    for (int i = 0; i < 40; ++i) {
+        for (const char clase : {'W', 'V', '1'}) {
+            auto r = CreaRegistro(clase);
+            r->Tiempo = kDia + i * kMinuto;
+            auto& m = static_cast<Medida&>(*r);
+            m.Presente[kCanal] = i % 7 != 3;
+            m.Minimo[kCanal] = static_cast<float>(i * 10 + clase);
+            m.Maximo[kCanal] = static_cast<float>(i * 12 + clase);
+            m.Medio[kCanal] = static_cast<float>(i * 11 + clase);
+            l.push_back(std::move(r));
+        }
+    }
+    return l;
+}
+
+void ExpectMismasSeries(const Chart& a, const Chart& b, const char* caso) {
+    ASSERT_EQ(a.seriesCount(), b.seriesCount()) << caso;
+    for (int s = 0; s < a.seriesCount(); ++s) {
+        const auto* x = a.series(s);
+        const auto* y = b.series(s);
+        EXPECT_EQ(x->title(), y->title()) << caso << " series " << s;
+        EXPECT_EQ(x->color(), y->color()) << caso << " series " << s;
+        EXPECT_EQ(x->isActive(), y->isActive()) << caso << " series " << s;
+        EXPECT_EQ(x->showInLegend(), y->showInLegend()) << caso << " series " << s;
+        EXPECT_EQ(x->verticalAxis(), y->verticalAxis()) << caso << " series " << s;
+        EXPECT_EQ(x->xValues(), y->xValues()) << caso << " series " << s;
+        EXPECT_EQ(x->yValues(), y->yValues()) << caso << " series " << s;
+    }
+}
+
+TEST(SeriesVentanas, PlainWindowsDrawTheSameLinesAsRecords) {
+    App();
+    const ListaRegistros l = Mezcla();
+    const ListaTemporal lista{l, true};
+    Exponentes exp{};
+    exp[kCanal] = 3;
+    OpcionesSeries o;
+    o.VerMinimo = false;
+    const FilaColores colores{0x0000ff, 0x00ff00, 0xff0000};
+    const TDateTime desde = kDia + 2 * kMinuto, hasta = kDia + 30 * kMinuto, periodo = 3 * kMinuto;
+
+    using PorRegistros = std::function<void(Chart&, ListaRegistros, const QString&)>;
+    using PorVentanas = std::function<void(Chart&, const SerieMedida&, const QString&)>;
+    struct Caso {
+        const char* nombre;
+        PorRegistros registros;
+        PorVentanas ventanas;
+        QString titulo;
+    };
+    const Caso casos[] = {
+        {"min/max/avg",
+         [&](Chart& c, ListaRegistros r, const QString& t) {
+             AnyadeSeriesMinMaxMed(o, c, colores, std::move(r), kCanal, VerticalAxis::Right, t);
+         },
+         [&](Chart& c, const SerieMedida& s, const QString& t) {
+             AnyadeSeriesMinMaxMed(o, c, colores, s, VerticalAxis::Right, t);
+         },
+         QStringLiteral("P")},
+        {"min/max/avg out of the legend",
+         [&](Chart& c, ListaRegistros r, const QString& t) {
+             AnyadeSeriesMinMaxMed(o, c, colores, std::move(r), kCanal, VerticalAxis::Left, t);
+         },
+         [&](Chart& c, const SerieMedida& s, const QString& t) {
+             AnyadeSeriesMinMaxMed(o, c, colores, s, VerticalAxis::Left, t);
+         },
+         kTituloIgnorar},
+        {"max",
+         [&](Chart& c, ListaRegistros r, const QString& t) {
+             AnyadeSerieMax(o, c, colores, std::move(r), kCanal, VerticalAxis::Left, t);
+         },
+         [&](Chart& c, const SerieMedida& s, const QString& t) {
+             AnyadeSerieMax(o, c, colores, s, VerticalAxis::Left, t);
+         },
+         QStringLiteral("E")},
+        {"avg",
+         [&](Chart& c, ListaRegistros r, const QString& t) {
+             AnyadeSerieMed(o, c, colores, std::move(r), kCanal, VerticalAxis::Left, t);
+         },
+         [&](Chart& c, const SerieMedida& s, const QString& t) {
+             AnyadeSerieMed(o, c, colores, s, VerticalAxis::Left, t);
+         },
+         QStringLiteral("E")},
+    };
+    for (const Caso& k : casos) {
+        auto registros = AgregaMedidasConjuntas(lista, desde, hasta, "WV1", kCanal, periodo, exp);
+        const auto ventanas = AgregaSeriesConjuntas(lista, desde, hasta, "WV1", kCanal, periodo, exp);
+        ASSERT_EQ(ventanas.size(), 3u) << k.nombre;
+        Chart a, b;
+        for (std::size_t c = 0; c < ventanas.size(); ++c) {
+            ASSERT_FALSE(ventanas[c].empty()) << k.nombre;
+            k.registros(a, std::move(registros[c]), k.titulo);
+            k.ventanas(b, ventanas[c], k.titulo);
+        }
+        ExpectMismasSeries(a, b, k.nombre);
+    }
+}
+
+}  // namespace
