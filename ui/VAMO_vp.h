@@ -280,6 +280,7 @@ private:
     void MuestraTransitorio(TVen1& v, int t);
     void RedibujaPerfiles(TVen1& v);
     void CierraPasoEvento(TVen1& v);
+    void PasoEvento(bool adelante);
     void CierraCambioDia(TVen1& v);
     void HabilitaZoom(bool mas, bool menos);
     void CierraZoom(TVen1& v);

@@ -154,63 +154,44 @@ void TVP::BotonPrimerEventoClick() {
     CierraPasoEvento(*v);
 }
 
-void TVP::BotonEventoPrevioClick() {
-    TVen1* v = VentanaConRegistros();
-    if (v == nullptr) return;
-    switch (v->PaginaActiva()) {
-        case kHojaTransitorios: {
-            const std::optional<int> t = Vecino(*v, v->TransitorioActual, TransitorioAnterior, false, EsTransitorioEn);
-            if (!t) return ActualizaBotonesEventos();
-            v->EventoActual = *t;
-            v->Inicio = Registro(*v, *t).Tiempo;
-            PonBarraRejilla(*v, *t);
-            MuestraTransitorio(*v, *t);
-            break;
-        }
-        case kHojaBitmaps:
-            if (v->BitmapActual > 0) --v->BitmapActual;
-            break;
-        case kHojaPerfiles: {
-            const std::optional<int> p = Vecino(*v, v->PerfilActual, PerfilRMSAnterior, false, EsPerfilEn);
-            if (!p) return ActualizaBotonesEventos();
-            v->PerfilActual = *p;
-            RedibujaPerfiles(*v);
-            break;
-        }
-        default: {
-            const std::optional<int> e = Vecino(*v, v->EventoActual, EventoAnterior, false, EsEventoEn);
-            if (!e) return ActualizaBotonesEventos();
-            v->EventoActual = *e;
-            v->Inicio = Registro(*v, *e).Tiempo;
-            PonBarraRejilla(*v, *e);
-            break;
-        }
-    }
-    CierraPasoEvento(*v);
-}
+void TVP::BotonEventoPrevioClick() { PasoEvento(false); }
 
-void TVP::BotonSiguienteEventoClick() {
+void TVP::BotonSiguienteEventoClick() { PasoEvento(true); }
+
+// One step back or forward to the neighbouring transient, picture, profile or event of the page.
+void TVP::PasoEvento(bool adelante) {
     TVen1* v = VentanaConRegistros();
     if (v == nullptr) return;
     switch (v->PaginaActiva()) {
         case kHojaTransitorios: {
-            const std::optional<int> t = Vecino(*v, v->TransitorioActual, TransitorioSiguiente, true, EsTransitorioEn);
+            const std::optional<int> t = Vecino(*v, v->TransitorioActual,
+                                                adelante ? TransitorioSiguiente : TransitorioAnterior, adelante,
+                                                EsTransitorioEn);
             if (!t) return ActualizaBotonesEventos();
+            // Stepping back also makes the transient the current event and moves the span to it.
+            if (!adelante) {
+                v->EventoActual = *t;
+                v->Inicio = Registro(*v, *t).Tiempo;
+                PonBarraRejilla(*v, *t);
+            }
             MuestraTransitorio(*v, *t);
             break;
         }
         case kHojaBitmaps:
-            if (v->BitmapActual + 1 < static_cast<int>(v->Bitmaps.size())) ++v->BitmapActual;
+            if (adelante && v->BitmapActual + 1 < static_cast<int>(v->Bitmaps.size())) ++v->BitmapActual;
+            if (!adelante && v->BitmapActual > 0) --v->BitmapActual;
             break;
         case kHojaPerfiles: {
-            const std::optional<int> p = Vecino(*v, v->PerfilActual, PerfilRMSSiguiente, true, EsPerfilEn);
+            const std::optional<int> p =
+                Vecino(*v, v->PerfilActual, adelante ? PerfilRMSSiguiente : PerfilRMSAnterior, adelante, EsPerfilEn);
             if (!p) return ActualizaBotonesEventos();
             v->PerfilActual = *p;
             RedibujaPerfiles(*v);
             break;
         }
         default: {
-            const std::optional<int> e = Vecino(*v, v->EventoActual, EventoSiguiente, true, EsEventoEn);
+            const std::optional<int> e =
+                Vecino(*v, v->EventoActual, adelante ? EventoSiguiente : EventoAnterior, adelante, EsEventoEn);
             if (!e) return ActualizaBotonesEventos();
             v->EventoActual = *e;
             v->Inicio = Registro(*v, *e).Tiempo;

@@ -23,7 +23,7 @@
 
 #include "Dialogs.h"
 #include "KvdFile.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -94,27 +94,8 @@ int IndiceEn(const TVen1& v, double t, char clase) {
     return -1;
 }
 
-class CommandsTest : public test::UiTest {
+class CommandsTest : public test::MainWindowTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
-    }
-    TVen1* Abre(const QString& fichero) {
-        dialogs.QueueFile(fichero);
-        vp->FileOpenClick();
-        QApplication::processEvents();
-        return vp->VentanaDatosActiva();
-    }
     TVen1* AbreBytes(const char* nombre, const std::string& bytes) {
         const QString ruta = dir.filePath(nombre);
         std::ofstream(ruta.toStdString(), std::ios::binary) << bytes;
@@ -135,8 +116,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
 };
 
 TEST_F(CommandsTest, EventButtonsStepThroughTheEvents) {

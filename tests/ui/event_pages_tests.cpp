@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "Dialogs.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -24,30 +24,18 @@ namespace {
 
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 
-class EventPagesTest : public test::UiTest {
+class EventPagesTest : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        dialogs.QueueFile(kSample);
-        vp->FileOpenClick();
-        v = vp->VentanaDatosActiva();
+        MainWindowTest::SetUp();
+        v = Abre(kSample);
         ASSERT_NE(v, nullptr);
-    }
-    void TearDown() override {
-        if (v != nullptr) v->Modificado = false;
-        vp.reset();
-        UiTest::TearDown();
     }
     void Muestra(int pagina) {
         v->HojaPestanyas->setCurrentIndex(pagina);
         QApplication::processEvents();
     }
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
     TVen1* v = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include <QTabWidget>
 
 #include "Dialogs.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -22,32 +22,18 @@ namespace {
 
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 
-class MeasurePagesTest : public test::UiTest {
+class MeasurePagesTest : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        dialogs.QueueFile(kSample);
-        vp->FileOpenClick();
-        v = vp->VentanaDatosActiva();
+        MainWindowTest::SetUp();
+        v = Abre(kSample);
         ASSERT_NE(v, nullptr);
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
     }
     void Muestra(int hoja) {
         v->HojaPestanyas->setCurrentIndex(hoja);
         QApplication::processEvents();
     }
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
     TVen1* v = nullptr;
 };
 

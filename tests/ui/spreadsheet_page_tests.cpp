@@ -20,7 +20,7 @@
 #include "Dialogs.h"
 #include "FilasRejilla.h"
 #include "KvdFile.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -30,24 +30,12 @@ namespace {
 
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 
-class SpreadsheetPageTest : public test::UiTest {
+class SpreadsheetPageTest : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        dialogs.QueueFile(kSample);
-        vp->FileOpenClick();
-        v = vp->VentanaDatosActiva();
+        MainWindowTest::SetUp();
+        v = Abre(kSample);
         ASSERT_NE(v, nullptr);
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
     }
     QString Celda(int fila, int columna) const { return v->Rejilla->item(fila, columna)->text(); }
     void Rueda(int delta) {
@@ -60,8 +48,6 @@ protected:
         QApplication::sendEvent(v->Rejilla, &e);
     }
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
     TVen1* v = nullptr;
 };
 

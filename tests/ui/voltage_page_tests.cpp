@@ -16,7 +16,7 @@
 #include <QToolBar>
 
 #include "Dialogs.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -28,29 +28,9 @@ namespace {
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 constexpr int kMaxBarraGraficoPrueba = 500000;
 
-class VoltagePageTest : public test::UiTest {
+class VoltagePageTest : public test::MainWindowTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
-    }
-    TVen1* OpenFile(const QString& fichero) {
-        dialogs.QueueFile(fichero);
-        vp->FileOpenClick();
-        return vp->VentanaDatosActiva();
-    }
-
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
+    TVen1* OpenFile(const QString& fichero) { return Abre(fichero); }
 };
 
 TEST_F(VoltagePageTest, SampleRecordingDrawsItsTrendsMarksAndBands) {
