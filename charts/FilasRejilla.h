@@ -23,7 +23,7 @@ inline constexpr int kGruposRejilla = 5;
 using FilaRejilla = std::array<std::string, kColumnasRejilla>;
 
 // The captions the rows are labelled with: the main window's string table, and the Power page's
-// Power Factor box for the power factor rows.
+// Power Factor and DPF boxes for the power factor rows.
 struct TextosFilas {
     std::string Tension = "Voltage", Corriente = "Current";
     std::string TensionHalf = "Half Cycle Voltage", CorrienteHalf = "Half Cycle Current";
@@ -34,8 +34,9 @@ struct TextosFilas {
     std::string PActiva = "Active Power", PReactiva = "Reactive Power", SPower = "Apparent Power";
     std::string DPotencia = "Distortion Power";
     std::string EActiva = "Active Energy", EReactiva = "Reactive Energy", EAparente = "Apparent Energy";
-    std::string FactorPotencia = "Power Factor";
+    std::string FactorPotencia = "Power Factor", DFactorPotencia = "DPF", CosPhi = "Cos Phi";
     std::string Signaling = "M Signaling";
+    std::string Mains1V = "1V3s", Mains2V = "2V3s", Mains1 = "1%", Mains2 = "2%";
     std::string KFactorA = "K-Factor A", KFactorW = "K-Factor W";
     std::string PowHarmPhase = "Power Harm Phase Angle";
     std::string Pst = "Pst", Plt = "Plt", Pst1min = "Pst1min", PF5 = "PF5";

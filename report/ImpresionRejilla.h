@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "FilasRejilla.h"
+#include "FilasImpresas.h"
 #include "LienzoImpresion.h"
 #include "Records.h"
 
@@ -20,7 +20,7 @@ struct RejillaImpresa {
     std::array<QString, charts::kColumnasRejilla> cabeceras;  // the grid's heading row
     bool duracion = false;                                   // the Duration box
     std::array<bool, charts::kGruposRejilla> grupos{};       // the five column-group boxes
-    charts::ContextoFilas contexto;
+    ContextoImpreso contexto;
 };
 
 // Column width and font size of the rows for `k` ticked groups and the Duration box.
@@ -30,14 +30,6 @@ struct ColumnasRejilla {
     bool operator==(const ColumnasRejilla&) const = default;
 };
 ColumnasRejilla ColumnasDe(int W, int k, bool duracion);
-
-// The printed duration of an event: hours, minutes and seconds from one hour up (the time-of-day
-// part of the span), else minutes, seconds and milliseconds.
-QString DuracionImpresa(TDateTime duracion);
-
-// The time stamp of a printed row: "dd/mm/yyyy h:nn:ss" with the locale's separators, a blank,
-// the milliseconds and "ms".
-QString TiempoImpreso(TDateTime t, const FormatSettings& formatos);
 
 // Prints the rows on the open job; `cabecera` draws the page header at the top of every page.
 // Nothing is drawn when no record of the list lies in the span.

@@ -95,7 +95,11 @@ RejillaImpresa InformeVentana::DatosRejilla() const {
     r.duracion = marcada(ventana_.CheckDuration);
     r.grupos = {marcada(ventana_.CheckPhase1), marcada(ventana_.CheckPhase2), marcada(ventana_.CheckPhase3),
                 marcada(ventana_.CheckNeutral), marcada(ventana_.CheckTotal)};
-    r.contexto = ventana_.ContextoRejilla();
+    const ContextoFilas filas = ventana_.ContextoRejilla();
+    r.contexto.tipo = ventana_.Configuracion.Tipo;
+    r.contexto.vista = static_cast<const VistaRegistro&>(ventana_);
+    r.contexto.formatos = filas.formatos;
+    r.contexto.textos = filas.textos;
     return r;
 }
 

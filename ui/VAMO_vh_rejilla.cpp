@@ -31,7 +31,7 @@ constexpr int kUltimaColumna = kColumnasRejilla - 1;
 std::string S(const QLabel* label) { return label != nullptr ? label->text().toStdString() : std::string(); }
 
 // The captions of the rows, as the string table holds them now.
-TextosFilas TextosFilasDe(const TVP& vp, const QString& factorPotencia) {
+TextosFilas TextosFilasDe(const TVP& vp, const QString& factorPotencia, const QString& dFactorPotencia) {
     TextosFilas t;
     const std::pair<std::string TextosFilas::*, const QLabel*> pares[] = {
         {&TextosFilas::Tension, vp.CadenaTension},
@@ -76,9 +76,15 @@ TextosFilas TextosFilasDe(const TVP& vp, const QString& factorPotencia) {
         {&TextosFilas::Interruption, vp.CadenaInterruption},
         {&TextosFilas::NoMeasurements, vp.CadenaNoMeasurements},
         {&TextosFilas::Transient, vp.CadenaTransient},
+        {&TextosFilas::CosPhi, vp.CadenaCosPhi},
+        {&TextosFilas::Mains1V, vp.Cadena1V3s},
+        {&TextosFilas::Mains2V, vp.Cadena2V3s},
+        {&TextosFilas::Mains1, vp.CadenaMains1},
+        {&TextosFilas::Mains2, vp.CadenaMains2},
     };
     for (const auto& [campo, label] : pares) t.*campo = S(label);
     if (!factorPotencia.isEmpty()) t.FactorPotencia = factorPotencia.toStdString();
+    if (!dFactorPotencia.isEmpty()) t.DFactorPotencia = dFactorPotencia.toStdString();
     return t;
 }
 
@@ -166,9 +172,12 @@ ContextoFilas TVen1::ContextoRejilla() const {
     ContextoFilas base;
     if (vp_ != nullptr) {
         base.formatos = vp_->Formatos;
-        // The Power page's own Power Factor box names the power factor rows.
-        const auto* factor = findChild<QAbstractButton*>(QStringLiteral("CheckFactorPotencia"));
-        base.textos = TextosFilasDe(*vp_, factor != nullptr ? factor->text() : QString());
+        // The Power page's own Power Factor and DPF boxes name the power factor rows.
+        const auto caption = [this](const char* nombre) {
+            const auto* caja = findChild<QAbstractButton*>(QString::fromLatin1(nombre));
+            return caja != nullptr ? caja->text() : QString();
+        };
+        base.textos = TextosFilasDe(*vp_, caption("CheckFactorPotencia"), caption("CheckDFactorPotencia"));
     }
     return ContextoFilasDe(*this, Configuracion, std::move(base));
 }

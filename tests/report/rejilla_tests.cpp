@@ -56,6 +56,9 @@ struct Impreso {
         rejilla.fin = T(59);
         rejilla.duracion = duracion;
         rejilla.grupos = grupos;
+        // The frequency is shown on the Voltage and Amps page; channel 0 holds events.
+        rejilla.contexto.vista.Paneles[kPanelTension].Visible[0] = true;
+        rejilla.contexto.vista.EventosCanales[0] = true;
         for (int c = 0; c < charts::kColumnasRejilla; ++c) {
             rejilla.cabeceras[static_cast<std::size_t>(c)] = QStringLiteral(" H%1 ").arg(c);
         }
@@ -189,19 +192,4 @@ TEST(ImpresionRejilla, NothingOrOnlyThePageFrameWhereNoRowIsPrinted) {
         EXPECT_EQ(p.lienzo.Textos().count("HEADER"), 1);
         EXPECT_EQ(p.TextosEn(H / 8 + 96).size(), 0u);
     }
-}
-
-TEST(ImpresionRejilla, DurationAndTimeTexts) {
-    const struct {
-        double segundos;
-        const char* texto;
-    } duraciones[] = {
-        {3723.5, "1h. 2m. 3s. "}, {2.25, "0m. 2s. 250ms."}, {25 * 3600.0, "1h. 0m. 0s. "}, {0, "0m. 0s. 0ms."}};
-    for (const auto& d : duraciones) {
-        EXPECT_EQ(DuracionImpresa(d.segundos / 86400.0), QString::fromUtf8(d.texto)) << d.segundos << " s";
-    }
-    FormatSettings formatos;
-    formatos.dateTime.dateSeparator = '-';
-    EXPECT_EQ(TiempoImpreso(T(9, 250), formatos), "05-03-2024 14:07:09 250ms");
-    EXPECT_EQ(TiempoImpreso(T(9), FormatSettings{}), "05/03/2024 14:07:09 0ms");
 }
