@@ -130,9 +130,10 @@ void TVP::CreaMenus() {
     FilePrintSetup = Item(File1, "FilePrintSetup", "Prin&t Setup");
     FilePrintReport = Item(File1, "FilePrintReport", "Print &Report");
     FilePrint = Item(File1, "FilePrint", "&Print");
+    FilePrintPreview = Item(File1, "FilePrintPreview", "Print Pre&view");
     File1->addSeparator();
     FileExit = Item(File1, "FileExit", "E&xit");
-    for (QAction* a : {FileSaveAs, FileExport, FileClose, FileCloseAll, FilePrintReport, FilePrint}) {
+    for (QAction* a : {FileSaveAs, FileExport, FileClose, FileCloseAll, FilePrintReport, FilePrint, FilePrintPreview}) {
         a->setEnabled(false);
     }
     connect(FileClose, &QAction::triggered, this, &TVP::FileCloseClick);
@@ -487,7 +488,7 @@ void TVP::HabilitaComandos(bool on) {
         w->setEnabled(on);
     }
     for (QAction* a : {FileSaveAs, FileExport, FileClose, FileCloseAll, FilePrintReport, FilePrint,
-                       EditCopy, CopySummary, EditPreferences, View1->menuAction(),
+                       FilePrintPreview, EditCopy, CopySummary, EditPreferences, View1->menuAction(),
                        ViewPages->menuAction(), ViewChannels->menuAction()}) {
         a->setEnabled(on);
     }
@@ -808,6 +809,7 @@ void TVP::ConectaComandosDocumento() {
     connect(FilePrintSetup, &QAction::triggered, this, &TVP::FilePrintSetupClick);
     connect(FilePrintReport, &QAction::triggered, this, &TVP::imprime_informe);
     connect(FilePrint, &QAction::triggered, this, &TVP::FilePrintClick);
+    connect(FilePrintPreview, &QAction::triggered, this, &TVP::FilePrintPreviewClick);
     connect(BotonImprimir, &QToolButton::clicked, this, &TVP::FilePrintClick);
     connect(FileExport, &QAction::triggered, this, &TVP::FileExportClick);
     connect(BotonExportar, &QToolButton::clicked, this, &TVP::BotonExportarClick);

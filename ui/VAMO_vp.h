@@ -26,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QToolBar;
 class QToolButton;
 class TVen1;
@@ -135,6 +136,7 @@ public:
     void FilePrintSetupClick();
     void imprime_informe();
     void FilePrintClick();
+    void FilePrintPreviewClick();
     void BotonExportarClick();
     void FileExportClick();
     // The text and waveform export (VAMO_vp_exportar.cpp): the one export dialog, the boxes the
@@ -193,7 +195,7 @@ public:
     QMenu* File1 = nullptr;
     QAction *FileDown = nullptr, *FileOpen = nullptr, *FileSaveAs = nullptr, *FileExport = nullptr,
             *FileClose = nullptr, *FileCloseAll = nullptr, *FilePrintSetup = nullptr,
-            *FilePrintReport = nullptr, *FilePrint = nullptr, *FileExit = nullptr;
+            *FilePrintReport = nullptr, *FilePrint = nullptr, *FilePrintPreview = nullptr, *FileExit = nullptr;
     QMenu* Edit1 = nullptr;
     QAction *EditCut = nullptr, *EditCopy = nullptr, *EditPaste = nullptr,
             *EditPreferences = nullptr;
@@ -272,6 +274,10 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    // The data window whose active page the Print command would print now; null for none.
+    TVen1* VentanaImprimible();
+    // Title, orientation and formats of a print of that window's active page.
+    void PreparaImpresora(QPrinter& impresora, const TVen1& ventana);
     // Helpers of the navigation, zoom, view and edit commands.
     void ConectaComandosEventos();
     void ConectaComandosVista();

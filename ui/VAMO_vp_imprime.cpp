@@ -1,6 +1,7 @@
-// The main window's printing commands: Print Setup, Print Report and Print (the active page of
-// the active data window on one page, by the report dialog's page printers).
+// The main window's printing commands: Print Setup, Print Report, Print (the active page of the
+// active data window, by the report dialog's page printers) and its preview.
 
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "Impresora.h"
@@ -44,6 +45,18 @@ void ImprimePantalla(Lienzo& c, const TVen1& ventana) {
 // The pages the Print command prints.
 bool PaginaImprimible(int pagina) { return pagina >= 0 && pagina < kNumHojas; }
 
+// The active page of the active data window on the open job.
+void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
+    c.FijaFuente("Arial");
+    const int pagina = ventana.PaginaActiva();
+    if (pagina == kHojaBitmaps) {
+        ImprimePantalla(c, ventana);
+    } else {
+        InformeVentana fuente(ventana);
+        informe.ImprimePagina(c, fuente, pagina);
+    }
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -57,28 +70,55 @@ void TVP::imprime_informe() {
     informe->Muestra(fuente);
 }
 
-void TVP::FilePrintClick() {
+// The page the Print command would print now, with the report dialog that prints it; null when
+// there is none.
+TVen1* TVP::VentanaImprimible() {
     TVen1* ventana = VentanaDatosActiva();
-    auto* informe = findChild<TDlgInforme*>();
-    if (ventana == nullptr || informe == nullptr) return;
+    if (ventana == nullptr || findChild<TDlgInforme*>() == nullptr || Imprimiendo()) return nullptr;
     const int pagina = ventana->PaginaActiva();
-    if (!PaginaImprimible(pagina)) return;
-    if (pagina == kHojaSumario && ventana->SinRegistros()) return;
-    if (Imprimiendo() || !DialogoImprimir(this)) return;
-    QPrinter& impresora = Impresora();
-    RestauraOrientacion orientacion(impresora);
+    if (!PaginaImprimible(pagina)) return nullptr;
+    if (pagina == kHojaSumario && ventana->SinRegistros()) return nullptr;
+    return ventana;
+}
+
+void TVP::PreparaImpresora(QPrinter& impresora, const TVen1& ventana) {
     // The title stays on the printer for later jobs, the report's too.
     impresora.setDocName("Power Quality Monitor report");
-    impresora.setPageOrientation(pagina == kHojaSumario ? QPageLayout::Portrait : QPageLayout::Landscape);
-    informe->Formatos = Formatos;
+    impresora.setPageOrientation(ventana.PaginaActiva() == kHojaSumario ? QPageLayout::Portrait
+                                                                        : QPageLayout::Landscape);
+    findChild<TDlgInforme*>()->Formatos = Formatos;
+}
+
+void TVP::FilePrintClick() {
+    TVen1* ventana = VentanaImprimible();
+    if (ventana == nullptr || !DialogoImprimir(this)) return;
+    QPrinter& impresora = Impresora();
+    RestauraOrientacion orientacion(impresora);
+    PreparaImpresora(impresora, *ventana);
     TrabajoImpresion trabajo(impresora);
     if (!trabajo.Abierto()) return;
-    trabajo.Canvas().FijaFuente("Arial");
-    if (pagina == kHojaBitmaps) {
-        ImprimePantalla(trabajo.Canvas(), *ventana);
-    } else {
-        InformeVentana fuente(*ventana);
-        informe->ImprimePagina(trabajo.Canvas(), fuente, pagina);
-    }
+    ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
     trabajo.Termina();
+}
+
+void TVP::FilePrintPreviewClick() {
+    TVen1* ventana = VentanaImprimible();
+    if (ventana == nullptr) return;
+    QPrinter& impresora = Impresora();
+    RestauraOrientacion orientacion(impresora);
+    PreparaImpresora(impresora, *ventana);
+    // A failed preview must not remove the file of an earlier job.
+    const QString fichero = impresora.outputFileName();
+    impresora.setOutputFileName({});
+    QPrintPreviewDialog dialogo(&impresora, this);
+    dialogo.setWindowTitle(QStringLiteral("Print Preview"));
+    dialogo.resize(width() * 3 / 4, height() * 3 / 4);
+    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
+        TrabajoImpresion trabajo(*p);
+        if (!trabajo.Abierto()) return;
+        ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
+        trabajo.Termina();
+    });
+    dialogo.exec();
+    impresora.setOutputFileName(fichero);
 }

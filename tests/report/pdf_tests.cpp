@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "Dialogs.h"
 #include "Impresora.h"
@@ -104,6 +107,25 @@ TEST_F(PdfTest, PrintCommandPrintsTheActivePageOnOnePage) {
         EXPECT_TRUE(texto.contains("sample-week.kvd")) << c.texto;
         QFile::remove(pdf);
     }
+}
+
+TEST_F(PdfTest, PreviewShowsThePagePrintWouldPrintAndKeepsAnEarlierFile) {
+    ASSERT_NE(ventana, nullptr);
+    ventana->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    vp->FilePrintClick();
+    ASSERT_TRUE(QFile::exists(pdf));
+    int paginas = -1;
+    QTimer::singleShot(0, [&paginas] {
+        auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        if (auto* vista = dialogo->findChild<QPrintPreviewWidget*>()) paginas = vista->pageCount();
+        dialogo->reject();
+    });
+    vp->FilePrintPreviewClick();
+    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(informe::Impresora().outputFileName(), pdf) << "the printer keeps its output file";
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
