@@ -56,16 +56,19 @@ void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QCo
 }
 
 // The mark of a point stands above it (clear of its pointer, `lift` pixels high); a mark that would
-// leave the picture at its top stands below the point instead, and never outside the picture.
+// leave `bounds` at its top stands below the point instead. With `inside`, a mark that would leave
+// the bounds at a side moves inwards, so it is never cut.
 void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF point, double lift,
-              double pictureHeight, const QColor& frame) {
+              const QRectF& bounds, bool inside, const QColor& frame) {
     const QFont font = LogicalFont(marks.font);
     const QFontMetricsF fm(font);
     const QStringList lines = TextLines(text, false);
     const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
     double top = point.y() - lift - marks.arrowLength - h;
-    if (top < 0) top = std::min(point.y() + lift + marks.arrowLength, pictureHeight - h);
-    const QRectF box(point.x() - w / 2, std::max(top, 0.0), w, h);
+    if (top < bounds.top()) top = std::min(point.y() + lift + marks.arrowLength, bounds.bottom() - h);
+    double left = point.x() - w / 2;
+    if (inside) left = std::max(std::min(left, bounds.right() - w), bounds.left());
+    const QRectF box(left, std::max(top, bounds.top()), w, h);
     p.setPen(QPen(frame, 1));
     p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
     p.drawRect(box);
@@ -480,6 +483,11 @@ void ChartPainter::paintShape(const ChartSeries& s) {
 void ChartPainter::paintMarks(bool clipped) {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     p_.save();
+    // Clipped marks stand between the plot's frame lines: the frame of a mark, one pixel wide,
+    // runs through the centres of the pixels next to them.
+    const QRectF& plot = L_.plot;
+    const QRectF bounds = clipped ? QRectF(plot.left() + 1.5, 0, plot.width() - 2, L_.size.height())
+                                  : QRectF(QPointF(0, 0), L_.size);
     if (clipped) p_.setClipRect(markerClip(), Qt::IntersectClip);
     // Back rows first, so that the marks of the front rows stand over them.
     for (const ChartSeries* sp : drawingOrder()) {
@@ -495,7 +503,7 @@ void ChartPainter::paintMarks(bool clipped) {
             if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
             const QString text = MarkText(s, i, chart_.look().decimalSeparator);
             if (text.isEmpty()) continue;
-            DrawMark(p_, s.marks(), text, point + laneShift(s), lift, L_.size.height(), frame);
+            DrawMark(p_, s.marks(), text, point + laneShift(s), lift, bounds, clipped, frame);
         }
     }
     p_.restore();

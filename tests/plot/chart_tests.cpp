@@ -545,6 +545,34 @@ TEST_F(ChartTest, MarkersOnTheEdgesOfFixedLimitsAreDrawnWhole) {
     }
 }
 
+TEST_F(ChartTest, MarksOfPointsOnTheSidesOfThePlotMoveInwardsWhole) {
+    chart.editLook().marginTop = 25;
+    chart.bottomAxis().setMinMax(0, 10);
+    chart.leftAxis().setMinMax(0, 10);
+    MarksLook marks;
+    marks.visible = true;
+    for (double x : {0.0, 10.0}) {
+        SCOPED_TRACE(x);
+        chart.clearSeries();
+        auto* s = chart.addSeries(SeriesKind::Point);
+        s->setColor(Qt::red);
+        s->setPointerVisible(false);
+        s->setMarks(marks);
+        s->add(x, 5);
+        chart.recalcLayout();
+        const QImage image = chart.toImage();
+        const QRect plot = chart.plotRect();
+        const int y = static_cast<int>(std::lround(chart.valueToPixel(AxisSide::Left, 5)));
+        // Both vertical edges of the mark's frame: columns of the rows above the point that are
+        // red over most of the mark's height.
+        int edges = 0;
+        for (int column = plot.left() - 2; column <= plot.right() + 2; ++column) {
+            edges += RedPixels(image, column, column + 1, y - 30, y) >= 8 ? 1 : 0;
+        }
+        EXPECT_EQ(edges, 2);
+    }
+}
+
 TEST_F(ChartTest, AutomaticAxisIsPaddedSoThatMarkersFit) {
     auto* s = chart.addSeries(SeriesKind::Point);
     s->setColor(Qt::red);
