@@ -434,6 +434,9 @@ void TVen1::AplicaCajasSeries(int pagina) {
             break;
         case kHojaEnergia:
             pon(maximo, true, true);
+            // The page hides the series bar; an M640 or handheld analyser's energy is drawn as its
+            // average, so that series is shown too, or an earlier page could leave it blank.
+            if (Configuracion.Tipo == 'F' || Configuracion.Tipo == '4') pon(medio, true, true);
             [[fallthrough]];
         case kHojaFrecuencia:
         case kHojaPotencia:

@@ -103,6 +103,19 @@ TEST_F(MeasurePagesTest, PowerTotalIsNotDrawnWithCosPhiAlone) {
     EXPECT_EQ(v->Panel(kPanelPotencia).Graficos[0]->rightAxis().style().title, "L1 (Cos Phi)");
 }
 
+TEST_F(MeasurePagesTest, EnergyOfAnM640ShowsItsAverageAfterAPageThatUncheckedIt) {
+    // The sample is an M640's: the Event Profiles page unchecks Average, which is the series its
+    // energy is drawn as, and the Energy page hides the series boxes.
+    Muestra(kHojaPerfiles);
+    ASSERT_FALSE(vp->Average->isChecked());
+    Muestra(kHojaEnergia);
+    EXPECT_TRUE(vp->Average->isChecked());
+    int activos = 0;
+    const plot::Chart& g = *v->Panel(kPanelEnergia).Graficos[0];
+    for (int i = 0; i < g.seriesCount(); ++i) activos += g.series(i)->isActive() ? g.series(i)->count() : 0;
+    EXPECT_GT(activos, 0);
+}
+
 TEST_F(MeasurePagesTest, EnergyEditsFollowThePeriodAndKeepTheirScales) {
     Muestra(kHojaEnergia);
     // The sample's integration period is 10 minutes.
