@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -171,6 +172,17 @@ void TVen1::CreaPaginas() {
         control->installEventFilter(this);
     }
     Summary->MemoNotas->viewport()->installEventFilter(this);
+    // The three fields share the main window's Cut, Copy and Paste popup menu.
+    for (QWidget* control : std::initializer_list<QWidget*>{Summary->LugarMedida, Summary->Cliente, Summary->MemoNotas}) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this, [this, control](const QPoint& p) {
+            if (vp_ == nullptr) return;
+            vp_->EditActivo = EditDe(control);
+            // A text box reports the point on its viewport.
+            QWidget* origen = control == Summary->MemoNotas ? Summary->MemoNotas->viewport() : control;
+            vp_->PopupMenuSummary->popup(origen->mapToGlobal(p));
+        });
+    }
 }
 
 void TVen1::CreaPaginaTension() {

@@ -269,6 +269,9 @@ public:
     void CambioPaginaPestanyas() override;
     void MarcaVerCursores(bool on) override;
 
+    // Shows or hides the Power page's Total chart and lays the page out again.
+    void MuestraTotalPotencia(bool visible);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -288,7 +291,6 @@ private:
     void DibujaMainsSignalings();
     void DibujaPaginaVRT();
     void DibujaPaginaDips();
-    void MuestraTotalPotencia(bool visible);
     // Harmonics, Power Harmonics, Screens, Transients, Waveform and Event Profiles pages.
     void CreaPaginasArmonicos();
     void CreaPaginasEventos();

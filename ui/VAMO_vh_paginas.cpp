@@ -462,6 +462,8 @@ void TVen1::AplicaCajasSeries(int pagina) {
 void TVen1::DibujaAlEntrar(int pagina) {
     if (pagina == kHojaEnergia && CheckEAparente != nullptr) {
         CheckEAparente->setEnabled(NumEAparente != 0);
+        // Setting the box stands for the user's click on it: the charts follow.
+        if (CheckEAparente->isChecked() != (NumEAparente != 0)) obsoleta_[kHojaEnergia] = true;
         CheckEAparente->setChecked(NumEAparente != 0);
     }
     // The spreadsheet and the statistics are drawn on every entry (a report may have rewritten

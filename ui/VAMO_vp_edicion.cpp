@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -70,8 +71,9 @@ void TVP::EditCopyClick() {
         case kHojaRejilla:
         case kHojaVRT: return;
         case kHojaBitmaps:
-            if (auto* pantalla = v->findChild<QWidget*>(QStringLiteral("BitmapPantalla"))) {
-                QApplication::clipboard()->setImage(pantalla->grab().toImage());
+            // The screen picture itself, not the page around it.
+            if (v->BitmapPantalla != nullptr && !v->BitmapPantalla->pixmap().isNull()) {
+                QApplication::clipboard()->setImage(v->BitmapPantalla->pixmap().toImage());
             }
             return;
         default: break;

@@ -186,6 +186,8 @@ void TVP::AplicaTotalPotencia(TVen1& v, int n) {
         CheckCanal[3]->setEnabled(false);
         ViewChannel[3]->setChecked(false);
         ViewChannel[3]->setEnabled(false);
+        // Unchecking the box stands for the user's click: the Total chart goes.
+        v.MuestraTotalPotencia(false);
         return;
     }
     if (n == 3 && !v.Panel(kPanelPotencia).Visible[3]) {

@@ -9,10 +9,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -379,6 +381,12 @@ TEST_F(CommandsTest, EditMenuFollowsTheSummaryFieldAndTheClipboard) {
     portapapeles->setText("pegado");
     vp->EditPasteClick();
     EXPECT_EQ(v->Summary->Cliente->text(), "pegado");
+    // A right click on a field brings up the program's Cut, Copy and Paste menu for that field.
+    vp->EditActivo = 0;
+    emit v->Summary->MemoNotas->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(vp->PopupMenuSummary->isVisible());
+    EXPECT_EQ(vp->EditActivo, 3);
+    vp->PopupMenuSummary->hide();
 }
 
 TEST_F(CommandsTest, CopyPutsThePagesPictureOnTheClipboard) {
@@ -399,6 +407,9 @@ TEST_F(CommandsTest, CopyPutsThePagesPictureOnTheClipboard) {
         EXPECT_EQ(datos->hasText(), !c.imagen) << c.pagina;
         if (c.pagina == kHojaTension) {
             EXPECT_TRUE(datos->hasFormat("image/svg+xml"));
+        }
+        if (c.pagina == kHojaBitmaps) {
+            EXPECT_EQ(portapapeles->image().size(), v->BitmapPantalla->pixmap().size()) << "the picture, not the page";
         }
     }
 }

@@ -97,6 +97,13 @@ TEST_F(MeasurePagesTest, PowerTotalIsNotDrawnWithCosPhiAlone) {
     v->CheckPActivaClick();
     EXPECT_FALSE(vp->CheckCanal[3]->isEnabled());
     EXPECT_FALSE(vp->CheckCanal[3]->isChecked());
+    // Back on the page the box is enabled again; ticking it cannot show a Total chart.
+    Muestra(kHojaTension);
+    Muestra(kHojaPotencia);
+    ASSERT_TRUE(vp->CheckCanal[3]->isEnabled());
+    vp->CheckCanal[3]->click();
+    EXPECT_FALSE(vp->CheckCanal[3]->isChecked());
+    EXPECT_FALSE(v->Panel(kPanelPotencia).Visible[3]) << "no Total chart while its box is unchecked";
     v->CheckPActiva->setChecked(true);
     v->CheckPActivaClick();
     EXPECT_TRUE(vp->CheckCanal[3]->isEnabled());
@@ -114,6 +121,19 @@ TEST_F(MeasurePagesTest, EnergyOfAnM640ShowsItsAverageAfterAPageThatUncheckedIt)
     const plot::Chart& g = *v->Panel(kPanelEnergia).Graficos[0];
     for (int i = 0; i < g.seriesCount(); ++i) activos += g.series(i)->isActive() ? g.series(i)->count() : 0;
     EXPECT_GT(activos, 0);
+}
+
+TEST_F(MeasurePagesTest, EnergyPageTicksApparentEnergyAgainAndDrawsIt) {
+    Muestra(kHojaEnergia);
+    const plot::Chart& g = *v->Panel(kPanelEnergia).Graficos[0];
+    const int series = g.seriesCount();
+    v->CheckEAparente->click();
+    ASSERT_FALSE(v->CheckEAparente->isChecked());
+    ASSERT_LT(g.seriesCount(), series);
+    Muestra(kHojaPotencia);
+    Muestra(kHojaEnergia);
+    EXPECT_TRUE(v->CheckEAparente->isChecked());
+    EXPECT_EQ(g.seriesCount(), series) << "the apparent energy is drawn again";
 }
 
 TEST_F(MeasurePagesTest, EnergyEditsFollowThePeriodAndKeepTheirScales) {
