@@ -236,6 +236,13 @@ ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configurati
     return resultado;
 }
 
+std::optional<bool> HayRegistrosContados(const ContadoresRegistros& c, char clase) {
+    if (clase == 'm') return c.NumMedidaDCV + c.NumMedidaDCA > 0;
+    if (const ReglaCanales* r = BuscaRegla(clase)) return c.*r->v > 0 || (r->a != nullptr && c.*r->a > 0);
+    if (const ReglaRegistro* r = BuscaPorRegistro(clase)) return c.*r->contador > 0;
+    return std::nullopt;
+}
+
 bool HayTensionCorriente(const ContadoresRegistros& c) {
     return c.NumMedidaV || c.NumMedidaA || c.NumMedidaHalfCycleV || c.NumMedidaHalfCycleA || c.NumMedidaPeakV ||
            c.NumMedidaPeakA || c.NumMedidaCrestFactorV || c.NumMedidaCrestFactorA || c.NumMedidaFundV ||

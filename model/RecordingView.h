@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configurati
 
 // Which sheets show the recording: the Summary always, the others by the counters.
 std::array<bool, kNumHojas> HojasVisibles(const ContadoresRegistros& c, std::size_t numRegistros);
+
+// Whether the counters hold records of kind `clase` (for the measured-value kinds, records with a
+// channel present); nullopt for a kind the presentation does not count.
+std::optional<bool> HayRegistrosContados(const ContadoresRegistros& c, char clase);
 
 // True when any Voltage and Amps counter (RMS, half-cycle, peak, crest factor, fundamental) is set.
 bool HayTensionCorriente(const ContadoresRegistros& c);

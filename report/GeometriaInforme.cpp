@@ -128,7 +128,7 @@ std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const Spa
             k = j;
         }
         // When no later record can open a group (those left up to E are pictures or lie at E
-        // itself), this is the last group: it takes them and its title closes at its last record.
+        // itself), this is the last group and it takes them.
         int siguiente = k + 1;
         while (siguiente < n) {
             const BaseEvent& s = *registros[static_cast<std::size_t>(siguiente)];
@@ -137,14 +137,14 @@ std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const Spa
         }
         const bool ultimo = siguiente >= n || registros[static_cast<std::size_t>(siguiente)]->Tiempo > E;
         if (ultimo) k = siguiente - 1;
-        const bool hastaElFin = ultimo || GE >= E;
         GrupoInforme g;
         g.primero = i;
         g.ultimo = k;
         g.desde = r.Tiempo;
         g.hasta = registros[static_cast<std::size_t>(k)]->Tiempo;
         g.tituloDesde = GS;
-        g.tituloHasta = hastaElFin ? g.hasta : GE;
+        // The title closes at the group end, or at the last record when the group reaches E.
+        g.tituloHasta = GE >= E ? g.hasta : GE;
         grupos.push_back(g);
         GS = g.tituloHasta;
         S = GE;

@@ -56,9 +56,12 @@ std::bitset<256> ClasesPresentes(const ListaRegistros& registros) {
     return clases;
 }
 
-bool Alguna(const std::bitset<256>& clases, std::string_view kinds) {
+// Whether the recording holds records of any of `kinds`: by the counters of the presentation
+// (records with a channel present), or by the list for a kind it does not count.
+bool Alguna(const ContadoresRegistros& contadores, const std::bitset<256>& clases, std::string_view kinds) {
     for (const char k : kinds) {
-        if (clases.test(static_cast<unsigned char>(k))) return true;
+        const std::optional<bool> contado = HayRegistrosContados(contadores, k);
+        if (contado ? *contado : clases.test(static_cast<unsigned char>(k))) return true;
     }
     return false;
 }
@@ -185,21 +188,21 @@ int TDlgInforme::Muestra(VentanaInforme& ventana) {
     return resultado;
 }
 
-void TDlgInforme::MarcaFamilias(const ContadoresRegistros&, const ListaRegistros& registros) {
+void TDlgInforme::MarcaFamilias(const ContadoresRegistros& c, const ListaRegistros& registros) {
     const std::bitset<256> k = ClasesPresentes(registros);
-    Ofrece(CBVoltsAmps, Alguna(k, "MGQmdJ"));
-    Ofrece(CBStatistics, Alguna(k, "MGQmd"));
-    Ofrece(CBTransit, Alguna(k, "T"));
-    Ofrece(CBArmonicos, Alguna(k, "AH4b"));
-    Ofrece(CBFreqUnb, Alguna(k, "FUx"));
-    Ofrece(CBFlicker, Alguna(k, "KLk5"));
-    Ofrece(CBPotencia, Alguna(k, "WVC123"));
-    Ofrece(CBEnergia, Alguna(k, "wv8"));
-    Ofrece(CBMainsSign, Alguna(k, "OoNn"));
-    Ofrece(CBUnbalance, Alguna(k, "YZXyz9"));
-    Ofrece(CBWaveform, Alguna(k, "7"));
-    Ofrece(CBArmPotencia, Alguna(k, "ahc"));
-    const bool eventos = Alguna(k, "IPD");
+    Ofrece(CBVoltsAmps, Alguna(c, k, "MGQmdJ"));
+    Ofrece(CBStatistics, Alguna(c, k, "MGQmd"));
+    Ofrece(CBTransit, Alguna(c, k, "T"));
+    Ofrece(CBArmonicos, Alguna(c, k, "AH4b"));
+    Ofrece(CBFreqUnb, Alguna(c, k, "FUx"));
+    Ofrece(CBFlicker, Alguna(c, k, "KLk5"));
+    Ofrece(CBPotencia, Alguna(c, k, "WVC123"));
+    Ofrece(CBEnergia, Alguna(c, k, "wv8"));
+    Ofrece(CBMainsSign, Alguna(c, k, "OoNn"));
+    Ofrece(CBUnbalance, Alguna(c, k, "YZXyz9"));
+    Ofrece(CBWaveform, Alguna(c, k, "7"));
+    Ofrece(CBArmPotencia, Alguna(c, k, "ahc"));
+    const bool eventos = Alguna(c, k, "IPD");
     Ofrece(CBEventProf, eventos);
     Ofrece(CBDipsSwells, eventos);
 
@@ -215,8 +218,8 @@ void TDlgInforme::MarcaFamilias(const ContadoresRegistros&, const ListaRegistros
         if (fase) combo->addItem(CadenaPrincipal("CadenaPhaseAngle", "Phase angle"));
         combo->setCurrentIndex(0);
     };
-    llena(ComboArmonicos, CBArmonicos->isChecked(), Alguna(k, "AH4"), Alguna(k, "b"));
-    llena(ComboArmPotencia, CBArmPotencia->isChecked(), Alguna(k, "ah"), Alguna(k, "c"));
+    llena(ComboArmonicos, CBArmonicos->isChecked(), Alguna(c, k, "AH4"), Alguna(c, k, "b"));
+    llena(ComboArmPotencia, CBArmPotencia->isChecked(), Alguna(c, k, "ah"), Alguna(c, k, "c"));
 }
 
 void TDlgInforme::FormShow(VentanaInforme& ventana) {

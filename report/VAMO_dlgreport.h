@@ -136,7 +136,7 @@ private:
                            lumetra::plot::Chart& scratch, TDateTime desde, TDateTime hasta, int n);
     // The RMS profiles of a group, one chart per channel; returns the cells used on the page.
     int ImprimePerfiles(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, lumetra::plot::Chart& scratch,
-                        const lumetra::informe::GrupoInforme& g, int n, FlagsCanal& leyendas);
+                        const lumetra::informe::GrupoInforme& g, int n);
     void ImprimeGraficoEnRectangulo(lumetra::informe::Lienzo& c, lumetra::plot::Chart* grafico,
                                     const lumetra::informe::Rectangulo& r);
 

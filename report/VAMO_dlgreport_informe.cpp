@@ -381,8 +381,7 @@ int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Ch
     return n;
 }
 
-int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g, int n,
-                                 FlagsCanal& leyendas) {
+int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g, int n) {
     const GraficosPanel* panel = v.Panel(kPanelPerfiles);
     const ListaRegistros& registros = v.Registros();
     const QString prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
@@ -396,9 +395,8 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
             n = CompruebaSaltoPagina(c, n, v.Titulo());
             FormatoGrafico(scratch);
             PreparaEjes(scratch, panel != nullptr ? panel->Graficos[ch] : nullptr);
-            // The legend goes to the first printed chart of a channel shown on the page.
-            const bool leyenda = panel != nullptr && panel->Visible[ch] && !leyendas[ch];
-            if (leyenda) leyendas[ch] = true;
+            // Each profile's chart of a channel shown on the page carries the legend.
+            const bool leyenda = panel != nullptr && panel->Visible[ch];
             charts::DibujaPerfilRMS(v.ContextoGraficos(), scratch, ch, m, leyenda, panel);
             scratch.editLook().titleLines = QStringList{prefijo + scratch.look().titleLines.join(' ')};
             ColocaGrafico(c, scratch, RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto()), mh);
@@ -434,7 +432,6 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                             ? DuracionIntervalo[static_cast<std::size_t>(cuantos)]
                             : 0.0;
     const std::vector<GrupoInforme> grupos = CortaGrupos(registros, span, L);
-    FlagsCanal leyendasPerfil{};
     for (const GrupoInforme& g : grupos) {
         const QString T = TextoIntervalo(g.tituloDesde, g.tituloHasta);
         for (const Familia& f : kFamilias) {
@@ -470,7 +467,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
             }
         }
         if (CBTransit->isChecked()) n = ImprimeTransitoriosGrupo(c, v, *scratch, g, n);
-        if (CBEventProf->isChecked()) n = ImprimePerfiles(c, v, *scratch, g, n, leyendasPerfil);
+        if (CBEventProf->isChecked()) n = ImprimePerfiles(c, v, *scratch, g, n);
     }
 
     // The waveform chart prints as the page shows it.

@@ -87,9 +87,10 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     c.Texto(Trunc(0.5 * W - 0.5 * c.AnchoTexto(titulo)), Trunc(0.06 * H), titulo);
 
     if (CBLogotipo->isChecked() && !LogotipoImpreso) {
-        // Set before the logo is drawn: a logo that fails is not tried again on the next header.
-        LogotipoImpreso = true;
+        // A logo that cannot be read ends the job with the flag still clear, so the next job tries
+        // the logo the user chooses then.
         ImprimeLogotipo(c, Trunc(0.02 * W), Trunc(0.02 * H), 3 * (h5 + h10));
+        LogotipoImpreso = true;
     }
     c.FijaGrosorLapiz(D / 500);
     c.Marco(Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.98 * W), Trunc(0.98 * H));

@@ -134,6 +134,10 @@ TEST(GeometriaInforme, GroupsOfTheSpan) {
          hueco,
          {A(0, 10), A(0, 16), A(0, 11)},
          {{0, 1, A(0, 10), A(0, 10, 30), A(0, 10), A(0, 11)}, {2, 4, A(0, 15, 10), A(0, 16), A(0, 15), A(0, 16)}}},
+        {"a gap before the chosen end: the last group's title closes at its group end",
+         hueco,
+         {A(0, 10), A(0, 12), A(0, 11)},
+         {{0, 1, A(0, 10), A(0, 10, 30), A(0, 10), A(0, 11)}}},
         {"an empty span has no group", media, {A(0, 14), A(0, 13), A(0, 15)}, {}},
     };
     for (const auto& c : casos) {

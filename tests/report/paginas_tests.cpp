@@ -142,6 +142,23 @@ TEST_F(PaginasTest, HarmonicsFamiliesDrawTheViewTheirListNames) {
     EXPECT_EQ(dlg->VistaDeLista(nullptr), charts::VistaArmonicos::Fase);
 }
 
+TEST_F(PaginasTest, FamiliesFollowTheCountsOfRecordsWithAChannel) {
+    VentanaFalsa v;
+    // A spectrum that lost its only channel counts for nothing.
+    auto espectro = std::make_unique<BaseEvent>();
+    espectro->Clase = 'A';
+    espectro->Tiempo = A(1, 10);
+    v.registros.push_back(std::move(espectro));
+    v.vista.NumMedidaV = 1;
+    v.vista.NumDip = 2;
+    dlg->FormShow(v);
+    EXPECT_TRUE(dlg->CBVoltsAmps->isChecked());
+    EXPECT_TRUE(dlg->CBDipsSwells->isChecked());
+    EXPECT_FALSE(dlg->CBArmonicos->isChecked());
+    EXPECT_FALSE(dlg->CBArmonicos->isEnabled());
+    EXPECT_FALSE(dlg->ComboArmonicos->isEnabled());
+}
+
 TEST_F(PaginasTest, HeaderBoxesTextsTitleAndFrame) {
     // h10 = 100, h5 = 50; a short name gets boxes as wide as the sample name (23 characters).
     const int y = dlg->ImprimeCabecera(lienzo, "Title", "/data/recordings/sample.kvd");
@@ -229,6 +246,12 @@ TEST_F(PaginasTest, LogoWithAnotherEndingWarnsOnceAndAnUnreadableOneStopsTheJob)
     dlg->LogotipoImpreso = false;
     dlg->FicheroLogotipo = roto.fileName();
     EXPECT_THROW(dlg->ImprimeCabecera(lienzo, {}, "f.kvd"), std::runtime_error);
+    // The next job takes the readable logo the user chose after the error.
+    const QString bueno = dir.filePath("bueno.bmp");
+    QImage(30, 10, QImage::Format_RGB32).save(bueno, "BMP");
+    dlg->FicheroLogotipo = bueno;
+    dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+    EXPECT_EQ(lienzo.De(Operacion::Imagen).size(), 1u);
 }
 
 TEST_F(PaginasTest, ChartPagePrintsItsShownChartsInEqualCells) {
