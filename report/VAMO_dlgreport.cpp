@@ -126,16 +126,17 @@ void TDlgInforme::CreaControles() {
     ForzarLimites = Caja(GroupBox3, "ForzarLimites", "Force Exact Day/Hour Limit", 8, 44, 200);
 
     CBVoltsAmps = Caja(GroupBox4, "CBVoltsAmps", "Voltage and Amps", 8, 20);
-    CBArmonicos = Caja(GroupBox4, "CBArmonicos", "Harmonics", 8, 44);
-    ComboArmonicos = Lista(GroupBox4, "ComboArmonicos", 120, 44, 110);
+    // The two view lists stand clear of the longest caption beside them.
+    CBArmonicos = Caja(GroupBox4, "CBArmonicos", "Harmonics", 8, 44, 140);
+    ComboArmonicos = Lista(GroupBox4, "ComboArmonicos", 150, 44, 110);
     CBFreqUnb = Caja(GroupBox4, "CBFreqUnb", "Frequency/Unbalance%", 8, 68);
     CBUnbalance = Caja(GroupBox4, "CBUnbalance", "Unbalance V/A", 8, 92);
     CBPotencia = Caja(GroupBox4, "CBPotencia", "Power", 8, 116);
     CBFlicker = Caja(GroupBox4, "CBFlicker", "Flicker", 8, 140);
     CBEnergia = Caja(GroupBox4, "CBEnergia", "Energy", 8, 164);
     CBMainsSign = Caja(GroupBox4, "CBMainsSign", "Mains Signaling", 8, 188);
-    CBArmPotencia = Caja(GroupBox4, "CBArmPotencia", "Power Harmonics", 8, 212);
-    ComboArmPotencia = Lista(GroupBox4, "ComboArmPotencia", 120, 212, 110);
+    CBArmPotencia = Caja(GroupBox4, "CBArmPotencia", "Power Harmonics", 8, 212, 140);
+    ComboArmPotencia = Lista(GroupBox4, "ComboArmPotencia", 150, 212, 110);
     CBDipsSwells = Caja(GroupBox4, "CBDipsSwells", "Dips and Swells", 300, 20);
     CBStatistics = Caja(GroupBox4, "CBStatistics", "Statistics", 300, 44);
     CBTransit = Caja(GroupBox4, "CBTransit", "Transients", 300, 68);
