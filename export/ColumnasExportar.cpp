@@ -157,7 +157,7 @@ void EscribeCabeceraMinMedMax(std::string& out, const Exportacion& e, const std:
 
 void EscribeCabeceraCanales(std::string& out, const Exportacion& e, const std::string& titulo, const FlagsCanal& canales) {
     for (int c = 0; c < kNumCanales; ++c)
-        if (canales[static_cast<std::size_t>(c)]) AnadeTitulo(out, titulo, NombreFase(e, c, true), "");
+        if (canales[static_cast<std::size_t>(c)]) AnadeTitulo(out, titulo, NombreFase(e, c), "");
 }
 
 void EscribeCabeceraFrecuencia(std::string& out, const Exportacion& e, const std::string& titulo) {

@@ -47,10 +47,12 @@ std::array<EstadoCajaExportar, kNumCajasExportar> CajasExportar(const Contadores
     std::array<EstadoCajaExportar, kNumCajasExportar> cajas{};
     bool hayCantidades = false;
     for (int i = 0; i < kCajaEventos; ++i) {
-        bool datos = c.*kContadorCaja[i] > 0;
-        if (i == kCajaArmonicosA && (tipo == '1' || tipo == 't')) datos = false;
+        const bool hay = c.*kContadorCaja[i] > 0;
+        // The amps harmonics box stays off for these instruments, but its records still count
+        // as quantities for the Events box.
+        const bool datos = hay && !(i == kCajaArmonicosA && (tipo == '1' || tipo == 't'));
         cajas[static_cast<std::size_t>(i)] = {datos, datos};
-        hayCantidades = hayCantidades || datos;
+        hayCantidades = hayCantidades || hay;
     }
     const bool eventos = c.NumDip > 0 || c.NumInterrupcion > 0 || c.NumPico > 0 || c.NumTransitorio > 0 ||
                          c.NumPerfilRMS > 0;

@@ -281,7 +281,10 @@ void TVen1::PresentaRejilla() {
 
 void TVen1::BarraRejillaScroll(int ScrollPos) {
     const auto total = Registros.size();
-    if (ScrollPos == BarraRejilla->value() || total < static_cast<std::size_t>(FilasVisiblesRejilla())) return;
+    // An empty recording scrolls nowhere, also when the grid shows no whole row.
+    if (ScrollPos == BarraRejilla->value() || total == 0 || total < static_cast<std::size_t>(FilasVisiblesRejilla())) {
+        return;
+    }
     if (ScrollPos >= 0 && static_cast<std::size_t>(ScrollPos) < total) Inicio = Registros[static_cast<std::size_t>(ScrollPos)]->Tiempo;
     Fin = Inicio + Intervalo;
     if (const TDateTime ultimo = Registros.back()->Tiempo; Fin > ultimo) {

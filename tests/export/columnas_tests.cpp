@@ -60,6 +60,7 @@ TEST(CabeceraExportarTest, TitlesByFamilyWiringAndNaming) {
         {"RQM620 names channel 1 N", {35}, 0, 'E', '1',
          {"THD V L1 Min", "THD V L1 Avg", "THD V L1 Max", "THD V N Min", "THD V N Avg", "THD V N Max",
           "THD V L3 Min", "THD V L3 Avg", "THD V L3 Max", "THD V N Min", "THD V N Avg", "THD V N Max"}},
+        {"RQM620 single titles keep the phase names", {28}, 0, 'E', '1', {"Pst  L1", "Pst  L2", "Pst  L3", "Pst  N"}},
         {"DC boxes title their one triple", {3, 9}, 1, 'E', 'F',
          {"Voltage DC L12 Min", "Voltage DC L12 Avg", "Voltage DC L12 Max", "Current DC L12 Min",
           "Current DC L12 Avg", "Current DC L12 Max"}},

@@ -41,6 +41,12 @@ TEST(ExportBoxesTest, EventsAloneStartChecked) {
     cajas = CajasExportar(c, 'F');
     EXPECT_TRUE(cajas[kCajaEventos].marcada);
     EXPECT_FALSE(CajasExportar(ContadoresRegistros{}, 'F')[kCajaEventos].habilitada);
+
+    // Amps harmonics are not offered for an RQM620, but they still keep Events unchecked.
+    c.NumEspectroA = 2;
+    cajas = CajasExportar(c, '1');
+    EXPECT_FALSE(cajas[39].habilitada);
+    EXPECT_FALSE(cajas[kCajaEventos].marcada);
 }
 
 TEST(ExportBoxesTest, QuantitiesAndEventsExcludeEachOther) {

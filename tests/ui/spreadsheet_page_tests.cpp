@@ -128,6 +128,15 @@ TEST_F(SpreadsheetPageTest, StatisticsShowTheHistogramAndLabels) {
 }
 
 // A recording of power records alone: its grid scrolls through every record.
+TEST_F(SpreadsheetPageTest, AnEmptyRecordingDoesNotScrollEvenWithoutAWholeRow) {
+    TVen1 vacia(vp.get());
+    vacia.Rejilla->resize(200, 10);
+    ASSERT_EQ(vacia.FilasVisiblesRejilla(), 0);
+    const TDateTime inicio = vacia.Inicio;
+    vacia.BarraRejillaScroll(1);
+    EXPECT_EQ(vacia.Inicio, inicio);
+}
+
 TEST_F(SpreadsheetPageTest, PowerRecordsAloneScrollThroughEveryRecord) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
