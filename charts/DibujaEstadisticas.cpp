@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "Estadisticas.h"
+#include "Translation.h"
 
 namespace lumetra::charts {
 
@@ -41,8 +42,8 @@ TextosEstadisticas Textos(const ResultadoEstadisticas& r, const ControlesEstadis
     t.minimo = c.CadenaMin + QStringLiteral(" = ") + Q(FormatoNumero("#.## ", r.min, c.formatos));
     t.media = QStringLiteral("\u03bc = ") + Q(TextoGeneral(r.media, 6, 2, sep));
     t.desviacion = QStringLiteral("\u03c3 = ") + Q(TextoGeneral(r.desviacion, 6, 2, sep));
-    t.percentil5 = QStringLiteral(" 5% percentile = ") + Q(TextoGeneral(r.p5, 4, 1, sep)) + QLatin1Char(' ') + unidad;
-    t.percentil95 = QStringLiteral("95% percentile = ") + Q(TextoGeneral(r.p95, 4, 1, sep)) + QLatin1Char(' ') + unidad;
+    t.percentil5 = Traduce(" 5% percentile = ") + Q(TextoGeneral(r.p5, 4, 1, sep)) + QLatin1Char(' ') + unidad;
+    t.percentil95 = Traduce("95% percentile = ") + Q(TextoGeneral(r.p95, 4, 1, sep)) + QLatin1Char(' ') + unidad;
     // Without a nominal value (a transformer ratio of 0) the bands stay blank.
     if (r.banda85) t.banda85 = QStringLiteral("% [85% - 110%] = ") + Q(TextoGeneral(*r.banda85, 4, 2, sep));
     if (r.banda90) t.banda90 = QStringLiteral("% [90% - 110%] = ") + Q(TextoGeneral(*r.banda90, 4, 2, sep));

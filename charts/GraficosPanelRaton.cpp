@@ -180,14 +180,13 @@ void GraficosPanel::RepintaGraficos(GraficosPanel& panel) {
     panel.Enlace->MarcaVerCursores(true);
 }
 
-void GraficosPanel::GraficoClickAxis(Chart* grafico, AxisSide eje, Qt::MouseButton boton, int x, int y) {
+void GraficosPanel::GraficoClickAxis(Chart* grafico, AxisSide eje, Qt::MouseButton boton, int, int) {
     // The right button opens the chart's popup menu instead.
     if (boton != Qt::LeftButton || eje == AxisSide::Bottom) return;
     if (grafico->axis(eje).style().title == QStringLiteral(" ")) return;
     TDialogoGraficos* dialogo = TDialogoGraficos::Actual();
     if (dialogo == nullptr) return;
     dialogo->Prepara(this, grafico, eje, true);
-    dialogo->move(grafico->mapToGlobal(QPoint(x, y)));
     dialogo->exec();
 }
 

@@ -125,6 +125,10 @@ void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje,
     QString titulo = a != nullptr ? a->style().title : QString();
     if (titulo.trimmed().isEmpty()) titulo = EjeSeleccionado == AxisSide::Left ? "Left Axis" : "Right Axis";
     LabelChannel->setText(titulo);
+    // Every showing stands centred on the owner form.
+    if (const QWidget* owner = parentWidget(); owner != nullptr) {
+        move(owner->window()->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 void TDialogoGraficos::EscalaAutomaticaClick() {

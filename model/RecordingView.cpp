@@ -281,12 +281,12 @@ NombresCanales NombresBotonesCanal(const Configuration& cfg) {
     return delta ? NombresCanales::EuroDelta : NombresCanales::SinCambio;
 }
 
-EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo) {
+EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo, const std::string& separadorDecimal) {
     EdicionesEnergia e;
     const auto partes = DecodeDateTime(periodo);
     if (!partes) return e;
     e.minutos = partes->time.minute;
-    e.segundos = partes->time.millisecond == 0 ? std::to_string(partes->time.second) : "0.5";
+    e.segundos = partes->time.millisecond == 0 ? std::to_string(partes->time.second) : "0" + separadorDecimal + "5";
     return e;
 }
 

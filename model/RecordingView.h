@@ -141,12 +141,13 @@ enum class NombresCanales { SinCambio, US, USDelta, EuroDelta };
 NombresCanales NombresBotonesCanal(const Configuration& cfg);
 
 // The Energy page's aggregation edits for an integration period: the minutes (hours dropped),
-// and the seconds as a whole number, or "0.5" when the period has milliseconds.
+// and the seconds as a whole number, or 0.5 with the decimal separator when the period has
+// milliseconds.
 struct EdicionesEnergia {
     int minutos = 0;
     std::string segundos;
 };
-EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo);
+EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo, const std::string& separadorDecimal = ".");
 
 // The Power page's factor boxes (power factor, displacement factor, cos phi) that are unchecked
 // and disabled because the recording holds power records but none of that factor.

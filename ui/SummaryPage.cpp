@@ -229,6 +229,7 @@ HojaSumario::HojaSumario(QWidget* parent) : QWidget(parent) {
     derecha->addWidget(GBFileSummary);
 
     GBSetupM620 = Grupo(this, "GBSetupM620", "Zavik RQM620 Settings");
+    GBSetupM620->hide();  // shown for RQM620 recordings only
     RejillaM620 = Rejilla(GBSetupM620, "RejillaM620", 3, 4);
     RejillaM620->setColumnWidth(0, 64);
     RejillaM620->setColumnWidth(1, 64);

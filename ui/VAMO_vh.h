@@ -146,6 +146,8 @@ public:
     void CheckEAparenteClick();
     void CheckAcumClick();
     void MinAgregarEExit();
+    // The Energy page's aggregation edits from the recording's integration period.
+    void PonEdicionesEnergia();
     void SecAgregarEExit();
     void SpeedButton1Click();
     void CheckMains1Click();

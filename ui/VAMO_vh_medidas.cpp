@@ -206,9 +206,7 @@ void TVen1::PresentaPaginasMedidas() {
         factores[i]->setEnabled(false);
     }
     if (HojaVisible(kHojaEnergia)) {
-        const EdicionesEnergia e = EdicionesAgregacionEnergia(Configuracion.PeriodoIntegracion);
-        MinAgregarE->setText(QString::number(e.minutos));
-        SecAgregarE->setText(QString::fromStdString(e.segundos));
+        PonEdicionesEnergia();
     }
 }
 
@@ -263,21 +261,28 @@ void RedibujaPanel(GraficosPanel& panel, int graficos, const std::function<void(
 
 }  // namespace
 
-// The boxes the drawing checked by default show their charts here, once, without drawing a chart
-// a second time from within its own drawing.
+// Only the shown charts are drawn, so a page whose boxes the user all unticked stays empty. The
+// boxes the drawing checked by default show their charts here, once, without drawing a chart a
+// second time from within its own drawing.
 void TVen1::DibujaFrecuencias() {
     GraficosPanel& panel = Panel(kPanelFrecuencia);
     const VentanaGraficos v = ContextoGraficos();
     ControlesFrecuencia controles = ControlesPaginaFrecuencia();
-    for (int cual = 0; cual < 2; ++cual) {
+    const auto dibuja = [&](int cual) {
         if (panel.ConDatos[cual] && panel.Graficos[cual] != nullptr)
             DibujaFrecuencia(v, controles, panel, *panel.Graficos[cual], cual, Inicio, Fin);
+    };
+    bool dibujado[2] = {};
+    for (int cual = 0; cual < 2; ++cual) {
+        dibujado[cual] = panel.Visible[cual];
+        if (dibujado[cual]) dibuja(cual);
     }
     const bool visibles[2] = {FrecuenciaConDatos(*this, controles), SecuenciasConDatos(*this, controles)};
     bool cambio = false;
     for (int cual = 0; cual < 2; ++cual) {
         if (!panel.ConDatos[cual] || panel.Visible[cual] == visibles[cual]) continue;
         panel.Visible[cual] = visibles[cual];
+        if (visibles[cual] && !dibujado[cual]) dibuja(cual);
         cambio = true;
     }
     if (cambio) panel.AjustaTamano(HojaFrecuencia->width(), HojaFrecuencia->height(), 22);
@@ -449,13 +454,18 @@ void TVen1::CheckAcumClick() {
     DibujaEnergias();
 }
 
+void TVen1::PonEdicionesEnergia() {
+    const EdicionesEnergia e = EdicionesAgregacionEnergia(Configuracion.PeriodoIntegracion,
+                                                          vp_ != nullptr ? vp_->Formatos.decimalSeparator : ".");
+    MinAgregarE->setText(QString::number(e.minutos));
+    SecAgregarE->setText(QString::fromStdString(e.segundos));
+}
+
 void TVen1::MinAgregarEExit() {
     const int m = std::min(EnteroDe(MinAgregarE), 59);
     const int s = std::min(EnteroDe(SecAgregarE), 59);
     if ((m * 60.0 + s) / kSegundosDia < Configuracion.PeriodoIntegracion) {
-        const EdicionesEnergia e = EdicionesAgregacionEnergia(Configuracion.PeriodoIntegracion);
-        MinAgregarE->setText(QString::number(e.minutos));
-        SecAgregarE->setText(QString::fromStdString(e.segundos));
+        PonEdicionesEnergia();
         return;
     }
     MinAgregarE->setText(QString::number(m));
@@ -469,9 +479,7 @@ void TVen1::SecAgregarEExit() {
     }
     const int m = EnteroDe(MinAgregarE);
     if ((m * 60.0 + s) / kSegundosDia < Configuracion.PeriodoIntegracion) {
-        const EdicionesEnergia e = EdicionesAgregacionEnergia(Configuracion.PeriodoIntegracion);
-        MinAgregarE->setText(QString::number(e.minutos));
-        SecAgregarE->setText(QString::fromStdString(e.segundos));
+        PonEdicionesEnergia();
         return;
     }
     SecAgregarE->setText(QString::number(s));

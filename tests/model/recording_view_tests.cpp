@@ -234,6 +234,7 @@ TEST(RecordingViewTest, EnergyEditsAndPowerFactorBoxes) {
     const EdicionesEnergia medio = EdicionesAgregacionEnergia(0.5 / 86400);
     EXPECT_EQ(medio.minutos, 0);
     EXPECT_EQ(medio.segundos, "0.5");
+    EXPECT_EQ(EdicionesAgregacionEnergia(0.5 / 86400, ",").segundos, "0,5") << "the user's decimal separator";
     EXPECT_EQ(EdicionesAgregacionEnergia(1.0 / 24).minutos, 0);  // the hours are dropped
 
     ContadoresRegistros c;

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include "Dialogs.h"
 #include "MainWindowTest.h"
@@ -86,6 +87,19 @@ TEST_F(MeasurePagesTest, FrequencyChartsHoldEachSeriesOnce) {
     v->CheckUnbVpos->setChecked(true);
     v->CheckDeseqAVClick();
     EXPECT_TRUE(v->Panel(kPanelFrecuencia).Visible[1]);
+}
+
+TEST_F(MeasurePagesTest, FrequencyPageWithEveryBoxUntickedStaysEmptyOnRedraw) {
+    Muestra(kHojaFrecuencia);
+    for (QCheckBox* c : v->findChildren<QCheckBox*>()) {
+        if (c->parentWidget() == v->ToolBar6 && c->isChecked()) c->click();
+    }
+    ASSERT_FALSE(v->Panel(kPanelFrecuencia).Visible[0]);
+    ASSERT_FALSE(v->Panel(kPanelFrecuencia).Visible[1]);
+    v->RedibujaPaginaActiva();
+    EXPECT_FALSE(v->Panel(kPanelFrecuencia).Visible[0]);
+    EXPECT_FALSE(v->Panel(kPanelFrecuencia).Visible[1]);
+    EXPECT_FALSE(v->CheckFrecuencia->isChecked()) << "no box is ticked again behind the user's back";
 }
 
 TEST_F(MeasurePagesTest, PowerTotalIsNotDrawnWithCosPhiAlone) {
