@@ -90,8 +90,9 @@ void Decimal(std::string_view linea, std::string_view clave, std::size_t columna
 
 bool EsLineaCanal(std::string_view linea) { return Contiene(linea, 1, "Canal="); }
 
+// The word stands at bytes 41-54; a number that runs up to byte 40 leaves no blank before it.
 bool RegistraInterrupciones(std::string_view linea) {
-    return BuscaClave(linea, "Interrupciones") != std::string_view::npos;
+    return Contiene(linea, 41, "Interrupciones") || BuscaClave(linea, "Interrupciones") != std::string_view::npos;
 }
 
 // " On " stands at bytes 55-58 of a channel line; the same text elsewhere does not switch it on.

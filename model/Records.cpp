@@ -367,8 +367,9 @@ void Desequilibrio::EscribeFichero(ByteWriter& out) const {
 
 void Desequilibrio::LeeFichero(ByteReader& in) {
     BaseEvent::LeeFichero(in);
-    const int n = LeeNumeroCanales(in);
-    // Channel 0 is read whatever the count says; further channels are consumed and dropped.
+    // Channel 0 is read whatever the count says; further channels, however many, are consumed and
+    // dropped (each takes at least a byte, so the data's end bounds the walk).
+    const std::int32_t n = in.count("channel count", std::numeric_limits<std::int32_t>::max());
     Presente[0] = in.u8() != 0;
     if (Presente[0]) {
         Minimo = in.f32();

@@ -141,6 +141,7 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
         LineaAntigua(0, 999, 999, 9, true, true),  // no channel 0: skipped
         LineaAntigua(9, 999, 999, 9, true, true),  // no channel 9: skipped
         LineaAntigua(5, 0, 0, 0, false, false) + " On ",  // " On " beyond bytes 55-58: off
+        LineaAntigua(6, 100, 200, 1234, true, false),     // a threshold up to byte 40, the word right after
         "\0 some other line"s,
     };
     auto leido = Lee(ArchivoV2(Serializa(VRT()), 1, cadenas));
@@ -148,7 +149,7 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
     const auto& cfg = leido.cfg;
     EXPECT_EQ(cfg.Tipo, 'H');
     EXPECT_EQ(cfg.Notas, std::vector<std::string>{"a note"});
-    EXPECT_EQ(cfg.Dip, (std::array<std::int32_t, 8>{0, 150, 0, 151, 0, 0, 0, 0}));
+    EXPECT_EQ(cfg.Dip, (std::array<std::int32_t, 8>{0, 150, 0, 151, 0, 100, 0, 0}));
     EXPECT_EQ(cfg.Pico[1], 260);
     EXPECT_EQ(cfg.Umbral[3], 6);
     EXPECT_TRUE(cfg.Interrupciones[1]);
@@ -156,6 +157,8 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
     EXPECT_TRUE(cfg.CanalOn[1]);
     EXPECT_FALSE(cfg.CanalOn[3]);
     EXPECT_FALSE(cfg.CanalOn[4]);
+    EXPECT_EQ(cfg.Umbral[5], 1234);
+    EXPECT_TRUE(cfg.Interrupciones[5]);
     EXPECT_EQ(leido.registros.size(), 1u);
 }
 

@@ -220,14 +220,14 @@ TEST(KvdFile, ProfileWithAverageOnlyWritesOneSeriesPerChannel) {
     EXPECT_FALSE(vuelta.HayMax);
 }
 
-TEST(KvdFile, UnbalanceWithThreeChannelsKeepsChannelZeroAndConsumesTheRest) {
+TEST(KvdFile, UnbalanceWithMoreChannelsKeepsChannelZeroAndConsumesTheRest) {
     lumetra::ByteWriter r;
     r.u8('U');
     r.f64(100);
-    r.i32(3);
+    r.i32(12);                               // more than the eight of the other families
     r.u8(1); r.f32(1); r.f32(3); r.f32(2);   // channel 0
     r.u8(1); r.f32(9); r.f32(9); r.f32(9);   // channel 1, dropped
-    r.u8(0);                                 // channel 2, absent
+    for (int c = 2; c < 12; ++c) r.u8(0);    // absent
     r.bytes(Serializa(Rellena('S').registro.operator*()));
     auto leido = Lee(ArchivoV2(r.buffer(), 2));
     ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
@@ -337,8 +337,8 @@ TEST(KvdFile, MalformedFilesAreDamagedNeverReadOutOfBounds) {
          ReadStatus::Damaged, 1},
         {"negative channel count", ArchivoV2(Registro([](auto& o) { o.u8('K'); o.f64(1); o.i32(-1); }), 1),
          ReadStatus::Damaged, 0},
-        {"unbalance channel count 9",
-         ArchivoV2(Registro([](auto& o) { o.u8('U'); o.f64(1); o.i32(9); o.u8(0); for (int i = 0; i < 8; ++i) o.u8(0); }), 1),
+        {"unbalance channel count past the data",
+         ArchivoV2(Registro([](auto& o) { o.u8('U'); o.f64(1); o.i32(INT32_MAX); o.u8(0); o.u8(0); }), 1),
          ReadStatus::Damaged, 0},
         {"dip channel 200", ArchivoV2(bueno + Registro([](auto& o) { o.u8('D'); o.f64(1); o.f64(0); o.f32(1); o.u8(200); }), 2),
          ReadStatus::Damaged, 1},
