@@ -177,6 +177,7 @@ public:
     const QStringList* NombresPuertos() const override { return PuertosSerie.get(); }
     void ActualizaBotonSettingsM620() override;
     QString DirectorioGrabar() const override { return SaveDialog1.carpeta; }
+    lumetra::FormatSettings FormatosUsuario() const override { return Formatos; }
     void SetDirectorioGrabar(const QString& carpeta) override { SaveDialog1.carpeta = carpeta; }
     void SetModelo(const QString& texto) override { Modelo = texto; }
     void SetFirmware(const QString& texto) override { Firmware = texto; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Configuration.h"
+#include "FormatSettings.h"
 
 class QComboBox;
 class QWidget;
@@ -29,6 +30,8 @@ public:
     // "ZAVIK RQM620".
     virtual void ActualizaBotonSettingsM620() = 0;
     virtual QString DirectorioGrabar() const = 0;
+    // The user's number and date formats.
+    virtual FormatSettings FormatosUsuario() const { return {}; }
     virtual void SetDirectorioGrabar(const QString& carpeta) = 0;
 
     // The identity of the instrument last identified (model, firmware, serial number).

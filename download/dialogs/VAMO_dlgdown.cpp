@@ -102,7 +102,7 @@ TDialDescarga::TDialDescarga(MainWindowLink& vp, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     // The main window stays disabled while the dialog runs.
     setWindowModality(Qt::ApplicationModal);
-    resize(497, 103);
+    setFixedSize(497, 103);
     CreaControles();
     FormCreate();
 
@@ -187,7 +187,10 @@ void TDialDescarga::CreaControles() {
     });
     RelojCierre = new QTimer(this);
     RelojCierre->setSingleShot(true);
-    connect(RelojCierre, &QTimer::timeout, this, [this] { ComPort.Close(); });
+    connect(RelojCierre, &QTimer::timeout, this, [this] {
+        ComPort.Close();
+        if (QWidget* vp = VP.Ventana()) vp->setEnabled(true);
+    });
     RelojG6x = new QTimer(this);
     connect(RelojG6x, &QTimer::timeout, this, &TDialDescarga::SondeaG6x);
     RelojInicioG6x = new QTimer(this);
@@ -607,14 +610,11 @@ void TDialDescarga::CancelarClick() {
     close();
 }
 
-void TDialDescarga::closeEvent(QCloseEvent* event) {
+void TDialDescarga::reject() {
     // The handheld worker cannot be stopped inside the library: the dialog waits for it.
-    if (DescargandoG6x()) {
-        event->ignore();
-        return;
-    }
+    if (DescargandoG6x()) return;
     FormClose();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void TDialDescarga::FormClose() {
@@ -630,7 +630,9 @@ void TDialDescarga::FormClose() {
     ajustes.TipoInstrumento = TipoInstrumento;
     WriteProgramSettings(ajustes);
 
-    if (ComPort.IsOpen()) {
+    // The main window comes back once the port is closed, so that nothing opens it meanwhile.
+    const bool cierreDiferido = ComPort.IsOpen();
+    if (cierreDiferido) {
         ComPort.Purge();
         RelojCierre->start(EsperaCierrePuerto);
     }
@@ -644,7 +646,7 @@ void TDialDescarga::FormClose() {
     RetiraProtocolo();
     OcultaPregunta();
     OcultaAreas();
-    if (QWidget* vp = VP.Ventana()) vp->setEnabled(true);
+    if (QWidget* vp = VP.Ventana(); vp != nullptr && !cierreDiferido) vp->setEnabled(true);
 }
 
 // ---- handheld analysers -------------------------------------------------------------------

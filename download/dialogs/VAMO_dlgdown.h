@@ -94,9 +94,12 @@ public:
     QPushButton* Cancelar = nullptr;
     QTimer* RelojRespuesta = nullptr;
 
+public:
+    // Escape and the close box both end here, so the form always closes through FormClose.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreaControles();

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -85,7 +84,7 @@ TDlgSettingsM620::TDlgSettingsM620(MainWindowLink& vp, QWidget* parent) : QDialo
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     // The main window stays disabled while the dialog runs.
     setWindowModality(Qt::ApplicationModal);
-    resize(489, 285);
+    setFixedSize(489, 285);
     CreaControles();
     FormCreate();
 }
@@ -184,7 +183,10 @@ void TDlgSettingsM620::CreaControles() {
     connect(RelojPausa, &QTimer::timeout, this, [this] { Protocolo.Continua(); });
     RelojCierre = new QTimer(this);
     RelojCierre->setSingleShot(true);
-    connect(RelojCierre, &QTimer::timeout, this, [this] { ComPort.Close(); });
+    connect(RelojCierre, &QTimer::timeout, this, [this] {
+        ComPort.Close();
+        if (QWidget* vp = VP.Ventana()) vp->setEnabled(true);
+    });
 
     connect(ButtonAceptarSettings, &QPushButton::clicked, this, &TDlgSettingsM620::ButtonAceptarSettingsClick);
     connect(ButtonLeerSettings, &QPushButton::clicked, this, &TDlgSettingsM620::ButtonLeerSettingsClick);
@@ -385,8 +387,8 @@ void TDlgSettingsM620::PasoMemoria(std::int32_t usada, bool marca) {
     }
     MemoriaUsada = static_cast<std::uint32_t>(std::max(usada, 0));
     PorcentajeMemoria = std::min(static_cast<float>(MemoriaUsada) * 100.0f / static_cast<float>(kMemoriaRecorder), 100.0f);
-    LabelMemoriaUsada->setText(QString::number(static_cast<double>(PorcentajeMemoria), 'f', 2)
-                                   .remove(QRegularExpression("\\.?0+$")) + "%");
+    LabelMemoriaUsada->setText(
+        QString::fromStdString(FormatoNumero("0.##", PorcentajeMemoria, VP.FormatosUsuario())) + "%");
     Estado("Reading settings - Dip threshold");
     Protocolo.Valor = [this](std::int32_t v) { PasoDip(v); };
     Protocolo.LeeUmbralDip();
@@ -633,9 +635,9 @@ void TDlgSettingsM620::ClickBotonCancelar() {
     close();
 }
 
-void TDlgSettingsM620::closeEvent(QCloseEvent* event) {
+void TDlgSettingsM620::reject() {
     FormClose();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void TDlgSettingsM620::FormClose() {
@@ -647,11 +649,13 @@ void TDlgSettingsM620::FormClose() {
     Protocolo.Fin = nullptr;
     Protocolo.LimpiaBuffer();
     TiemposAgotados = 0;
-    if (ComPort.IsOpen()) {
+    // The main window comes back once the port is closed, so that nothing opens it meanwhile.
+    const bool cierreDiferido = ComPort.IsOpen();
+    if (cierreDiferido) {
         ComPort.Purge();
         RelojCierre->start(EsperaCierrePuerto);
     }
     if (ocupado_) QApplication::restoreOverrideCursor();
     ocupado_ = false;
-    if (QWidget* vp = VP.Ventana()) vp->setEnabled(true);
+    if (QWidget* vp = VP.Ventana(); vp != nullptr && !cierreDiferido) vp->setEnabled(true);
 }

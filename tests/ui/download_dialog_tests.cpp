@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -328,7 +329,7 @@ TEST_F(DownloadDialog, RQM620EndCommandsThatAreNeverConfirmedStillHandOverTheIma
     }
 }
 
-TEST_F(DownloadDialog, ClosingTheDialogAtTheEndQuestionStillHandsOverTheImage) {
+TEST_F(DownloadDialog, EscapeAtTheEndQuestionClosesTheFormAndStillHandsOverTheImage) {
     peers::RecorderState estado;
     estado.data = Random(1500, 4);
     peers::KorvatRecorder recorder(estado);
@@ -339,10 +340,17 @@ TEST_F(DownloadDialog, ClosingTheDialogAtTheEndQuestionStillHandsOverTheImage) {
     dlg->show();
     dlg->IdentificaEquipo();
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
-    dlg->close();
+    vp->ventana.setEnabled(false);  // as the Download command leaves it
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &escape);
+    EXPECT_FALSE(dlg->isVisible());
     ASSERT_EQ(vp->entregas.size(), 1u);
     EXPECT_EQ(vp->entregas[0].imagen, estado.data);
     EXPECT_EQ(recorder.restarts(), 0);
+    // The main window comes back once the port is closed.
+    EXPECT_TRUE(dlg->Puerto().IsOpen());
+    EXPECT_FALSE(vp->ventana.isEnabled());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen() && vp->ventana.isEnabled(); }, 2000));
 }
 
 // Every link opens with the rate, 8 data bits, no parity, one stop bit and no flow control:

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +40,9 @@ public:
     void ActualizaBotonSettingsM620() override {}
     QString DirectorioGrabar() const override { return {}; }
     void SetDirectorioGrabar(const QString&) override {}
+    FormatSettings FormatosUsuario() const override { return formatos; }
     QWidget ventana;
+    FormatSettings formatos;
     QComboBox* selector;
     QStringList nombres;
 };
@@ -159,6 +162,24 @@ TEST_F(SettingsDialog, ReadsTheRecorderAndAppliesANewIntervalAndThresholds) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen(); }, 2000));
 }
 
+TEST_F(SettingsDialog, EscapeClosesLikeTheCloseBoxAndTheMainWindowWaitsForThePort) {
+    peers::RecorderState estado;
+    peers::KorvatRecorder recorder(estado);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Abre(QString::fromStdString(linea.Path()));
+    dlg->EsperaCierrePuerto = 300;
+    vp->ventana.setEnabled(false);  // as the main window's command leaves it
+    dlg->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->Puerto().IsOpen(); }, 2000));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass goes with the form";
+    EXPECT_FALSE(vp->ventana.isEnabled()) << "the port is still held";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen() && vp->ventana.isEnabled(); }, 3000));
+}
+
 TEST_F(SettingsDialog, ChangingTheIntervalOverRecordedDataAsksForTheEraseAndReadsAgain) {
     peers::RecorderState estado;
     estado.memoryUsed = 1000;
@@ -201,9 +222,10 @@ TEST_F(SettingsDialog, UnreadableMemoryAnswerIsAskedAgainAndNeverCountsAsErased)
     PtyLine linea(&recorder);
     ASSERT_TRUE(linea.Ok());
     Abre(QString::fromStdString(linea.Path()));
+    vp->formatos.decimalSeparator = ",";
     dlg->show();
     ASSERT_TRUE(Leido());
-    EXPECT_EQ(dlg->LabelMemoriaUsada->text(), "0.25%");
+    EXPECT_EQ(dlg->LabelMemoriaUsada->text(), "0,25%") << "in the user's number format";
     const auto& cmds = recorder.commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "?v"), 2);
     dlg->BoxRecordingInterval->setCurrentIndex(dlg->BoxRecordingInterval->findText("5m"));
