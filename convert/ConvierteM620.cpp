@@ -144,6 +144,10 @@ private:
     std::array<TDateTime, kNumCanales> iniciosInterrupcion_{};
     bool marca_ = false;
     int canalActual_ = 0;
+    // Cleared when the opening record of a profile or transient is skipped, so that its samples
+    // are dropped instead of landing in the one before.
+    bool perfilAbierto_ = false;
+    bool transitorioAbierto_ = false;
     std::array<double, 12> anilloPst_{};
     std::size_t posicionPst_ = 0;
 };
@@ -232,6 +236,7 @@ void ConversorM620::FinInterrupcion(Registro r, int canal) {
 
 void ConversorM620::InicioPerfil(Registro r, int canal) {
     const auto tiempo = TiempoCompleto(r, true);
+    perfilAbierto_ = tiempo.has_value();
     if (!tiempo) {
         ++informe_.FechasInvalidas;
         return;
@@ -244,7 +249,7 @@ void ConversorM620::InicioPerfil(Registro r, int canal) {
 
 void ConversorM620::MuestrasPerfil(Registro r) {
     PerfilRMS* perfil = Ultimo<PerfilRMS>('R');
-    if (perfil == nullptr) return;
+    if (perfil == nullptr || !perfilAbierto_) return;
     const auto c = static_cast<std::size_t>(canalActual_);
     auto& serie = perfil->SerieMedia[c];
     perfil->Canal[c] = true;  // without it the profile is neither shown nor saved
@@ -259,6 +264,7 @@ void ConversorM620::MuestrasPerfil(Registro r) {
 
 void ConversorM620::InicioTransitorio(Registro r, int canal) {
     const auto tiempo = TiempoCompleto(r, true);
+    transitorioAbierto_ = tiempo.has_value();
     if (!tiempo) {
         ++informe_.FechasInvalidas;
         return;
@@ -271,7 +277,7 @@ void ConversorM620::InicioTransitorio(Registro r, int canal) {
 
 void ConversorM620::MuestrasTransitorio(Registro r) {
     Transitorio* transitorio = Ultimo<Transitorio>('T');
-    if (transitorio == nullptr) return;
+    if (transitorio == nullptr || !transitorioAbierto_) return;
     const int s1 = ((r[0] & 0xC0) << 8) + (r[1] << 6) + ((r[2] & 0xF0) >> 2);
     const int s2 = ((r[2] & 0x0F) << 12) + (r[3] << 4) + ((r[4] & 0xC0) >> 4);
     const int s3 = ((r[4] & 0x3F) << 10) + (r[5] << 2);

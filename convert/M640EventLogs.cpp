@@ -72,6 +72,10 @@ public:
             const auto evento = Lee(r, posicionPrimera);
             if (!evento) {
                 ++ctx_.informe.FechasInvalidas;
+                // Its phase drops whatever it had open: an event whose start or end is undated is
+                // lost rather than merged with the next one.
+                const auto fase = static_cast<std::int16_t>(PalabraM640(r, 3));
+                if (fase >= 1 && fase <= 3) estados_[static_cast<std::size_t>(fase - 1)].estado = Estado::Normal;
                 continue;
             }
             // Every mode runs the machine for phases 1 to 3; an event on a phase the log has no curve

@@ -224,6 +224,25 @@ TEST(M620Convert, ConvertingTheSameImageTwiceGivesTheSameRecords) {
     EXPECT_FLOAT_EQ(plt[0]->Valor[0], static_cast<float>(std::cbrt(8.0 / 12)));
 }
 
+TEST(M620Convert, SamplesOfASkippedProfileOrTransientAreDroppedNotAddedToTheOneBefore) {
+    const Time malo{2024, 0, 15, 10, 0, 0};
+    M620ImageBuilder b;
+    b.Full(12, 2, kDiez).ProfileSamples({100, 0, 0, 0, 0}).Full(12, 3, malo).ProfileSamples({200, 1, 1, 1, 1});
+    b.Full(21, 1, kDiez).TransientSamples(4, 4, 4).Full(21, 5, malo).TransientSamples(8, 8, 8);
+    const auto r = Convierte(b);
+    EXPECT_EQ(r.resultado.Informe.FechasInvalidas, 2u);
+    const auto perfiles = DeClase<PerfilRMS>(r.registros, 'R');
+    ASSERT_EQ(perfiles.size(), 1u);
+    const std::size_t muestrasPerfil = perfiles[0]->SerieMedia[2].size();
+    EXPECT_GT(muestrasPerfil, 0u);
+    EXPECT_FLOAT_EQ(perfiles[0]->SerieMedia[2].back(), perfiles[0]->SerieMedia[2].front()) << "no foreign deltas";
+    EXPECT_TRUE(perfiles[0]->SerieMedia[3].empty());
+    const auto t = DeClase<Transitorio>(r.registros, 'T');
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->Muestras[1].size(), 3u);
+    EXPECT_TRUE(t[0]->Muestras[5].empty());
+}
+
 TEST(M620Convert, TransientSamplesAreScaledAndStopAt1280) {
     M620ImageBuilder b;
     b.Full(21, 1, kDiez).TransientSamples(4, -4, 32764);

@@ -168,6 +168,31 @@ TEST(M640Events, PhasesWithoutCurvesStillMakeEventsWithoutValue) {
     EXPECT_EQ(static_cast<const Dip*>(r.registros[3].get())->Canal, 0);
 }
 
+TEST(M640Events, AnUndatedRecordEndsItsPhasesEventInsteadOfMergingItWithTheNext) {
+    M640ImageBuilder b;
+    b.LogMode(3).Setup16(6, 0).Setup16(8, 41).Setup16(12, 53).Setup16(14, 104);
+    const auto paso = [&](std::uint8_t mes, std::uint8_t segundo, std::int16_t codigo, int punto) {
+        b.Record(M640ImageBuilder::EventRecord({24, mes, 15, 10, 0, segundo}, 0, 0, codigo, 1, kP0 - punto * 16));
+    };
+    paso(3, 0, 0, 0);
+    paso(0, 5, 3, 5);  // the end of that dip carries month 0
+    paso(3, 30, 0, 30);
+    paso(3, 35, 3, 35);
+    for (int k = 0; k < 100; ++k) {
+        const std::vector<std::int16_t> minimos(3, static_cast<std::int16_t>(2000 - k));
+        const std::vector<std::int16_t> maximos(3, static_cast<std::int16_t>(3000 + k));
+        b.CurvePoint(M640ImageBuilder::CurvePointOf(3, minimos, maximos));
+    }
+    const auto r = Convierte(b.Build());
+    EXPECT_EQ(r.resultado.Informe.FechasInvalidas, 1u);
+    std::vector<const Dip*> huecos;
+    for (const auto& x : r.registros)
+        if (x->Clase == 'D') huecos.push_back(static_cast<const Dip*>(x.get()));
+    ASSERT_EQ(huecos.size(), 1u) << "the second dip alone, not one dip over both";
+    EXPECT_DOUBLE_EQ(huecos[0]->Tiempo, Diez(30));
+    EXPECT_NEAR(huecos[0]->Duracion, 5 * kSegundo, 1e-9);
+}
+
 TEST(M640Events, TheClosingRecordTakesTheTimeOfTheLastEventAppended) {
     // The long dip of phase 1 ends last, so it is the last event and gives its start time to the
     // instrument record that closes the list.
