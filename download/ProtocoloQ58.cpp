@@ -98,6 +98,7 @@ void ProtocoloQ58::RespuestaDirectorio() {
     }
     const auto c = trama->carga;
     Log("Directory response received");
+    Reintentos = 0;  // the time-outs that end the download are those in a row
     FirmwareMayor = U16(c, kDirFirmwareMayor);
     FirmwareMenor = U16(c, kDirFirmwareMenor);
     const auto* id = reinterpret_cast<const char*>(c.data() + kDirIdentificacion);
@@ -174,6 +175,7 @@ void ProtocoloQ58::RespuestaCabecera() {
     }
     const auto c = trama->carga;
     Log("Header received");
+    Reintentos = 0;
     const std::uint32_t cuenta = U32(c, kCabRegistros);
     Log("u32RecordCount=" + std::to_string(cuenta));
     if (std::uint64_t{cuenta} * kBloqueRegistroMinimo > kMemoriaMaxima) {

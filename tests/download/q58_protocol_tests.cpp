@@ -226,6 +226,16 @@ TEST(ProtocoloQ58, ThreeTimeOutsEndTheDownloadAsAFailure) {
     EXPECT_TRUE(d.rig.logged("Number of received bytes =0"));
 }
 
+TEST(ProtocoloQ58, TimeOutsThatAreNotInARowDoNotEndTheDownload) {
+    Download d;
+    Fill(d.peer, Q58Meter::kConcatenated, 1, 0);
+    for (const char* c : {"{100,dir,}\r", "{250,hdr,recC,hdr1}\r", "{250,rec,rec0}\r"}) d.peer.faultCommand(c, Silent(), 1);
+    d.run();
+    EXPECT_EQ(d.rig.timeouts, 3);
+    ASSERT_EQ(d.rig.fins, std::vector<char>{'3'});
+    EXPECT_EQ(d.p.Imagen, d.peer.expectedImage(Q58Meter::kConcatenated));
+}
+
 TEST(ProtocoloQ58, RecordCountBeyondTheMemoryEndsTheDownload) {
     Download d;
     Fill(d.peer, Q58Meter::kConcatenated, 1);
