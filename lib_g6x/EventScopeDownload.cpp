@@ -100,25 +100,25 @@ bool ReadDuration(ByteCursor& in, int first, std::uint64_t& ms, bool& ok) {
     return true;
 }
 
+// The value up to its unit or line end. The end of the data ends the value too, and the entry
+// still counts: a list may end right after its last value.
 bool ReadValue(ByteCursor& in, float& value) {
     std::string number;
-    int stop = 0;
+    int stop = 0;  // 0: eleven characters without a stop
     for (int i = 0; i < 11; ++i) {
         const int c = NextChar(in);
-        if (c < 0) return false;
-        if (c == 'V' || c == '%' || c == 'H' || c == ' ' || c == kCr) {
+        if (c < 0 || c == 'V' || c == '%' || c == 'H' || c == ' ' || c == kCr) {
             stop = c;
             break;
         }
         number.push_back(static_cast<char>(c));
     }
     if (stop == 'H') stop = NextChar(in);
-    if (stop < 0) return false;
     value = 0;
     const char* first = number.data();
     while (first != number.data() + number.size() && *first == ' ') ++first;
     std::from_chars(first, number.data() + number.size(), value);
-    if (stop != kCr && NextChar(in) < 0) return false;
+    if (stop >= 0 && stop != kCr) NextChar(in);  // the line end
     return true;
 }
 
@@ -370,7 +370,8 @@ int DownloadScopeStore(InstrumentLink& link, std::FILE* target, const char* fold
     // The channel list: read byte by byte until the second CR, within a bound and a deadline.
     constexpr std::size_t kMaxListReply = 50;
     constexpr std::uint32_t kListDeadlineMs = 2000;
-    if (!link.WriteText("GW\r")) return kError;
+    // The rest of the mode reply is read first, so that its tail is not taken for the list.
+    if (!link.WriteRequest("GW\r")) return kError;
     std::string reply;
     int crs = 0;
     LinkClock& clock = CurrentClock();

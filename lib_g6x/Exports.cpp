@@ -6,9 +6,10 @@
 #include "G6xApi.h"
 #include "InstrumentLink.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace g6x {
 
@@ -44,14 +45,25 @@ int IntoNewFile(const char* folder, const char* fileName, Download download) {
     return result;
 }
 
-// Reads the whole input file of a conversion; false when it cannot be opened.
+// Reads the whole input file of a conversion; false when it is not a regular file that can be
+// opened and read (a folder, an empty name).
 bool ReadInput(const char* folder, const char* fileName, std::vector<std::uint8_t>& bytes) {
     const auto path = JoinPath(folder, fileName);
     if (!path) return false;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::FILE* file = std::fopen(path->c_str(), "rb");
+    if (file == nullptr) return false;
+    struct stat info {};
+    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    std::uint8_t chunk[65536];
+    bytes.clear();
+    while (ok) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk) ok = std::ferror(file) == 0;
+        if (n < sizeof chunk) break;
+    }
+    std::fclose(file);
+    return ok;
 }
 
 template <class Convert>

@@ -59,6 +59,11 @@ public:
 
     bool WriteBytes(const void* bytes, std::size_t count);
     bool WriteText(std::string_view text) { return WriteBytes(text.data(), text.size()); }
+    // A request outside the command layer: the open reply is read to its end first.
+    bool WriteRequest(std::string_view text) {
+        FinishReply();
+        return WriteText(text);
+    }
     std::size_t ReadBytes(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs);
     void FlushInput();
     void WaitMs(std::uint32_t ms);

@@ -67,8 +67,8 @@ void DecodePixels(ByteCursor& in, std::vector<std::uint8_t>& pixels) {
             line[col++] = b;
         } else {
             const int c = b & 0x7F;
-            if (!in.has(1)) continue;  // the count is missing: the data end here
-            const int run = in.u8() + 2;
+            // A count missing at the end of the data reads as -1: a run of one pixel.
+            const int run = in.has(1) ? in.u8() + 2 : 1;
             for (int i = 0; i < run && col < kWidth; ++i, ++col)
                 line[col] = c < 0x40 ? static_cast<std::uint8_t>(c) : Above(pixels, row, col, 128 - c);
         }

@@ -113,7 +113,8 @@ int WriteTrendBlocks(InstrumentLink& link, std::span<const std::uint8_t> data, B
     }
     // The instrument's count is checked against what it actually sent: the complete records
     // that came are kept, and a shortfall is reported once they are written.
-    const std::uint64_t sent = definitions == 0 ? 0 : in.remaining() / (definitions * kEntrySize);
+    // Without definitions a record needs no bytes: every record is complete.
+    const std::uint64_t sent = definitions == 0 ? records : in.remaining() / (definitions * kEntrySize);
     const auto complete = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, sent));
     if (!block.finish(target, ++blockNumber)) return kError;
 

@@ -84,7 +84,7 @@ TEST(G6xScreenDecoding, RunLengthCodesAndEdges) {
         {"copy from the row above", {0xFF, 0x00, 0x01}, {{0, 9}, {1, 9}, {2, 1}}},
         {"copy from 64 rows above the first row gives colour 0", {0xC0, 0x00}, {{0, 0}, {1, 0}}},
         {"data ending: the row above continues", {0x02}, {{0, 2}, {1, 9}, {319, 9}}},
-        {"a missing count ends the data", {0x85}, {{0, 9}}},
+        {"a missing count reads as -1: a run of one pixel", {0x85}, {{0, 5}, {1, 9}}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> codes = firstRow;
@@ -306,6 +306,9 @@ TEST(G6xEvents, ParsesEntriesOfTheEventList) {
         {"20050301000000.250,L1,SPIKE,0:0:0:1,1V\r", false, false, 0, 0, 0, 0},
         {"20050301000000.250,L1N2,DIP,0:0:0:1,1V\r", false, false, 0, 0, 0, 0},
         {"20050301000000.250,L1,DIP,1234567890:0:0:1,1V\r", true, false, 0, 261, 0, 0},
+        // The list may end right after its last value, with or without the unit.
+        {"20050301000000.250,L2,DIP,0:0:1:500,180.5V", true, true, 1, 261, 1500, 180.5f},
+        {"20050301000000.250,L2,DIP,0:0:1:500,180.5", true, true, 1, 261, 1500, 180.5f},
     };
     for (const Case& c : cases) {
         const std::string text = c.entry;
@@ -424,6 +427,22 @@ TEST(G6xTrends, DefinitionsIntervalsAndCountsChecked) {
         EXPECT_EQ(Le(last.payloads[1], 0, 2), 1u) << c.what;  // status AND 7
         EXPECT_EQ(Le(last.payloads[1], 2, 2), 1u) << c.what;
     }
+}
+
+TEST(G6xTrends, AStoreWithoutDefinitionsGivesOneTimeRecordPerRecord) {
+    g6x_peer::TrendData data;
+    data.records = 3;
+    data.intervalMs = 1000;
+    g6x::MemoryPort port({});
+    g6x::InstrumentLink link(port);
+    link.dataRevision = 1;
+    g6x::BlockBuilder config;
+    config.start();
+    config.addRecords(1);
+    MemoryFile f;
+    std::uint16_t number = 0;
+    EXPECT_EQ(g6x::WriteTrendBlocks(link, g6x_peer::TrendBytes(data), config, f.file, number), 0);
+    EXPECT_EQ(Blocks(f.bytes()).size(), 4u) << "the configuration and three time records";
 }
 
 // The wiring record from the "GC" reply: names compared on their first five characters, in

@@ -80,6 +80,9 @@ TEST(G6xSharedLibrary, WorksWithoutAnInstrument) {
     const std::string f = folder.string();
     EXPECT_EQ(events(f.c_str(), "missing.DAT", f.c_str()), ZAVIK_G6X_NO_INPUT_FILE);
     EXPECT_EQ(events(f.c_str(), nullptr, f.c_str()), ZAVIK_G6X_NO_VALID_INPUT_FILE);
+    // An empty name names the folder itself: no input file, and the caller lives on.
+    EXPECT_EQ(events(f.c_str(), "", f.c_str()), ZAVIK_G6X_NO_INPUT_FILE);
+    EXPECT_EQ(trends(f.c_str(), "", f.c_str()), ZAVIK_G6X_NO_INPUT_FILE);
     EXPECT_EQ(events(f.c_str(), "Data1.DAT", f.c_str()), 0);
     EXPECT_EQ(events(f.c_str(), "Data1.DAT", f.c_str()), ZAVIK_G6X_ILLEGAL_FILENAME);
     std::ifstream csv(folder / "events.csv", std::ios::binary);
