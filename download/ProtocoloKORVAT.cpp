@@ -80,6 +80,9 @@ void ProtocoloKORVAT::TrasPausa() {
     if (espera != Espera::Caracter) return;
     if (PosicionEco < 1 || PosicionEco > static_cast<std::int32_t>(UltimoComando.size())) return;
     const char caracter = UltimoComando[static_cast<std::size_t>(PosicionEco - 1)];
+    // A byte of the previous reply that came late (after its handler ran, or during the pause)
+    // is not the echo of this command.
+    if (PosicionEco == 1) LimpiaBuffer();
     Envia(std::string(1, caracter));
     if (!RespuestaCompleta) {
         CompruebaRespuesta();  // bytes that came during the pause

@@ -50,19 +50,23 @@ void PonBits(std::array<bool, 8>& flags, std::int64_t valor) {
 
 ProtocoloM620::ProtocoloM620() { LimpiaBuffer(); }
 
-// The decimal number written by buffer bytes desde..hasta; `mascara` applies to the bytes listed in it.
+// The decimal number written by buffer bytes desde..hasta; the masks apply to the first, the
+// last and the bytes between.
 static std::optional<std::int64_t> Cifras(const Protocolo& p, std::size_t desde, std::size_t hasta,
-                                          std::uint8_t mascaraPrimero = 0xFF, std::uint8_t mascaraUltimo = 0xFF) {
+                                          std::uint8_t mascaraPrimero = 0xFF, std::uint8_t mascaraUltimo = 0xFF,
+                                          std::uint8_t mascaraMedio = 0xFF) {
     if (hasta >= p.Recibidos || desde > hasta) return std::nullopt;
     std::string texto;
     for (std::size_t i = desde; i <= hasta; ++i) {
         std::uint8_t b = p.BufferSerie[i];
-        if (i == desde) b &= mascaraPrimero;
-        if (i == hasta) b &= mascaraUltimo;
+        b &= i == desde ? mascaraPrimero : i == hasta ? mascaraUltimo : mascaraMedio;
         texto.push_back(static_cast<char>(b));
     }
     return NumeroDecimal(texto);
 }
+
+// The block size answers carry type bits in the top two bits of each of their three bytes.
+static std::optional<std::int64_t> CifrasSinTipo(const Protocolo& p) { return Cifras(p, 1, 3, 0x3F, 0x3F, 0x3F); }
 
 void ProtocoloM620::AplicaTipo(char tipo) {
     Config.Tipo = tipo;
@@ -84,7 +88,7 @@ void ProtocoloM620::Comienza() {
 void ProtocoloM620::RespuestaMinutos() {
     PonReloj(true, TiempoRespuesta);
     if (!EcoCorrecto()) return;
-    const auto minutos = Cifras(*this, 1, 3, 0x3F, 0x3F);
+    const auto minutos = CifrasSinTipo(*this);
     if (!minutos) {
         Log("Incorrect response from instrument");
         return;
@@ -98,7 +102,7 @@ void ProtocoloM620::RespuestaMinutos() {
 void ProtocoloM620::RespuestaSegundos() {
     PonReloj(true, TiempoRespuesta);
     if (!EcoCorrecto()) return;
-    const auto segundos = Cifras(*this, 1, 3, 0x3F, 0x3F);
+    const auto segundos = CifrasSinTipo(*this);
     if (!segundos) {
         Log("Incorrect response from instrument");
         return;
@@ -276,6 +280,7 @@ void ProtocoloM620::RecibePaquete() {
     if (numero + complemento == 255 && Estadistica.Paquetes > 0 && numero == anterior) {
         // The sender missed our ACK and repeats the last packet: acknowledge it again, keep nothing.
         Log("Repeated packet " + std::to_string(numero) + "; sending ACK");
+        Reintentos = 0;  // an answered packet: the count is of time-outs in a row
         LimpiaBuffer();
         Responde(static_cast<char>(kACK));
         return;

@@ -208,6 +208,31 @@ TEST(ProtocoloM620, TransferFaultsAreRecovered) {
     }
 }
 
+// Replies that arrive in pieces or carry type bits still download: a separator byte that the
+// clock reply's length does not count comes after its handler ran; the block size answers set
+// the top bits of all three bytes.
+TEST(ProtocoloM620, LateReplyBytesAndTypeBitsDoNotStopTheDownload) {
+    {
+        RecorderState s = WithData(2500);
+        s.clockText = "012:034:056:014:012:026:";
+        Download d(s);
+        Faults partes;
+        partes.splitAt = {23};
+        d.peer.faultCommand("?R", partes);
+        d.run();
+        EXPECT_EQ(d.rig.fins, std::vector<char>{'1'});
+        EXPECT_FALSE(d.rig.logged("Incorrect response from instrument"));
+    }
+    {
+        RecorderState s = WithData(1024);
+        s.identBytes = std::array<std::uint8_t, 3>{0x80 | '0', 0x40 | '1', 0x40 | '0'};
+        Download d(s);
+        d.run();
+        EXPECT_EQ(d.p.Minutos, 10);
+        EXPECT_EQ(d.rig.fins, std::vector<char>{'1'});
+    }
+}
+
 TEST(ProtocoloM620, PacketWithWrongNumberIsRefused) {
     Download d(WithData(2048));
     d.p.Comienza();
