@@ -87,7 +87,7 @@ void spectrumFrame(Q58Screen& s, int first, int scaleCode) {
 }
 
 void selectedOrder(Q58Screen& s, int selected) {
-    Style(s, colour::kBlack, &kQ58Font24, kAlignCentre);
+    Style(s, quantityColour(s), &kQ58Font24, kAlignCentre);
     Text(s, quantityLetter(s), 13, 94);
     const int fundamental = s.i16(208);
     const long frequency = (selected >= 1 && selected <= kMaxOrder && OverloadOf(static_cast<std::int16_t>(fundamental)) == Overload::None)
@@ -149,14 +149,11 @@ void thdBlock(Q58Screen& s) {
 std::optional<SpectrumScale> spectrumScale(Q58Screen& s, int code) {
     switch (code) {
     case 0: {
+        // Overload codes take part: one overloaded order (0x7FFF) puts the whole spectrum on the widest scale.
         int largest = s.i16(68);
         if (OverloadOf(static_cast<std::int16_t>(largest)) == Overload::None) {
-            largest = -32768;
-            for (int k = 2; k <= kMaxOrder; ++k) {
-                const std::int16_t v = orderValue(s, k);
-                if (OverloadOf(v) == Overload::None) largest = std::max<int>(largest, v);
-            }
-            if (largest == -32768) largest = 0;
+            largest = orderValue(s, 2);
+            for (int k = 3; k <= kMaxOrder; ++k) largest = std::max<int>(largest, orderValue(s, k));
         }
         const auto scale = AutomaticSpectrumScale(largest);
         if (!scale) s.fail(405);

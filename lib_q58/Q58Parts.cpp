@@ -360,13 +360,13 @@ std::optional<CurveData> curveExtent(Q58Screen& s, const CurveBlock& block) {
 
 }  // namespace
 
-void DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour colour) {
+const char* DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour colour) {
     const auto data = curveExtent(s, block);
-    if (!data) return;
+    if (!data) return "";
     const auto scale = ScaleForCurve(data->low, data->high, false);
     if (!scale) {
         s.fail(codigo::kEscala);
-        return;
+        return "";
     }
     const int top = half == 0 ? 62 : 141;
     const int bottom = half == 0 ? 139 : 218;
@@ -417,6 +417,7 @@ void DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour c
         Style(s, colour::kMagenta, &kQ58Font24, kAlignCentre);
         Text(s, " OL ", 20, half == 0 ? 106 : 185);
     }
+    return prefix;
 }
 
 namespace {
@@ -513,26 +514,29 @@ void DrawRecordedView(Q58Screen& s, const RecordedView& view) {
         Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
         Text(s, RunTimeText(s, s.recordingSeconds()).c_str(), 317, 42);
     }
+    const char* upperPrefix = DrawLoggedCurve(s, upper, 0, view.upperColour);
+    if (s.failed()) return;
+    const char* lowerPrefix = DrawLoggedCurve(s, lower, 1, view.lowerColour);
+    if (s.failed()) return;
+    // The labels follow the curves, whose scales decide the unit's prefix.
     struct Label {
         const char* unit;
         const char* kind;
+        const char* prefix;
         GrColour colour;
         int y;
     };
-    for (const Label& l : {Label{view.upperUnit, view.upperKind, view.upperColour, 65},
-                           Label{view.lowerUnit, view.lowerKind, view.lowerColour, 144}}) {
+    for (const Label& l : {Label{view.upperUnit, view.upperKind, upperPrefix, view.upperColour, 65},
+                           Label{view.lowerUnit, view.lowerKind, lowerPrefix, view.lowerColour, 144}}) {
         Style(s, l.colour, &kQ58Font16, kAlignCentre);
+        const std::string unit = l.unit ? l.prefix + std::string(l.unit) : std::string();
         if (l.unit && l.kind) {
-            Text(s, l.unit, 20, l.y);
+            Text(s, unit.c_str(), 20, l.y);
             Text(s, l.kind, 20, l.y + 12);
         } else {
-            Text(s, l.unit ? l.unit : l.kind, 20, l.y + 6);
+            Text(s, l.unit ? unit.c_str() : l.kind, 20, l.y + 6);
         }
     }
-    DrawLoggedCurve(s, upper, 0, view.upperColour);
-    if (s.failed()) return;
-    DrawLoggedCurve(s, lower, 1, view.lowerColour);
-    if (s.failed()) return;
     DrawCurveCursors(s, upper, bothCursors);
     if (s.failed()) return;
     if (bothCursors) {

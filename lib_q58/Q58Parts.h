@@ -74,7 +74,7 @@ struct CurveBlock {
 inline constexpr std::size_t kCurveBlockBytes = 728;
 // Draws the upper (half 0) or lower (half 1) curve of the recorded frame with its scale labels and overload
 // mark.
-void DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour colour);
+const char* DrawLoggedCurve(Q58Screen& s, const CurveBlock& block, int half, GrColour colour);
 // The two cursors of a curve block over the recorded area and their markers; true when one is set.
 // With `valueBoxes`, the lines leave out the rows of the cursor value boxes they pass under.
 bool DrawCurveCursors(Q58Screen& s, const CurveBlock& block, bool valueBoxes = false);

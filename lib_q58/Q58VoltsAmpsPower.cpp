@@ -69,7 +69,7 @@ void voltsAmpsRecorded(Q58Screen& s) {
     case 4: view.lowerUnit = nullptr; break;  // the crest factor has no unit
     case 6:
         view.upperUnit = v ? "V/" : "A/";
-        view.lowerUnit = nullptr;
+        view.lowerUnit = "Hz", view.lowerKind = nullptr;
         view.lowerColour = colour::kBlack;
         break;
     default: break;
@@ -170,19 +170,20 @@ void powerEnergy(Q58Screen& s) {
 
 void powerRecorded(Q58Screen& s) {
     const bool fundamental = s.u8(30) == 1;
-    const bool angle = s.u8(32) != 0;
-    const char* pf = fundamental ? (angle ? "DPF\xB0" : "DPF") : (angle ? "PF\xB0" : "PF");
     RecordedView view{36, 764, 35, 1492, nullptr, nullptr, colour::kBlack, nullptr, nullptr, colour::kBlack};
     switch (s.subMode()) {
-    case 2: view.upperKind = "W", view.lowerKind = "VAR"; break;
-    case 3: view.upperKind = "VA", view.lowerKind = "Hz"; break;
-    case 4: view.upperKind = pf, view.lowerKind = fundamental ? "DPF" : "PF"; break;
-    case 5:
-        view.upperKind = "V", view.upperColour = colour::kBlue;
-        view.lowerKind = "A", view.lowerColour = colour::kRed;
+    case 2: view.upperUnit = "W", view.lowerUnit = "VAR"; break;
+    case 3: view.upperUnit = "VA", view.lowerUnit = "Hz"; break;
+    case 4:  // power factors have no unit to carry a prefix
+        view.upperKind = fundamental ? "DPF" : "PF";
+        view.lowerKind = fundamental ? "DPF\xB0" : "PF\xB0";
         break;
-    case 6: view.upperKind = "WHr", view.lowerKind = "VARHr"; break;
-    case 7: view.upperKind = "VAHr", view.lowerKind = "AHr"; break;
+    case 5:
+        view.upperUnit = "V", view.upperColour = colour::kBlue;
+        view.lowerUnit = "A", view.lowerColour = colour::kRed;
+        break;
+    case 6: view.upperUnit = "WHr", view.lowerUnit = "VARHr"; break;
+    case 7: view.upperUnit = "VAHr", view.lowerUnit = "AHr"; break;
     default: return s.fail(504);
     }
     DrawRecordedView(s, view);

@@ -299,7 +299,7 @@ void RenderInrush(Q58Screen& s) {
     const std::string bracket = std::string("[") + prefix + "]";
     Text(s, bracket.c_str(), 299, 142);
     Style(s, colour::kRed, &kQ58Font24, kAlignCentre);
-    Text(s, "A", 21, 82);
+    Text(s, (std::string(prefix) + "A").c_str(), 21, 82);
     Text(s, "pk", 21, 105);
     inrushColumns(s, columns, full);
 

@@ -311,8 +311,7 @@ TrendColours harmonicsTrendColours(const ScreenPainter& p) {
 
 void harmonicsTrendFrame(ScreenPainter& p) {
     const TrendColours colours = harmonicsTrendColours(p);
-    p.pageClear(false);
-    if (p.selection() != 4) p.icon(p.res.icons.arrowsUpDown, 2, 24);
+    p.pageClear(p.selection() != 4);
     drawTrendFrame(p, 96, 172);
     if (p.rec.u8(612) != 0)
         p.cursorDifferenceLine(96, 26);
@@ -379,11 +378,11 @@ void scopeFrame(ScreenPainter& p) {
         p.align(kAlignCentre);
         for (int i = 0; i < phasesShown(p); ++i)
             p.text(p.deltaWiring() ? p.pairName(i) : p.singleName(i), ox + 58 + 80 * i, oy - 22);
-        p.font(Font::F16);
-        p.pen(kBlack);
-        p.align(kAlignLeft);
-        p.text("Hz", 298, 21);
     }
+    p.font(Font::F16);
+    p.pen(kBlack);
+    p.align(kAlignLeft);
+    p.text("Hz", 298, 21);
     p.greyFrame(ox, oy, ox + 241, oy + 160);
     GR_DrawHLine(p.gc, oy + 80, ox, ox + 241);
     p.font(Font::F25);
@@ -491,15 +490,12 @@ void scopeValues(ScreenPainter& p) {
         p.recordText(53, 7, 138, 21);
         p.pen(scopeCurrentColour(p));
         p.recordText(63, 7, 218, 21);
-        const int c = p.rec.s16(556);
-        if (c >= 0 && c < kSampleArray) {
-            const int cx = c + ox + 1;
-            p.pen(kDarkMagenta);
-            GR_DrawVLine(p.gc, cx, 59, 137);
-            GR_DrawVLine(p.gc, cx, 139, 217);
-            GR_DrawVLine(p.gc, cx, 219, 232);
-            p.icon(p.res.icons.arrowsLeftRight, cx - 7, 221);
-        }
+        const int cx = p.rec.s16(556) + ox + 1;
+        p.pen(kDarkMagenta);
+        GR_DrawVLine(p.gc, cx, 59, 137);
+        GR_DrawVLine(p.gc, cx, 139, 217);
+        GR_DrawVLine(p.gc, cx, 219, 232);
+        p.icon(p.res.icons.arrowsLeftRight, cx - 7, 221);
     } else {
         p.font(Font::F16);
         p.align(kAlignRight);

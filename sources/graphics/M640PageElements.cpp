@@ -273,14 +273,12 @@ void ScreenPainter::extremeMarks(int positionsOffset, int upperOffset, int lower
 
 void ScreenPainter::cursorLines(bool iconAtSecond, int c1, int c2) {
     pen(kDarkMagenta);
-    auto inside = [](int c) { return c >= 0 && c < kSampleArray; };
     for (int c : {c1, c2}) {
-        if (!inside(c)) continue;
         GR_DrawVLine(gc, c + 35, 69, 143);
         GR_DrawVLine(gc, c + 35, 145, 219);
     }
     const int withIcon = iconAtSecond ? c2 : c1;
-    if (inside(withIcon)) icon(res.icons.arrowsLeftRight, withIcon + 35 - 7, 221);
+    icon(res.icons.arrowsLeftRight, withIcon + 35 - 7, 221);
 }
 
 void ScreenPainter::timeAxisLabels(int offset, int x, int width, int y) {

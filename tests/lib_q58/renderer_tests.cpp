@@ -58,8 +58,9 @@ TEST(Q58Renderers, OverloadedHarmonicIsAFullHeightMagentaBar) {
         EXPECT_EQ(d.pixel(x, 215), kMagenta) << x;
     }
     EXPECT_EQ(d.pixel(60, 216 - 126), kBlack);  // the frame line above the bars
-    EXPECT_EQ(d.pixel(50, 150), kWhite);        // the third bar is short (10 of 40)
-    EXPECT_EQ(d.pixel(50, 210), kBlue);
+    // The overload sets the automatic scale to 1000, so the third bar (10) is one pixel high.
+    EXPECT_EQ(d.pixel(50, 214), kWhite);
+    EXPECT_EQ(d.pixel(50, 215), kBlue);
 }
 
 TEST(Q58Renderers, OrdersPastTheLastHarmonicDrawNoBars) {
@@ -157,6 +158,51 @@ TEST(Q58RecordedView, BothCursorsShowValueBoxesAndTheDuration) {
     ScreenRecord changed = recordedVolts(50, 200);
     changed.i16(32 + 240 + 2 * 200, 2399);
     EXPECT_NE(count(draw(changed), kBlack, 184, 62, 279, 77), count(both, kBlack, 184, 62, 279, 77));
+}
+
+// A recorded Power screen of the given sub-mode, both curves with the exponent e.
+ScreenRecord recordedPower(int subMode, int e) {
+    ScreenRecord r(2, 4, subMode);
+    r.u8(35, 240).curve(36, 240, e, [](int i) { return 500 + i % 40; }).curve(764, 240, e, [](int i) {
+        return 900 + i % 30;
+    });
+    return r;
+}
+
+TEST(Q58RecordedView, UnitLabelsCarryThePrefixOfTheirCurvesScale) {
+    // Exponent 2 needs no prefix, exponent 5 puts "k" before the unit: "kV" over "rms", or "kW" alone.
+    auto volts = [](int e) {
+        ScreenRecord r(2, 0, 2);
+        r.u8(31, 240).curve(32, 240, e, [](int i) { return 2300 + i % 40; }).curve(760, 240, 2, [](int i) {
+            return 100 + i % 50;
+        });
+        return r;
+    };
+    struct Case {
+        const char* name;
+        ScreenRecord plain;
+        ScreenRecord kilo;
+        int colour;
+        int top;  // the unit's text row in the upper label box
+    };
+    const Case cases[] = {{"volts", volts(2), volts(5), kBlue, 65}, {"power", recordedPower(2, 2), recordedPower(2, 5), kBlack, 71}};
+    for (const Case& c : cases) {
+        const Drawn plain = draw(c.plain);
+        const Drawn kilo = draw(c.kilo);
+        ASSERT_EQ(kilo.code, 0) << c.name;
+        EXPECT_GT(count(kilo, c.colour, 2, c.top, 38, c.top + 11), count(plain, c.colour, 2, c.top, 38, c.top + 11))
+            << c.name;
+    }
+}
+
+TEST(Q58RecordedView, PowerFactorCurvesArePlainAboveAndAngleBelow) {
+    ScreenRecord r = recordedPower(4, 0);
+    const Drawn plain = draw(r);
+    ASSERT_EQ(plain.code, 0);
+    r.u8(32, 1);  // the live screen's angle switch does not change the recorded labels
+    EXPECT_EQ(draw(r).picture, plain.picture);
+    // "PF" at y 71 above, "PF" with the degree sign at y 150 below.
+    EXPECT_GT(count(plain, kBlack, 2, 150, 38, 165), count(plain, kBlack, 2, 71, 38, 86));
 }
 
 TEST(Q58ScaleLabels, StayClearOfTheFrameAndArrowHeads) {

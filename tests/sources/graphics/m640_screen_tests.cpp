@@ -254,7 +254,7 @@ TEST(M640ScopePage, PhaseAngleHasAPhiMarkAndADegreeRing) {
     EXPECT_EQ(pixelOf(frame, 185, 23), kWhiteIndex);
 }
 
-TEST(M640Screen, MarksAndCursorsOutsideTheSampleArraysAreSkipped) {
+TEST(M640Screen, MarksOutsideTheSampleArraysAreSkipped) {
     auto b = M640ScreenBuilder::from(galleryRecord("volts_trend"));
     b.set8(606, 0);
     for (int i = 0; i < 4; ++i) b.set16(598 + 2 * i, -1);
@@ -262,6 +262,51 @@ TEST(M640Screen, MarksAndCursorsOutsideTheSampleArraysAreSkipped) {
     for (int p : {240, 1000, -32768}) {
         for (int i = 0; i < 4; ++i) b.set16(598 + 2 * i, p);
         EXPECT_EQ(drawn(b.bytes()), none) << p;
+    }
+}
+
+TEST(M640Screen, CursorLinesOutsideTheSamplesDrawWhereTheyFallInsideTheScreen) {
+    constexpr int kDarkMagentaIndex = 10;
+    auto trend = M640ScreenBuilder::from(galleryRecord("volts_trend"));
+    trend.set8(606, 1).set8(607, 0).set16(610, 241).set16(608, -2);
+    M640ScreenBuilder scope;
+    scope.pageKind(6).selection(1).set8(554, 1).set16(556, 260);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> record;
+        std::vector<int> columns;
+        int top;
+        int gap;  // the row between the two runs
+        int bottom;
+    };
+    const Case cases[] = {{"trend", trend.bytes(), {276, 33}, 69, 144, 219},
+                          {"scope", scope.bytes(), {298}, 59, 138, 217}};
+    for (const Case& c : cases) {
+        const auto frame = drawn(c.record);
+        for (int x : c.columns) {
+            for (int y = c.top; y <= c.bottom; ++y) {
+                if (y == c.gap) continue;
+                EXPECT_EQ(pixelOf(frame, x, y), kDarkMagentaIndex) << c.name << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(M640HarmonicsPage, TrendArrowsFollowTheSelectionAndTheWiring) {
+    struct Case {
+        int selection;
+        int wiring;
+        bool arrows;
+    };
+    const Case cases[] = {{1, 0, true}, {1, 2, false}, {4, 0, false}};
+    for (const Case& c : cases) {
+        M640ScreenBuilder b;
+        b.pageKind(5).view(4).selection(c.selection).wiring(c.wiring);
+        const auto frame = drawn(b.bytes());
+        int inked = 0;
+        for (int y = 24; y <= 38; ++y)
+            for (int x = 2; x <= 16; ++x) inked += pixelOf(frame, x, y) != kWhiteIndex;
+        EXPECT_EQ(inked > 0, c.arrows) << c.selection << " " << c.wiring;
     }
 }
 
