@@ -23,19 +23,12 @@ void Pon(FilaRejilla& fila, int grupo, int celda, std::string texto) {
     fila[static_cast<std::size_t>(columna)] = std::move(texto);
 }
 
-double Potencia10(int exponente) {
-    double p = 1;
-    for (int i = 0; i < exponente; ++i) p *= 10;
-    return p;
-}
-
 std::string Numero(const char* patron, double v, const ContextoFilas& ctx) {
     return FormatoNumero(patron, v, ctx.formatos);
 }
 
-// v / 10^e as "0.###", the prefix of e and the unit.
 std::string Escalado(double v, int e, const std::string& unidad, const ContextoFilas& ctx) {
-    return Numero("0.###", v / Potencia10(e), ctx) + PrefijoUnidad(e) + unidad;
+    return TextoEscalado(v, e, unidad, ctx.formatos);
 }
 
 // How a family of Medida rows writes its values.
@@ -197,19 +190,6 @@ const T* Como(const BaseEvent& r) {
     return dynamic_cast<const T*>(&r);
 }
 
-const std::string TextosFilas::*EtiquetaDesequilibrio(char clase) {
-    switch (clase) {
-        case 'U': return &TextosFilas::Vn;
-        case 'x': return &TextosFilas::An;
-        case 'Y': return &TextosFilas::Vpos;
-        case 'Z': return &TextosFilas::Vneg;
-        case 'X': return &TextosFilas::Vzero;
-        case 'y': return &TextosFilas::Apos;
-        case 'z': return &TextosFilas::Aneg;
-        case '9': return &TextosFilas::Azero;
-        default: return nullptr;
-    }
-}
 
 // The one-row kinds of the measured-value family: label, channel map and format.
 struct UnaFila {
@@ -412,6 +392,26 @@ std::string FormaDias(const Partes& p) {
 }
 
 }  // namespace
+
+std::string TextoEscalado(double v, int e, const std::string& unidad, const FormatSettings& formatos) {
+    double escala = 1;
+    for (int i = 0; i < e; ++i) escala *= 10;
+    return FormatoNumero("0.###", v / escala, formatos) + PrefijoUnidad(e) + unidad;
+}
+
+const std::string TextosFilas::*EtiquetaDesequilibrio(char clase) {
+    switch (clase) {
+        case 'U': return &TextosFilas::Vn;
+        case 'x': return &TextosFilas::An;
+        case 'Y': return &TextosFilas::Vpos;
+        case 'Z': return &TextosFilas::Vneg;
+        case 'X': return &TextosFilas::Vzero;
+        case 'y': return &TextosFilas::Apos;
+        case 'z': return &TextosFilas::Aneg;
+        case '9': return &TextosFilas::Azero;
+        default: return nullptr;
+    }
+}
 
 ContextoFilas ContextoFilasDe(const VistaRegistro& vista, const Configuration& cfg, ContextoFilas base) {
     base.tipo = cfg.Tipo;

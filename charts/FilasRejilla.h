@@ -59,6 +59,13 @@ struct ContextoFilas {
     TextosFilas textos{};
 };
 
+// v / 10^e as "0.###", then the prefix of e and the unit: the scaled value of a spreadsheet cell.
+std::string TextoEscalado(double v, int e, const std::string& unidad, const FormatSettings& formatos);
+
+// The caption that follows "Unbalance" in the label of an unbalance or sequence kind ('U', 'x',
+// 'Y', 'Z', 'X', 'y', 'z', '9'); null for any other kind.
+const std::string TextosFilas::*EtiquetaDesequilibrio(char clase);
+
 // The context of a presented recording (texts and separators are left as given in `base`).
 ContextoFilas ContextoFilasDe(const VistaRegistro& vista, const Configuration& cfg, ContextoFilas base = {});
 

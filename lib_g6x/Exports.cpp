@@ -54,13 +54,9 @@ bool ReadInput(const char* folder, const char* fileName, std::vector<std::uint8_
     if (file == nullptr) return false;
     struct stat info {};
     bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    std::uint8_t chunk[65536];
-    bytes.clear();
-    while (ok) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk) ok = std::ferror(file) == 0;
-        if (n < sizeof chunk) break;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
     return ok;

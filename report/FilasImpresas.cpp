@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Agregacion.h"
 
 namespace lumetra::informe {
 
@@ -13,12 +12,6 @@ using charts::TextosFilas;
 int Trunc(double v) { return static_cast<int>(v); }
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
-
-double Potencia10(int exponente) {
-    double p = 1;
-    for (int i = 0; i < exponente; ++i) p *= 10;
-    return p;
-}
 
 // One row being written: texts at a moving x, in the column width of the printout.
 class Fila {
@@ -88,7 +81,7 @@ private:
 
     std::string Numero(double v) const { return FormatoNumero("0.###", v, ctx_.formatos); }
     std::string Escalado(double v, int e, const std::string& unidad) const {
-        return Numero(v / Potencia10(e)) + charts::PrefijoUnidad(e) + unidad;
+        return charts::TextoEscalado(v, e, unidad, ctx_.formatos);
     }
 
     Fila Nueva(std::string etiqueta) const {
@@ -407,20 +400,6 @@ void Filas::FilaSinMedidas(TDateTime duracion) {
     Termina(f);
 }
 
-const std::string TextosFilas::*EtiquetaDesequilibrio(char clase) {
-    switch (clase) {
-        case 'U': return &TextosFilas::Vn;
-        case 'x': return &TextosFilas::An;
-        case 'Y': return &TextosFilas::Vpos;
-        case 'Z': return &TextosFilas::Vneg;
-        case 'X': return &TextosFilas::Vzero;
-        case 'y': return &TextosFilas::Apos;
-        case 'z': return &TextosFilas::Aneg;
-        case '9': return &TextosFilas::Azero;
-        default: return nullptr;
-    }
-}
-
 const std::string TextosFilas::*EtiquetaFlicker(char clase) {
     switch (clase) {
         case 'K': return &TextosFilas::Pst;
@@ -458,7 +437,7 @@ std::vector<FilaImpresa> Filas::De(const BaseEvent& r) {
         FilaFasesYTotal(*m);
     } else if (d != nullptr && clase == 'F') {
         FilaFrecuencia(*d);
-    } else if (const auto etiqueta = EtiquetaDesequilibrio(clase); d != nullptr && etiqueta != nullptr) {
+    } else if (const auto etiqueta = charts::EtiquetaDesequilibrio(clase); d != nullptr && etiqueta != nullptr) {
         FilaDesequilibrio(*d, T().*etiqueta);
     } else if (const auto etiqueta = EtiquetaFlicker(clase); etiqueta != nullptr && Como<Pst>(r) != nullptr) {
         FilaFlicker(*Como<Pst>(r), T().*etiqueta);
