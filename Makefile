@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja -DLUMETRA_WERROR=ON
 
-.PHONY: deps run test check-asan fuzz-smoke bench-build bench clean
+.PHONY: deps run test pot check-asan fuzz-smoke bench-build bench clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,11 @@ run: deps build/build.ninja
 test: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 300
+
+# Regenerates the message catalogue template po/lumetra.pot and merges it into every po/*.po.
+pot: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target gather_texts
+	scripts/update-pot build
 
 check-asan: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLUMETRA_WITH_QT=OFF -DLUMETRA_SANITIZE=ON

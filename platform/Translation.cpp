@@ -18,9 +18,15 @@
 #include <clocale>
 #include <cstring>
 #include <libintl.h>
+#include <utility>
 
 namespace lumetra {
 namespace {
+
+LookupRecorder& Recorder() {
+    static LookupRecorder recorder;
+    return recorder;
+}
 
 // The C locale in any of its spellings ("C", "C.UTF-8", "POSIX").
 bool IsCLocale(const QByteArray& name) {
@@ -114,6 +120,7 @@ void InicializaTraduccion(const QString& localeFolder) {
 
 QString Traduce(const char* msgid) {
     if (msgid == nullptr || *msgid == '\0') return QString::fromUtf8(msgid);
+    if (Recorder()) Recorder()(QString::fromUtf8(msgid));
     return QString::fromUtf8(dgettext(kTextDomain, msgid));
 }
 
@@ -121,6 +128,8 @@ QString Traduce(const QString& msgid) {
     const QByteArray bytes = msgid.toUtf8();
     return Traduce(bytes.constData());
 }
+
+void SetLookupRecorder(LookupRecorder recorder) { Recorder() = std::move(recorder); }
 
 void TranslateComponent(QObject* form) {
     if (auto* widget = qobject_cast<QWidget*>(form)) TranslateWidget(widget);

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 namespace lumetra {
@@ -23,5 +25,10 @@ QString Traduce(const QString& msgid);
 // titles, tab captions, hints (tool tips), the items of drop-down lists, the lines of plain-text
 // memos, and the captions and hints of its actions and menus.
 void TranslateComponent(QObject* form);
+
+// Receives every message before it is looked up, so that a tool of the build can gather the texts
+// that the catalogues must translate. An empty recorder ends the recording.
+using LookupRecorder = std::function<void(const QString& msgid)>;
+void SetLookupRecorder(LookupRecorder recorder);
 
 }  // namespace lumetra
