@@ -22,6 +22,7 @@
 #include "Dialogs.h"
 #include "KvdFile.h"
 #include "TextoFichero.h"
+#include "Translation.h"
 #include "VAMO_vp.h"
 #include "VistaTemporal.h"
 
@@ -108,12 +109,16 @@ TVen1::TVen1(TVP* Owner) : QMdiSubWindow(nullptr), vp_(Owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Recorded Data");
     CreaPaginas();
+    FormCreate();
+    // The window list's item shows the file name, set later; it is not translated.
     itemMenu_ = new QAction("Sin nombre por ahora...", this);
     itemMenu_->setObjectName("ItemMenuVentana");
     resize(600, 386);
 }
 
 TVen1::~TVen1() = default;
+
+void TVen1::FormCreate() { lumetra::TranslateComponent(this); }
 
 void TVen1::CreaPaginas() {
     // The page control and the graph scroll bar are placed by the layout of the window, not by

@@ -50,6 +50,8 @@ public:
     // `Owner`: the main window, in whose MDI area the window lives.
     explicit TVen1(TVP* Owner);
     ~TVen1() override;
+    // Translates the window's captions when it is created.
+    void FormCreate();
 
     // View state beyond what the presentation's walk derives (VistaRegistro).
     bool DipsDibujados = false;
