@@ -152,9 +152,11 @@ TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
         }
     }
     EXPECT_NE(window.HojaPestanyas->tabText(0), englishWindow.HojaPestanyas->tabText(0));
-    EXPECT_EQ(RepeatedAccelerators(titles), QStringList()) << "menu bar";
+    const QStringList repeatedTitles = RepeatedAccelerators(titles);
+    EXPECT_TRUE(repeatedTitles.isEmpty()) << "menu bar: " << repeatedTitles.join(", ").toStdString();
     for (const QMenu* menu : vp.findChildren<QMenu*>()) {
-        EXPECT_EQ(RepeatedAccelerators(menu->actions()), QStringList()) << menu->title().toStdString();
+        const QStringList repeated = RepeatedAccelerators(menu->actions());
+        EXPECT_TRUE(repeated.isEmpty()) << menu->title().toStdString() << ": " << repeated.join(", ").toStdString();
     }
 }
 
