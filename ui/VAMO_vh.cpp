@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "BusyCursor.h"
+#include "ControlPaginas.h"
 #include "DateTimeFormat.h"
 #include "Dialogs.h"
 #include "KvdFile.h"
@@ -125,7 +126,8 @@ void TVen1::CreaPaginas() {
     // a layout manager: the scroll bar takes the bottom 14 pixels on the time-chart pages only.
     contenido_ = new QWidget(this);
     contenido_->setObjectName("ClienteVen1");
-    HojaPestanyas = new QTabWidget(contenido_);
+    paginas_ = new ControlPaginas(contenido_);
+    HojaPestanyas = paginas_;
     HojaPestanyas->setObjectName("HojaPestanyas");
     Summary = new HojaSumario(HojaPestanyas);
     HojaPestanyas->addTab(Summary, "Summary");
@@ -232,7 +234,7 @@ void TVen1::CreaPaneles() {
 
 QWidget* TVen1::Hoja(int indice) const { return HojaPestanyas->widget(indice); }
 
-bool TVen1::HojaVisible(int indice) const { return HojaPestanyas->isTabVisible(indice); }
+bool TVen1::HojaVisible(int indice) const { return paginas_->PaginaVisible(indice); }
 
 // ---- presentation ------------------------------------------------------------------------------
 
@@ -355,11 +357,7 @@ void TVen1::AplicaFormatos() {
 
 void TVen1::MuestraHojas() {
     const std::array<bool, kNumHojas> visibles = HojasVisibles(*this, Registros.size());
-    // A hidden sheet is also disabled, so the tab bar's keys and wheel never step onto it.
-    for (int hoja = 0; hoja < kNumHojas; ++hoja) {
-        HojaPestanyas->setTabVisible(hoja, visibles[hoja]);
-        HojaPestanyas->setTabEnabled(hoja, visibles[hoja]);
-    }
+    for (int hoja = 0; hoja < kNumHojas; ++hoja) paginas_->MuestraPagina(hoja, visibles[hoja]);
     if (visibles[kHojaPotencia] || visibles[kHojaEnergia]) PresentaPaginasMedidas();
 }
 

@@ -43,6 +43,9 @@ class TVP;
 namespace lumetra::exportar {
 struct Exportacion;
 }
+namespace lumetra {
+class ControlPaginas;
+}
 
 class TVen1 : public QMdiSubWindow, public lumetra::DataWindowLink, public lumetra::VistaRegistro {
     Q_OBJECT
@@ -282,6 +285,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    lumetra::ControlPaginas* paginas_ = nullptr;  // HojaPestanyas, with its hidden pages
     void CreaPaginas();
     void CreaPaginaTension();
     // The pages of VAMO_vh_medidas.cpp: their tool bars, boxes and charts, and their drawing.

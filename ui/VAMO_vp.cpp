@@ -20,11 +20,13 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "BusyCursor.h"
 #include "ConvierteM620.h"
 #include "ConvierteM640.h"
 #include "ConvierteQ58.h"
+#include "DockBarras.h"
 #include "G6xLogStore.h"
 #include "G6xScreen.h"
 #include "KvdFile.h"
@@ -63,9 +65,7 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     setObjectName("VP");
     setWindowTitle("Lumetra " + kVersion);
     setFont(QFont("Arial", 8));
-    AreaMDI = new QMdiArea(this);
-    AreaMDI->setObjectName("AreaMDI");
-    setCentralWidget(AreaMDI);
+    CreaCliente();
     Formatos = LeeFormatosLocales();
     // The main window follows the window that becomes active.
     connect(AreaMDI, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
@@ -270,6 +270,36 @@ QToolButton* TVP::Boton(QToolBar* bar, const char* name, const QString& hint) {
     return boton;
 }
 
+// The client area: the tool-bar dock along the top, the MDI area below it.
+void TVP::CreaCliente() {
+    auto* cliente = new QWidget(this);
+    cliente->setObjectName("ClienteVP");
+    auto* columna = new QVBoxLayout(cliente);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    Dock971 = new DockBarras(cliente);
+    Dock971->setObjectName("Dock971");
+    // The dock's context menu is the tool bars' menu, as over the bars of a main window.
+    Dock971->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Dock971, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* menu = createPopupMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Dock971->mapToGlobal(p));
+    });
+    columna->addWidget(Dock971);
+    AreaMDI = new QMdiArea(cliente);
+    AreaMDI->setObjectName("AreaMDI");
+    columna->addWidget(AreaMDI, 1);
+    setCentralWidget(cliente);
+}
+
+QToolBar* TVP::NuevaBarra(const QString& caption, const char* name) {
+    auto* barra = new QToolBar(caption, Dock971);
+    barra->setObjectName(name);
+    Dock971->Anyade(barra);
+    return barra;
+}
+
 void TVP::CreaBarras() {
     CreaBarraComms();
     CreaBarraMain();
@@ -279,8 +309,7 @@ void TVP::CreaBarras() {
 }
 
 void TVP::CreaBarraComms() {
-    Comms = addToolBar("Comms");
-    Comms->setObjectName("Comms");
+    Comms = NuevaBarra("Comms", "Comms");
     SelectorPserie = new QComboBox(Comms);
     SelectorPserie->setObjectName("SelectorPserie");
     SelectorPserie->setEditable(false);
@@ -298,8 +327,7 @@ void TVP::CreaBarraComms() {
 }
 
 void TVP::CreaBarraMain() {
-    Main = addToolBar("Main");
-    Main->setObjectName("Main");
+    Main = NuevaBarra("Main", "Main");
     BotonLoad = Boton(Main, "BotonLoad", "Open file");
     BotonLoad->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     BotonGrabar = Boton(Main, "BotonGrabar", "Save file");
@@ -312,8 +340,7 @@ void TVP::CreaBarraMain() {
 }
 
 void TVP::CreaBarraCanales() {
-    BarraCanales = addToolBar("Channels");
-    BarraCanales->setObjectName("BarraCanales");
+    BarraCanales = NuevaBarra("Channels", "BarraCanales");
     Label1 = new QLabel("Display channels:", BarraCanales);
     Label1->setObjectName("Label1");
     BarraCanales->addWidget(Label1);
@@ -326,8 +353,7 @@ void TVP::CreaBarraCanales() {
 }
 
 void TVP::CreaBarraEvents() {
-    Events = addToolBar("Events");
-    Events->setObjectName("Events");
+    Events = NuevaBarra("Events", "Events");
     BotonPrimerEvento = Boton(Events, "BotonPrimerEvento", {});
     BotonPrimerEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     BotonEventoPrevio = Boton(Events, "BotonEventoPrevio", {});
@@ -360,8 +386,7 @@ void TVP::CreaBarraEvents() {
 }
 
 void TVP::CreaBarraGraphicControl() {
-    BarraGraphicControl = addToolBar("Graphic control");
-    BarraGraphicControl->setObjectName("BarraGraphicControl");
+    BarraGraphicControl = NuevaBarra("Graphic control", "BarraGraphicControl");
     const struct {
         QCheckBox* TVP::*campo;
         const char* name;

@@ -30,6 +30,9 @@ class QPrinter;
 class QToolBar;
 class QToolButton;
 class TVen1;
+namespace lumetra {
+class DockBarras;
+}
 namespace lumetra::plot {
 class Chart;
 enum class AxisSide;
@@ -224,7 +227,8 @@ public:
     QMenu* N3 = nullptr;
     QAction* About1 = nullptr;
 
-    // Tool bars and their controls.
+    // Tool bars and their controls, on one dock along the top.
+    lumetra::DockBarras* Dock971 = nullptr;
     QToolBar* Comms = nullptr;
     QComboBox* SelectorPserie = nullptr;
     QToolButton *BotonDownload2 = nullptr, *ButtonSettingsM620 = nullptr;
@@ -319,6 +323,8 @@ private:
     void HabilitaZoomMas(const TVen1& ventana);
     void CascadaSiVarias();
     QAction* Item(QMenu* menu, const char* name, const QString& caption);
+    void CreaCliente();
+    QToolBar* NuevaBarra(const QString& caption, const char* name);
     QToolButton* Boton(QToolBar* bar, const char* name, const QString& hint);
     void AlternaBarra(QAction* item, QToolBar* barra);
     void CierraBarra(QAction* item, QToolBar* barra);

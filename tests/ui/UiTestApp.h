@@ -2,7 +2,9 @@
 // The application object of the GUI tests (the program's own, with its exception box), a
 // temporary settings folder and a fixed list of serial ports for each test.
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -30,6 +32,17 @@ inline bool ProcessEventsUntil(const std::function<bool()>& condition, int bound
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// A left click (press and release) at `at` in `widget`'s coordinates.
+inline void LeftClick(QWidget* widget, QPoint at) {
+    const QPointF punto(at);
+    QMouseEvent press(QEvent::MouseButtonPress, punto, widget->mapToGlobal(punto), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, punto, widget->mapToGlobal(punto), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
 
 inline std::vector<PortInfo> ThreePorts() {
