@@ -4,17 +4,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <libintl.h>
@@ -22,6 +25,9 @@
 
 namespace lumetra {
 namespace {
+
+// Pixels kept free between a grown caption and its neighbour or its parent's edge.
+constexpr int kCaptionGap = 4;
 
 LookupRecorder& Recorder() {
     static LookupRecorder recorder;
@@ -72,18 +78,56 @@ void TranslateMemo(QPlainTextEdit* memo) {
     memo->setPlainText(lines.join('\n'));
 }
 
+// The right edge up to which a control placed by hand may grow: its parent's inner edge, or the
+// nearest visible neighbour to its right on the same row.
+int FreeRightEdge(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    const QRect place = widget->geometry();
+    int edge = parent->contentsRect().right() - kCaptionGap;
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == nullptr || sibling == widget || sibling->isHidden() || sibling->isWindow()) continue;
+        const QRect other = sibling->geometry();
+        const bool sameRow = other.top() <= place.bottom() && other.bottom() >= place.top();
+        if (sameRow && other.left() > place.left()) edge = std::min(edge, other.left() - 1 - kCaptionGap);
+    }
+    return edge;
+}
+
+// A label or check box placed by hand whose translated caption does not fit grows to the right
+// into the free room, so that the caption is not cut; untranslated forms keep their geometry.
+void FitCaption(QWidget* widget, const QString& original, const QString& translated) {
+    if (translated == original || widget->isHidden() || widget->parentWidget() == nullptr ||
+        widget->parentWidget()->layout() != nullptr) {
+        return;
+    }
+    if (const auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->wordWrap() || !(label->alignment() & Qt::AlignLeft)) return;
+    } else if (!qobject_cast<QCheckBox*>(widget) && !qobject_cast<QRadioButton*>(widget)) {
+        return;
+    }
+    const int wanted = widget->sizeHint().width();
+    if (wanted <= widget->width()) return;
+    const int room = FreeRightEdge(widget) - widget->x() + 1;
+    if (room > widget->width()) widget->resize(std::min(wanted, room), widget->height());
+}
+
 void TranslateWidget(QWidget* widget) {
     const bool titled = widget->isWindow() || qobject_cast<QToolBar*>(widget) ||
                         qobject_cast<QDockWidget*>(widget);
     if (titled) widget->setWindowTitle(TranslateText(widget->windowTitle()));
     if (!widget->toolTip().isEmpty()) widget->setToolTip(TranslateText(widget->toolTip()));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(TranslateText(label->text()));
+        const QString original = label->text();
+        label->setText(TranslateText(original));
+        FitCaption(label, original, label->text());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         // Tool buttons show their action's text, which the actions' pass translates.
         auto* tool = qobject_cast<QToolButton*>(button);
         if (tool == nullptr || tool->defaultAction() == nullptr) {
-            button->setText(TranslateText(button->text()));
+            const QString original = button->text();
+            button->setText(TranslateText(original));
+            FitCaption(button, original, button->text());
         }
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(TranslateText(group->title()));

@@ -23,7 +23,8 @@ QString Traduce(const QString& msgid);
 
 // Translates the texts of a form in place: window titles, labels, button captions, group box
 // titles, tab captions, hints (tool tips), the items of drop-down lists, the lines of plain-text
-// memos, and the captions and hints of its actions and menus.
+// memos, and the captions and hints of its actions and menus. A label or check box placed by hand
+// whose translated caption is cut grows to the right into the free room beside it.
 void TranslateComponent(QObject* form);
 
 // Receives every message before it is looked up, so that a tool of the build can gather the texts

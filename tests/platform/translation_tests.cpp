@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -96,6 +98,31 @@ TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
     EXPECT_EQ(untouched->text(), "");
     EXPECT_EQ(list->itemText(0), "Haupt");
     EXPECT_EQ(list->itemText(1), "1 Week");
+}
+
+TEST_F(TranslationTest, CutTranslatedCaptionsGrowIntoTheFreeRoomOnly) {
+    QWidget form;
+    form.resize(400, 200);
+    const auto place = [&form](QWidget* control, int x, int y, int width) {
+        control->setParent(&form);
+        control->setGeometry(x, y, width, 20);
+        return control;
+    };
+    QWidget* free = place(new QCheckBox("Voltage"), 8, 8, 30);
+    QWidget* blocked = place(new QLabel("Main"), 8, 40, 20);
+    place(new QComboBox, 30, 40, 100);
+    QWidget* bounded = place(new QLabel("First recording"), 8, 72, 30);
+    place(new QComboBox, 80, 72, 100);
+    QWidget* english = place(new QLabel("Last recording"), 8, 104, 30);
+    QWidget* edge = place(new QRadioButton("Voltage"), 380, 136, 10);
+
+    TranslateComponent(&form);
+
+    EXPECT_EQ(free->width(), free->sizeHint().width()) << "room enough: the whole caption";
+    EXPECT_EQ(blocked->width(), 20) << "a neighbour right beside it";
+    EXPECT_EQ(bounded->width(), 80 - 4 - 8) << "up to the neighbour, a gap kept";
+    EXPECT_EQ(english->width(), 30) << "untranslated forms keep their geometry";
+    EXPECT_EQ(edge->geometry().right(), form.contentsRect().right() - 4) << "up to the parent's edge";
 }
 
 }  // namespace
