@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "Translation.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -59,6 +61,7 @@ MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
         request.titulo.isEmpty() ? QApplication::applicationName() : request.titulo;
     QMessageBox box(BoxIcon(request.icono), title, request.texto, BoxButtons(request.botones),
                     parent);
+    TranslateComponent(&box);  // the buttons' captions
     return AnswerOf(box.exec());
 }
 
@@ -70,6 +73,7 @@ std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& reque
                                                              : QFileDialog::ExistingFile);
     if (!request.extension.isEmpty()) dialog.setDefaultSuffix(request.extension);
     if (!request.fichero.isEmpty()) dialog.selectFile(request.fichero);
+    TranslateComponent(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

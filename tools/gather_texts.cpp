@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -67,6 +68,10 @@ std::set<QString> GatherTexts() {
     {
         const std::unique_ptr<Formularios> forms = CreaFormularios({});
         const std::unique_ptr<TVen1> dataWindow = std::make_unique<TVen1>(forms->VP.get());
+        // The buttons of the message boxes, which translate themselves when they are shown.
+        QMessageBox box(QMessageBox::NoIcon, {}, {},
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        lumetra::TranslateComponent(&box);
     }
     lumetra::SetLookupRecorder({});
     return texts;
