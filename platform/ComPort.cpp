@@ -8,7 +8,9 @@ ComPort::ComPort(QObject* parent) : QObject(parent) {
 }
 
 bool ComPort::Open(const LineSettings& settings) {
-    if (port_.isOpen()) port_.close();
+    Close();
+    ++session_;
+    brokenReported_ = false;
     if (!port_.open(QIODevice::ReadWrite)) return false;
     const bool configured = port_.setBaudRate(settings.baudRate) &&
                             port_.setDataBits(settings.dataBits) &&
@@ -23,6 +25,7 @@ bool ComPort::Open(const LineSettings& settings) {
 }
 
 void ComPort::Close() {
+    ++session_;
     if (port_.isOpen()) port_.close();
 }
 
@@ -43,7 +46,22 @@ void ComPort::OnReadyRead() {
 }
 
 void ComPort::OnError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::NoError) emit Error(port_.errorString());
+    if (error == QSerialPort::NoError) return;
+    const QString text = port_.errorString();
+    emit Error(text);
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError;
+    if (!gone || !port_.isOpen() || brokenReported_) return;
+    brokenReported_ = true;
+    // Closed from the event loop: the error is raised from inside QSerialPort's own handlers.
+    QMetaObject::invokeMethod(
+        this, [this, session = session_, text] { CloseBroken(session, text); }, Qt::QueuedConnection);
+}
+
+void ComPort::CloseBroken(unsigned session, const QString& text) {
+    if (session != session_) return;  // closed (and maybe opened again) meanwhile
+    Close();
+    emit Broken(text);
 }
 
 }  // namespace lumetra

@@ -1,6 +1,8 @@
 #pragma once
 // The serial port of the download and settings dialogs: a thin layer over QSerialPort. Received
-// bytes and errors arrive as signals on the GUI thread.
+// bytes and errors arrive as signals on the GUI thread. A device that can no longer be read or
+// written (a USB adapter pulled, the far end of a pseudo-terminal closed) is closed by the layer
+// itself and reported once through Broken: left open, it would wake the event loop without end.
 
 #include <QByteArray>
 #include <QObject>
@@ -41,13 +43,22 @@ public:
 
 signals:
     void RxChar(qint64 count);
+    // Every error the device reports, also those that leave it usable (a pseudo-terminal has no
+    // modem lines to set).
     void Error(const QString& text);
+    // The device went away; the port is closed already.
+    void Broken(const QString& text);
 
 private:
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError error);
+    void CloseBroken(unsigned session, const QString& text);
 
     QSerialPort port_;
+    // Counts opens and closes, so that a close queued for a broken device never closes the
+    // device opened after it.
+    unsigned session_ = 0;
+    bool brokenReported_ = false;
 };
 
 }  // namespace lumetra

@@ -197,6 +197,7 @@ void TDialDescarga::CreaControles() {
     connect(RelojInicioG6x, &QTimer::timeout, this, &TDialDescarga::SondeaInicioG6x);
 
     connect(&ComPort, &lumetra::ComPort::RxChar, this, &TDialDescarga::DatosSerieDisponiblesComPort);
+    connect(&ComPort, &lumetra::ComPort::Broken, this, &TDialDescarga::ComPortError);
 }
 
 void TDialDescarga::FormCreate() { TranslateComponent(this); }
@@ -329,6 +330,21 @@ void TDialDescarga::DatosSerieDisponiblesComPort() {
         Actual->DatosRecibidos(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                static_cast<std::size_t>(bytes.size()));
     }
+}
+
+void TDialDescarga::ComPortError(const QString& texto) {
+    DescargaMensaje("Serial port lost: " + texto.toStdString());
+    if (!isVisible()) return;  // the dialog has closed; its deferred close finds the port closed
+    if (EntregaPendiente && Actual) {
+        // The image is complete: it is kept, only the end command cannot be sent any more.
+        OcultaPregunta();
+        FinSinConfirmar = "The connection to the recorder broke.";
+        return MedidaReiniciada(ProtocoloM620::kFinSinConfirmar);
+    }
+    if (!Actual && !RelojEspera->isActive()) return;
+    RelojEspera->stop();
+    TrasEspera = nullptr;
+    DescargaTerminada(0);
 }
 
 void TDialDescarga::ExcesoTiempo() {

@@ -118,6 +118,8 @@ private:
     void FalloPuerto();
     void CierraPuerto();
     void DatosSerieDisponiblesComPort();
+    // The port went away (the port layer has closed it): whatever runs on it ends.
+    void ComPortError(const QString& texto);
     void ExcesoTiempo();
 
     // Protocol callbacks.

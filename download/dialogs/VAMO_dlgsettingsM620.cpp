@@ -195,6 +195,7 @@ void TDlgSettingsM620::CreaControles() {
     connect(BoxRecordingInterval, &QComboBox::activated, this, &TDlgSettingsM620::BoxRecordingIntervalChange);
     connect(CheckBoxTransient, &QCheckBox::clicked, this, &TDlgSettingsM620::CheckBoxTransientClick);
     connect(&ComPort, &lumetra::ComPort::RxChar, this, &TDlgSettingsM620::ComPortRxChar);
+    connect(&ComPort, &lumetra::ComPort::Broken, this, &TDlgSettingsM620::ComPortError);
 }
 
 // ---- states, port, protocol ----------------------------------------------------------------
@@ -280,6 +281,29 @@ void TDlgSettingsM620::ComPortRxChar() {
         Protocolo.DatosRecibidos(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                  static_cast<std::size_t>(bytes.size()));
     }
+}
+
+void TDlgSettingsM620::ComPortError(const QString& texto) {
+    Memo1->appendPlainText("Serial port lost: " + texto);
+    if (!isVisible()) return;  // the dialog has closed; its deferred close finds the port closed
+    DetieneSecuencia();
+    BarraProgreso->setValue(0);
+    Estado("Connection broke");
+    Listo();
+    const QLabel* cadena = VP.Ventana() ? VP.Ventana()->findChild<QLabel*>("CadenaConnectionBroke") : nullptr;
+    ShowMessage(this, cadena ? cadena->text()
+                             : QStringLiteral("Connection broke. Please reset (power on/off) the instrument before "
+                                              "attempting to re-connect."));
+}
+
+void TDlgSettingsM620::DetieneSecuencia() {
+    RelojRespuesta->stop();
+    RelojPausa->stop();
+    Protocolo.Valor = nullptr;
+    Protocolo.Valor2 = nullptr;
+    Protocolo.Fin = nullptr;
+    Protocolo.LimpiaBuffer();
+    TiemposAgotados = 0;
 }
 
 void TDlgSettingsM620::RelojRespuestaTimer() {
@@ -642,13 +666,7 @@ void TDlgSettingsM620::reject() {
 
 void TDlgSettingsM620::FormClose() {
     // Nothing of the running sequence goes on after the close.
-    RelojRespuesta->stop();
-    RelojPausa->stop();
-    Protocolo.Valor = nullptr;
-    Protocolo.Valor2 = nullptr;
-    Protocolo.Fin = nullptr;
-    Protocolo.LimpiaBuffer();
-    TiemposAgotados = 0;
+    DetieneSecuencia();
     // The main window comes back once the port is closed, so that nothing opens it meanwhile.
     const bool cierreDiferido = ComPort.IsOpen();
     if (cierreDiferido) {

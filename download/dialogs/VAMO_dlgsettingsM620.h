@@ -113,6 +113,10 @@ private:
     void Estado(const QString& texto);
     void Avanza();
     void ComPortRxChar();
+    // The port went away (the port layer has closed it): the running sequence ends.
+    void ComPortError(const QString& texto);
+    // Nothing of the running sequence goes on: timers stopped, callbacks dropped.
+    void DetieneSecuencia();
     void RelojRespuestaTimer();
     void BoxRecordingIntervalChange();
     void CheckBoxTransientClick();

@@ -33,6 +33,11 @@ public:
     bool Valid() const { return !path_.isEmpty(); }
     QString Path() const { return path_; }
     int Master() const { return master_; }
+    // The instrument's end goes away, as a USB adapter pulled out.
+    void CloseMaster() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
 
 private:
     int master_ = -1;
@@ -71,6 +76,35 @@ TEST(ComPort, BytesTravelBothWaysOverARealDevice) {
     port.Close();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Write("x"));
+}
+
+// Modem lines a pseudo-terminal does not have are an error that leaves the port usable; a far
+// end that goes away closes the port and is reported.
+TEST(ComPort, ADeviceThatGoesAwayIsClosedAndReported) {
+    App();
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    ComPort port;
+    port.SetDeviceName(pty.Path());
+    ASSERT_TRUE(port.Open({}));
+    QStringList broken;
+    int errors = 0;
+    QByteArray received;
+    QObject::connect(&port, &ComPort::Broken, [&](const QString& text) { broken << text; });
+    QObject::connect(&port, &ComPort::Error, [&](const QString&) { ++errors; });
+    QObject::connect(&port, &ComPort::RxChar, [&](qint64 count) { received += port.Read(count); });
+    port.SetDtr(true);
+    port.SetRts(true);
+    EXPECT_GT(errors, 0) << "a pseudo-terminal has no modem lines";
+    ASSERT_EQ(write(pty.Master(), "ok", 2), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received == "ok"; }, 2000));
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_TRUE(broken.isEmpty());
+
+    pty.CloseMaster();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !broken.isEmpty(); }, 2000));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(broken[0].isEmpty());
 }
 
 TEST(ComPort, MissingDeviceFailsToOpen) {

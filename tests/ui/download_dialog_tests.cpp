@@ -481,6 +481,9 @@ TEST_F(DownloadDialog, SilentRecorderEndsWithNoInstrumentAndTheDialogWorksAgain)
     EXPECT_EQ(vp->entregas[0].imagen, estado.data);
 }
 
+// A port that goes away is closed at once (not when the dialog closes, and not after the
+// protocol's time-outs), and the download ends with its message: left open, the dead device
+// would keep the event loop busy until the dialog closed.
 TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41);
@@ -489,16 +492,21 @@ TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
     Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    dlg->EsperaCierrePuerto = 600000;  // a port still open at the close would stay open
+    vp->ventana.setEnabled(false);
     ASSERT_TRUE(vp->Selecciona("ZAVIK M640"));
     dlg->show();
     dlg->IdentificaEquipo();
     ASSERT_TRUE(ProcessEventsUntil([&] { return logger.count("{102,rec,rec5}\r") == 1; }, 10000));
     linea.Vanish();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
+    EXPECT_FALSE(dlg->Puerto().IsOpen());
+    EXPECT_TRUE(vp->ventana.isEnabled());
     EXPECT_EQ(dialogs->MessageTexts(),
               QStringList({"Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."}));
     EXPECT_TRUE(vp->entregas.empty());
     EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
+    EXPECT_FALSE(dlg->RelojRespuesta->isActive());
 }
 
 TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
@@ -508,6 +516,8 @@ TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
     PtyLine linea(&recorder);
     ASSERT_TRUE(linea.Ok());
     Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    dlg->EsperaCierrePuerto = 600000;
+    vp->ventana.setEnabled(false);
     ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
     dlg->show();
     dlg->IdentificaEquipo();
@@ -516,12 +526,60 @@ TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
         << Log().toStdString();
     linea.Vanish();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
-    EXPECT_TRUE(Log().contains("Too many retries"));
+    EXPECT_FALSE(dlg->Puerto().IsOpen());
+    EXPECT_TRUE(vp->ventana.isEnabled());
+    EXPECT_FALSE(Log().contains("Too many retries"));  // it ended at the error, not by time-outs
     EXPECT_EQ(dialogs->MessageTexts(),
               QStringList({"Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."}));
     EXPECT_TRUE(vp->entregas.empty());
     EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
     EXPECT_FALSE(dlg->RelojRespuesta->isActive());
+}
+
+// At the end question the image is complete: a port lost there keeps it.
+TEST_F(DownloadDialog, RQM620ThatVanishesAtTheEndQuestionStillHandsOverTheImage) {
+    peers::RecorderState estado;
+    estado.data = Random(1500, 5);
+    peers::KorvatRecorder recorder(estado);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    dlg->EsperaCierrePuerto = 600000;
+    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
+    dlg->show();
+    dlg->IdentificaEquipo();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+    linea.Vanish();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
+    EXPECT_FALSE(dlg->Puerto().IsOpen());
+    ASSERT_EQ(vp->entregas.size(), 1u);
+    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(dialogs->MessageTexts(),
+              QStringList({"The connection to the recorder broke. The downloaded data have been kept."}));
+    EXPECT_NE(dlg->NoMedir->y(), 64);
+}
+
+// A logger that falls silent at the set-up block is asked again, then the download ends with
+// its message and the dialog is free for the next one.
+TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
+    M640ImageBuilder b;
+    b.LogMode(4).Setup16(8, 41);
+    for (int i = 0; i < 3; ++i) b.Record(Random(22, 70 + static_cast<unsigned>(i)));
+    peers::M640Logger logger(b.Build());
+    peers::Faults silencio;
+    silencio.silent = true;
+    logger.faultCommand("{102,rec,hdr1}\r", silencio, -1);
+    PtyLine linea(&logger);
+    ASSERT_TRUE(linea.Ok());
+    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    vp->ventana.setEnabled(false);
+    ASSERT_TRUE(Descarga("ZAVIK M640", 30000)) << Log().toStdString();
+    EXPECT_EQ(logger.count("{102,rec,hdr1}\r"), 5);
+    EXPECT_EQ(dialogs->MessageTexts(),
+              QStringList({"Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."}));
+    EXPECT_TRUE(vp->entregas.empty());
+    EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen() && vp->ventana.isEnabled(); }, 2000));
 }
 
 TEST_F(DownloadDialog, DroppedAndCorruptedRepliesAreRecoveredByTheProtocol) {

@@ -236,3 +236,29 @@ TEST_F(SettingsDialog, UnreadableMemoryAnswerIsAskedAgainAndNeverCountsAsErased)
     ASSERT_TRUE(Leido());
     EXPECT_EQ(recorder.state().minutes, 10);
 }
+
+// A recorder unplugged during the read: the port is closed at once, the read ends with the
+// message and the dialog is usable again (nothing keeps asking the dead port).
+TEST_F(SettingsDialog, RecorderThatVanishesDuringTheReadEndsItWithConnectionBroke) {
+    peers::RecorderState estado;
+    peers::KorvatRecorder recorder(estado);
+    peers::Faults silencio;
+    silencio.silent = true;
+    recorder.faultCommand("?J", silencio, -1);
+    PtyLine linea(&recorder);
+    ASSERT_TRUE(linea.Ok());
+    Abre(QString::fromStdString(linea.Path()));
+    dlg->show();
+    const auto& cmds = recorder.commands();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return std::count(cmds.begin(), cmds.end(), "?J") == 1; }, 20000));
+    linea.Vanish();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs->MessageTexts().isEmpty(); }, 20000));
+    EXPECT_EQ(dialogs->MessageTexts(),
+              QStringList({"Connection broke. Please reset (power on/off) the instrument before attempting to re-connect."}));
+    EXPECT_FALSE(dlg->Puerto().IsOpen());
+    EXPECT_FALSE(dlg->RelojRespuesta->isActive());
+    EXPECT_EQ(dlg->StatusBarM620->currentMessage(), "Connection broke");
+    EXPECT_TRUE(dlg->ButtonLeerSettings->isEnabled());
+    EXPECT_TRUE(dlg->ButtonCancelar->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
