@@ -48,7 +48,7 @@ int ProtocoloM640::ClasificaRespuesta() const {
 
 void ProtocoloM640::Comienza() {
     Respuesta = &ProtocoloM640::RespuestaOk;
-    Pide("\r", 0);  // no reply timer for the wake-up
+    Pide("\r", kTiempoRespuesta);
 }
 
 void ProtocoloM640::Reintenta() {
@@ -101,7 +101,7 @@ void ProtocoloM640::RespuestaDirectorio() {
         Respuesta = &ProtocoloM640::RespuestaCabecera;
         Log("Requesting Header");
         Elemento = 0;
-        Pide("{102,rec,hdr1}\r", 0);  // the set-up block has no reply timer
+        Pide("{102,rec,hdr1}\r", kTiempoRespuesta);
         return;
     }
     default: Errores += 1;  // the running timer brings a retry
@@ -117,7 +117,7 @@ void ProtocoloM640::RespuestaCabecera() {
     const auto datos = DatosValidos(kM640SetupSize);
     if (!datos || !CopiaEnImagen(static_cast<std::uint64_t>(Cabecera.setupOffset), datos->first(kM640SetupSize))) {
         Errores += 1;
-        Pide("{102,rec,hdr1}\r", 0);
+        Pide("{102,rec,hdr1}\r", kTiempoRespuesta);
         return;
     }
     Respuesta = &ProtocoloM640::RespuestaRegistro;

@@ -3,11 +3,13 @@
 // CRC-protected data frames "{102,dat," L(3) byte payload CRC "}\r" (payload: 2 bytes, then the
 // item's data). Short replies: "{ok}", "{empty}", "{busy}", "{fail}", each + "\r\n".
 //
-//   "\r"                 wake-up, "{ok}"                   (no reply timer)
+//   "\r"                 wake-up, "{ok}"
 //   "{100,dir,}\r"       directory: the 46-byte image header
-//   "{102,rec,hdr1}\r"   the 92-byte set-up block          (no reply timer)
+//   "{102,rec,hdr1}\r"   the 92-byte set-up block
 //   "{102,rec,rec<n>}\r" log record n, "{102,rec,scr<n>}\r" screen n, "{102,rec,thu<n>}\r"
-//   thumbnail n, "{102,rec,crv<n>}\r" curve point n (each with a 2500 ms reply timer)
+//   thumbnail n, "{102,rec,crv<n>}\r" curve point n
+// Every request runs under a 2500 ms reply timer, the wake-up and the set-up block included: a
+// logger that falls silent anywhere is asked again and ends the download after five time-outs.
 //
 // The image is laid out once from the directory (header, thumbnails, screens, set-up block, log
 // records, curve points; see M640Image.h) and filled in place. Result: Fin('F') when every item

@@ -196,15 +196,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Discarded 82 bytes of a late reply"}),
     [](const ::testing::TestParamInfo<RecordFault>& i) { return i.param.name; });
 
-TEST(ProtocoloM640, FiveTimeOutsInARowEndWithCodeZero) {
-    Download d;
-    d.peer.faultCommand("{100,dir,}\r", Silent(), -1);
-    d.run();
-    ASSERT_EQ(d.rig.fins, std::vector<char>{0});
-    EXPECT_EQ(d.requests("{100,dir,}\r"), 5);
-    const auto sent = std::find_if(d.rig.writes.begin(), d.rig.writes.end(), [](auto& w) { return w.text == "{100,dir,}\r"; });
-    EXPECT_EQ(d.rig.finTimes.back() - sent->atMs, 2500 + 4 * 1000);
-    EXPECT_FALSE(d.rig.timerOn);
+// Whatever request the logger stops answering, the wake-up and the set-up block included, it
+// is sent five times and the download ends with code 0 (2500 ms, then 1000 ms per resend).
+TEST(ProtocoloM640, FiveTimeOutsInARowEndWithCodeZeroAtEveryRequest) {
+    for (const char* command : {"\r", "{100,dir,}\r", "{102,rec,hdr1}\r", "{102,rec,scr0}\r"}) {
+        Download d;
+        d.peer.faultCommand(command, Silent(), -1);
+        d.run();
+        ASSERT_EQ(d.rig.fins, std::vector<char>{0}) << command;
+        EXPECT_EQ(d.requests(command), 5) << command;
+        EXPECT_EQ(d.peer.commands().back(), command);
+        const auto sent = std::find_if(d.rig.writes.begin(), d.rig.writes.end(), [&](auto& w) { return w.text == command; });
+        EXPECT_EQ(d.rig.finTimes.back() - sent->atMs, 2500 + 4 * 1000) << command;
+        EXPECT_FALSE(d.rig.timerOn) << command;
+    }
 }
 
 TEST(ProtocoloM640, TimeOutsCountOnlyInARow) {
@@ -228,14 +233,15 @@ TEST(ProtocoloM640, BusyLoggerEndsAsAFailure) {
     EXPECT_FALSE(d.rig.timerOn);  // the short reply left it running; the result stops it
 }
 
-TEST(ProtocoloM640, WakeUpWithoutOkWaits) {
+TEST(ProtocoloM640, WakeUpWithoutOkIsAskedAgain) {
     Download d;
     d.peer.replaceReply("\r", Bytes("{fail}\r\n"));
     d.run();
-    EXPECT_TRUE(d.rig.fins.empty());
+    ASSERT_EQ(d.rig.fins, std::vector<char>{'F'});
     EXPECT_TRUE(d.rig.logged("Response={fail}\r\n"));
     EXPECT_TRUE(d.rig.logged("{ok} NOT received. Please check connection"));
-    EXPECT_EQ(d.peer.commands(), std::vector<std::string>{"\r"});
+    EXPECT_EQ(d.requests("\r"), 2);
+    EXPECT_EQ(d.p.Imagen, d.peer.expectedDownload());
 }
 
 TEST(ProtocoloM640, BadDirectoryFrameIsAskedForAgain) {
