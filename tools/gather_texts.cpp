@@ -50,10 +50,18 @@ QByteArray PoString(const QString& text) {
     return '"' + escaped + '"';
 }
 
+// The library load messages stay English: they name the library's functions for whoever maintains
+// the installation. Without a catalogue entry their lookup keeps them as they stand.
+const QStringList kStayEnglish = {
+    "DLL: unable to get address for InitCommunication",
+    "Unable to get address for functions from dll",
+    "Unable to get address for ZavikG6x_Disconnect function",
+};
+
 // Only texts with a letter are language: numbers, units of one sign and separators are not, nor
 // the folders that a file chooser lists.
 bool IsLanguage(const QString& text) {
-    if (QDir::isAbsolutePath(text)) return false;
+    if (QDir::isAbsolutePath(text) || kStayEnglish.contains(text)) return false;
     for (const QChar c : text) {
         if (c.isLetter()) return true;
     }
