@@ -38,6 +38,8 @@ constexpr std::uint32_t kLongitudAjuste = 5;
 // "?X0": the echo "?X" and at least 19 answer bytes, so the texts at bytes 16 to 19 are there.
 constexpr std::uint32_t kLongitudVersion = 21;
 constexpr std::size_t kMinimoVersion = 20;
+// Version replies that cannot be read before the reply timer is left to run out.
+constexpr int kIntentosVersion = 4;
 constexpr int kTiempoPrimerPaquete = 5500;
 // Time-outs of an end command before it counts as unconfirmed (the retries of every command).
 constexpr int kReintentosFinal = 4;
@@ -174,6 +176,13 @@ void ProtocoloM620::RespuestaReloj() {
 void ProtocoloM620::RespuestaVersion() {
     const std::string_view texto = TextoBuffer();
     if (texto.size() <= kMinimoVersion) {
+        // Asked again at once, a few times; then the running timer decides, as for a silent
+        // recorder (each resend restarts it, so endless resends would keep it from firing).
+        Reintentos += 1;
+        if (Reintentos >= kIntentosVersion) {
+            Log("Incorrect response from instrument");
+            return;
+        }
         PonReloj(true, TiempoRespuesta);
         Reintenta();
         return;

@@ -417,4 +417,17 @@ TEST(ProtocoloM620, ShortVersionReplyIsAskedForAgain) {
     EXPECT_EQ(d.rig.identity.firmware, "2.14");
 }
 
+// Every version reply unreadable: each one is a failed attempt, so the download ends like a
+// silent recorder instead of asking again for ever (each answer used to restart the timer).
+TEST(ProtocoloM620, VersionRepliesThatAreNeverReadableEndTheDownload) {
+    RecorderState s = WithData(1024);
+    s.versionAnswer = std::string("ZAVIK\0RQM620 V2.14 ", 19);
+    Download d(s);
+    d.p.Comienza();
+    d.rig.run(20000);
+    EXPECT_EQ(d.rig.fins, std::vector<char>{0});
+    EXPECT_EQ(std::count(d.peer.commands().begin(), d.peer.commands().end(), "?X0"), 4);
+    EXPECT_FALSE(d.rig.timerOn);
+}
+
 }  // namespace

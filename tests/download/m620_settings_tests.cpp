@@ -147,4 +147,16 @@ TEST(ProtocoloM620Settings, EraseEndsAtOnceAndRestartOneSecondAfterTheE) {
     EXPECT_FALSE(restart.rig.timerOn);
 }
 
+// A version reply that is never readable lets the reply timer fire (the settings dialog counts
+// those time-outs to take the recorder for an older one) instead of being asked for ever.
+TEST(ProtocoloM620Settings, UnreadableVersionRepliesLetTheTimerRunOut) {
+    Settings v;
+    v.peer.state().versionAnswer = std::string("ZAVIK\0RQM620 V2.14 ", 19);
+    v.p.LeeVersion();
+    v.rig.runUntil([&] { return v.rig.timeouts == 1; }, 20000);
+    EXPECT_EQ(v.rig.timeouts, 1);
+    EXPECT_EQ(std::count(v.peer.commands().begin(), v.peer.commands().end(), "?X0"), 4);
+    EXPECT_TRUE(v.rig.valores.empty());
+}
+
 }  // namespace
