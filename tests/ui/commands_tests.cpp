@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "VistaTemporal.h"
 
 using namespace lumetra;
 
@@ -271,6 +274,79 @@ TEST_F(CommandsTest, ZoomStepsTheSpan) {
     EXPECT_DOUBLE_EQ(v->Inicio, kDia);
     EXPECT_DOUBLE_EQ(v->Fin, ultimo);
     EXPECT_TRUE(vp->BotonZoomMas->isEnabled());
+}
+
+// Where a part of the graph scroll bar lies, as the style draws it.
+QRect ParteDeBarra(const QScrollBar& barra, QStyle::SubControl parte) {
+    QStyleOptionSlider opcion;
+    opcion.initFrom(&barra);
+    opcion.subControls = QStyle::SC_All;
+    opcion.orientation = barra.orientation();
+    opcion.state |= QStyle::State_Horizontal;
+    opcion.minimum = barra.minimum();
+    opcion.maximum = barra.maximum();
+    opcion.sliderPosition = barra.sliderPosition();
+    opcion.sliderValue = barra.value();
+    opcion.singleStep = barra.singleStep();
+    opcion.pageStep = barra.pageStep();
+    return barra.style()->subControlRect(QStyle::CC_ScrollBar, &opcion, parte, &barra);
+}
+
+// Each click on an arrow or beside the thumb moves the span by one step, whether or not the
+// mouse moved between clicks, and the span's start always matches the thumb.
+TEST_F(CommandsTest, GraphScrollBarClicksStepTheSpanWithTheThumb) {
+    TVen1* v = AbreBytes("tres.kvd", TresDias());
+    ASSERT_NE(v, nullptr);
+    Pagina(v, kHojaTension);
+    Span(v, kDia + kHora, 3 * kHora);
+    v->PosicionaBarraDespl();
+    QScrollBar& barra = *v->BarraDesplGrafico;
+    ASSERT_TRUE(barra.isVisible());
+    const int inicial = barra.value();
+    const double primero = v->Registros.front()->Tiempo;
+    const double ultimo = v->Registros.back()->Tiempo;
+    const struct {
+        QStyle::SubControl parte;
+        bool mueveRaton;
+        int paso;
+    } clics[] = {
+        {QStyle::SC_ScrollBarAddLine, false, 250},  {QStyle::SC_ScrollBarAddLine, false, 250},
+        {QStyle::SC_ScrollBarAddLine, false, 250},  {QStyle::SC_ScrollBarAddLine, true, 250},
+        {QStyle::SC_ScrollBarSubLine, true, -250},  {QStyle::SC_ScrollBarAddPage, false, 5000},
+        {QStyle::SC_ScrollBarAddPage, false, 5000}, {QStyle::SC_ScrollBarSubPage, true, -5000},
+    };
+    int esperado = inicial;
+    for (std::size_t i = 0; i < std::size(clics); ++i) {
+        SCOPED_TRACE(i);
+        const QPoint punto = ParteDeBarra(barra, clics[i].parte).center();
+        if (clics[i].mueveRaton) {
+            QMouseEvent mueve(QEvent::MouseMove, QPointF(punto), barra.mapToGlobal(QPointF(punto)), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&barra, &mueve);
+        }
+        test::LeftClick(&barra, punto);
+        QApplication::processEvents();
+        esperado += clics[i].paso;
+        EXPECT_EQ(barra.value(), esperado);
+        EXPECT_EQ(barra.sliderPosition(), esperado);
+        EXPECT_NEAR(v->Inicio, charts::InicioDesdeBarra(primero, ultimo, v->Intervalo, esperado), 1e-9);
+        EXPECT_NEAR(v->Fin - v->Inicio, 3 * kHora, 1e-9);
+    }
+
+    // A drag of the thumb: the span follows every move.
+    const QPoint agarre = ParteDeBarra(barra, QStyle::SC_ScrollBarSlider).center();
+    const auto envia = [&](QEvent::Type tipo, QPoint punto, Qt::MouseButtons botones) {
+        QMouseEvent e(tipo, QPointF(punto), barra.mapToGlobal(QPointF(punto)), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(&barra, &e);
+    };
+    envia(QEvent::MouseButtonPress, agarre, Qt::LeftButton);
+    for (int dx : {40, 90}) {
+        envia(QEvent::MouseMove, agarre + QPoint(dx, 0), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_GT(barra.value(), esperado);
+        EXPECT_NEAR(v->Inicio, charts::InicioDesdeBarra(primero, ultimo, v->Intervalo, barra.value()), 1e-9);
+    }
+    envia(QEvent::MouseButtonRelease, agarre + QPoint(90, 0), Qt::NoButton);
 }
 
 TEST_F(CommandsTest, RestoreZoomOfEventsOnlyIsNeverNegative) {
