@@ -149,30 +149,40 @@ void TDialogoGraficos::EscalaManualClick() {
     EscalaSup->setText(Texto(a->maximum()));
 }
 
-bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada, QLabel* mensajeFormato) {
+bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada) {
+    // The message box takes the focus from the other edit, whose exit must not check again.
+    if (avisando_) return false;
+    QLineEdit* otra = dejada == EscalaInf ? EscalaSup : EscalaInf;
     const std::optional<double> inf = Numero(EscalaInf->text());
     const std::optional<double> sup = Numero(EscalaSup->text());
+    // A text that is not a number is named and put back where it stands: the edit left first.
+    QLineEdit* mala = nullptr;
+    if (!Numero(dejada->text())) mala = dejada;
+    else if (!Numero(otra->text())) mala = otra;
     QString fallo;
-    if (!inf || !sup) fallo = mensajeFormato->text();
+    if (mala != nullptr) fallo = (mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat)->text();
     else if (!(*inf < *sup)) fallo = LabelMaxMustBe->text();
     if (fallo.isEmpty()) return true;
+    QLineEdit* restaurada = mala != nullptr ? mala : dejada;
     lumetra::MessageRequest aviso;
     aviso.texto = fallo;
     aviso.titulo = windowTitle();
     aviso.icono = lumetra::MessageIcon::Warning;
+    avisando_ = true;
     lumetra::ShowMessage(this, aviso);
+    avisando_ = false;
     if (const lumetra::plot::ChartAxis* a = Eje()) {
-        dejada->setText(Texto(dejada == EscalaInf ? a->minimum() : a->maximum()));
+        restaurada->setText(Texto(restaurada == EscalaInf ? a->minimum() : a->maximum()));
     }
     return false;
 }
 
 void TDialogoGraficos::EscalaInfExit() {
-    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaInf, LabelMinInvFormat);
+    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaInf);
 }
 
 void TDialogoGraficos::EscalaSupExit() {
-    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaSup, LabelMaxInvFormat);
+    if (EscalaManual->isChecked()) ValidaEdiciones(EscalaSup);
 }
 
 void TDialogoGraficos::AplicaEleccion(Chart& grafico, int slot, double sup, double inf) {
@@ -199,7 +209,7 @@ void TDialogoGraficos::BotonOKClick() {
     double sup = 0, inf = 0;
     if (!EscalaAutomatica->isChecked()) {
         // The default button skips the edits' exit checks: check again here.
-        if (!ValidaEdiciones(EscalaSup, LabelMaxInvFormat)) return;
+        if (!ValidaEdiciones(EscalaSup)) return;
         sup = *Numero(EscalaSup->text());
         inf = *Numero(EscalaInf->text());
     }

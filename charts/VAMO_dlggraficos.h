@@ -66,7 +66,11 @@ public:
 
 private:
     lumetra::plot::ChartAxis* Eje() const;
-    // Checks both edits; on a fault tells the user and puts the edit left back to the axis limit.
-    bool ValidaEdiciones(QLineEdit* dejada, QLabel* mensajeFormato);
+    // Checks both edits on leaving `dejada`. On a fault tells the user once, naming the edit whose
+    // text is not a number (else the order of the two), and puts that edit (else the one left)
+    // back to the axis limit.
+    bool ValidaEdiciones(QLineEdit* dejada);
     void AplicaEleccion(lumetra::plot::Chart& grafico, int slot, double sup, double inf);
+
+    bool avisando_ = false;  // a message of the checks is open
 };

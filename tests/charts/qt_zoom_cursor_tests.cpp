@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
@@ -247,36 +248,66 @@ TEST_F(EscalaTest, LeavingAnEditChecksBothValues) {
     dialogo.EscalaManual->click();
     const QString minimo = dialogo.Texto(panel.Graficos[0]->leftAxis().minimum());
     const QString maximo = dialogo.Texto(panel.Graficos[0]->leftAxis().maximum());
+    const QString kMin = "Minimum value: Invalid format. (Use ##,###)";
+    const QString kMax = "Maximum value: Invalid format. (Use ##,###)";
+    const QString kOrden = "Maximum must be higher than minimum";
     struct Caso {
         const char* inf;
         const char* sup;
         bool dejaInf;
-        const char* mensaje;  // empty: accepted
+        QString mensaje;  // empty: accepted
+        bool restauraInf;  // the edit put back to the axis limit
     };
+    // The message names the edit whose text is not a number, whichever edit was left.
     const Caso casos[] = {
-        {"10", "10", true, "Maximum must be higher than minimum"},
-        {"10", "10", false, "Maximum must be higher than minimum"},
-        {"abc", "50", true, "Minimum value: Invalid format. (Use ##,###)"},
-        {"10", "x", true, "Minimum value: Invalid format. (Use ##,###)"},
-        {"10", "x", false, "Maximum value: Invalid format. (Use ##,###)"},
-        {"-5.5", "12", true, ""},
+        {"10", "10", true, kOrden, true},   {"10", "10", false, kOrden, false},
+        {"abc", "50", true, kMin, true},    {"abc", "50", false, kMin, true},
+        {"10", "x", true, kMax, false},     {"10", "x", false, kMax, false},
+        {"abc", "x", false, kMax, false},   {"-5.5", "12", true, {}, false},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.inf) + " " + c.sup + (c.dejaInf ? " leaving From" : " leaving to"));
         const std::size_t antes = dialogos.Messages().size();
         dialogo.EscalaInf->setText(c.inf);
         dialogo.EscalaSup->setText(c.sup);
         if (c.dejaInf) dialogo.EscalaInfExit();
         else dialogo.EscalaSupExit();
-        if (QString(c.mensaje).isEmpty()) {
-            EXPECT_EQ(dialogos.Messages().size(), antes) << c.inf << " " << c.sup;
+        if (c.mensaje.isEmpty()) {
+            EXPECT_EQ(dialogos.Messages().size(), antes);
             continue;
         }
-        ASSERT_EQ(dialogos.Messages().size(), antes + 1) << c.inf << " " << c.sup;
-        EXPECT_EQ(dialogos.Messages().back().texto, c.mensaje);
+        ASSERT_EQ(dialogos.Messages().size(), antes + 1);
+        EXPECT_EQ(dialogos.Messages().back().texto.toStdString(), c.mensaje.toStdString());
         EXPECT_EQ(dialogos.Messages().back().titulo, "Vertical Scale");
-        // The edit left goes back to the axis's limit.
-        EXPECT_EQ(c.dejaInf ? dialogo.EscalaInf->text() : dialogo.EscalaSup->text(), c.dejaInf ? minimo : maximo);
+        const QString inf = c.restauraInf ? minimo : QString(c.inf);
+        const QString sup = c.restauraInf ? QString(c.sup) : maximo;
+        EXPECT_EQ(dialogo.EscalaInf->text().toStdString(), inf.toStdString());
+        EXPECT_EQ(dialogo.EscalaSup->text().toStdString(), sup.toStdString());
     }
+}
+
+// Tab from a bad From: the message box takes the focus from the "to" edit, which must not raise
+// a second message of its own.
+TEST_F(EscalaTest, ABadTextLeftByTabGivesOneMessage) {
+    dialogo.Prepara(&panel, panel.Graficos[0], AxisSide::Left, false);
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return dialogo.isActiveWindow(); }));
+    dialogo.EscalaManual->click();
+    QStringList mensajes;
+    SetMessageAnswerer([&](QWidget*, const MessageRequest& r) {
+        mensajes << r.texto;
+        dialogo.BotonCancelarDlgGraf->setFocus();  // as the box takes the focus
+        return MessageAnswer::Ok;
+    });
+    dialogo.EscalaInf->setFocus();
+    dialogo.EscalaInf->selectAll();
+    dialogo.EscalaInf->insert("abc");
+    dialogo.EscalaSup->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes.join(" | ").toStdString(), "Minimum value: Invalid format. (Use ##,###)");
+    EXPECT_EQ(dialogo.EscalaInf->text(), dialogo.Texto(panel.Graficos[0]->leftAxis().minimum()));
+    dialogo.hide();
 }
 
 TEST_F(EscalaTest, ApplyToAllGraphsTakesTheGroupOfFour) {
