@@ -29,6 +29,7 @@
 #include "DockBarras.h"
 #include "G6xLogStore.h"
 #include "G6xScreen.h"
+#include "GuardaPegado.h"
 #include "KvdFile.h"
 #include "LocaleFormats.h"
 #include "PuertosExtra.h"
@@ -66,6 +67,7 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     setWindowTitle("Lumetra " + kVersion);
     setFont(QFont("Arial", 8));
     CreaCliente();
+    new GuardaPegado(this);
     Formatos = LeeFormatosLocales();
     // The main window follows the window that becomes active.
     connect(AreaMDI, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {

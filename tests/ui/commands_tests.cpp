@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -422,6 +423,40 @@ TEST_F(CommandsTest, LegendCursorsAndFirstClickFlags) {
     vp->Preferences2Click();
     EXPECT_TRUE(v->Panel(kPanelPotencia).PrimerClic);
     EXPECT_FALSE(panel.PrimerClic);
+}
+
+// Ctrl+V reaches a Summary box only when the clipboard holds text: with no clipboard owner this
+// Qt's text box dies on a paste.
+TEST_F(CommandsTest, PasteKeyReachesTheSummaryBoxesOnlyWithTextOnTheClipboard) {
+    TVen1* v = Abre(kSample);
+    ASSERT_NE(v, nullptr);
+    Pagina(v, kHojaSumario);
+    struct Espia : QObject {
+        int pegados = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) ++pegados;
+            return false;
+        }
+    };
+    const auto pega = [](QWidget* caja) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "v");
+        QApplication::sendEvent(caja, &tecla);
+    };
+    QWidget* cajas[] = {v->Summary->MemoNotas, v->Summary->Cliente};
+    for (QWidget* caja : cajas) {
+        SCOPED_TRACE(caja->objectName().toStdString());
+        Espia espia;
+        caja->installEventFilter(&espia);
+        QApplication::clipboard()->clear();
+        pega(caja);
+        EXPECT_EQ(espia.pegados, 0);
+        QApplication::clipboard()->setText("pegado");
+        pega(caja);
+        EXPECT_EQ(espia.pegados, 1);
+        const QString texto = qobject_cast<QLineEdit*>(caja) != nullptr ? qobject_cast<QLineEdit*>(caja)->text()
+                                                                     : qobject_cast<QPlainTextEdit*>(caja)->toPlainText();
+        EXPECT_TRUE(texto.contains("pegado"));
+    }
 }
 
 TEST_F(CommandsTest, EditMenuFollowsTheSummaryFieldAndTheClipboard) {
