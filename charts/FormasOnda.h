@@ -12,7 +12,7 @@
 namespace lumetra::charts {
 
 // A raw transient sample times this gives volts or amperes (1 / 45.254833).
-inline constexpr double kEscalaMuestra = 0.022097087398377982;
+inline constexpr double kEscalaMuestra = Transitorio::kEscalaMuestra;
 
 // Milliseconds between two samples at `muestrasPorSegundo`; 0 for a rate that is not positive.
 double PasoMuestraMs(int muestrasPorSegundo);

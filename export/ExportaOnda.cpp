@@ -9,7 +9,6 @@ namespace lumetra::exportar {
 namespace {
 
 constexpr double kPasoTiempo = 0.00015625;               // seconds between samples: 1 / 6400
-constexpr double kEscalaMuestra = 0.02209708739837798;  // 1 / 45.254833
 
 FlagsCanal Listados(const FlagsCanal& presentes, const FlagsCanal& mostrados) {
     FlagsCanal listados{};
@@ -47,7 +46,7 @@ void EscribeOndaTransitorio(Salida& salida, const Transitorio& t, const FlagsCan
         Celda(out, static_cast<double>(k) * kPasoTiempo, separador);
         for (std::size_t c = 0; c < kNumCanales; ++c) {
             if (!listados[c]) continue;
-            if (k < t.Muestras[c].size()) Celda(out, t.Muestras[c][k] * kEscalaMuestra, separador);
+            if (k < t.Muestras[c].size()) Celda(out, t.Muestras[c][k] * Transitorio::kEscalaMuestra, separador);
             else out += '\t';
         }
         out += "\r\n";

@@ -112,8 +112,12 @@ public:
     std::string Unidades() const override;
 };
 
+// The samples of a transient are kept in the instruments' raw unit for every family: a sample times
+// kEscalaMuestra is volts (channels 0-3) or amperes (4-7). Pictures, printouts and exports rely on it.
 class Transitorio : public BaseEvent {
 public:
+    static constexpr double kEscalaMuestra = 0.022097087398377982;  // 1 / 45.254833
+
     TDateTime Intervalo = 0;
     SeriesCanal Muestras;
     FlagsCanal Presente{};
