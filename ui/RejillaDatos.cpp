@@ -32,6 +32,10 @@ RejillaDatos::RejillaDatos(int filas, int columnas, int columnasFijas, QWidget* 
     // The wheel over the fixed columns moves the records too.
     fijas_->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AjustaFijas(); });
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int primera, int ultima) {
+        if (o != Qt::Horizontal) return;
+        for (int c = primera; c <= ultima; ++c) EnsanchaColumna(c, horizontalHeader()->sectionSizeHint(c));
+    });
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, fijas_->verticalScrollBar(), &QAbstractSlider::setValue);
     AjustaFijas();
     fijas_->show();
@@ -51,6 +55,34 @@ void RejillaDatos::AjustaFijas() {
     }
     fijas_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     fijas_->setGeometry(frameWidth(), frameWidth(), AnchoFijas() + 1, viewport()->height() + horizontalHeader()->height());
+}
+
+void RejillaDatos::EnsanchaColumna(int columna, int ancho) {
+    if (ancho > columnWidth(columna)) setColumnWidth(columna, ancho);
+}
+
+void RejillaDatos::EnsanchaPorTextos(int primeraFila, int ultimaFila, int primeraColumna, int ultimaColumna) {
+    const int linea = showGrid() ? 1 : 0;
+    for (int f = primeraFila; f <= ultimaFila; ++f) {
+        for (int c = primeraColumna; c <= ultimaColumna; ++c) {
+            const QModelIndex celda = model()->index(f, c);
+            if (!celda.data(Qt::DisplayRole).toString().isEmpty()) EnsanchaColumna(c, sizeHintForIndex(celda).width() + linea);
+        }
+    }
+}
+
+void RejillaDatos::dataChanged(const QModelIndex& desde, const QModelIndex& hasta, const QList<int>& roles) {
+    QTableWidget::dataChanged(desde, hasta, roles);
+    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::FontRole)) return;
+    EnsanchaPorTextos(desde.row(), hasta.row(), desde.column(), hasta.column());
+}
+
+// Another font measures every text and header again.
+void RejillaDatos::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    EnsanchaPorTextos(0, rowCount() - 1, 0, columnCount() - 1);
+    for (int c = 0; c < columnCount(); ++c) EnsanchaColumna(c, horizontalHeader()->sectionSizeHint(c));
 }
 
 int RejillaDatos::FilasCompletas() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The spreadsheet page's grid: a table whose first two columns stay in place while the others
 // scroll sideways, that never scrolls vertically (the page refills its rows from a scroll bar of
-// its own), and that hands the mouse wheel and the Up and Down keys to the page.
+// its own), and that hands the mouse wheel and the Up and Down keys to the page. A column is never
+// narrower than the text of any cell or header written into it: the widths the page sets are
+// minimums, and a longer text widens its column at once.
 
 #include <QTableWidget>
 
@@ -24,6 +26,8 @@ public:
     void AjustaFijas();
 
 protected:
+    void dataChanged(const QModelIndex& desde, const QModelIndex& hasta, const QList<int>& roles) override;
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +37,8 @@ protected:
 
 private:
     int AnchoFijas() const;
+    void EnsanchaColumna(int columna, int ancho);
+    void EnsanchaPorTextos(int primeraFila, int ultimaFila, int primeraColumna, int ultimaColumna);
 
     QTableView* fijas_;
     int columnasFijas_;

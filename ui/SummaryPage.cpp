@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Translation.h"
 
 namespace lumetra {
@@ -59,6 +61,23 @@ QTableWidget* Rejilla(QWidget* parent, const char* nombre, int columnas, int fil
 void PonCelda(QTableWidget* rejilla, int columna, int fila, const QString& texto) {
     if (fila >= rejilla->rowCount() || columna >= rejilla->columnCount()) return;
     rejilla->setItem(fila, columna, new QTableWidgetItem(texto));
+}
+
+// Widens every column to its widest text, keeping the width it has as the least, and asks the
+// layout for room for all columns, so that no text of the grid is cut.
+void EnsanchaColumnas(QTableWidget* rejilla) {
+    const int linea = rejilla->showGrid() ? 1 : 0;
+    int total = 0;
+    for (int c = 0; c < rejilla->columnCount(); ++c) {
+        int ancho = rejilla->columnWidth(c);
+        for (int f = 0; f < rejilla->rowCount(); ++f) {
+            const QModelIndex celda = rejilla->model()->index(f, c);
+            if (!celda.data().toString().isEmpty()) ancho = std::max(ancho, rejilla->sizeHintForIndex(celda).width() + linea);
+        }
+        rejilla->setColumnWidth(c, ancho);
+        total += ancho;
+    }
+    rejilla->setMinimumWidth(total + 2 * rejilla->frameWidth());
 }
 
 QGroupBox* Grupo(QWidget* parent, const char* nombre, const QString& titulo) {
@@ -295,11 +314,13 @@ void HojaSumario::RellenaSumario(const DatosSumario& datos, const TextosSumario&
         GBFileSummary->setMinimumHeight(GBFileSummary->sizeHint().height());
     }
     GBSetupM620->setVisible(rqm620);
+    for (QTableWidget* rejilla : {RejillaInstInfo, RejillaFileSumm, RejillaM620}) EnsanchaColumnas(rejilla);
 
     const bool korvat = datos.cfg.Tipo == 'H';
     for (int fila = 0; korvat && fila < kFilasCanalesKorvat; ++fila) {
         for (int n = 0; n < 2; ++n) PonCelda(RejillaKorvat, n, fila, t(kColumnaCanalesKorvat + n, fila));
     }
+    if (korvat) EnsanchaColumnas(RejillaKorvat);
     GBSetupKorvat->setVisible(korvat);
 }
 

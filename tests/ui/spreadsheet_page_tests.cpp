@@ -17,6 +17,7 @@
 
 #include <QTemporaryDir>
 
+#include "CeldasCortadas.h"
 #include "Dialogs.h"
 #include "FilasRejilla.h"
 #include "KvdFile.h"
@@ -125,6 +126,36 @@ TEST_F(SpreadsheetPageTest, StatisticsShowTheHistogramAndLabels) {
     v->SelMaximo->click();
     EXPECT_EQ(v->Histograma->bottomAxis().style().title, "Volts Maximum");
     EXPECT_EQ(v->Histograma->leftAxis().style().title, "N");
+}
+
+// Energy rows carry their unit and event rows their milliseconds: the columns widen to show them
+// whole, the group boxes still hide and show them, and the widths set for the page stay the least.
+TEST_F(SpreadsheetPageTest, NoCellTextIsCut) {
+    v->parentWidget()->resize(1280 - 40, 700);
+    // A font wider than the one the widths were made for, as where "Arial" falls back to another.
+    v->Rejilla->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    v->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    const auto primero = [this](std::string_view clases) {
+        for (std::size_t i = 0; i < v->Registros.size(); ++i) {
+            if (clases.find(v->Registros[i]->Clase) != std::string_view::npos) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    for (const char* clases : {"wv8", "DPI"}) {
+        const int i = primero(clases);
+        ASSERT_GE(i, 0) << clases;
+        v->BarraRejillaScroll(std::min(i, v->BarraRejilla->maximum()));
+        EXPECT_EQ(test::CeldasCortadas(*v->Rejilla, v->FilasVisiblesRejilla()), "") << clases;
+        for (int c = 0; c < v->Rejilla->columnCount(); ++c) {
+            EXPECT_GE(v->Rejilla->columnWidth(c), c == 0 ? 160 : c == 1 ? 158 : c == 2 ? 100 : 80) << c;
+            EXPECT_GE(v->Rejilla->columnWidth(c), v->Rejilla->horizontalHeader()->sectionSizeHint(c)) << c;
+        }
+    }
+    v->CheckPhase1->click();
+    EXPECT_TRUE(v->Rejilla->isColumnHidden(4));
+    v->CheckPhase1->click();
+    EXPECT_EQ(test::CeldasCortadas(*v->Rejilla, v->FilasVisiblesRejilla()), "");
 }
 
 // A recording of power records alone: its grid scrolls through every record.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTableWidget>
 
+#include "CeldasCortadas.h"
 #include "UiTestApp.h"
 #include "SummaryPage.h"
 #include "TextoFichero.h"
@@ -108,6 +109,16 @@ TEST(SummaryPageTest, RQM620ShowsItsSettings) {
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 0, 16), "Number of intervals without measurements");
     EXPECT_EQ(HojaSumario::Celda(hoja.RejillaFileSumm, 1, 16), "2");
     EXPECT_EQ(hoja.RejillaSumario(2, 1), "Dip Threshold = 207V");
+    for (const QTableWidget* rejilla : {hoja.RejillaInstInfo, hoja.RejillaFileSumm, hoja.RejillaM620}) {
+        EXPECT_EQ(test::CeldasCortadas(*rejilla, rejilla->rowCount()), "") << rejilla->objectName().toStdString();
+    }
+    EXPECT_GE(hoja.RejillaFileSumm->columnWidth(1), 200) << "the set widths stay the least";
+    hoja.resize(1000, 700);
+    hoja.show();
+    QApplication::processEvents();
+    const QTableWidget& archivo = *hoja.RejillaFileSumm;
+    EXPECT_GE(archivo.viewport()->width(), archivo.columnViewportPosition(1) + archivo.columnWidth(1))
+        << "the page gives the grid room for its columns";
 
     HojaSumario deshabilitado;
     d.cfg.Umbral[0] = 300;
