@@ -120,10 +120,11 @@ std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const Spa
             GE += saltos * L;
             GS = GE - L;
         }
+        // The group holds every record up to its group end, also past E: the last group of a
+        // span that ends before its group end still closes at that end.
         int k = i;
         for (int j = i + 1; j < n; ++j) {
             const BaseEvent& s = *registros[static_cast<std::size_t>(j)];
-            if (s.Tiempo > E) break;
             if (s.Tiempo > GE && !EsPantalla(s)) break;
             k = j;
         }

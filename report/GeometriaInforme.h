@@ -75,7 +75,7 @@ struct GrupoInforme {
     bool operator==(const GrupoInforme&) const = default;
 };
 // Cuts the span into groups of length L: a group opens at a record that is not a picture with a
-// time from S up to (not at) E and holds the records up to the group end GE and never past E.
+// time from S up to (not at) E and holds the records up to the group end GE, the last group too.
 // After a gap longer than L the group end moves on to the first record past the gap, keeping its
 // grid. The last group takes the records at E itself, and its title closes at its last record.
 std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const SpanInforme& span, TDateTime L);

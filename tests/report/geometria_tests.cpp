@@ -100,6 +100,34 @@ TEST(GeometriaInforme, SpanAndFirstGroupEnd) {
     }
 }
 
+// Ten-minute records over three days, "12 Hours" with exact limits from 10 h of the first day to
+// 23 h of the second: the last group ends at the midnight that closes the span's last day, and the
+// record there belongs to it.
+TEST(GeometriaInforme, LastGroupEndsAtItsGroupEnd) {
+    ListaRegistros l;
+    for (int m = 0; m < 3 * 24 * 6; ++m) {
+        auto r = std::make_unique<Medida>();
+        r->Tiempo = Dia() + m * 10.0 / 1440;
+        l.push_back(std::move(r));
+    }
+    EleccionSpan e;
+    e.diaInicio = Dia();
+    e.horaInicio = 10;
+    e.diaFin = Dia() + 1;
+    e.horaFin = 23;
+    e.longitud = 0.5;
+    e.forzarLimites = true;
+    const SpanInforme span = CalculaSpan(e, l.front()->Tiempo, l.back()->Tiempo);
+    const std::vector<GrupoInforme> g = CortaGrupos(l, span, e.longitud);
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_NEAR(g[0].tituloHasta, A(0, 12), 1e-9);
+    const GrupoInforme& ultimo = g.back();
+    EXPECT_NEAR(ultimo.tituloDesde, A(1, 12), 1e-9);
+    EXPECT_NEAR(ultimo.tituloHasta, A(2, 0), 1e-9);
+    EXPECT_NEAR(ultimo.hasta, A(2, 0), 1e-9);
+    EXPECT_EQ(ultimo.ultimo, 2 * 24 * 6);
+}
+
 TEST(GeometriaInforme, DayAndHourListsStartAtTheFirstRecordAndLeavePicturesOut) {
     const ListaRegistros l = Lista({{'M', A(0, 7, 10)}, {'M', A(0, 8)}, {'B', A(1, 3)}, {'M', A(1, 9)},
                                     {'M', A(1, 9, 30)}, {'M', A(1, 10)}});
