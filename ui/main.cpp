@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "Fuentes.h"
 #include "Startup.h"
 #include "Translation.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     LumetraApplication app(argc, argv);
     QApplication::setApplicationName("Lumetra");
     QApplication::setApplicationDisplayName("Lumetra");
+    lumetra::SustituyeFuentesArial();
     lumetra::InicializaTraduccion();
     try {
         const std::unique_ptr<Formularios> formularios =

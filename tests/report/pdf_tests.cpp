@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "Dialogs.h"
+#include "Fuentes.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "VAMO_dlgreport.h"
@@ -41,10 +42,36 @@ QString CampoPdfinfo(const QString& info, const QString& campo) {
     return re.match(info).captured(1).trimmed();
 }
 
+// The words of `pdftotext -bbox` output with their boxes, grouped by line (the same top), in
+// page and line order.
+struct Palabra {
+    QString texto;
+    double xMin, yMin, xMax;
+};
+QList<QList<Palabra>> LineasConCajas(const QString& html) {
+    const QRegularExpression palabra(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>|<page )re");
+    QList<QList<Palabra>> lineas;
+    bool nuevaPagina = true;
+    for (auto it = palabra.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(4).isNull() && m.captured(1).isEmpty()) {
+            nuevaPagina = true;
+            continue;
+        }
+        const Palabra p{m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
+        if (nuevaPagina || lineas.back().back().yMin != p.yMin) lineas.append(QList<Palabra>());
+        nuevaPagina = false;
+        lineas.back().append(p);
+    }
+    return lineas;
+}
+
 class PdfTest : public test::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        SustituyeFuentesArial();  // as the program does at start
         ASSERT_TRUE(dir.isValid());
         // LUMETRA_KEEP_PDF keeps the printed files for a look at the pages.
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF"));
@@ -147,6 +174,29 @@ TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
     EXPECT_TRUE(texto.contains("Function")) << "headings";
     const QRegularExpression fila(R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d \d{1,3}ms)");
     EXPECT_TRUE(fila.match(texto).hasMatch()) << "a row's time stamp";
+
+    // Every row's time stamp ends left of the Function column, and no word of a row runs across
+    // that column's left edge.
+    double columna = -1;
+    int filas = 0;
+    for (const QList<Palabra>& linea : LineasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}))) {
+        if (columna < 0) {
+            for (const Palabra& p : linea) {
+                if (p.texto == "Function") columna = p.xMin;
+            }
+            continue;
+        }
+        if (!QRegularExpression(R"(^\d\d/\d\d/\d{4}$)").match(linea.front().texto).hasMatch()) continue;
+        ++filas;
+        for (const Palabra& p : linea) {
+            EXPECT_FALSE(p.xMin < columna && p.xMax > columna) << p.texto.toStdString() << " crosses the Function column";
+            if (p.texto.endsWith("ms")) {
+                EXPECT_LT(p.xMax, columna) << p.texto.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(columna, 0) << "the Function heading";
+    EXPECT_GT(filas, 0) << "rows under the headings";
 }
 
 TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
