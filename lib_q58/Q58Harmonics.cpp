@@ -78,7 +78,6 @@ void spectrumFrame(Q58Screen& s, int first, int scaleCode) {
     GR_DrawVLine(s.gc, 191, 22, 54);
     Text(s, "H", 180, 21);
     Style(s, colour::kBlack, &kQ58Font16, kAlignLeft);
-    Text(s, "Hz", 236, 21);
     Text(s, "%", 299, 21);
     GR_SetPenColor(s.gc, colour::kBlack);
     GR_DrawHLine(s.gc, 90, 22, 282);
@@ -94,10 +93,12 @@ void selectedOrder(Q58Screen& s, int selected) {
                                ? static_cast<long>(fundamental) * selected
                                : kNoValue;
     Style(s, colour::kBlack, &kQ58Font16, kAlignRight);
-    if (frequency >= 10000)
-        DrawNumberA(s, static_cast<std::int16_t>(std::min<long>(frequency / 10, 32766)), 3, kATrim, 233, 21);
-    else
-        DrawNumberA(s, static_cast<std::int16_t>(frequency), 2, kATrim, 233, 21);
+    const char* frequencyPrefix =
+        frequency >= 10000 ? DrawNumberA(s, static_cast<std::int16_t>(std::min<long>(frequency / 10, 32766)), 3, kATrim, 233, 21)
+                           : DrawNumberA(s, static_cast<std::int16_t>(frequency), 2, kATrim, 233, 21);
+    Style(s, colour::kBlack, &kQ58Font16, kAlignLeft);
+    Text(s, (std::string(frequencyPrefix) + "Hz").c_str(), 236, 21);
+    GR_SetTextAlign(s.gc, kAlignRight);
     const std::int16_t percent = orderValue(s, selected);
     DrawNumberA(s, percent, 2, kATrim, 296, 21);
     GR_SetTextAlign(s.gc, kAlignCentre);

@@ -130,6 +130,15 @@ FormattedNumber FormatB(std::int32_t value, int exponent, unsigned options) {
         magnitude *= 10;
         --exponent;
     }
+    // Cut at the point, a value below one unit of its prefix would read 0: it is shown in the next
+    // smaller prefix instead, its first digit in front of the point.
+    if ((options & 4) && magnitude != 0) {
+        auto wholePart = [&] { return magnitude / (positiveMod3(exponent) == 0 ? 100 : positiveMod3(exponent) == 1 ? 10 : 1); };
+        while (wholePart() == 0) {
+            magnitude *= 10;
+            --exponent;
+        }
+    }
     std::string text = placeDigits(digitsOf(magnitude, 3), exponent, true, value < 0 && magnitude != 0, options & 1);
     const auto point = text.find('.');
     if (point != std::string::npos) {

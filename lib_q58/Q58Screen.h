@@ -101,8 +101,9 @@ inline constexpr unsigned kASigns = 2;           // '+' before a positive value
 inline constexpr unsigned kATrim = 4;            // leading blanks are left out
 FormattedNumber FormatA(std::int16_t value, int exponent, unsigned options);
 
-// Formatter B: three digits, with the option bits 0 '+', 1 no trailing zeros, 2 no decimals, 3 one decimal for
-// a value that would show none, 4 values of 1000 or more take the next exponent.
+// Formatter B: three digits, with the option bits 0 '+', 1 no trailing zeros, 2 no decimals (a value below one
+// unit of its prefix takes the next smaller prefix, so that its digits still show), 3 one decimal for a value
+// that would show none, 4 values of 1000 or more take the next exponent.
 FormattedNumber FormatB(std::int32_t value, int exponent, unsigned options);
 
 // --- Scaling ------------------------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ void waveScaleLabels(Q58Screen& s, const Wave& w, int range, int yUpper, int yLo
     DrawNumberBRightOf(s, -range, e, 13, x, yLower, leftLimit);
     GR_SetPenColor(s.gc, c);
     const std::string label = std::string(prefix) + unit;
-    Text(s, label.c_str(), x, (yUpper + yLower) / 2);
+    Text(s, label.c_str(), std::max(x, leftLimit + GR_StringWidth(s.gc, label.c_str())), (yUpper + yLower) / 2);
 }
 
 void waveformFrame(Q58Screen& s, bool split) {
@@ -322,7 +322,11 @@ void RenderInrush(Q58Screen& s) {
         DrawValueWithUnit(s, peak, 3, "A pk", colour::kRed, 174, 21, kAPlainThousands);
         Style(s, colour::kBlack, &kQ58Font16, kAlignLeft);
         Text(s, "0", 39, 221);
-        Text(s, std::to_string(kTimePerDivision[timeBase]).c_str(), 280, 221);
+        // The time base stands at the axis end, moved left where it would run into "sec".
+        const std::string base = std::to_string(kTimePerDivision[timeBase]);
+        const int secLeft = 316 - GR_StringWidth(s.gc, "sec");
+        const int baseRight = secLeft - GR_StringWidth(s.gc, " ");
+        Text(s, base.c_str(), std::min(280, baseRight - GR_StringWidth(s.gc, base.c_str())), 221);
         GR_SetTextAlign(s.gc, kAlignRight);
         Text(s, "sec", 316, 221);
         GR_SetTextAlign(s.gc, kAlignLeft);

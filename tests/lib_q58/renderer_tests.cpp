@@ -32,6 +32,9 @@ Drawn draw(const ScreenRecord& r) {
     return d;
 }
 
+// How many pixels of `colour` lie in the rectangle (x1, y1)-(x2, y2).
+int count(const Drawn& d, int colour, int x1, int y1, int x2, int y2);
+
 ScreenRecord spectrum() {
     ScreenRecord r(0, 3, 2);
     r.u8(34, 3).u8(35, 1).i16(208, 500);
@@ -73,6 +76,17 @@ TEST(Q58Renderers, OrdersPastTheLastHarmonicDrawNoBars) {
     EXPECT_EQ(d.pixel(10 * 12 + 22, 214), kWhite);  // order 41: no value
 }
 
+TEST(Q58Renderers, OrderFrequencyCarriesItsPrefix) {
+    // 50 Hz: order 3 is 150.0 Hz, order 25 is 1.250 kHz; the unit after the value at x 236 says which.
+    ScreenRecord hertz = spectrum();
+    ScreenRecord kilo = spectrum();
+    kilo.u8(34, 25);
+    const Drawn h = draw(hertz);
+    const Drawn k = draw(kilo);
+    ASSERT_EQ(k.code, 0);
+    EXPECT_GT(count(k, kBlack, 236, 21, 262, 36), count(h, kBlack, 236, 21, 262, 36));
+}
+
 TEST(Q58Renderers, LanguageBeyondTheTableDrawsTheEnglishTexts) {
     ScreenRecord english(0, 4, 0);
     ScreenRecord unknown = english;
@@ -105,7 +119,6 @@ TEST(Q58Renderers, EveryGalleryScreenDrawsWithinItsPicture) {
     }
 }
 
-// How many pixels of `colour` lie in the rectangle (x1, y1)-(x2, y2).
 int count(const Drawn& d, int colour, int x1, int y1, int x2, int y2) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)
@@ -231,6 +244,28 @@ TEST(Q58ScaleLabels, StayClearOfTheFrameAndArrowHeads) {
                     EXPECT_EQ(i.pixel(x, row), kLightGrey)
                         << "inrush label at y " << y << " (" << x << ", " << row << ")";
                 }
+}
+
+TEST(Q58Renderers, InrushTimeBaseStaysClearOfItsUnit) {
+    // With a cursor set, the time base stands at the axis end and "sec" right-aligned at x 316, on rows 221-236.
+    auto inrush = [](int code) {
+        ScreenRecord r(1, 6, 0);
+        r.u8(32, static_cast<std::uint8_t>(code)).u8(33, 1).u8(34, 2).i16(998, 0).u8(30, 120).u8(31, 255);
+        return draw(r);
+    };
+    const Drawn one = inrush(0);
+    ASSERT_EQ(one.code, 0);
+    int secLeft = 316;  // the first column of "sec" alone, beside the time base 1
+    while (count(one, kBlack, secLeft - 1, 221, secLeft - 1, 236) > 0 || count(one, kBlack, secLeft - 2, 221, secLeft - 2, 236) > 0)
+        --secLeft;
+    ASSERT_GT(secLeft, 290);
+    for (int code : {1, 2, 3, 4, 5}) {
+        const Drawn d = inrush(code);
+        ASSERT_EQ(d.code, 0) << code;
+        EXPECT_EQ(count(d, kBlack, secLeft - 1, 221, secLeft - 1, 236), 0) << "time base code " << code;
+        EXPECT_EQ(count(d, kBlack, secLeft, 221, 316, 236), count(one, kBlack, secLeft, 221, 316, 236)) << code;
+        EXPECT_GT(count(d, kBlack, 250, 221, secLeft - 2, 236), 0) << "the time base is drawn, code " << code;
+    }
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ TEST(Q58FormatterB, ThreeDigitsWithOptionBits) {
         {123, 0, 16 | 4, "1", ""},      // cut at the point
         {50, 2, 16 | 8, "50.0", ""},    // one decimal for a value that would show none
         {5000, 1, 13, "+500", ""},      // the waveform labels' options
+        {500, -1, 13, "+500", "m"},     // below one unit: the next smaller prefix, not "+0"
+        {-200, -1, 13, "-200", "m"},
+        {20, -1, 13, "+20", "m"},
+        {20, -2, 13, "+2", "m"},
+        {5000, 2, 13, "+5", "k"},       // one unit or more keeps its prefix
     };
     for (const auto& c : cases) {
         const FormattedNumber n = FormatB(c.value, c.exponent, c.options);
