@@ -64,20 +64,24 @@ void PonCelda(QTableWidget* rejilla, int columna, int fila, const QString& texto
 }
 
 // Widens every column to its widest text, keeping the width it has as the least, and asks the
-// layout for room for all columns, so that no text of the grid is cut.
+// layout for room up to the last column with text, so that no text of the grid is cut.
 void EnsanchaColumnas(QTableWidget* rejilla) {
     const int linea = rejilla->showGrid() ? 1 : 0;
-    int total = 0;
+    int total = 0, conTexto = 0;
     for (int c = 0; c < rejilla->columnCount(); ++c) {
         int ancho = rejilla->columnWidth(c);
+        bool hayTexto = false;
         for (int f = 0; f < rejilla->rowCount(); ++f) {
             const QModelIndex celda = rejilla->model()->index(f, c);
-            if (!celda.data().toString().isEmpty()) ancho = std::max(ancho, rejilla->sizeHintForIndex(celda).width() + linea);
+            if (celda.data().toString().trimmed().isEmpty()) continue;
+            hayTexto = true;
+            ancho = std::max(ancho, rejilla->sizeHintForIndex(celda).width() + linea);
         }
         rejilla->setColumnWidth(c, ancho);
         total += ancho;
+        if (hayTexto) conTexto = total;
     }
-    rejilla->setMinimumWidth(total + 2 * rejilla->frameWidth());
+    rejilla->setMinimumWidth(conTexto + 2 * rejilla->frameWidth());
 }
 
 QGroupBox* Grupo(QWidget* parent, const char* nombre, const QString& titulo) {
