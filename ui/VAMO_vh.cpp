@@ -119,6 +119,15 @@ TVen1::TVen1(TVP* Owner) : QMdiSubWindow(nullptr), vp_(Owner) {
 
 TVen1::~TVen1() = default;
 
+QSize TVen1::sizeHint() const {
+    // The page control is placed by hand, so the window has no size of its own to offer.
+    const QSize diseno(600, 386);
+    const QMdiArea* area = mdiArea();
+    if (area == nullptr) return diseno;
+    const QSize libre = area->viewport()->size() * 3 / 4;
+    return diseno.expandedTo(libre).boundedTo(area->viewport()->size());
+}
+
 void TVen1::FormCreate() { lumetra::TranslateComponent(this); }
 
 void TVen1::CreaPaginas() {

@@ -53,6 +53,8 @@ public:
     // `Owner`: the main window, in whose MDI area the window lives.
     explicit TVen1(TVP* Owner);
     ~TVen1() override;
+    // The size a cascade gives the window: most of the MDI area, so each page still shows.
+    QSize sizeHint() const override;
     // Translates the window's captions when it is created.
     void FormCreate();
 

@@ -93,4 +93,27 @@ TEST_F(WindowLayoutTest, ToolBarsWrapInsteadOfOverflowing) {
     }
 }
 
+// A cascade, the automatic one when a second window opens and Windows > Cascade, leaves every
+// data window most of the MDI area.
+TEST_F(WindowLayoutTest, CascadedWindowsKeepAUsefulSize) {
+    Ancho(1280, 900);
+    ASSERT_NE(Abre(kSample), nullptr);
+    ASSERT_NE(Abre(kSample), nullptr);
+    const QSize area = vp->AreaMDI->viewport()->size();
+    const auto revisa = [&](const char* cuando) {
+        QApplication::processEvents();
+        ASSERT_EQ(vp->AreaMDI->subWindowList().size(), 2) << cuando;
+        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+            EXPECT_FALSE(sub->isMaximized()) << cuando;
+            EXPECT_GE(sub->width(), area.width() / 2) << cuando;
+            EXPECT_GE(sub->height(), area.height() / 2) << cuando;
+            EXPECT_GE(dynamic_cast<TVen1*>(sub)->HojaPestanyas->height(), area.height() / 3) << cuando;
+        }
+    };
+    revisa("on opening");
+    vp->WindowsTileClick();
+    vp->WindowsCascadeClick();
+    revisa("Windows > Cascade");
+}
+
 }  // namespace
