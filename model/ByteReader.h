@@ -3,6 +3,7 @@
 // The first failure is kept (sticky): later reads return zeros and change nothing, so a
 // decoder can read a whole structure and check ok() once. Nothing is ever read past the end.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,10 @@ class ByteReader {
 public:
     ByteReader() = default;
     explicit ByteReader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
+    // A window onto a source of known size: `source` bytes from the window's first byte on. A
+    // length that runs past the source is damage at once, not a lack of data.
+    ByteReader(std::span<const std::uint8_t> bytes, std::size_t source)
+        : data_(bytes), source_(std::max(source, bytes.size())) {}
 
     bool ok() const { return !failed_; }
     // The failure was running out of data (more bytes might have made the read succeed).
@@ -81,7 +86,8 @@ public:
     }
 
     // An i32 number of elements of `elementSize` bytes that follow it: a negative number is a
-    // failure naming `what`, more elements than the bytes that remain is the end of the data.
+    // failure naming `what`, more elements than the bytes that remain is the end of the data (or
+    // damage, when they do not fit in what is left of a source of known size).
     std::size_t length(std::string_view what, std::size_t elementSize = 1) {
         const std::int32_t n = i32();
         if (!ok()) return 0;
@@ -92,7 +98,7 @@ public:
         const auto wanted = static_cast<std::size_t>(n);
         if (wanted > remaining() / elementSize) {
             fail(std::string(what) + " " + std::to_string(n) + " goes past the end of the data");
-            endOfData_ = true;
+            endOfData_ = wanted <= (source_ - pos_) / elementSize;  // more data could hold it
             return 0;
         }
         return wanted;
@@ -109,6 +115,7 @@ private:
     }
 
     std::span<const std::uint8_t> data_;
+    std::size_t source_ = SIZE_MAX;  // unknown: more data may always come
     std::size_t pos_ = 0;
     bool failed_ = false;
     bool endOfData_ = false;

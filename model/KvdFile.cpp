@@ -47,6 +47,8 @@ public:
     std::size_t Offset() const { return consumidos_; }
     // The size the data announced (for reserving room; the file may differ).
     std::size_t Tamano() const { return total_; }
+    // The bytes the data announced from the window's first byte on.
+    std::size_t Restante() const { return total_ > consumidos_ ? total_ - consumidos_ : 0; }
     void Consume(std::size_t n) {
         consumidos_ += n;
         inicio_ += n;
@@ -61,7 +63,11 @@ public:
             fin_ -= inicio_;
             inicio_ = 0;
         }
-        if (fin_ == bufer_.size()) bufer_.resize(2 * bufer_.size());
+        if (fin_ == bufer_.size()) {
+            // Doubling, but never past the end the file announced (unless it grew meanwhile).
+            const std::size_t resto = Restante();
+            bufer_.resize(resto > bufer_.size() ? std::min(2 * bufer_.size(), resto) : 2 * bufer_.size());
+        }
         const std::size_t n = std::fread(bufer_.data() + fin_, 1, bufer_.size() - fin_, fichero_);
         fin_ += n;
         if (n == 0) {
@@ -91,11 +97,12 @@ struct Fallo {
 
 // Decodes one unit of the file (the header, a record, a block) from the start of the window.
 // `decodifica` reads it and keeps it only when the reader is still ok. When the window ends
-// inside the unit and the file has more, the window grows and the unit is decoded again.
+// inside the unit and the file has more, the window grows and the unit is decoded again; a length
+// that cannot fit in what is left of the file is damage at once, so nothing is buffered for it.
 template <class Decodifica>
 bool Unidad(Fuente& fuente, std::optional<Fallo>& fallo, Decodifica&& decodifica) {
     for (;;) {
-        ByteReader in(fuente.Ventana());
+        ByteReader in(fuente.Ventana(), fuente.Restante());
         decodifica(in);
         if (in.ok()) {
             fuente.Consume(in.offset());

@@ -368,8 +368,8 @@ void Desequilibrio::EscribeFichero(ByteWriter& out) const {
 void Desequilibrio::LeeFichero(ByteReader& in) {
     BaseEvent::LeeFichero(in);
     // Channel 0 is read whatever the count says; further channels, however many, are consumed and
-    // dropped (each takes at least a byte, so the data's end bounds the walk).
-    const std::int32_t n = in.count("channel count", std::numeric_limits<std::int32_t>::max());
+    // dropped. Each takes at least a byte, so a count beyond what is left of the data is damage.
+    const auto n = static_cast<std::int32_t>(in.length("channel count", 1));
     Presente[0] = in.u8() != 0;
     if (Presente[0]) {
         Minimo = in.f32();

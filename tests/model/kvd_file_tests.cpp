@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -444,6 +445,51 @@ TEST_F(KvdFileOnDisk, LargeFilesReadInChunksLikeDataInMemory) {
         EXPECT_EQ(r.detail, enMemoria.resultado.detail);
         EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta),
                   lumetra::DatosKVD(enMemoria.registros, enMemoria.pantallas, enMemoria.cfg));
+    }
+}
+
+// The most memory the process has held at once, in bytes.
+long PicoDeMemoria() {
+    rusage uso {};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss * 1024L;
+}
+
+TEST_F(KvdFileOnDisk, LengthBeyondTheEndOfALargeFileIsDamageWithoutBufferingIt) {
+    // A 2 GB sparse file whose first text, or whose picture, announces nearly 2 GB: just too much
+    // for what is left of the file, which the reader must see without reading the file through.
+    const std::int32_t casi2GB = 0x7FFFFFF0;
+    lumetra::ByteWriter texto;
+    texto.bytes("Fichero KVD V 2.0");
+    texto.i32(casi2GB);
+    lumetra::ByteWriter foto;
+    foto.u8('B');
+    foto.f64(46000);
+    foto.i32(casi2GB);
+    struct Caso {
+        const char* nombre;
+        std::string inicio;
+        std::string detalle;
+    };
+    const Caso casos[] = {
+        {"text", texto.buffer(), "text length 2147483632 goes past the end of the data at byte 21"},
+        {"picture", ArchivoV2(foto.buffer(), 1),
+         "picture size 2147483632 goes past the end of the data at byte " + std::to_string(ArchivoV2("", 1).size() + 13)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto path = dir_ / "sparse.kvd";
+        { std::ofstream(path, std::ios::binary) << c.inicio; }
+        std::filesystem::resize_file(path, std::uintmax_t{1} << 31);
+        const long antes = PicoDeMemoria();
+        ListaRegistros registros;
+        ListaPantallas pantallas;
+        Configuration cfg;
+        const auto r = LeeFicheroKVD(path.c_str(), registros, pantallas, &cfg);
+        EXPECT_EQ(r.status, ReadStatus::Damaged);
+        EXPECT_EQ(r.detail, c.detalle);
+        EXPECT_LT(PicoDeMemoria() - antes, 64L << 20) << "the reader buffered the file";
+        std::filesystem::remove(path);
     }
 }
 
