@@ -1,11 +1,10 @@
 #include "G6xLogStore.h"
 
 #include "ByteReader.h"
+#include "RegularFile.h"
 #include "TDateTime.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -409,8 +408,8 @@ ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& re
 
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
                            const TextosInstrumentoG6x& textos) {
-    std::ifstream fichero(ruta, std::ios::binary);
-    if (!fichero) return ResultadoG6x{0, {}};
-    const std::vector<std::uint8_t> datos{std::istreambuf_iterator<char>(fichero), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> datos;
+    std::string motivo;
+    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return ResultadoG6x{0, motivo};
     return LeeDatosG6x(datos, registros, config, textos);
 }

@@ -21,7 +21,7 @@ struct TextosInstrumentoG6x {
 };
 
 struct ResultadoG6x {
-    int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened
+    int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened (why in Mensaje)
     std::string Mensaje;   // for the user: "Error decoding config block", "Error decoding date",
                            // "Error decoding time", or a description of the damage; empty when sound
 };

@@ -2,10 +2,9 @@
 
 #include "ByteReader.h"
 #include "ByteWriter.h"
+#include "RegularFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -87,9 +86,9 @@ std::optional<std::vector<std::uint8_t>> PantallaG6xNormalizada(std::span<const 
 }
 
 bool CargaPantallaG6x(const std::string& ruta, ListaPantallas& pantallas) {
-    std::ifstream fichero(ruta, std::ios::binary);
-    if (!fichero) return false;
-    const std::vector<std::uint8_t> datos{std::istreambuf_iterator<char>(fichero), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> datos;
+    std::string motivo;
+    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return false;
     auto normalizada = PantallaG6xNormalizada(datos);
     if (!normalizada) return false;
     auto mapa = std::make_unique<MapaDeBits>();

@@ -1,7 +1,6 @@
 #pragma once
 // Where the export writers put their text: a buffer that is handed on in large pieces, and the
-// file writer that saves the pieces the way every save of the program does (a temporary file
-// beside the target, renamed over it only when everything was written).
+// file writer that saves the pieces the way every save of the program does.
 
 #include <functional>
 #include <string>
@@ -43,11 +42,8 @@ private:
 };
 
 // Writes the file `ruta` with `escribe`, which fills the given Salida and returns false to give
-// up. The text goes to a new temporary file in the target's folder that replaces the target only
-// when everything was written and flushed to disk; on any failure the temporary file is removed,
-// an earlier file of that name is left as it was, and the reason is put in `error`. A symbolic link
-// is followed (its target is replaced), a file the user may not write is refused, an existing
-// file keeps its permissions and a new one gets those of the user's umask.
+// up, the way every save of the program is made (SaveFile.h): on any failure an earlier file of
+// that name is left as it was, and the reason is put in `error`.
 bool EscribeFichero(const std::string& ruta, const std::function<bool(Salida&)>& escribe, std::string* error);
 
 }  // namespace lumetra::exportar

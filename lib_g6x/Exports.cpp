@@ -6,8 +6,11 @@
 #include "G6xApi.h"
 #include "InstrumentLink.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -46,19 +49,26 @@ int IntoNewFile(const char* folder, const char* fileName, Download download) {
 }
 
 // Reads the whole input file of a conversion; false when it is not a regular file that can be
-// opened and read (a folder, an empty name).
+// opened and read (a folder, an empty name, a FIFO). The type is checked before the file is opened,
+// and again on what was opened without blocking: opening a FIFO would wait for a writer for good.
 bool ReadInput(const char* folder, const char* fileName, std::vector<std::uint8_t>& bytes) {
     const auto path = JoinPath(folder, fileName);
-    if (!path) return false;
-    std::FILE* file = std::fopen(path->c_str(), "rb");
-    if (file == nullptr) return false;
     struct stat info {};
-    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<std::size_t>(n);
+        }
     }
-    std::fclose(file);
+    ::close(fd);
     return ok;
 }
 

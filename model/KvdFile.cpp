@@ -18,6 +18,8 @@
 #include "ByteWriter.h"
 #include "HeaderLines.h"
 #include "NumberText.h"
+#include "RegularFile.h"
+#include "SaveFile.h"
 
 namespace lumetra {
 namespace {
@@ -273,55 +275,7 @@ void EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPan
     for (const auto& p : pantallas) p->EscribeFichero(out);
 }
 
-struct CierraFichero {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
-
 std::string Errno(const char* que) { return std::string(que) + ": " + std::strerror(errno); }
-
-// The file a save writes: the path itself, or the file its chain of symbolic links ends at, so the
-// link stays a link and its target gets the new data. Empty when the chain does not end.
-std::string DestinoDeGrabacion(const char* path) {
-    std::string destino = path;
-    for (int saltos = 0; saltos < 40; ++saltos) {
-        struct stat st {};
-        if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return destino;
-        std::vector<char> enlace(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(destino.c_str(), enlace.data(), enlace.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= enlace.size()) return {};
-        std::string siguiente(enlace.data(), static_cast<std::size_t>(n));
-        const auto barra = destino.rfind('/');
-        if (!siguiente.starts_with('/') && barra != std::string::npos) siguiente = destino.substr(0, barra + 1) + siguiente;
-        destino = std::move(siguiente);
-    }
-    errno = ELOOP;
-    return {};
-}
-
-// The process's file creation mask. Reading it means setting it: it is put back at once.
-mode_t MascaraDeCreacion() {
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    return mascara;
-}
-
-// The mode the saved file gets: an existing file keeps its own, a new one follows the umask.
-// Refuses (nullopt, with the reason) a file the user may not write: one the system would not let
-// them write, or one marked read-only by having no write permission at all.
-std::optional<mode_t> ModoDeGrabacion(const std::string& destino, std::string& motivo) {
-    struct stat st {};
-    if (::stat(destino.c_str(), &st) != 0) {
-        if (errno == ENOENT) return static_cast<mode_t>(0666 & ~MascaraDeCreacion());
-        motivo = Errno(destino.c_str());
-        return std::nullopt;
-    }
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(destino.c_str(), W_OK) != 0) {
-        motivo = destino + ": the file is read-only";
-        return std::nullopt;
-    }
-    return static_cast<mode_t>(st.st_mode & 07777);
-}
 
 }  // namespace
 
@@ -347,11 +301,12 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
                                   Configuration* cfg) {
-    lumetra::Fichero f(std::fopen(path, "rb"));
+    std::string motivo;
+    const lumetra::Fichero f = lumetra::AbreFicheroRegular(path, motivo);
     struct stat st {};
     if (!f || ::fstat(::fileno(f.get()), &st) != 0) {
         std::fputs("Cannot open input file.\n", stderr);
-        return {lumetra::ReadStatus::CannotOpen, lumetra::Errno(path), 0};
+        return {lumetra::ReadStatus::CannotOpen, f ? lumetra::Errno("fstat") : motivo, 0};
     }
     return lumetra::LeeFlujoKVD(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0,
                                 lumetra::kTrozoLecturaKVD, registros, pantallas, cfg);
@@ -359,44 +314,11 @@ lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, L
 
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
                      const Configuration* cfg, std::string* error) {
-    auto falla = [&](std::string motivo) {
-        if (error) *error = std::move(motivo);
-        return false;
-    };
-    const std::string destino = lumetra::DestinoDeGrabacion(path);
-    if (destino.empty()) return falla(lumetra::Errno(path));
-    std::string motivoModo;
-    const std::optional<mode_t> modo = lumetra::ModoDeGrabacion(destino, motivoModo);
-    if (!modo) return falla(motivoModo);
-    std::string temporal = destino + ".XXXXXX";
-    const int fd = ::mkstemp(temporal.data());
-    if (fd < 0) {
-        std::fputs("Cannot open output file.\n", stderr);
-        return falla(lumetra::Errno(path));
-    }
-    ::fchmod(fd, *modo);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        const std::string motivo = lumetra::Errno(temporal.c_str());
-        ::close(fd);
-        ::unlink(temporal.c_str());
-        return falla(motivo);
-    }
-    lumetra::ByteWriter out(f);
-    lumetra::EscribeKVD(out, registros, pantallas, *cfg);
-    bool ok = out.flush() && std::fflush(f) == 0 && ::fsync(fd) == 0;
-    std::string motivo = ok ? std::string() : lumetra::Errno("write failed");
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        motivo = lumetra::Errno("close failed");
-    }
-    if (ok && std::rename(temporal.c_str(), destino.c_str()) != 0) {
-        ok = false;
-        motivo = lumetra::Errno("rename failed");
-    }
-    if (!ok) {
-        ::unlink(temporal.c_str());
-        return falla(motivo);
-    }
-    return true;
+    const bool ok = lumetra::GrabaFichero(path, [&](std::FILE* f) {
+        lumetra::ByteWriter out(f);
+        lumetra::EscribeKVD(out, registros, pantallas, *cfg);
+        return out.flush();
+    }, error);
+    if (!ok) std::fputs("Cannot open output file.\n", stderr);
+    return ok;
 }

@@ -59,10 +59,7 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
                                   Configuration* cfg);
 
-// Writes a recording as a KVD file: to a temporary file beside the target, renamed over it only
-// when everything was written. A symbolic link is saved through: its target gets the data. An
-// existing file keeps its mode, a new one is created under the umask, and a file the user may not
-// write (or marked read-only) is refused. False (with the reason in `error`) when anything failed;
-// an earlier file at the path is then left as it was.
+// Writes a recording as a KVD file, the way every save of the program is made (SaveFile.h). False
+// (with the reason in `error`) when anything failed; an earlier file at the path is then left as it was.
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
                      const Configuration* cfg, std::string* error = nullptr);

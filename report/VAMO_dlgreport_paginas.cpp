@@ -2,6 +2,7 @@
 // page printers of the Summary and of the chart pages.
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 
@@ -101,6 +102,12 @@ void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
     if (TipoDeLogotipo(FicheroLogotipo.toStdString()) == TipoLogotipo::Invalido) {
         ShowMessage(this, CadenaPrincipal("LabelInvFileExt", "Invalid file extension"));
         return;
+    }
+    // A FIFO would keep the reader waiting for a writer for good: only a regular file is opened.
+    const QFileInfo tipo(FicheroLogotipo);
+    if (tipo.exists() && !tipo.isFile()) {
+        throw std::runtime_error("The logo " + FicheroLogotipo.toStdString() + " cannot be read: it is " +
+                                 (tipo.isDir() ? "a folder" : "not a regular file"));
     }
     QImageReader lector(FicheroLogotipo);
     const QImage imagen = lector.read();

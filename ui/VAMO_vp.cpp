@@ -921,7 +921,7 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) 
         const ResultadoG6x r = LeeFicheroG6x(ruta.toStdString(), ventana->Registros, ventana->Configuracion,
                                              {ATextoFichero(Modelo), ATextoFichero(Firmware)});
         if (r.Codigo == 0) {
-            aviso = QString("The file %1 could not be opened.").arg(fichero);
+            aviso = QString("The file %1 could not be opened: %2").arg(fichero, QString::fromStdString(r.Mensaje));
         } else if (!r.Mensaje.empty()) {
             aviso = QString("The file %1: %2").arg(fichero, QString::fromStdString(r.Mensaje));
         } else if (ventana->Registros.empty()) {

@@ -6,10 +6,12 @@
 #include <exception>
 
 #include "Fuentes.h"
+#include "SaveFile.h"
 #include "Startup.h"
 #include "Translation.h"
 
 int main(int argc, char* argv[]) {
+    lumetra::IgnoraLimiteTamanoFichero();
     LumetraApplication app(argc, argv);
     QApplication::setApplicationName("Lumetra");
     QApplication::setApplicationDisplayName("Lumetra");

@@ -152,7 +152,11 @@ TEST_F(ExportWindowTest, AFailedExportIsToldToTheUser) {
     vp->BotonExportarClick();
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(dialogs.Messages()[0].icono, MessageIcon::Error);
-    EXPECT_TRUE(dialogs.Messages()[0].texto.contains("x.txt"));
+    // The file is named once, then the reason.
+    const QString texto = dialogs.Messages()[0].texto;
+    EXPECT_TRUE(texto.startsWith("The data could not be exported to /")) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith("/no such folder/x.txt: No such file or directory")) << texto.toStdString();
+    EXPECT_EQ(texto.count("x.txt"), 1) << texto.toStdString();
 
     // A cancelled dialog writes nothing.
     TExportDialog::SetAnswerer([](TExportDialog&) { return false; });

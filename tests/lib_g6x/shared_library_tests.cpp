@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+
+#include "fixtures/TimeLimit.h"
 
 namespace {
 
@@ -83,6 +86,14 @@ TEST(G6xSharedLibrary, WorksWithoutAnInstrument) {
     // An empty name names the folder itself: no input file, and the caller lives on.
     EXPECT_EQ(events(f.c_str(), "", f.c_str()), ZAVIK_G6X_NO_INPUT_FILE);
     EXPECT_EQ(trends(f.c_str(), "", f.c_str()), ZAVIK_G6X_NO_INPUT_FILE);
+    // A FIFO or a folder is no input file, and is refused without waiting for a writer.
+    ASSERT_EQ(::mkfifo((folder / "pipe.DAT").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.DAT");
+    for (const char* input : {"pipe.DAT", "folder.DAT"}) {
+        const lumetra::test::TimeLimit limit(20);
+        EXPECT_EQ(events(f.c_str(), input, f.c_str()), ZAVIK_G6X_NO_INPUT_FILE) << input;
+        EXPECT_EQ(trends(f.c_str(), input, f.c_str()), ZAVIK_G6X_NO_INPUT_FILE) << input;
+    }
     EXPECT_EQ(events(f.c_str(), "Data1.DAT", f.c_str()), 0);
     EXPECT_EQ(events(f.c_str(), "Data1.DAT", f.c_str()), ZAVIK_G6X_ILLEGAL_FILENAME);
     std::ifstream csv(folder / "events.csv", std::ios::binary);

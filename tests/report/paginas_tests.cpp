@@ -5,8 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -14,6 +18,7 @@
 #include "Dialogs.h"
 #include "GraficosPanel.h"
 #include "LienzoGrabador.h"
+#include "fixtures/TimeLimit.h"
 #include "VAMO_dlgreport.h"
 #include "platform/QtTestApp.h"
 
@@ -246,6 +251,20 @@ TEST_F(PaginasTest, LogoWithAnotherEndingWarnsOnceAndAnUnreadableOneStopsTheJob)
     dlg->LogotipoImpreso = false;
     dlg->FicheroLogotipo = roto.fileName();
     EXPECT_THROW(dlg->ImprimeCabecera(lienzo, {}, "f.kvd"), std::runtime_error);
+    // A FIFO or a folder is refused without being opened: a FIFO would wait for a writer for good.
+    const QString fifo = dir.filePath("fifo.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    for (const QString& fichero : {fifo, dir.filePath("folder.jpg")}) {
+        dlg->FicheroLogotipo = fichero;
+        const test::TimeLimit limite(20);
+        try {
+            dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
+            ADD_FAILURE() << fichero.toStdString() << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(" cannot be read: it is "), std::string::npos) << e.what();
+        }
+    }
     // The next job takes the readable logo the user chose after the error.
     const QString bueno = dir.filePath("bueno.bmp");
     QImage(30, 10, QImage::Format_RGB32).save(bueno, "BMP");

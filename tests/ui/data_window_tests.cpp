@@ -13,10 +13,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "Dialogs.h"
 #include "KvdFile.h"
+#include "fixtures/TimeLimit.h"
 #include "fixtures/m620_image/M620ImageBuilder.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
@@ -205,6 +208,32 @@ TEST_F(DataWindowTest, BadFilesOpenNoWindowAndSaySo) {
     EXPECT_TRUE(dialogs.MessageTexts().back().contains("could not be opened"));
 }
 
+TEST_F(DataWindowTest, FifoOrFolderIsRefusedWithoutWaiting) {
+    // Opening a FIFO for reading would wait for a writer for good.
+    struct Caso {
+        const char* name;
+        bool fifo;
+        const char* message;
+    } casos[] = {
+        {"pipe.kvd", true, "could not be opened: it is not a regular file"},
+        {"pipe.Dat", true, "could not be opened: it is not a regular file"},
+        {"folder.zlb", false, "could not be opened: it is a folder"},
+        {"folder.DAT", false, "could not be opened: it is a folder"},
+    };
+    for (const Caso& caso : casos) {
+        const QString path = dir.filePath(caso.name);
+        ASSERT_EQ(caso.fifo ? ::mkfifo(QFile::encodeName(path), 0600) : ::mkdir(QFile::encodeName(path), 0700), 0);
+        const std::size_t antes = dialogs.Messages().size();
+        {
+            const test::TimeLimit limite(20);
+            OpenFile(path);
+        }
+        EXPECT_EQ(Open(), 0) << caso.name;
+        ASSERT_EQ(dialogs.Messages().size(), antes + 1) << caso.name;
+        EXPECT_EQ(dialogs.Messages().back().texto.toStdString(), QString("The file %1 %2").arg(path, caso.message).toStdString());
+    }
+}
+
 TEST_F(DataWindowTest, DamagedFileOpensWhatWasReadAndSaysWhatWasSkipped) {
     const std::string kvd = SmallRecording();
     TVen1* v = OpenFile(Write("damaged.kvd", kvd.substr(0, kvd.size() - 10)));
@@ -274,6 +303,10 @@ TEST_F(DataWindowTest, CloseQuestionAnswers) {
     v->close();
     EXPECT_EQ(Open(), 1);
     EXPECT_TRUE(v->Modificado);
+    // The file is named once.
+    EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
+              ("The recording could not be saved to " + dir.filePath("no/such/x.kvd") + ": No such file or directory")
+                  .toStdString());
 
     // Yes with a good name saves and keeps the window; the next close asks nothing.
     const QString guardado = dir.filePath("saved.Kvd");

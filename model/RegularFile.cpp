@@ -1,0 +1,60 @@
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lumetra {
+namespace {
+
+// Why a file of this type is not read; empty for a regular file.
+std::string MotivoDelTipo(mode_t modo) {
+    if (S_ISREG(modo)) return {};
+    return S_ISDIR(modo) ? "it is a folder" : "it is not a regular file";
+}
+
+}  // namespace
+
+Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo) {
+    struct stat st {};
+    if (::stat(ruta.c_str(), &st) != 0) {
+        motivo = std::strerror(errno);
+        return nullptr;
+    }
+    motivo = MotivoDelTipo(st.st_mode);
+    if (!motivo.empty()) return nullptr;
+    // Opened without blocking and checked again: the path may have been replaced meanwhile.
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) != 0) {
+        motivo = std::strerror(errno);
+    } else if (motivo = MotivoDelTipo(st.st_mode); motivo.empty()) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        f = ::fdopen(fd, "rb");
+        if (f == nullptr) motivo = std::strerror(errno);
+    }
+    if (f == nullptr) ::close(fd);
+    return Fichero(f);
+}
+
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo) {
+    datos.clear();
+    const Fichero f = AbreFicheroRegular(ruta, motivo);
+    if (!f) return false;
+    std::uint8_t trozo[1 << 16];
+    while (const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get())) datos.insert(datos.end(), trozo, trozo + n);
+    if (std::ferror(f.get()) != 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lumetra

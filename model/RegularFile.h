@@ -1,0 +1,25 @@
+#pragma once
+// Opening a file the user named for reading. Only a regular file is opened: a FIFO would keep the
+// program waiting for a writer for good, and a device or a folder is no data file either.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumetra {
+
+struct CierraFichero {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
+
+// The file opened for reading in binary mode, or nothing with the reason in `motivo` (without the
+// path): the system's error, or that it is a folder or not a regular file. Never blocks.
+Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo);
+
+// The whole content of a regular file; false with the reason in `motivo`, as above.
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo);
+
+}  // namespace lumetra

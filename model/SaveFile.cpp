@@ -1,0 +1,195 @@
+#include "SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace lumetra {
+namespace {
+
+std::string Sistema() { return std::strerror(errno); }
+
+// The file a save writes: the path itself, or the file its chain of symbolic links ends at, so the
+// link stays a link and its target gets the new data. Empty when the chain does not end.
+std::string DestinoDeGrabacion(const std::string& ruta) {
+    std::string destino = ruta;
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat st {};
+        if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return destino;
+        std::vector<char> enlace(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(destino.c_str(), enlace.data(), enlace.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= enlace.size()) return {};
+        std::string siguiente(enlace.data(), static_cast<std::size_t>(n));
+        const auto barra = destino.rfind('/');
+        if (!siguiente.starts_with('/') && barra != std::string::npos) siguiente = destino.substr(0, barra + 1) + siguiente;
+        destino = std::move(siguiente);
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// The process's file creation mask. Reading it means setting it: it is put back at once.
+mode_t MascaraDeCreacion() {
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return mascara;
+}
+
+struct Destino {
+    std::string ruta;  // the file that gets the data
+    bool existe = false;
+    mode_t modo = 0;   // the mode the saved file gets
+};
+
+// The file to write and its mode: an existing file keeps its own, a new one follows the umask.
+// Refuses (nothing, with the reason) what is not a regular file and a file the user may not write:
+// one the system would not let them write, or one marked read-only by having no write permission.
+std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& motivo) {
+    Destino d;
+    d.ruta = DestinoDeGrabacion(ruta);
+    struct stat st {};
+    if (d.ruta.empty() || ::stat(d.ruta.c_str(), &st) != 0) {
+        if (d.ruta.empty() || errno != ENOENT) {
+            motivo = Sistema();
+            return std::nullopt;
+        }
+        d.modo = 0666 & ~MascaraDeCreacion();
+        return d;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        motivo = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        return std::nullopt;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        motivo = "the file is read-only";
+        return std::nullopt;
+    }
+    if (::access(d.ruta.c_str(), W_OK) != 0) {
+        motivo = Sistema();
+        return std::nullopt;
+    }
+    d.existe = true;
+    d.modo = st.st_mode & 07777;
+    return d;
+}
+
+// Writes the contents from the start of `fd`, cuts the file to their length and syncs it.
+bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo) {
+    const int copia = ::dup(fd);  // the stream closes its own descriptor
+    std::FILE* f = copia >= 0 ? ::fdopen(copia, "wb") : nullptr;  // "w" does not truncate here
+    if (f == nullptr) {
+        motivo = Sistema();
+        if (copia >= 0) ::close(copia);
+        return false;
+    }
+    // Unbuffered: the writers hand over large pieces, and a failed write leaves nothing buffered
+    // that closing the stream would write after all.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const bool completo = escribe(f);
+    const int errorEscritura = errno;
+    const off_t largo = ::ftello(f);
+    bool ok = std::ferror(f) == 0 && completo && largo >= 0;
+    if (std::ferror(f) != 0) {
+        motivo = std::string("write failed: ") + std::strerror(errorEscritura);
+    } else if (!ok) {
+        motivo = "cancelled";
+    }
+    std::fclose(f);
+    if (ok && (::ftruncate(fd, largo) != 0 || ::fsync(fd) != 0)) {
+        ok = false;
+        motivo = "write failed: " + Sistema();
+    }
+    return ok;
+}
+
+// Reads the whole of an open file from its start.
+bool LeeTodo(int fd, std::vector<char>& contenido, std::string& motivo) {
+    char trozo[1 << 16];
+    for (;;) {
+        const ssize_t n = ::pread(fd, trozo, sizeof trozo, static_cast<off_t>(contenido.size()));
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            motivo = Sistema();
+            return false;
+        }
+        contenido.insert(contenido.end(), trozo, trozo + n);
+    }
+}
+
+// Puts the earlier contents back after a failed write in place; says so in `motivo` when even that fails.
+void Restaura(int fd, const std::vector<char>& anterior, std::string& motivo) {
+    std::size_t hecho = 0;
+    bool ok = true;
+    while (ok && hecho < anterior.size()) {
+        const ssize_t n = ::pwrite(fd, anterior.data() + hecho, anterior.size() - hecho, static_cast<off_t>(hecho));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) hecho += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(anterior.size())) == 0 && ::fsync(fd) == 0;
+    if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
+}
+
+// The user may write the file but not its folder: the new contents overwrite the old ones in place.
+bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        motivo = Sistema();
+        return false;
+    }
+    struct stat st {};
+    std::vector<char> anterior;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (!ok) motivo = "it is not a regular file";
+    ok = ok && LeeTodo(fd, anterior, motivo);
+    if (ok && !EscribeYSincroniza(fd, escribe, motivo)) {
+        Restaura(fd, anterior, motivo);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A new temporary file beside the target, renamed over it when everything was written.
+bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    std::string temporal = d.ruta + ".XXXXXX";
+    const int fd = ::mkstemp(temporal.data());
+    if (fd < 0) {
+        if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
+        motivo = Sistema();
+        return false;
+    }
+    ::fchmod(fd, d.modo);
+    bool ok = EscribeYSincroniza(fd, escribe, motivo);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        motivo = "close failed: " + Sistema();
+    }
+    if (ok && std::rename(temporal.c_str(), d.ruta.c_str()) != 0) {
+        ok = false;
+        motivo = "rename failed: " + Sistema();
+    }
+    if (!ok) ::unlink(temporal.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
+    std::string motivo;
+    const std::optional<Destino> destino = CompruebaDestino(ruta, motivo);
+    if (destino && GrabaConTemporal(*destino, escribe, motivo)) return true;
+    if (error != nullptr) *error = std::move(motivo);
+    return false;
+}
+
+void IgnoraLimiteTamanoFichero() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace lumetra

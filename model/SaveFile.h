@@ -1,0 +1,30 @@
+#pragma once
+// How the program saves a file (recordings and exports alike).
+//
+// The new contents go to a temporary file beside the target, which replaces the target only when
+// everything was written and flushed to disk. A symbolic link is saved through: its target gets
+// the data. An existing file keeps its mode, a new one is created under the umask, and a file the
+// user may not write (or marked read-only), or that is not a regular file, is refused.
+//
+// Where the user may write the file but not its folder, no temporary file can be made: the file
+// is then written in place, its earlier contents kept in memory until the new ones are written
+// and synced, and put back when the write fails.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace lumetra {
+
+// Fills the stream with the file's contents; false gives up (the save then fails).
+using EscribeContenido = std::function<bool(std::FILE*)>;
+
+// Saves `ruta`. False, with the reason in `error` (the path is not repeated there), when anything
+// failed; an earlier file at the path is then left as it was.
+bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error);
+
+// A write beyond the process's file-size limit would end the program with SIGXFSZ: ignored, the
+// write fails with EFBIG and the save reports it like any other write error. Called at start.
+void IgnoraLimiteTamanoFichero();
+
+}  // namespace lumetra

@@ -1,0 +1,177 @@
+// Saving a file: the file-size limit ends a save with its error, and a file the user may write in a
+// folder they may not write is saved in place. Both run in a child process: one under a small
+// file-size limit, the other as an ordinary user (a process running as root drops to "nobody").
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "SaveFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNadie = 65534;
+
+std::string Lee(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Hijo {
+    bool terminado = false;  // ended by itself, not by a signal
+    bool grabado = false;
+    std::string error;
+    int senal = 0;
+};
+
+// Saves `contenido` to `ruta` in a child process set up by `prepara`, which returns false when the
+// child cannot be set up (the save is then not tried).
+template <class Prepara>
+Hijo GrabaEnHijo(const fs::path& ruta, const std::string& contenido, Prepara prepara) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        std::string error = "the child could not be set up";
+        const bool ok = prepara() && lumetra::GrabaFichero(ruta, [&](std::FILE* f) {
+            return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
+        }, &error);
+        if (!ok && ::write(tubo[1], error.data(), error.size()) < 0) ::_exit(3);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    Hijo hijo;
+    char trozo[256];
+    for (ssize_t n; (n = ::read(tubo[0], trozo, sizeof trozo)) > 0;) hijo.error.append(trozo, static_cast<std::size_t>(n));
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    hijo.terminado = WIFEXITED(estado);
+    hijo.grabado = hijo.terminado && WEXITSTATUS(estado) == 0;
+    hijo.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
+    return hijo;
+}
+
+// Makes the child an ordinary user: as root, "nobody".
+bool SinPrivilegios() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0;
+}
+
+bool LimiteTamano(rlim_t bytes) {
+    const rlimit limite{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+}
+
+class SaveFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        carpeta = fs::temp_directory_path() /
+                  ("lumetra-save-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(carpeta);
+        fs::create_directories(carpeta);
+        ::chmod(carpeta.c_str(), 0755);
+    }
+    void TearDown() override {
+        ::chmod(carpeta.c_str(), 0755);
+        fs::remove_all(carpeta);
+    }
+    std::size_t Ficheros() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(carpeta), {})); }
+
+    // A file the ordinary user of the child may write, in a folder that user may not write.
+    fs::path FicheroEnCarpetaCerrada(const std::string& contenido) {
+        const fs::path fichero = carpeta / "shared.kvd";
+        { std::ofstream(fichero, std::ios::binary) << contenido; }
+        ::chmod(fichero.c_str(), 0640);
+        if (::geteuid() == 0 && ::chown(fichero.c_str(), kNadie, kNadie) != 0) ADD_FAILURE() << "chown";
+        ::chmod(carpeta.c_str(), 0555);
+        return fichero;
+    }
+
+    fs::path carpeta;
+};
+
+TEST_F(SaveFileTest, FileInAFolderTheUserMayNotWriteIsSavedInPlace) {
+    struct Caso {
+        const char* nombre;
+        std::string anterior, nuevo;
+    } casos[] = {
+        {"longer", "an older file", std::string(200000, 'n')},
+        {"shorter", std::string(200000, 'o'), "new"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path fichero = FicheroEnCarpetaCerrada(c.anterior);
+        struct stat antes {};
+        ::stat(fichero.c_str(), &antes);
+        const Hijo hijo = GrabaEnHijo(fichero, c.nuevo, SinPrivilegios);
+        EXPECT_TRUE(hijo.grabado) << hijo.error;
+        struct stat despues {};
+        ::stat(fichero.c_str(), &despues);
+        EXPECT_EQ(Lee(fichero), c.nuevo);
+        EXPECT_EQ(despues.st_ino, antes.st_ino) << "written in place";
+        EXPECT_EQ(despues.st_mode & 07777, 0640u);
+        EXPECT_EQ(Ficheros(), 1u);
+        ::chmod(carpeta.c_str(), 0755);
+        fs::remove(fichero);
+    }
+}
+
+TEST_F(SaveFileTest, FileSizeLimitEndsTheSaveWithItsErrorAndKeepsTheEarlierFile) {
+    // 64 KiB allowed, 1 MiB to write: without SIGXFSZ ignored the child dies in the middle of the write.
+    const std::string nuevo(1 << 20, 'n');
+    struct Caso {
+        const char* nombre;
+        bool carpetaCerrada;  // written in place by an ordinary user, or through a temporary file
+        std::string anterior;
+        const char* error;
+        bool intacto;
+    } casos[] = {
+        {"temporary file", false, "an older file", "write failed: File too large", true},
+        {"in place", true, "an older file", "write failed: File too large", true},
+        // Even putting the earlier contents back goes past the limit: the message says so.
+        {"in place, earlier file beyond the limit", true, std::string(100000, 'o'),
+         "write failed: File too large; the earlier contents could not be put back either (File too large)", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::path fichero = carpeta / "week.kvd";
+        if (c.carpetaCerrada) {
+            fichero = FicheroEnCarpetaCerrada(c.anterior);
+        } else {
+            std::ofstream(fichero, std::ios::binary) << c.anterior;
+        }
+        const Hijo hijo = GrabaEnHijo(fichero, nuevo, [&] {
+            lumetra::IgnoraLimiteTamanoFichero();
+            return (!c.carpetaCerrada || SinPrivilegios()) && LimiteTamano(64 << 10);
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_FALSE(hijo.grabado);
+        EXPECT_EQ(hijo.error, c.error);
+        if (c.intacto) {
+            EXPECT_EQ(Lee(fichero), c.anterior);
+        }
+        EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
+        ::chmod(carpeta.c_str(), 0755);
+        fs::remove(fichero);
+    }
+}
+
+}  // namespace
