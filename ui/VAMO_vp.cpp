@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "BusyCursor.h"
 #include "ConvierteM620.h"
@@ -765,6 +768,16 @@ void TVP::FileExitClick() {
     close();
 }
 
+void TVP::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (AvisosPendientes.empty()) return;
+    // Queued, so the window is drawn before a message box holds the event loop.
+    QTimer::singleShot(0, this, [this] {
+        const std::vector<MessageRequest> avisos = std::exchange(AvisosPendientes, {});
+        for (const MessageRequest& aviso : avisos) ShowMessage(this, aviso);
+    });
+}
+
 void TVP::closeEvent(QCloseEvent* event) {
     AreaMDI->closeAllSubWindows();
     // A data window whose save question was cancelled keeps the program running.
@@ -912,7 +925,7 @@ IdentidadInstrumento IdentidadDe(const TVP& vp) {
 
 }  // namespace
 
-std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) {
+std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, bool avisoSobreVentana) {
     auto ventana = std::make_unique<TVen1>(this);
     const QByteArray ruta = QFile::encodeName(fichero);
     QString aviso;
@@ -934,7 +947,14 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x) 
     }
     reloj.reset();
     const bool vacia = ventana->Registros.empty() && ventana->Bitmaps.empty();
-    if (!aviso.isEmpty()) Avisa(this, aviso, vacia ? MessageIcon::Error : MessageIcon::Warning);
+    if (!aviso.isEmpty()) {
+        const MessageIcon icono = vacia ? MessageIcon::Error : MessageIcon::Warning;
+        if (avisoSobreVentana && !isVisible()) {
+            AvisosPendientes.push_back({aviso, {}, icono, MessageButtons::Ok});
+        } else {
+            Avisa(this, aviso, icono);
+        }
+    }
     if (vacia) return nullptr;
     return ventana;
 }
@@ -981,7 +1001,7 @@ void TVP::BotonLoad2Click() { FileOpenClick(); }
 void TVP::AbreFicheroInicial() {
     const QString fichero = FicheroInicial();
     if (fichero.isEmpty()) return;
-    std::unique_ptr<TVen1> leida = LeeVentana(fichero, false);
+    std::unique_ptr<TVen1> leida = LeeVentana(fichero, false, true);
     if (!leida) return;
     // Captioned before the presentation, so that its Windows-menu item names the file.
     leida->setWindowTitle(fichero);

@@ -276,6 +276,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -317,8 +318,9 @@ private:
     void CreaDialogoExportar();
     void ConectaComandosDocumento();
     // A data window with the file read into it; none (after telling the user) when the file
-    // yields neither records nor pictures.
-    std::unique_ptr<TVen1> LeeVentana(const QString& fichero, bool almacenG6x);
+    // yields neither records nor pictures. With `avisoSobreVentana` the message about the file
+    // waits until the main window is up, so that it shows over it (the command-line file).
+    std::unique_ptr<TVen1> LeeVentana(const QString& fichero, bool almacenG6x, bool avisoSobreVentana = false);
     TVen1* MuestraVentanaNueva(std::unique_ptr<TVen1> ventana);
     void HabilitaZoomMas(const TVen1& ventana);
     void CascadaSiVarias();
@@ -330,6 +332,8 @@ private:
     void CierraBarra(QAction* item, QToolBar* barra);
 
     QStringList Argumentos;
+    // Messages waiting for the main window to be shown.
+    std::vector<lumetra::MessageRequest> AvisosPendientes;
 };
 
 // The one main window of the program.

@@ -1,7 +1,10 @@
 #include <QComboBox>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <stdexcept>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Settings.h"
@@ -117,6 +120,39 @@ TEST_F(StartupTest, CommandLineArgumentsAreJoinedWithBlanks) {
     EXPECT_EQ(TVP({"/t/a b.kvd"}).FicheroInicial(), "/t/a b.kvd");
     EXPECT_EQ(TVP(QStringList{}).FicheroInicial(), "");
     EXPECT_EQ(TVP({"", "x.kvd"}).FicheroInicial(), "");
+}
+
+TEST_F(StartupTest, DamagedCommandLineFileIsReportedOverTheShownMainWindow) {
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath("damaged.kvd");
+    {
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Fichero KVD V 2.0\x05");
+    }
+    struct Aviso {
+        QWidget* padre;
+        bool padreVisible;
+        QString texto;
+    };
+    std::vector<Aviso> avisos;
+    SetMessageAnswerer([&avisos](QWidget* padre, const MessageRequest& r) {
+        avisos.push_back({padre, padre != nullptr && padre->isVisible(), r.texto});
+        return MessageAnswer::Ok;
+    });
+    auto forms = CreaFormularios({fichero});
+    EXPECT_TRUE(avisos.empty()) << "no message before the main window is up";
+    forms->VP->showMaximized();
+    EXPECT_TRUE(ProcessEventsUntil([&avisos] { return !avisos.empty(); }));
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].padre, forms->VP.get());
+    EXPECT_TRUE(avisos[0].padreVisible);
+    EXPECT_TRUE(avisos[0].texto.contains("damaged.kvd")) << avisos[0].texto.toStdString();
+    forms->VP->hide();
+    forms->VP->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(avisos.size(), 1u) << "shown once";
+    SetMessageAnswerer({});
 }
 
 // An object whose event handler throws, as a faulty command would.
