@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 namespace lumetra::charts {
 namespace {
@@ -119,6 +120,27 @@ bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
     return it != p.end() && *it < ultimo;
 }
 
+// The walk of a stair routine: the record in force at `desde` followed by every record of the
+// window; without such a record, the walk of the kind alone. `siguiente` closes the line.
+struct RecorridoEscalera {
+    const BaseEvent* enVigor = nullptr;
+    Recorrido recorrido;
+    const BaseEvent* siguiente = nullptr;
+};
+
+RecorridoEscalera RecorridoConBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    const BordesVentana b = BuscaBordes(l, desde, hasta, clase);
+    if (b.enVigor == nullptr) return {nullptr, RecorridoDeClase(l, desde, hasta, clase), b.siguiente};
+    return {b.enVigor, Recorrido(l.registros).subspan(b.inicio, b.fin - b.inicio), b.siguiente};
+}
+
+// The time at which a line whose last point stands at `ultimo` is closed: the time of the record
+// that follows the window, when the last point lies inside the window; NaN otherwise.
+TDateTime Cierre(TDateTime ultimo, TDateTime hasta, const BaseEvent* siguiente) {
+    if (siguiente == nullptr || !(ultimo < hasta) || !(siguiente->Tiempo > hasta)) return NAN;
+    return siguiente->Tiempo;
+}
+
 // Minimum, maximum and mean of the values that fall into one display window.
 struct Acumulador {
     int n = 0;
@@ -140,24 +162,33 @@ struct Acumulador {
 // `intervalo - desfase` later; a record of any kind at or after the end closes it. `anyade`
 // takes a record of kind `clase` into the accumulator; `emite` makes the record of a window
 // from its opening time and its accumulator (called only for a window that received values).
+// The last window is emitted once more at the walk's closing time (Cierre).
 template <class Registro, class Anyade, class Emite>
-void AgregaPorVentanas(Recorrido recorrido, char clase, TDateTime intervalo, TDateTime desfase, Anyade anyade,
-                       Emite emite) {
-    if (recorrido.empty()) return;
-    Acumulador a;
-    TDateTime apertura = recorrido.front()->Tiempo;
-    TDateTime fin = apertura + intervalo - desfase;
-    for (const auto& p : recorrido) {
-        const BaseEvent& r = *p;
-        if (r.Tiempo >= fin) {
-            if (a.n > 0) emite(apertura, a);
+void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, TDateTime intervalo,
+                       TDateTime desfase, Anyade anyade, Emite emite) {
+    Acumulador a, ultima;
+    bool abierta = false;
+    TDateTime apertura = 0, fin = 0, aperturaUltima = NAN;
+    const auto cierra = [&] {
+        if (a.n == 0) return;
+        emite(apertura, a);
+        ultima = a;
+        aperturaUltima = apertura;
+    };
+    const auto toma = [&](const BaseEvent& r) {
+        if (!abierta || r.Tiempo >= fin) {
+            if (abierta) cierra();
             a = Acumulador{};
             apertura = r.Tiempo;
             fin = r.Tiempo + intervalo - desfase;
+            abierta = true;
         }
         if (r.Clase == clase) anyade(Como<Registro>(r), a);
-    }
-    if (a.n > 0) emite(apertura, a);
+    };
+    if (w.enVigor != nullptr) toma(*w.enVigor);
+    for (const auto& p : w.recorrido) toma(*p);
+    if (abierta) cierra();
+    if (const TDateTime t = Cierre(aperturaUltima, hasta, w.siguiente); !std::isnan(t)) emite(t, ultima);
 }
 
 // Kinds whose values carry a unit with a prefix on the axis (RMS, peak, power, energy, mains
@@ -185,6 +216,51 @@ ListaTemporal::Cache::~Cache() = default;
 const IndiceClases& ListaTemporal::Cache::De(const ListaRegistros& registros) {
     if (!indice_) indice_ = std::make_shared<const IndiceClases>(registros);
     return *indice_;
+}
+
+BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    const ListaRegistros& r = l.registros;
+    BordesVentana b;
+    b.inicio = b.fin = r.size();
+    if (std::isnan(desde) || std::isnan(hasta)) return b;
+    if (l.ordenada) {
+        std::tie(b.inicio, b.fin) = TramoOrdenado(r, desde, hasta);
+        const auto& p = l.Indice().Posiciones(clase);
+        const auto primero = std::lower_bound(p.begin(), p.end(), b.inicio);
+        const bool enDesde = primero != p.end() && r[*primero]->Tiempo == desde;
+        if (primero != p.begin() && !enDesde) b.enVigor = r[*(primero - 1)].get();
+        const auto siguiente = std::lower_bound(primero, p.end(), b.fin);
+        if (siguiente != p.end()) b.siguiente = r[*siguiente].get();
+        return b;
+    }
+    // The scan rule of BuscaRecorrido: the first record at or after `desde`, then on while the
+    // time is at or before `hasta`.
+    std::size_t i = 0;
+    while (i < r.size() && !(r[i]->Tiempo >= desde)) ++i;
+    std::size_t f = i;
+    while (f < r.size() && r[f]->Tiempo <= hasta) ++f;
+    b.inicio = i;
+    b.fin = f;
+    bool enDesde = false;
+    for (std::size_t k = i; k < r.size(); ++k) {
+        if (r[k]->Clase == clase && r[k]->Tiempo >= desde) {
+            enDesde = r[k]->Tiempo == desde;
+            break;
+        }
+    }
+    for (std::size_t k = i; k-- > 0 && !enDesde;) {
+        if (r[k]->Clase == clase && !std::isnan(r[k]->Tiempo)) {
+            b.enVigor = r[k].get();
+            break;
+        }
+    }
+    for (std::size_t k = f; k < r.size(); ++k) {
+        if (r[k]->Clase == clase && !std::isnan(r[k]->Tiempo)) {
+            b.siguiente = r[k].get();
+            break;
+        }
+    }
+    return b;
 }
 
 bool EstaOrdenada(const ListaRegistros& registros) {
@@ -235,7 +311,7 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
         m->Medio[canal] = static_cast<float>(static_cast<float>(a.Media()) / divisor);
         salida.push_back(std::move(m));
     };
-    AgregaPorVentanas<Medida>(RecorridoDeClase(l, desde, hasta, clase), clase,
+    AgregaPorVentanas<Medida>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                               IntervaloVisualizacion(hasta - desde, periodo), kDiezMs, anyade, emite);
     return salida;
 }
@@ -257,7 +333,7 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
         d->Medio = static_cast<float>(a.Media());
         salida.push_back(std::move(d));
     };
-    AgregaPorVentanas<Desequilibrio>(RecorridoDeClase(l, desde, hasta, clase), clase,
+    AgregaPorVentanas<Desequilibrio>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                                      IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
                                      emite);
     return salida;
@@ -440,16 +516,24 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
 ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
     ListaRegistros salida;
     if (!CanalValido(canal) || !CodigoDe<Pst>(clase)) return salida;
-    for (const auto& p : RecorridoDeClase(l, desde, hasta, clase)) {
-        if (p->Clase != clase) continue;
-        const Pst& origen = Como<Pst>(*p);
-        if (!origen.Presente[canal] || !std::isfinite(origen.Valor[canal])) continue;
-        auto copia = std::make_unique<Pst>();
-        copia->Tiempo = origen.Tiempo;
-        copia->Presente[canal] = true;
-        copia->Valor[canal] = origen.Valor[canal];
-        salida.push_back(std::move(copia));
-    }
+    const auto copia = [&](const Pst& origen, TDateTime t) {
+        auto c = std::make_unique<Pst>();
+        c->Tiempo = t;
+        c->Presente[canal] = true;
+        c->Valor[canal] = origen.Valor[canal];
+        salida.push_back(std::move(c));
+    };
+    const auto toma = [&](const BaseEvent& r) {
+        if (r.Clase != clase) return;
+        const Pst& origen = Como<Pst>(r);
+        if (origen.Presente[canal] && std::isfinite(origen.Valor[canal])) copia(origen, origen.Tiempo);
+    };
+    const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
+    if (w.enVigor != nullptr) toma(*w.enVigor);
+    for (const auto& p : w.recorrido) toma(*p);
+    if (salida.empty()) return salida;
+    const Pst& ultimo = static_cast<const Pst&>(*salida.back());
+    if (const TDateTime t = Cierre(ultimo.Tiempo, hasta, w.siguiente); !std::isnan(t)) copia(ultimo, t);
     return salida;
 }
 

@@ -81,12 +81,28 @@ bool EstaOrdenada(const ListaRegistros& registros);
 // Unit exponents of the eight channels: a value v is plotted as v / 10^exponent.
 using Exponentes = std::array<int, kNumCanales>;
 
+// The edges of a stair line of kind `clase` over the window [desde, hasta]. A stair holds each
+// value until the next record of its kind, so the line the whole recording draws, cut at the
+// window, starts with the record in force at `desde` and runs on to the record after the window.
+struct BordesVentana {
+    std::size_t inicio = 0;              // position of the first record at or after `desde`
+    std::size_t fin = 0;                 // position after the last record of the window's walk
+    const BaseEvent* enVigor = nullptr;  // the last record of the kind before `inicio`, when none
+                                         // of the kind stands at `desde` itself
+    const BaseEvent* siguiente = nullptr;  // the first record of the kind from `fin` on
+};
+BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase);
+
 // The display interval for a visible span of length `span`, never less than the integration period.
 TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
 
 // One 'M' record per display window with the minimum, maximum and mean of `canal` of the records
 // of kind `clase` (a code of the measured-value family). Power, energy and RMS kinds are divided
 // by 10^exp[canal]; ratios, percentages and factors are not.
+// The stair routines (AgregaMedidas, AgregaDesequilibrio, ExtraePst) also give the edges of the
+// line (BuscaBordes): a first window that opens at the record in force before `desde`, and after
+// the last window, when it opened before `hasta`, a copy of it stamped with the time of the record
+// that follows the window, so that the line runs across the whole window.
 ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                              TDateTime periodo, const Exponentes& exp);
 // One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.

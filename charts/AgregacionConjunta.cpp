@@ -63,24 +63,29 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
                                                const Exponentes& exp) {
     std::vector<SerieMedida> salida(clases.size());
     if (canal < 0 || canal >= kNumCanales || std::isnan(desde) || std::isnan(hasta)) return salida;
+    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
     std::vector<Ventanas> ventanas;
+    std::vector<const BaseEvent*> siguientes;
+    std::size_t i = l.registros.size();
     for (std::size_t k = 0; k < clases.size(); ++k) {
         if (!EsMedida(clases[k])) continue;
         Ventanas v;
         v.clase = clases[k];
         v.divisor = ClaseEscalada(clases[k]) ? std::pow(10.0, exp[canal]) : 1.0;
         v.salida = &salida[k];
+        // The line starts with the record in force at the span's start, as in AgregaMedidas.
+        const BordesVentana b = BuscaBordes(l, desde, hasta, v.clase);
+        i = b.inicio;
+        if (b.enVigor != nullptr) {
+            v.empezada = true;
+            v.Abre(b.enVigor->Tiempo, intervalo);
+            v.Anyade(static_cast<const Medida&>(*b.enVigor), canal);
+        }
         ventanas.push_back(v);
+        siguientes.push_back(b.siguiente);
     }
     if (ventanas.empty()) return salida;
-    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
     const ListaRegistros& r = l.registros;
-    std::size_t i = 0;
-    if (l.ordenada) {
-        i = static_cast<std::size_t>(
-            std::partition_point(r.begin(), r.end(), [desde](const auto& p) { return p->Tiempo < desde; }) -
-            r.begin());
-    }
     std::size_t abiertas = ventanas.size();
     for (; i < r.size() && abiertas > 0; ++i) {
         const BaseEvent& e = *r[i];
@@ -108,8 +113,14 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
             if (e.Clase == v.clase) v.Anyade(static_cast<const Medida&>(e), canal);
         }
     }
-    for (Ventanas& v : ventanas) {
+    for (std::size_t k = 0; k < ventanas.size(); ++k) {
+        Ventanas& v = ventanas[k];
         if (v.empezada) v.Emite();
+        // The last window holds on to the record after the span, as in AgregaMedidas.
+        if (v.salida->empty()) continue;
+        const VentanaMedida ultima = v.salida->back();
+        const TDateTime s = siguientes[k] != nullptr ? siguientes[k]->Tiempo : NAN;
+        if (ultima.tiempo < hasta && s > hasta) v.salida->push_back({s, ultima.minimo, ultima.maximo, ultima.medio});
     }
     return salida;
 }

@@ -38,12 +38,15 @@ void Aplica(ChartAxis& eje, const RangoEje& rango) {
 
 }  // namespace
 
-void AjustaEjeTiempo(plot::Chart& chart, TDateTime span) {
-    const PasoTiempo paso = PasoEjeTiempo(span);
+void AjustaEjeTiempo(plot::Chart& chart, TDateTime desde, TDateTime hasta) {
+    const PasoTiempo paso = PasoEjeTiempo(hasta - desde);
     plot::AxisStyle& estilo = chart.bottomAxis().editStyle();
     estilo.increment = paso.incremento;
     estilo.dateTimeFormat = QString::fromStdString(paso.formato);
     estilo.exactDateTime = true;
+    // The window, not the extent of the points: the series may reach beyond it with the values
+    // in force at its edges, and a window without points still reads its own times.
+    chart.bottomAxis().setMinMax(desde, hasta);
 }
 
 void AjustaEjes(plot::Chart& chart, bool derecho, bool izquierdo, double maximo, double minimo,

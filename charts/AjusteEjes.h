@@ -9,8 +9,9 @@ class GraficosPanel;
 
 namespace lumetra::charts {
 
-// The bottom axis's step and label format for a span of that length.
-void AjustaEjeTiempo(plot::Chart& chart, TDateTime span);
+// The bottom axis spans the window [desde, hasta] exactly, with the label step and format for a
+// window of that length.
+void AjustaEjeTiempo(plot::Chart& chart, TDateTime desde, TDateTime hasta);
 
 // Sets the requested vertical axes of the chart, which belongs to `slot` of `panel`: a manual
 // axis of that slot takes `maximo` and `minimo`, an automatic one the range of the series that

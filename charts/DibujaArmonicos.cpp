@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AjusteEjes.h"
@@ -106,7 +107,7 @@ void AjustaEjesArmonicos(const EntornoArmonicos& e, Chart& chart, int indice) {
 }
 
 // The index of the first record at or after `desde` whose kind is one of `clases`; -1 when none.
-int PrimeroDeClases(const ListaTemporal& l, TDateTime desde, std::string_view clases) {
+int PrimeroDesde(const ListaTemporal& l, TDateTime desde, std::string_view clases) {
     const int inicio = PrimerIndiceDesde(l, desde);
     if (inicio < 0) return -1;
     for (std::size_t i = static_cast<std::size_t>(inicio); i < l.registros.size(); ++i) {
@@ -114,6 +115,38 @@ int PrimeroDeClases(const ListaTemporal& l, TDateTime desde, std::string_view cl
         if (clases.find(r.Clase) != std::string_view::npos && r.Tiempo >= desde) return static_cast<int>(i);
     }
     return -1;
+}
+
+// The index of the last record of `clases` before the first record at or after `desde`; -1 when none.
+int UltimoAntes(const ListaTemporal& l, TDateTime desde, std::string_view clases) {
+    const int primero = PrimerIndiceDesde(l, desde);
+    const std::size_t antes = primero < 0 ? l.registros.size() : static_cast<std::size_t>(primero);
+    if (!l.ordenada) {
+        for (std::size_t i = antes; i-- > 0;) {
+            if (clases.find(l.registros[i]->Clase) != std::string_view::npos) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int ultimo = -1;
+    for (char clase : clases) {
+        const auto& p = l.Indice().Posiciones(clase);
+        const auto it = std::lower_bound(p.begin(), p.end(), antes);
+        if (it != p.begin()) ultimo = std::max(ultimo, static_cast<int>(*(it - 1)));
+    }
+    return ultimo;
+}
+
+// Where the lines of a window start: at the records in force at `desde` (the first record of the
+// last time stamp before it) unless a record of `clases` stands at `desde` itself, so that each
+// line runs from the window's left edge; otherwise at the first record at or after `desde`.
+int PrimeroDeClases(const ListaTemporal& l, TDateTime desde, std::string_view clases) {
+    const int primero = PrimeroDesde(l, desde, clases);
+    if (primero >= 0 && l.registros[static_cast<std::size_t>(primero)]->Tiempo == desde) return primero;
+    int enVigor = UltimoAntes(l, desde, clases);
+    if (enVigor < 0) return primero;
+    const TDateTime t = l.registros[static_cast<std::size_t>(enVigor)]->Tiempo;
+    while (enVigor > 0 && l.registros[static_cast<std::size_t>(enVigor - 1)]->Tiempo == t) --enVigor;
+    return enVigor;
 }
 
 double Medio(const BaseEvent& r, int canal) {
@@ -281,7 +314,7 @@ void DibujaArmonicosTiempo(const VentanaGraficos& v, EntornoArmonicos& e, Chart&
         if (r.Tiempo >= hasta) break;
     }
     AnyadeSerieVacia(chart);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjesArmonicos(e, chart, indice);
 }
 
@@ -326,7 +359,7 @@ void DibujaArmonicosFase(const VentanaGraficos& v, EntornoArmonicos& e, Chart& c
         if (r.Tiempo >= hasta) break;
     }
     AnyadeSerieVacia(chart);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjesArmonicos(e, chart, indice);
 }
 

@@ -116,7 +116,7 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
                          false);
     if (controles.LeftAxisVerticalScale != nullptr) controles.LeftAxisVerticalScale->setEnabled(activa || reactiva);
     if (controles.RightAxisVerticalScale != nullptr) controles.RightAxisVerticalScale->setEnabled(false);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
     AnyadeBandasEventos(chart, ExtraeInterrupciones(v.registros, desde, hasta, indice), 2, v.fechas);

@@ -58,7 +58,7 @@ void DibujaFlicker(const VentanaGraficos& v, ControlesFlicker& controles, const 
         AnyadeSerieFlicker(chart, v.colores.filas[s.color][ColorMin],
                            ExtraePst(v.registros, desde, hasta, s.clase, indice), indice, VerticalAxis::Left, titulo);
     }
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
     AnyadeBandasEventos(chart, ExtraeInterrupciones(v.registros, desde, hasta, indice), 2, v.fechas);

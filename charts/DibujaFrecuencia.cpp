@@ -138,7 +138,7 @@ void DibujaFrecuencia(const VentanaGraficos& v, ControlesFrecuencia& controles, 
 
     ListaRegistros cortes = ExtraeInterrupciones(v.registros, desde, hasta, 0);
     AnyadeCantidades(v, controles, chart, cual, desde, hasta);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[cual], !panel.ManualIzq[cual], kMaximoAutomatico, kMinimoAutomatico, &panel,
                cual);
     const int modo = cual == 0 ? ModoBandasFrecuencia(Marcada(controles, kCajas[0]), AlgunaMarcada(controles, 1, 3))

@@ -78,7 +78,7 @@ void DibujaMainsSignaling(const VentanaGraficos& v, ControlesMains& controles, c
     }
     // With nothing plotted the markers have no height to stand on and are left out.
     AnyadeSerieTransitorios(v.series, chart, AgregaTransitorios(v.registros, desde, hasta, indice, periodo));
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
     const int modo = ModoBandasMains(tensiones, porcentajes);

@@ -138,7 +138,7 @@ void DibujaPotencia(const VentanaGraficos& v, ControlesPotencia& controles, cons
 
     AnyadeSeriesDipSwell(v.series, chart, 0x008000, 0x0000ff, ExtraeDips(v.registros, desde, hasta, 0, exponentes),
                          false);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
 

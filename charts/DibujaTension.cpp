@@ -195,7 +195,7 @@ void DibujaTension(const VentanaGraficos& v, ControlesTension& controles, const 
     }
 
     AnyadeMarcadores(v, chart, indice, desde, hasta, exponentes);
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
     const int canalBandas = v.cfg.Tipo == '1' ? 0 : indice;

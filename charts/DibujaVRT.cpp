@@ -90,7 +90,7 @@ void DibujaVRT(const VentanaGraficos& v, plot::Chart& chart, TDateTime desde, TD
     AnyadeBarras(chart, verde, s.barrasContados);
     AnyadeBarras(chart, rojo, s.barrasGrandes);
     chart.leftAxis().editStyle().gridVisible = true;
-    AjustaEjeTiempo(chart, hasta - desde);
+    AjustaEjeTiempo(chart, desde, hasta);
 }
 
 }  // namespace lumetra::charts

@@ -262,6 +262,11 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
     }
 }
 
-void BorraSeries(Chart& chart) { chart.clearSeries(); }
+void BorraSeries(Chart& chart) {
+    chart.clearSeries();
+    // The time charts fix the bottom axis to their window; any other picture drawn into the same
+    // chart (the histogram view of a harmonics chart, a report cell) follows its points again.
+    chart.bottomAxis().setAutomatic(true);
+}
 
 }  // namespace lumetra::charts

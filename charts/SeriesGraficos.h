@@ -62,7 +62,7 @@ void AnyadeSerieTransitorios(const OpcionesSeries& o, Chart& chart, ListaRegistr
 // 2 from the left axis, which the right axis then takes.
 // The duration labels are written with the date-time settings `ajustes`.
 void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const DateTimeFormatSettings& ajustes = {});
-// Frees every series of the chart, the last first.
+// Frees every series of the chart, the last first; the bottom axis follows the points again.
 void BorraSeries(Chart& chart);
 
 inline const QString kTituloIgnorar = QStringLiteral("ignorar");

@@ -179,9 +179,10 @@ TEST(AggregateMeasurements, WindowsOpenAtRecordsAndAnyKindClosesThem) {
     const TDateTime hasta = Seg(0) + kSpan1s;
     l.Med('M', (hasta - kDia) * 86400.0 + 1, 0, 5, 5, 5);  // after the span
     const auto out = AgregaMedidas(l.Ordenada(), Seg(0), hasta, 'M', 0, 0, kSinExponente);
-    EXPECT_EQ(Textos(out), (V{"0 M p1 0/5/4", "2.2 M p1 1/9/4.5"}));
+    // The last window holds on to the record after the span.
+    EXPECT_EQ(Textos(out), (V{"0 M p1 0/5/4", "2.2 M p1 1/9/4.5", "21601 M p1 1/9/4.5"}));
     // The output stamps are the opening records' own times.
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[1]->Tiempo, Seg(2.2));
 }
 
@@ -381,6 +382,50 @@ TEST(Aggregation, BisectionAndScanAgreeOnSortedLists) {
             if (span[1] > span[0] + 1e-4) {
                 EXPECT_FALSE(porBiseccion.empty()) << nombre;
             }
+        }
+    }
+}
+
+// Ten-minute records seen through windows of the zoom steps: the line starts with the record in
+// force at the window's start and holds its last value on to the record after the window, so a
+// window shorter than the recording interval still shows the value in force across it.
+TEST(AggregateMeasurements, StairLinesRunAcrossTheWholeWindow) {
+    Lista l;
+    for (int i = 0; i < 4; ++i) {
+        l.Med('M', 600.0 * i, 0, 10.0f * i, 10.0f * i + 2, 10.0f * i + 1);
+        l.Deseq('F', 600.0 * i, 49, 51, 50.0f + i);
+        l.Evento('K', 600.0 * i, 0, 0.5f + i);
+    }
+    l.Evento('D', 1000, 0, 5);  // a record of another kind inside the window
+    struct Caso {
+        const char* nombre;
+        double desde, hasta;
+        V medidas, frecuencia, pst;
+    };
+    const Caso casos[] = {
+        {"5 min between two records", 660, 960, {"600 M p1 10/12/11", "1200 M p1 10/12/11"},
+         {"600 F p1 49/51/51", "1200 F p1 49/51/51"}, {"600 K p1 1.5", "1200 K p1 1.5"}},
+        {"2 min from a record on", 600, 720, {"600 M p1 10/12/11", "1200 M p1 10/12/11"},
+         {"600 F p1 49/51/51", "1200 F p1 49/51/51"}, {"600 K p1 1.5", "1200 K p1 1.5"}},
+        {"15 min across a record", 300, 1200, {"0 M p1 0/2/1", "600 M p1 10/12/11", "1200 M p1 20/22/21"},
+         {"0 F p1 49/51/50", "600 F p1 49/51/51", "1200 F p1 49/51/52"},
+         {"0 K p1 0.5", "600 K p1 1.5", "1200 K p1 2.5"}},
+        {"the whole recording gets no edges", 0, 1800,
+         {"0 M p1 0/2/1", "600 M p1 10/12/11", "1200 M p1 20/22/21", "1800 M p1 30/32/31"},
+         {"0 F p1 49/51/50", "600 F p1 49/51/51", "1200 F p1 49/51/52", "1800 F p1 49/51/53"},
+         {"0 K p1 0.5", "600 K p1 1.5", "1200 K p1 2.5", "1800 K p1 3.5"}},
+        {"after the last record: the last value, without a close", 1900, 2000, {"1800 M p1 30/32/31"},
+         {"1800 F p1 49/51/53"}, {"1800 K p1 3.5"}},
+        {"before the first record: nothing in force", -300, -60, {}, {}, {}},
+    };
+    const TDateTime periodo = 600.0 / 86400.0;
+    for (const auto& c : casos) {
+        for (const ListaTemporal& t : {l.Ordenada(), l.SinOrden()}) {
+            const auto nombre = std::string(c.nombre) + (t.ordenada ? " (sorted)" : " (scanned)");
+            EXPECT_EQ(Textos(AgregaMedidas(t, Seg(c.desde), Seg(c.hasta), 'M', 0, periodo, kSinExponente)), c.medidas)
+                << nombre;
+            EXPECT_EQ(Textos(AgregaDesequilibrio(t, Seg(c.desde), Seg(c.hasta), 'F', periodo)), c.frecuencia) << nombre;
+            EXPECT_EQ(Textos(ExtraePst(t, Seg(c.desde), Seg(c.hasta), 'K', 0)), c.pst) << nombre;
         }
     }
 }

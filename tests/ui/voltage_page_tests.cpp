@@ -19,6 +19,7 @@
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "VistaTemporal.h"
 
 using namespace lumetra;
 using lumetra::test::ProcessEventsUntil;
@@ -135,7 +136,49 @@ TEST_F(VoltagePageTest, ScrollBarMovesTheSpanAndRedrawsTheShownPage) {
     EXPECT_DOUBLE_EQ(v->Fin - v->Inicio, 1.0);
     EXPECT_EQ(v->BarraDesplGrafico->value(), kMaxBarraGraficoPrueba);
     ASSERT_TRUE(ProcessEventsUntil([&] { return l1->series(0)->x(0) != antes; }));
-    EXPECT_GE(l1->series(0)->x(0), v->Inicio);
+    // The line starts with the value in force at the new start.
+    EXPECT_LE(l1->series(0)->x(0), v->Inicio);
+    EXPECT_GT(l1->series(0)->x(1), v->Inicio);
+}
+
+// Tools > Zoom In from the whole week down to one minute: at every step each chart's time axis spans
+// the visible window exactly, the labels name increasing times inside it, and windows shorter than
+// the ten-minute records show the value in force across them.
+TEST_F(VoltagePageTest, TimeAxisSpansTheWindowAtEveryZoomStep) {
+    TVen1* v = OpenFile(kSample);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    GraficosPanel& panel = v->Panel(kPanelTension);
+    const QList<plot::Chart*> visibles = panel.GraficosVisibles();
+    ASSERT_FALSE(visibles.empty());
+    plot::Chart* rotulado = visibles.back();
+    for (const int minutos : {15, 5, 2, 1}) {
+        while (charts::MinutosZoom(v->Intervalo) > minutos && vp->BotonZoomMas->isEnabled()) vp->BotonZoomMasClick();
+        ASSERT_EQ(charts::MinutosZoom(v->Intervalo), minutos);
+        for (plot::Chart* chart : visibles) {
+            chart->recalcLayout();
+            EXPECT_DOUBLE_EQ(chart->bottomAxis().minimum(), v->Inicio) << minutos << " min";
+            EXPECT_DOUBLE_EQ(chart->bottomAxis().maximum(), v->Fin) << minutos << " min";
+        }
+        const std::vector<plot::AxisLabel>& etiquetas = rotulado->bottomAxis().labels();
+        ASSERT_GE(etiquetas.size(), 2u) << minutos;
+        for (std::size_t i = 0; i < etiquetas.size(); ++i) {
+            EXPECT_GE(etiquetas[i].value, v->Inicio - 1e-9) << minutos;
+            EXPECT_LE(etiquetas[i].value, v->Fin + 1e-9) << minutos;
+            if (i > 0) {
+                EXPECT_GT(etiquetas[i].value, etiquetas[i - 1].value) << minutos;
+                EXPECT_GT(etiquetas[i].text, etiquetas[i - 1].text) << minutos;
+            }
+        }
+        // The RMS line of L1 holds the value in force across the window, on a scale of its own.
+        plot::Chart* l1 = panel.Graficos[0];
+        const plot::ChartSeries* minimo = l1->series(0);
+        ASSERT_GE(minimo->count(), 2) << minutos;
+        EXPECT_LE(minimo->x(0), v->Inicio) << minutos;
+        EXPECT_GT(minimo->x(minimo->count() - 1), v->Fin) << minutos;
+        EXPECT_GT(l1->leftAxis().maximum(), 100) << minutos;
+    }
 }
 
 TEST_F(VoltagePageTest, CommandLineFileDrawsAfterShow) {
