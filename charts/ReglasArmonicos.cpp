@@ -103,10 +103,13 @@ Acumulado Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta, cons
     return a;
 }
 
-// An entry of the chart; none when it holds no value.
+// An entry of the chart; an empty slot when it holds no value.
 void AnyadeEntrada(std::vector<EntradaHistograma>& entradas, double x, std::string etiqueta, const Acumulador& a,
                    int divisor) {
-    if (a.valores == 0 || divisor <= 0) return;
+    if (a.valores == 0 || divisor <= 0) {
+        entradas.push_back({x, std::move(etiqueta), NAN, NAN, NAN});
+        return;
+    }
     entradas.push_back({x, std::move(etiqueta), a.suma / divisor, a.minimo, a.maximo});
 }
 
@@ -236,7 +239,8 @@ std::vector<EntradaHistograma> CalculaHistograma(const ListaTemporal& l, TDateTi
     if (o.canal < 0 || o.canal >= kNumCanales) return entradas;
     const Acumulado a = Acumula(l, desde, hasta, o);
     if (o.resto) {
-        for (int r = a.n - 1; r >= kCajasOrden; --r) {
+        const int ordenes = std::clamp(std::max(a.n, o.n), 0, kOrdenesArmonicos);
+        for (int r = ordenes - 1; r >= kCajasOrden; --r) {
             AnyadeEntrada(entradas, r + 2, std::to_string(r), a.ordenes[static_cast<std::size_t>(r)], a.espectros);
         }
     }

@@ -90,6 +90,7 @@ struct OpcionesHistograma {
     bool kFactor = false, distorsion = false, resto = false;
     std::array<bool, kCajasOrden> ordenes{};
     std::string etiquetaKFactor = "K-Factor A";
+    int n = kOrdenesArmonicos;  // orders of the instrument's spectra: "Rest" reaches order n - 1
 };
 
 // One bar of the histogram with its markers: the average over the span, the minimum and maximum.
@@ -100,8 +101,9 @@ struct EntradaHistograma {
 };
 
 // The entries in drawing order: "Rest" orders from the highest down to 12, then the K-factor
-// (x = 0), the THD (x = 1) and orders 0-11 (x = h + 2). The span is [desde, hasta). An entry
-// without any value in the span is left out.
+// (x = 0), the THD (x = 1) and orders 0-11 (x = h + 2). The span is [desde, hasta). Every ticked
+// entry is there, so that the charts of a stack share their slots and labels: one without any
+// value in the span has NaN values (an empty slot).
 std::vector<EntradaHistograma> CalculaHistograma(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
                                                  const OpcionesHistograma& o);
 

@@ -225,6 +225,7 @@ TEST(Histograma, RestFromTheHighestOrderDown) {
     OpcionesHistograma o;
     o.resto = true;
     o.ordenes[3] = true;
+    o.n = 41;
     const auto e = CalculaHistograma(g.Lista(), kDia, kDia + kMinuto, o);
     ASSERT_EQ(e.size(), 29u + 1u);
     EXPECT_EQ(e.front().x, 42) << "order 40";
@@ -233,14 +234,23 @@ TEST(Histograma, RestFromTheHighestOrderDown) {
     EXPECT_EQ(e.back().x, 5) << "then the fixed entries";
 }
 
-TEST(Histograma, EntriesWithoutValuesAreLeftOut) {
+// Every ticked entry keeps its slot and label, so that the charts of a stack share one row of
+// labels; an entry without values in the span is an empty slot.
+TEST(Histograma, EntriesWithoutValuesKeepAnEmptySlot) {
     Grabacion g;
     g.AgregaEspectro(kDia, 4, 1.0f);  // orders 0-3 only
     OpcionesHistograma o = Opciones357();
     o.kFactor = true;
+    o.resto = true;
+    o.n = 14;
     const auto e = CalculaHistograma(g.Lista(), kDia, kDia + kMinuto, o);
-    ASSERT_EQ(e.size(), 1u) << "no THD, K-factor, order 5 or 7 in the span: only order 3";
-    EXPECT_EQ(e[0].etiqueta, "3");
+    const std::vector<std::string> etiquetas = {"13", "12", "K-Factor A", "THD", "3", "5", "7"};
+    ASSERT_EQ(e.size(), etiquetas.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        EXPECT_EQ(e[i].etiqueta, etiquetas[i]);
+        EXPECT_EQ(std::isnan(e[i].media), etiquetas[i] != "3") << etiquetas[i];
+        EXPECT_EQ(std::isnan(e[i].maximo), etiquetas[i] != "3") << etiquetas[i];
+    }
 }
 
 TEST(Histograma, ValuesBeyondTenThousandCount) {

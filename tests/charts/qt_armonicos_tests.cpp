@@ -187,6 +187,39 @@ TEST(Armonicos, HistogramBarsAndMarkers) {
     EXPECT_FALSE(p.c.Distorsion->isChecked()) << "THD box cleared: no THD records";
 }
 
+// Spectra of L1 only, THD of every channel: the L2 chart holds a THD bar alone, yet it spans the
+// same slots as the L1 chart and its labels (the stack's only row) name every ticked entry.
+TEST(Armonicos, HistogramChartsOfAStackShareTheirSlots) {
+    Pagina p;
+    for (int i = 0; i < 2; ++i) {
+        p.AgregaEspectro(kDia + i * kMinuto, 0, 51, 1.0f);
+        auto& thd = p.Agrega<Distorsion>(kDia + i * kMinuto);
+        for (int c : {0, 1}) {
+            thd.Presente[c] = true;
+            thd.Medio[c] = 3.0f;
+        }
+    }
+    struct Eje {
+        double minimo, maximo;
+        std::vector<std::string> etiquetas;
+    };
+    const auto eje = [&p](int canal) {
+        plot::Chart& chart = p.Dibuja(canal, VistaArmonicos::Histograma);
+        chart.resize(600, 200);
+        chart.recalcLayout();
+        Eje e{chart.bottomAxis().minimum(), chart.bottomAxis().maximum(), {}};
+        for (const auto& l : chart.bottomAxis().labels()) e.etiquetas.push_back(l.text);
+        return e;
+    };
+    const Eje l1 = eje(0);
+    const Eje l2 = eje(1);
+    EXPECT_DOUBLE_EQ(l2.minimo, l1.minimo);
+    EXPECT_DOUBLE_EQ(l2.maximo, l1.maximo);
+    EXPECT_EQ(l2.etiquetas, (std::vector<std::string>{"THD", "3", "5", "7"}));
+    EXPECT_EQ(l2.etiquetas, l1.etiquetas);
+    EXPECT_TRUE(std::isnan(p.chart->series(0)->y(1))) << "no order 3 on L2: an empty slot";
+}
+
 // ---- profiles --------------------------------------------------------------------------------------
 
 struct Ventana {
