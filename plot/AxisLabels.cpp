@@ -10,11 +10,69 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr int kMostLabels = 500;
+constexpr int kMostDecimals = 9;
+constexpr int kMostSecondDecimals = 3;  // milliseconds
 
 std::string LabelText(const LabelRequest& r, double v) {
     return r.dateTime ? FormatDateTime(r.dateTimeFormat, v, r.dateTimeSettings)
                       : FormatNumber(r.valueFormat, v, r.decimalSeparator);
 }
+
+// The position just after the last seconds specifier ("s" or "ss") outside quotes; npos when the
+// pattern has none, or when it already writes milliseconds ("z").
+std::size_t AfterSeconds(const std::string& pattern) {
+    std::size_t after = std::string::npos;
+    char quote = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == 'z' || c == 'Z') {
+            return std::string::npos;
+        } else if (c == 's' || c == 'S') {
+            after = i + 1;
+        }
+    }
+    return after;
+}
+
+// Writes the labels of one step so that neighbours differ: value labels with the decimals the
+// step and the first value need; date-time labels, when the step is a fraction of a second, with
+// that fraction after the seconds.
+class LabelWriter {
+public:
+    LabelWriter(const LabelRequest& r, double step, double first) : r_(r) {
+        if (!r.dateTime) {
+            const int decimals = std::max(DecimalsOf(step, kMostDecimals), DecimalsOf(first, kMostDecimals));
+            numberPattern_ = WithDecimals(r.valueFormat, decimals);
+            return;
+        }
+        // Date-time labels stand on multiples of the step, so the step alone tells the decimals.
+        const std::size_t split = AfterSeconds(r.dateTimeFormat);
+        if (split != std::string::npos) secondDecimals_ = DecimalsOf(step / kSecond, kMostSecondDecimals);
+        if (secondDecimals_ > 0) {
+            head_ = r.dateTimeFormat.substr(0, split);
+            tail_ = r.dateTimeFormat.substr(split);
+        }
+    }
+
+    std::string operator()(double v) const {
+        if (!r_.dateTime) return FormatNumber(numberPattern_, v, r_.decimalSeparator);
+        if (secondDecimals_ == 0) return LabelText(r_, v);
+        const std::string milliseconds = FormatDateTime("zzz", v, r_.dateTimeSettings);
+        return FormatDateTime(head_, v, r_.dateTimeSettings) + r_.decimalSeparator +
+               milliseconds.substr(0, static_cast<std::size_t>(secondDecimals_)) +
+               FormatDateTime(tail_, v, r_.dateTimeSettings);
+    }
+
+private:
+    const LabelRequest& r_;
+    std::string numberPattern_;
+    int secondDecimals_ = 0;
+    std::string head_, tail_;
+};
 
 // How many labels of a typical width fit on the axis.
 double LabelsThatFit(const LabelRequest& r) {
@@ -33,6 +91,43 @@ double AutomaticStep(const LabelRequest& r) {
 }
 
 }  // namespace
+
+int DecimalsOf(double v, int most) {
+    if (!std::isfinite(v)) return 0;
+    double scaled = std::fabs(v);
+    for (int d = 0; d < most; ++d, scaled *= 10) {
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-7 * std::max(1.0, scaled)) return d;
+    }
+    return most;
+}
+
+std::string WithDecimals(const std::string& pattern, int decimals) {
+    // The places of the number: the decimal point and the last digit placeholder, outside quotes.
+    std::size_t point = std::string::npos, lastDigit = std::string::npos;
+    int places = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '.' && point == std::string::npos) {
+            point = i;
+        } else if (c == '0' || c == '#') {
+            lastDigit = i;
+            if (point != std::string::npos) ++places;
+        }
+    }
+    if (places >= decimals || lastDigit == std::string::npos) return pattern;
+    std::string more(static_cast<std::size_t>(decimals - places), '#');
+    if (point == std::string::npos) more.insert(more.begin(), '.');
+    // Without decimal places the point itself is the place to follow.
+    const std::size_t at = point != std::string::npos && places == 0 ? point + 1 : lastDigit + 1;
+    std::string out = pattern;
+    out.insert(at, more);
+    return out;
+}
 
 const std::vector<double>& DateTimeSteps() {
     static const std::vector<double> steps = [] {
@@ -71,13 +166,14 @@ std::vector<AxisLabel> ComputeAxisLabels(const LabelRequest& r) {
     for (int k = 1;;) {
         const double kStep = step * k;
         const double first = onMultiples ? std::ceil(r.minimum / kStep - 1e-6) * kStep : r.minimum;
+        const LabelWriter text(r, kStep, first);
         std::vector<AxisLabel> labels;
         double widest = 0;
         for (int i = 0;; ++i) {
             double v = onMultiples ? first + i * kStep : r.minimum + i * kStep;
             if (v > r.maximum + kStep * 1e-6 || i > kMostLabels) break;
             if (std::fabs(v) < kStep * 1e-9) v = 0;
-            AxisLabel label{v, LabelText(r, v)};
+            AxisLabel label{v, text(v)};
             widest = std::max(widest, r.extent(label.text));
             labels.push_back(std::move(label));
         }

@@ -34,7 +34,18 @@ struct LabelRequest {
 
 // The labels of an axis. Labels that would overlap are thinned out (every second, third, ...
 // label is kept, on whole multiples of the thinned step). Never more than a few hundred labels.
+// Each text names its value exactly: a value label gets the decimals its step and its first value
+// need beyond those of the pattern, and a date-time label whose step is not a whole number of
+// seconds shows the fraction of the second after its seconds (up to milliseconds).
 std::vector<AxisLabel> ComputeAxisLabels(const LabelRequest& request);
+
+// The decimal places that write v exactly, at most `most`; a difference below a ten-millionth of
+// the value (the rounding of sums of steps and of single-precision data) does not count.
+int DecimalsOf(double v, int most);
+
+// The number pattern with at least `decimals` decimal places: optional places ('#') are added
+// after its last one, or after its last digit with a decimal point where it has none.
+std::string WithDecimals(const std::string& pattern, int decimals);
 
 // The standard date-time steps in days, from a millisecond to a year.
 const std::vector<double>& DateTimeSteps();

@@ -178,6 +178,9 @@ void TDlgInforme::FormatoEjes(plot::Chart& grafico) {
     look.frameVisible = true;
     look.frameWidth = 2;
     look.frameColor = Qt::black;
+    // The printed labels read as those on the screen, with the user's separators.
+    look.decimalSeparator = QString::fromStdString(Formatos.decimalSeparator);
+    look.dateTimeSettings = Formatos.dateTime;
 }
 
 void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "AxisLabels.h"
 
@@ -46,6 +47,10 @@ TEST(AxisLabels, ValueAxes) {
     fromMinimum.roundFirstLabel = false;
     LabelRequest comma = Values(0, 1, 0.25);
     comma.decimalSeparator = ",";
+    LabelRequest decimalComma = Values(0, 0.0036, 0.0012);
+    decimalComma.decimalSeparator = ",";
+    LabelRequest fromFine = Values(0.0005, 2.0005, 1);
+    fromFine.roundFirstLabel = false;
     const Case cases[] = {
         {"fixed step", Values(0, 250, 50), {"0", "50", "100", "150", "200", "250"}},
         {"step of the axis scaling", Values(220, 240, 4), {"220", "224", "228", "232", "236", "240"}},
@@ -55,8 +60,25 @@ TEST(AxisLabels, ValueAxes) {
         {"decimal separator", comma, {"0", "0,25", "0,5", "0,75", "1"}},
         {"automatic 1-2-5 step", Values(0, 1, 0, 200), {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
         {"tiny step is widened", Values(0, 1, 1e-12, 200), {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+        {"step finer than the pattern", Values(0, 0.006, 0.0012),
+         {"0", "0.0012", "0.0024", "0.0036", "0.0048", "0.006"}},
+        {"finer step with the locale's separator", decimalComma, {"0", "0,0012", "0,0024", "0,0036"}},
+        {"first label finer than the step", fromFine, {"0.0005", "1.0005", "2.0005"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Texts(ComputeAxisLabels(c.request)), c.texts) << c.name;
+}
+
+TEST(AxisLabels, PatternsWidenedToTheDecimalsNeeded) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"0.###", 2, "0.###"},  {"0.###", 4, "0.####"},   {"0", 2, "0.##"},
+        {"0.", 1, "0.#"},       {"#,##0.0", 3, "#,##0.0##"}, {"0.0 'V'", 2, "0.0# 'V'"},
+        {"'text'", 2, "'text'"},
+    };
+    for (const auto& [pattern, decimals, widened] : cases) EXPECT_EQ(WithDecimals(pattern, decimals), widened) << pattern;
+
+    const std::tuple<double, int> decimals[] = {{0, 0}, {250, 0}, {0.0012, 4}, {0.1 + 0.2, 1}, {0.1f, 1},
+                                                {-0.25, 2}, {1.0 / 3, 7}};
+    for (const auto& [v, d] : decimals) EXPECT_EQ(DecimalsOf(v, 9), d) << v;
 }
 
 TEST(AxisLabels, DateTimeAxes) {
@@ -72,6 +94,12 @@ TEST(AxisLabels, DateTimeAxes) {
         {"days and hours", Times(kDay, kDay + 1.5, 0.25, "d/m h'h'"),
          {"3/5 0h", "3/5 6h", "3/5 12h", "3/5 18h", "4/5 0h", "4/5 6h", "4/5 12h"}},
         {"profile minutes", Times(0, 3 * kMinute, kMinute, "n:ss"), {"0:00", "1:00", "2:00", "3:00"}},
+        {"profile tenths", Times(0, 0.3 * kMinute / 60, 0.1 * kMinute / 60, "n:ss"),
+         {"0:00.0", "0:00.1", "0:00.2", "0:00.3"}},
+        {"profile milliseconds", Times(0, 0.06 * kMinute / 60, 0.02 * kMinute / 60, "n:ss"),
+         {"0:00.00", "0:00.02", "0:00.04", "0:00.06"}},
+        {"fraction after the seconds, not at the end", Times(kDay, kDay + 1.0 / 86400, 0.5 / 86400, "ss 'x'"),
+         {"00.0 x", "00.5 x", "01.0 x"}},
         {"days", Times(kDay, kDay + 3, 1, "d/m"), {"3/5", "4/5", "5/5", "6/5"}},
         {"automatic step", Times(kDay, kDay + 1, 0, "hh:mm", 400), {"00:00", "03:00", "06:00", "09:00", "12:00",
                                                                      "15:00", "18:00", "21:00", "00:00"}},
