@@ -322,6 +322,15 @@ bool ChartPainter::inPlot(QPointF point) const {
            point.y() <= plot.bottom() + 0.5;  // false for NaN
 }
 
+// A pointer on the plot's left or right side moves inwards, so that the frame cuts none of it;
+// on the top or bottom edge it keeps its place and reaches out over the frame.
+QPointF ChartPainter::besideTheSides(QPointF centre, double size) const {
+    const QRectF& plot = L_.plot;
+    const double from = plot.left() + size + 1, to = plot.right() - size - 1;
+    if (!(from <= to)) return centre;
+    return {std::clamp(centre.x(), from, to), centre.y()};
+}
+
 void ChartPainter::paintAllSeries() {
     ClipSwitch clip(p_);
     for (const ChartSeries* s : drawingOrder()) {
@@ -416,7 +425,7 @@ void ChartPainter::paintPointers(const ChartSeries& s, bool onEdgeOnly) {
         if (!inPlot(c)) continue;
         if (onEdgeOnly && c.y() - size > L_.plot.top() && c.y() + size < L_.plot.bottom()) continue;
         const QColor brush = s.pointerBrush().isValid() ? s.pointerBrush() : s.pointColor(i);
-        DrawPointer(p_, s.pointerStyle(), c, size, brush);
+        DrawPointer(p_, s.pointerStyle(), besideTheSides(c, size), size, brush);
     }
 }
 
@@ -499,10 +508,12 @@ void ChartPainter::paintMarks(bool clipped) {
         const double lift = s.kind() == SeriesKind::Point && s.pointerVisible() ? s.pointerSize() : 0;
         const QColor frame = s.color().isValid() ? s.color() : QColor(Qt::black);
         for (int i = i0; i < i1; ++i) {
-            const QPointF point(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
+            QPointF point(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
             if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
             const QString text = MarkText(s, i, chart_.look().decimalSeparator);
             if (text.isEmpty()) continue;
+            // The mark stands over its pointer, wherever that moved.
+            if (clipped && lift > 0) point = besideTheSides(point, lift);
             DrawMark(p_, s.marks(), text, point + laneShift(s), lift, bounds, clipped, frame);
         }
     }

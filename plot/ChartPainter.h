@@ -50,6 +50,7 @@ private:
     QRectF seriesClip() const;
     QRectF markerClip() const;
     bool inPlot(QPointF point) const;
+    QPointF besideTheSides(QPointF centre, double size) const;
 
     QPainter& p_;
     const Chart& chart_;

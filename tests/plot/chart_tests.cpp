@@ -573,6 +573,34 @@ TEST_F(ChartTest, MarksOfPointsOnTheSidesOfThePlotMoveInwardsWhole) {
     }
 }
 
+// A pointer at the first or the last instant of a fixed range is drawn whole inside the plot,
+// as one in the middle is.
+TEST_F(ChartTest, PointersOnTheSidesOfThePlotMoveInwardsWhole) {
+    chart.bottomAxis().setMinMax(0, 10);
+    chart.leftAxis().setMinMax(0, 10);
+    chart.bottomAxis().editStyle().visible = false;
+    const auto pointer = [this](double x) {
+        chart.clearSeries();
+        auto* s = chart.addSeries(SeriesKind::Point);
+        s->setColor(Qt::red);
+        s->setPointerStyle(PointerStyle::DownTriangle);
+        s->setPointerSize(6);
+        s->add(x, 5);
+        chart.recalcLayout();
+        const QImage image = chart.toImage();
+        const QRect plot = chart.plotRect();
+        return std::pair{RedPixels(image, 0, image.width(), 0, image.height()),
+                         RedPixels(image, plot.left() + 1, plot.right(), 0, image.height())};
+    };
+    const int whole = pointer(5).first;
+    ASSERT_GT(whole, 20);
+    for (double x : {0.0, 10.0}) {
+        const auto [all, within] = pointer(x);
+        EXPECT_GT(all, whole * 0.9) << x << ": cut by the frame";
+        EXPECT_EQ(within, all) << x;
+    }
+}
+
 TEST_F(ChartTest, AutomaticAxisIsPaddedSoThatMarkersFit) {
     auto* s = chart.addSeries(SeriesKind::Point);
     s->setColor(Qt::red);
