@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordPool.h"
 #include "TDateTime.h"
 
 namespace lumetra {
@@ -33,6 +34,10 @@ public:
 
     BaseEvent() = default;
     virtual ~BaseEvent() = default;
+
+    // Records live in the record pool; deleting one through any base pointer gives its slot back.
+    static void* operator new(std::size_t bytes) { return lumetra::ReservaRegistro(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { lumetra::LiberaRegistro(p, bytes); }
 
     // Writes the kind code, the time stamp and the payload of the record's class.
     virtual void EscribeFichero(lumetra::ByteWriter& out) const;
