@@ -66,14 +66,19 @@ std::vector<double> RecogeMuestras(const ListaTemporal& l, int canal, ValorMuest
         const int primero = PrimerIndiceDesde(l, desde);
         if (primero < 0) return muestras;
         i = static_cast<std::size_t>(primero);
+        // Room for a sample of every record of the span at once: a long span has millions.
+        const auto fin = std::partition_point(l.registros.begin() + primero, l.registros.end(),
+                                              [hasta](const auto& r) { return r->Tiempo <= hasta; });
+        muestras.reserve(static_cast<std::size_t>(fin - l.registros.begin()) - i);
     }
     for (; i < n; ++i) {
         const BaseEvent& r = *l.registros[i];
         if (r.Tiempo > hasta) break;
         if (r.Tiempo < desde || !EsMuestra(r, tipo)) continue;
-        const auto* m = dynamic_cast<const Medida*>(&r);
-        if (m == nullptr || !m->Presente[static_cast<std::size_t>(canal)]) continue;
-        if (const double v = ValorDe(*m, canal, valor); std::isfinite(v)) muestras.push_back(v);
+        // Both sample kinds are measured-value records: the kind code ties the class.
+        const auto& m = static_cast<const Medida&>(r);
+        if (!m.Presente[static_cast<std::size_t>(canal)]) continue;
+        if (const double v = ValorDe(m, canal, valor); std::isfinite(v)) muestras.push_back(v);
     }
     return muestras;
 }
