@@ -149,8 +149,14 @@ int PrimeroDeClases(const ListaTemporal& l, TDateTime desde, std::string_view cl
     return enVigor;
 }
 
+// The record as a T, or null: the kind code ties the class, which spares a dynamic_cast per record.
+template <class T>
+const T* ComoClase(const BaseEvent& r) {
+    return EsDeClase<T>(r.Clase) ? static_cast<const T*>(&r) : nullptr;
+}
+
 double Medio(const BaseEvent& r, int canal) {
-    const auto* m = dynamic_cast<const Medida*>(&r);
+    const auto* m = ComoClase<Medida>(r);
     return m != nullptr ? m->Medio[static_cast<std::size_t>(canal)] : NAN;
 }
 
@@ -168,6 +174,18 @@ void PuntosEspectro(const std::vector<ChartSeries*>& lineas, std::size_t primera
         if (!tabla.marcada[static_cast<std::size_t>(h)]) continue;
         AnyadePunto(lineas[serie++], t, valores[static_cast<std::size_t>(h)]);
     }
+}
+
+// The records of kind `clase` that the walk from `inicio` visits; it ends with the first record
+// at or after `hasta`.
+std::size_t CuentaDeClase(const ListaRegistros& registros, std::size_t inicio, char clase, TDateTime hasta) {
+    std::size_t n = 0;
+    for (std::size_t i = inicio; i < registros.size(); ++i) {
+        const BaseEvent& r = *registros[i];
+        if (r.Clase == clase) ++n;
+        if (r.Tiempo >= hasta) break;
+    }
+    return n;
 }
 
 }  // namespace
@@ -292,6 +310,12 @@ void DibujaArmonicosTiempo(const VentanaGraficos& v, EntornoArmonicos& e, Chart&
     const bool distorsionDeEspectro = !e.potencia && v.cfg.Tipo == '1' && !e.hayTHD;
     const int inicio = PrimeroDeClases(v.registros, desde, clases);
     if (inicio < 0 && !e.potencia) return;
+    if (inicio >= 0) {
+        // Room for every point at once: a long span gives the orders millions of points.
+        const std::size_t espectros =
+            CuentaDeClase(v.registros.registros, static_cast<std::size_t>(inicio), inter ? 'i' : espectro, hasta);
+        for (ChartSeries* s : lineas) s->reserve(espectros);
+    }
     for (std::size_t i = inicio < 0 ? v.registros.registros.size() : static_cast<std::size_t>(inicio);
          i < v.registros.registros.size(); ++i) {
         const BaseEvent& r = *v.registros.registros[i];
@@ -300,7 +324,7 @@ void DibujaArmonicosTiempo(const VentanaGraficos& v, EntornoArmonicos& e, Chart&
             AnyadePunto(kFactor, r.Tiempo, Medio(r, indice));
         } else if (r.Clase == claseDistorsion) {
             AnyadePunto(distorsion, r.Tiempo, Medio(r, indice));
-        } else if (const auto* s = dynamic_cast<const Espectro*>(&r); s != nullptr && r.Clase != 'b') {
+        } else if (const auto* s = ComoClase<Espectro>(r); s != nullptr && r.Clase != 'b') {
             const std::vector<float>& valores = s->Valores[static_cast<std::size_t>(indice)];
             if (r.Clase == espectro && !inter) {
                 if (distorsionDeEspectro && distorsion != nullptr) {
@@ -346,7 +370,7 @@ void DibujaArmonicosFase(const VentanaGraficos& v, EntornoArmonicos& e, Chart& c
     const int desplazamiento = !e.potencia && indice < 4 ? 2 : 1;
     for (std::size_t i = static_cast<std::size_t>(inicio); i < v.registros.registros.size(); ++i) {
         const BaseEvent& r = *v.registros.registros[i];
-        const auto* s = r.Clase == clase ? dynamic_cast<const Espectro*>(&r) : nullptr;
+        const auto* s = r.Clase == clase ? ComoClase<Espectro>(r) : nullptr;
         if (s == nullptr) continue;
         const std::vector<float>& valores = s->Valores[static_cast<std::size_t>(indice)];
         const int n = std::min(static_cast<int>(valores.size()), kOrdenesFase);

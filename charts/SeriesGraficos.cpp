@@ -92,6 +92,7 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
                           VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
+    for (ChartSeries* s : series) s->reserve(serie.size());
     for (const VentanaMedida& w : serie) {
         for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->add(w.tiempo, ValorDe(w, lineas[i].valor));
     }

@@ -62,6 +62,11 @@ int ChartSeries::add(double x, double y, const QString& label, const QColor& col
     return static_cast<int>(i);
 }
 
+void ChartSeries::reserve(std::size_t n) {
+    xs_.reserve(n);
+    ys_.reserve(n);
+}
+
 void ChartSeries::clear() {
     xs_.clear();
     ys_.clear();

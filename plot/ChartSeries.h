@@ -53,6 +53,8 @@ public:
 
     // Points. A point colour left invalid takes the series colour.
     int add(double x, double y, const QString& label = {}, const QColor& color = {});
+    // Room for `n` points in all, so that adding them one by one moves nothing.
+    void reserve(std::size_t n);
     void clear();
     int count() const { return static_cast<int>(xs_.size()); }
     double x(int i) const { return xs_[static_cast<std::size_t>(i)]; }
