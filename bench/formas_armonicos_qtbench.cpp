@@ -1,6 +1,7 @@
 // The harmonics time evolution and the transient chart, offscreen, one core.
-// Goals: the time-evolution view of 51 orders over 100,000 spectra repaints in at most 100 ms;
-// a 6,400-sample transient on 8 channels is drawn (series built and painted) in at most 10 ms.
+// Goals: the time-evolution view of 51 orders over 100,000 spectra is built and painted in at
+// most 150 ms, and repaints in at most 100 ms; a 6,400-sample transient on 8 channels is drawn
+// (series built and painted) in at most 10 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,15 @@ void BM_TimeEvolutionRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TimeEvolutionRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_TimeEvolutionBuildAndPaint(benchmark::State& state) {
+    PaginaArmonicos p;
+    for (auto _ : state) {
+        p.Dibuja();
+        benchmark::DoNotOptimize(p.chart.toImage(QSize(1400, 300)));
+    }
+}
+BENCHMARK(BM_TimeEvolutionBuildAndPaint)->Unit(benchmark::kMillisecond);
 
 // For reference: building the 51 series from the records.
 void BM_TimeEvolutionBuild(benchmark::State& state) {

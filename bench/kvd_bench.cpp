@@ -1,12 +1,15 @@
 // Reading and writing a KVD file of 1,000,000 measured-value records with eight channels,
-// and the memory one such record costs while it is held.
+// and the memory one such record costs while it is held. Goals: every read at 500 MB/s or more
+// (a read after a recording was released as fast as the first), at most 150 bytes per record.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "KvdFile.h"
 
@@ -63,6 +66,7 @@ void BM_ReadKvdFile(benchmark::State& state) {
     GrabaFicheroKVD(path.c_str(), Records(), {}, &cfg);
     std::size_t bytesPerRecord = 0;
     std::size_t fileSize = 0;
+    std::vector<double> milliseconds;
     for (auto _ : state) {
         ListaRegistros records;
         ListaPantallas pictures;
@@ -70,7 +74,9 @@ void BM_ReadKvdFile(benchmark::State& state) {
         state.PauseTiming();
         const auto before = Resident();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const auto result = LeeFicheroKVD(path.c_str(), records, pictures, &read);
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         if (!result.ok() || records.size() != kRecords) state.SkipWithError("read failed");
         // The first read takes new memory; later ones reuse what the one before released.
@@ -86,6 +92,11 @@ void BM_ReadKvdFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileSize));
     state.counters["held_bytes_per_record"] = static_cast<double>(bytesPerRecord);
+    // A read into fresh memory and the slowest read after a recording was released.
+    if (!milliseconds.empty()) state.counters["first_read_ms"] = milliseconds.front();
+    if (milliseconds.size() > 1) {
+        state.counters["slowest_later_read_ms"] = *std::max_element(milliseconds.begin() + 1, milliseconds.end());
+    }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadKvdFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,7 @@
 // The Frequency/Unbalance, Energy, Power, Flicker, Mains Signaling, Rapid Voltage Changes and
 // Dips and Swells charts on a year of 10-minute records of the sample recording's kinds, offscreen,
 // one core. Goal: drawing any of these pages (aggregation, series and a repaint of its charts into
-// an offscreen image) costs at most 200 ms.
+// an offscreen image) costs at most 200 ms, the Power page at most 100 ms.
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The spreadsheet rows and the statistics on a 1,000,000-record recording, one core.
 // Goals: one screenful of rows from any position costs a few hundred microseconds at most (the
 // grid's scroll step has 5 ms in all); the statistics of a span of 1,000,000 samples cost at most
-// 150 ms.
+// 60 ms.
 
 #include <benchmark/benchmark.h>
 
