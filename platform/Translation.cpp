@@ -6,14 +6,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTranslator>
 #include <QToolButton>
 #include <QWidget>
 
@@ -21,6 +24,7 @@
 #include <clocale>
 #include <cstring>
 #include <libintl.h>
+#include <memory>
 #include <utility>
 
 namespace lumetra {
@@ -150,6 +154,34 @@ void TranslateAction(QAction* action) {
     if (action->toolTip() == tip) action->setToolTip(TranslateText(tip));
 }
 
+// The language gettext looks the messages up in: the first of LANGUAGE, else the messages locale.
+QString MessagesLanguage() {
+    const QByteArray requested = RequestedMessagesLocale();
+    if (IsCLocale(requested)) return {};
+    const QByteArray first = qgetenv("LANGUAGE").split(':').value(0);
+    return QString::fromLatin1(LanguageOf(first.isEmpty() ? requested : first));
+}
+
+// Qt's own texts (standard buttons, the file chooser's columns and menus) in the same language,
+// from the catalogues Qt installs; "qtbase_de_DE" falls back to "qtbase_de".
+void InstallQtTranslation() {
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString language = MessagesLanguage();
+    if (language.isEmpty() || QCoreApplication::instance() == nullptr) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + language,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+}
+
 }  // namespace
 
 void InicializaTraduccion(const QString& localeFolder) {
@@ -160,6 +192,7 @@ void InicializaTraduccion(const QString& localeFolder) {
     bindtextdomain(kTextDomain, QFile::encodeName(folder).constData());
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     textdomain(kTextDomain);
+    InstallQtTranslation();
 }
 
 QString Traduce(const char* msgid) {

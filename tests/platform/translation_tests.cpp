@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -70,6 +71,13 @@ TEST_F(TranslationTest, LooksUpMessagesOfTheCatalogue) {
     EXPECT_EQ(Traduce(QStringLiteral("Open file")), QString::fromUtf8("Datei öffnen"));
     EXPECT_EQ(Traduce("Not in the catalogue"), "Not in the catalogue");
     EXPECT_EQ(Traduce(""), "");
+}
+
+TEST_F(TranslationTest, QtOwnTextsFollowTheLanguage) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    qputenv("LANG", "C");
+    InicializaTraduccion(dir.path());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
