@@ -265,6 +265,10 @@ void FastClock::waitReadable(int fd, std::uint32_t ms) {
     now_ += ms;
 }
 
+// A pseudo-terminal hands bytes on through a kernel work queue, so a reply can be on its way while
+// neither end shows it; on a loaded machine that can take tens of milliseconds.
+constexpr std::chrono::milliseconds kQuietTime{150};
+
 bool FastClock::waitForInputOrQuiet(int fd) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -283,7 +287,7 @@ bool FastClock::waitForInputOrQuiet(int fd) {
         } else if (!wasQuiet) {
             wasQuiet = true;
             quietSince = now;
-        } else if (now - quietSince > std::chrono::milliseconds(30)) {
+        } else if (now - quietSince > kQuietTime) {
             return false;
         }
         if (now - start > std::chrono::seconds(5)) return false;
