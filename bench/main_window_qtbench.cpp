@@ -82,6 +82,13 @@ struct Ventana {
     ~Ventana() {
         if (datos != nullptr) datos->Modificado = false;
     }
+    // A shown page other than `pagina`.
+    int OtraPagina(int pagina) const {
+        for (int i = 0; i < datos->HojaPestanyas->count(); ++i) {
+            if (i != pagina && datos->HojaVisible(i)) return i;
+        }
+        return pagina;
+    }
     double Cambia(int pagina) {
         return HastaPintado(contador, [this, pagina] { datos->HojaPestanyas->setCurrentIndex(pagina); });
     }
@@ -120,10 +127,14 @@ void CambioDePagina(benchmark::State& state, int pagina, bool otraVez) {
             state.SkipWithError("the sample did not open");
             break;
         }
+        // The page shown on opening is left for another one first: its first visit is the opening.
         const int inicial = v.datos->PaginaActiva();
-        if (otraVez) {
+        const int otra = inicial != pagina ? inicial : v.OtraPagina(pagina);
+        if (pagina == inicial) {
+            v.Cambia(otra);
+        } else if (otraVez) {
             v.Cambia(pagina);
-            v.Cambia(inicial != pagina ? inicial : lumetra::kHojaSumario);
+            v.Cambia(otra);
         }
         if (!Anota(state, v.Cambia(pagina))) break;
     }
