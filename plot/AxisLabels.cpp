@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "NumberFormat.h"
 
@@ -18,10 +19,10 @@ std::string LabelText(const LabelRequest& r, double v) {
                       : FormatNumber(r.valueFormat, v, r.decimalSeparator);
 }
 
-// The position just after the last seconds specifier ("s" or "ss") outside quotes; npos when the
-// pattern has none, or when it already writes milliseconds ("z").
-std::size_t AfterSeconds(const std::string& pattern) {
-    std::size_t after = std::string::npos;
+// The positions of a pattern's characters outside quoted text ('...' or "..."); the quotes
+// themselves are left out too.
+std::vector<std::size_t> UnquotedPositions(const std::string& pattern) {
+    std::vector<std::size_t> positions;
     char quote = 0;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
@@ -29,11 +30,21 @@ std::size_t AfterSeconds(const std::string& pattern) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == 'z' || c == 'Z') {
-            return std::string::npos;
-        } else if (c == 's' || c == 'S') {
-            after = i + 1;
+        } else {
+            positions.push_back(i);
         }
+    }
+    return positions;
+}
+
+// The position just after the last seconds specifier ("s" or "ss") outside quotes; npos when the
+// pattern has none, or when it already writes milliseconds ("z").
+std::size_t AfterSeconds(const std::string& pattern) {
+    std::size_t after = std::string::npos;
+    for (std::size_t i : UnquotedPositions(pattern)) {
+        const char c = pattern[i];
+        if (c == 'z' || c == 'Z') return std::string::npos;
+        if (c == 's' || c == 'S') after = i + 1;
     }
     return after;
 }
@@ -105,14 +116,9 @@ std::string WithDecimals(const std::string& pattern, int decimals) {
     // The places of the number: the decimal point and the last digit placeholder, outside quotes.
     std::size_t point = std::string::npos, lastDigit = std::string::npos;
     int places = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
+    for (std::size_t i : UnquotedPositions(pattern)) {
         const char c = pattern[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '.' && point == std::string::npos) {
+        if (c == '.' && point == std::string::npos) {
             point = i;
         } else if (c == '0' || c == '#') {
             lastDigit = i;
