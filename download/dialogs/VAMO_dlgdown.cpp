@@ -288,25 +288,22 @@ void TDialDescarga::FalloPuerto() {
 }
 
 void TDialDescarga::IdentificaSerie() {
-    if (!AbrePuerto(115200, false)) return FalloPuerto();
-    Actual = &Ident;
-    Conecta(Ident);
-    Ident.Fin = [this](char c) { DescargaIdentificado(c); };
-    Ident.NombrePuerto = VP.SelectorPuertos()->currentText().toStdString();
-    Ident.Pasadas = 0;
-    EnProtocolo llamada(gProfundidad);
-    Ident.Despierta();
+    Identifica(115200, false, &ProtocoloIdent::Despierta);
 }
 
 void TDialDescarga::IdentificaM620() {
-    if (!AbrePuerto(500000, true)) return FalloPuerto();
+    Identifica(500000, true, &ProtocoloIdent::MandaInterrogacion);
+}
+
+void TDialDescarga::Identifica(qint32 velocidad, bool handshake, void (ProtocoloIdent::*comienza)()) {
+    if (!AbrePuerto(velocidad, handshake)) return FalloPuerto();
     Actual = &Ident;
     Conecta(Ident);
     Ident.Fin = [this](char c) { DescargaIdentificado(c); };
     Ident.NombrePuerto = VP.SelectorPuertos()->currentText().toStdString();
     Ident.Pasadas = 0;
     EnProtocolo llamada(gProfundidad);
-    Ident.MandaInterrogacion();
+    (Ident.*comienza)();
 }
 
 void TDialDescarga::ConectaM640() {

@@ -114,6 +114,8 @@ private:
     bool AbrePuerto(qint32 velocidad, bool handshake);
     void IdentificaSerie();
     void IdentificaM620();
+    // Opens the port at the given rate and starts the identification with the given opening.
+    void Identifica(qint32 velocidad, bool handshake, void (ProtocoloIdent::*comienza)());
     void ConectaM640();
     void FalloPuerto();
     void CierraPuerto();
