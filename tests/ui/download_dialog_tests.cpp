@@ -48,6 +48,19 @@ std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
     return out;
 }
 
+// A simulated RQM620 recorder whose memory holds random bytes, on its own pseudo-terminal.
+struct RecorderEnLinea {
+    RecorderEnLinea(std::size_t bytes, unsigned semilla) : estado(ConMemoria(Random(bytes, semilla))) {}
+    static peers::RecorderState ConMemoria(std::vector<std::uint8_t> datos) {
+        peers::RecorderState estado;
+        estado.data = std::move(datos);
+        return estado;
+    }
+    peers::RecorderState estado;
+    peers::KorvatRecorder recorder{estado};
+    PtyLine linea{&recorder};
+};
+
 struct Entrega {
     std::vector<std::uint8_t> imagen;
     double desfase = 0;
@@ -125,12 +138,26 @@ protected:
         dlg->EsperaCierrePuerto = 20;
         dlg->IntervaloSondeoG6x = 20;
     }
-    // The Download command: returns once the dialog has closed (false when it did not in time).
-    bool Descarga(const QString& puerto, int limiteMs = 20000) {
-        if (!vp->Selecciona(puerto)) return false;
+    // The same with this line among the ports under the given name.
+    void Inicia(const PtyLine& linea, const char* nombre) {
+        Inicia(QString::fromStdString(linea.Path()) + "=" + nombre);
+    }
+    // The Download command on the port that shows this text.
+    ::testing::AssertionResult Ordena(const QString& puerto) {
+        if (!vp->Selecciona(puerto)) return ::testing::AssertionFailure() << "no port shows " << puerto.toStdString();
         dlg->show();
         dlg->IdentificaEquipo();
-        return ProcessEventsUntil([&] { return !dlg->isVisible(); }, limiteMs);
+        return ::testing::AssertionSuccess();
+    }
+    // The Download command: returns once the dialog has closed (false when it did not in time).
+    bool Descarga(const QString& puerto, int limiteMs = 20000) {
+        return Ordena(puerto) && ProcessEventsUntil([&] { return !dlg->isVisible(); }, limiteMs);
+    }
+    // Waits until the recorder's memory is in and the end question stands.
+    ::testing::AssertionResult EsperaPregunta() {
+        if (ProcessEventsUntil([&] { return dlg->NoMedir->isVisible() && dlg->NoMedir->y() == 64; }, 30000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no end question; log:\n" << Log().toStdString();
     }
     QString Log() const { return dlg->Memo1->toPlainText(); }
 
@@ -245,50 +272,40 @@ TEST_F(DownloadDialog, LinkChoiceBySelectorTextAndLastInstrumentType) {
 // ---- serial downloads over pseudo-terminals --------------------------------------------------
 
 TEST_F(DownloadDialog, RQM620DownloadAsksToKeepMeasuringAndHandsOverOnNo) {
-    peers::RecorderState estado;
-    estado.data = Random(3000, 1);
-    peers::KorvatRecorder recorder(estado);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->isVisible() && dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+    RecorderEnLinea m620(3000, 1);
+    ASSERT_TRUE(m620.linea.Ok());
+    Inicia(m620.linea, "ZAVIK M620 recorder");
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+    ASSERT_TRUE(EsperaPregunta());
     EXPECT_EQ(dlg->TipoInstrumento, "M620");
     EXPECT_TRUE(vp->entregas.empty());
     dlg->NoMedir->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 5000));
     EXPECT_TRUE(Log().contains("Measurement restarted. Received Code=N"));
     ASSERT_EQ(vp->entregas.size(), 1u);
-    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data);
     EXPECT_EQ(vp->entregas[0].config.Tipo, '1');
-    EXPECT_EQ(recorder.restarts(), 0);
+    EXPECT_EQ(m620.recorder.restarts(), 0);
     EXPECT_EQ(dlg->ProtocoloActual(), nullptr);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen(); }, 2000));
 }
 
 TEST_F(DownloadDialog, RQM620EraseAnswerErasesThenRestartsAndHandsOver) {
-    peers::RecorderState estado;
-    estado.data = Random(2048, 2);
-    peers::KorvatRecorder recorder(estado);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->MediryBorrar->isVisible() && dlg->MediryBorrar->y() == 64; }, 30000));
+    RecorderEnLinea m620(2048, 2);
+    ASSERT_TRUE(m620.linea.Ok());
+    Inicia(m620.linea, "ZAVIK M620 recorder");
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+    ASSERT_TRUE(EsperaPregunta());
     dlg->MediryBorrar->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 10000)) << Log().toStdString();
-    EXPECT_EQ(recorder.erases(), 1);
-    EXPECT_EQ(recorder.restarts(), 1);
-    const auto& cmds = recorder.commands();
+    EXPECT_EQ(m620.recorder.erases(), 1);
+    EXPECT_EQ(m620.recorder.restarts(), 1);
+    const auto& cmds = m620.recorder.commands();
     const auto borra = std::find(cmds.begin(), cmds.end(), "?B");
     ASSERT_NE(borra, cmds.end());
     EXPECT_NE(std::find(borra, cmds.end(), "?E"), cmds.end());
     ASSERT_EQ(vp->entregas.size(), 1u);
-    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data);
 }
 
 // A recorder that never confirms the end command (or the erase) still gets its complete image
@@ -303,23 +320,18 @@ TEST_F(DownloadDialog, RQM620EndCommandsThatAreNeverConfirmedStillHandOverTheIma
         {&TDialDescarga::MediryBorrar, "The recorder did not confirm the erase of its memory."},
     };
     for (const auto& c : casos) {
-        peers::RecorderState estado;
-        estado.data = Random(1500, 3);
-        peers::KorvatRecorder recorder(estado);
-        PtyLine linea(&recorder);
-        ASSERT_TRUE(linea.Ok());
+        RecorderEnLinea m620(1500, 3);
+        ASSERT_TRUE(m620.linea.Ok());
         auto scripted = std::make_unique<ScriptedDialogs>();
-        Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
-        ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-        dlg->show();
-        dlg->IdentificaEquipo();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
-        linea.SetPeer(nullptr);  // the recorder answers nothing more
+        Inicia(m620.linea, "ZAVIK M620 recorder");
+        ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+        ASSERT_TRUE(EsperaPregunta());
+        m620.linea.SetPeer(nullptr);  // the recorder answers nothing more
         dlg->ProtocoloActual()->TiempoRespuesta = 100;
         ((*dlg).*c.boton)->click();
         ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 15000)) << c.mensaje;
         ASSERT_EQ(vp->entregas.size(), 1u) << c.mensaje;
-        EXPECT_EQ(vp->entregas[0].imagen, estado.data) << c.mensaje;
+        EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data) << c.mensaje;
         ASSERT_EQ(scripted->MessageTexts().size(), 1) << c.mensaje;
         EXPECT_TRUE(scripted->MessageTexts()[0].startsWith(c.mensaje)) << scripted->MessageTexts()[0].toStdString();
         EXPECT_EQ(Log().count("EOT received"), 1) << Log().toStdString();
@@ -330,23 +342,18 @@ TEST_F(DownloadDialog, RQM620EndCommandsThatAreNeverConfirmedStillHandOverTheIma
 }
 
 TEST_F(DownloadDialog, EscapeAtTheEndQuestionClosesTheFormAndStillHandsOverTheImage) {
-    peers::RecorderState estado;
-    estado.data = Random(1500, 4);
-    peers::KorvatRecorder recorder(estado);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+    RecorderEnLinea m620(1500, 4);
+    ASSERT_TRUE(m620.linea.Ok());
+    Inicia(m620.linea, "ZAVIK M620 recorder");
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+    ASSERT_TRUE(EsperaPregunta());
     vp->ventana.setEnabled(false);  // as the Download command leaves it
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dlg.get(), &escape);
     EXPECT_FALSE(dlg->isVisible());
     ASSERT_EQ(vp->entregas.size(), 1u);
-    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
-    EXPECT_EQ(recorder.restarts(), 0);
+    EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data);
+    EXPECT_EQ(m620.recorder.restarts(), 0);
     // The main window comes back once the port is closed.
     EXPECT_TRUE(dlg->Puerto().IsOpen());
     EXPECT_FALSE(vp->ventana.isEnabled());
@@ -372,9 +379,7 @@ TEST_F(DownloadDialog, EveryLinkOpensWithItsLineSettingsAndNoFlowControl) {
         Inicia(c.extra);
         dlg->LibreriaG6x.reset();
         dlg->TipoInstrumento = c.tipo;
-        ASSERT_TRUE(vp->Selecciona(c.selector)) << c.selector.toStdString();
-        dlg->show();
-        dlg->IdentificaEquipo();
+        ASSERT_TRUE(Ordena(c.selector));
         ASSERT_TRUE(dlg->Puerto().IsOpen()) << c.selector.toStdString();
         const termios t = linea.LineSettings();
         EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << c.selector.toStdString();
@@ -396,7 +401,7 @@ TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    Inicia(linea, "Zavik M640");
     ASSERT_TRUE(Descarga("ZAVIK M640")) << Log().toStdString();
     EXPECT_EQ(dialogs->MessageTexts(), QStringList());
     EXPECT_EQ(dlg->TipoInstrumento, "M640USB");
@@ -416,7 +421,7 @@ TEST_F(DownloadDialog, RefusedM640DirectoryIsReportedAsSuch) {
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    Inicia(linea, "Zavik M640");
     ASSERT_TRUE(Descarga("ZAVIK M640", 30000)) << Log().toStdString();
     ASSERT_EQ(dialogs->MessageTexts().size(), 1) << Log().toStdString();
     EXPECT_TRUE(dialogs->MessageTexts()[0].contains("directory or header")) << dialogs->MessageTexts()[0].toStdString();
@@ -435,10 +440,8 @@ TEST_F(DownloadDialog, Q58IsIdentifiedThenTheChosenAreaIsDownloaded) {
     meter.screens.push_back(Random(1698, 7));
     PtyLine linea(&ident);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik Q58");
-    ASSERT_TRUE(vp->Selecciona("ZAVIK Q58"));
-    dlg->show();
-    dlg->IdentificaEquipo();
+    Inicia(linea, "Zavik Q58");
+    ASSERT_TRUE(Ordena("ZAVIK Q58"));
     // The meter takes over the line once the identification has had its directory.
     ASSERT_TRUE(ProcessEventsUntil([&] { return ident.count("{100,dir,}\r") >= 1 && !ident.nextDue(); }, 30000));
     linea.SetPeer(&meter);
@@ -457,28 +460,23 @@ TEST_F(DownloadDialog, Q58IsIdentifiedThenTheChosenAreaIsDownloaded) {
 // ---- faults on the line ----------------------------------------------------------------------
 
 TEST_F(DownloadDialog, SilentRecorderEndsWithNoInstrumentAndTheDialogWorksAgain) {
-    peers::RecorderState estado;
-    estado.data = Random(1024, 3);
-    peers::KorvatRecorder recorder(estado);
+    RecorderEnLinea m620(1024, 3);
+    ASSERT_TRUE(m620.linea.Ok());
     peers::Faults silencio;
     silencio.silent = true;
-    recorder.setDefaultFaults(silencio);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    m620.recorder.setDefaultFaults(silencio);
+    Inicia(m620.linea, "ZAVIK M620 recorder");
     ASSERT_TRUE(Descarga("ZAVIK RQM620", 30000));
     EXPECT_EQ(dialogs->MessageTexts(), QStringList({"No instrument detected"}));
     EXPECT_TRUE(vp->entregas.empty());
     EXPECT_TRUE(ProcessEventsUntil([&] { return !dlg->Puerto().IsOpen(); }, 2000));
     // The same dialog downloads once the recorder answers.
-    recorder.setDefaultFaults({});
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
+    m620.recorder.setDefaultFaults({});
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+    ASSERT_TRUE(EsperaPregunta());
     dlg->NoMedir->click();
     ASSERT_EQ(vp->entregas.size(), 1u);
-    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data);
 }
 
 // A port that goes away is closed at once (not when the dialog closes, and not after the
@@ -491,12 +489,10 @@ TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    Inicia(linea, "Zavik M640");
     dlg->EsperaCierrePuerto = 600000;  // a port still open at the close would stay open
     vp->ventana.setEnabled(false);
-    ASSERT_TRUE(vp->Selecciona("ZAVIK M640"));
-    dlg->show();
-    dlg->IdentificaEquipo();
+    ASSERT_TRUE(Ordena("ZAVIK M640"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return logger.count("{102,rec,rec5}\r") == 1; }, 10000));
     linea.Vanish();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
@@ -510,21 +506,16 @@ TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
 }
 
 TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
-    peers::RecorderState estado;
-    estado.data = Random(200 * 1024, 4);
-    peers::KorvatRecorder recorder(estado);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    RecorderEnLinea m620(200 * 1024, 4);
+    ASSERT_TRUE(m620.linea.Ok());
+    Inicia(m620.linea, "ZAVIK M620 recorder");
     dlg->EsperaCierrePuerto = 600000;
     vp->ventana.setEnabled(false);
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return dlg->ProtocoloActual() && dlg->ProtocoloActual()->Estadistica.Paquetes >= 2; }, 30000))
         << Log().toStdString();
-    linea.Vanish();
+    m620.linea.Vanish();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
     EXPECT_FALSE(dlg->Puerto().IsOpen());
     EXPECT_TRUE(vp->ventana.isEnabled());
@@ -538,22 +529,17 @@ TEST_F(DownloadDialog, RQM620ThatVanishesMidTransferEndsWithConnectionBroke) {
 
 // At the end question the image is complete: a port lost there keeps it.
 TEST_F(DownloadDialog, RQM620ThatVanishesAtTheEndQuestionStillHandsOverTheImage) {
-    peers::RecorderState estado;
-    estado.data = Random(1500, 5);
-    peers::KorvatRecorder recorder(estado);
-    PtyLine linea(&recorder);
-    ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=ZAVIK M620 recorder");
+    RecorderEnLinea m620(1500, 5);
+    ASSERT_TRUE(m620.linea.Ok());
+    Inicia(m620.linea, "ZAVIK M620 recorder");
     dlg->EsperaCierrePuerto = 600000;
-    ASSERT_TRUE(vp->Selecciona("ZAVIK RQM620"));
-    dlg->show();
-    dlg->IdentificaEquipo();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->NoMedir->y() == 64; }, 30000)) << Log().toStdString();
-    linea.Vanish();
+    ASSERT_TRUE(Ordena("ZAVIK RQM620"));
+    ASSERT_TRUE(EsperaPregunta());
+    m620.linea.Vanish();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg->isVisible(); }, 30000)) << Log().toStdString();
     EXPECT_FALSE(dlg->Puerto().IsOpen());
     ASSERT_EQ(vp->entregas.size(), 1u);
-    EXPECT_EQ(vp->entregas[0].imagen, estado.data);
+    EXPECT_EQ(vp->entregas[0].imagen, m620.estado.data);
     EXPECT_EQ(dialogs->MessageTexts(),
               QStringList({"The connection to the recorder broke. The downloaded data have been kept."}));
     EXPECT_NE(dlg->NoMedir->y(), 64);
@@ -571,7 +557,7 @@ TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
     logger.faultCommand("{102,rec,hdr1}\r", silencio, -1);
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    Inicia(linea, "Zavik M640");
     vp->ventana.setEnabled(false);
     ASSERT_TRUE(Descarga("ZAVIK M640", 30000)) << Log().toStdString();
     EXPECT_EQ(logger.count("{102,rec,hdr1}\r"), 5);
@@ -595,7 +581,7 @@ TEST_F(DownloadDialog, DroppedAndCorruptedRepliesAreRecoveredByTheProtocol) {
     logger.faultCommand("{102,rec,rec2}\r", perdido);
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    Inicia(QString::fromStdString(linea.Path()) + "=Zavik M640");
+    Inicia(linea, "Zavik M640");
     ASSERT_TRUE(Descarga("ZAVIK M640", 30000)) << Log().toStdString();
     EXPECT_EQ(dialogs->MessageTexts(), QStringList());
     ASSERT_EQ(vp->entregas.size(), 1u);
@@ -662,9 +648,7 @@ TEST_F(HandheldDownload, LogStoreAndScreensLandInTheCacheFolderAndAreHandedOver)
 // dialog keeps handling events until the identification arrives.
 TEST_F(HandheldDownload, InitialisationRunsOffTheGuiThread) {
     Prepara(Analizador());
-    ASSERT_TRUE(vp->Selecciona(QString::fromStdString(peer->path())));
-    dlg->show();
-    dlg->IdentificaEquipo();
+    ASSERT_TRUE(Ordena(QString::fromStdString(peer->path())));
     EXPECT_TRUE(dlg->Mensa->text().isEmpty());
     EXPECT_TRUE(dlg->DescargandoG6x());
     int vueltas = 0;
