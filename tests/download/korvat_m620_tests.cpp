@@ -3,26 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 
 #include "KorvatRecorder.h"
 #include "ProtocolRig.h"
 #include "ProtocoloM620.h"
+#include "fixtures/RandomBytes.h"
 
 using lumetra::peers::Faults;
 using lumetra::peers::KorvatRecorder;
 using lumetra::peers::RecorderState;
 using lumetra::testing::ProtocolRig;
+using lumetra::test::RandomBytes;
 
 namespace {
-
-std::vector<std::uint8_t> RandomData(std::size_t n, unsigned seed = 1) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> data(n);
-    for (auto& b : data) b = static_cast<std::uint8_t>(random());
-    return data;
-}
 
 struct Download {
     explicit Download(RecorderState state = {}) : peer(std::move(state)), rig(p, &peer) {}
@@ -37,7 +31,7 @@ struct Download {
 
 RecorderState WithData(std::size_t n) {
     RecorderState s;
-    s.data = RandomData(n);
+    s.data = RandomBytes(n, 1);
     return s;
 }
 

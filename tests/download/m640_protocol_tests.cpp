@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "M640Image.h"
@@ -15,6 +14,7 @@
 #include "ProtocoloM640.h"
 #include "ProtocoloQ58.h"
 #include "fixtures/m640_image/M640ImageBuilder.h"
+#include "fixtures/RandomBytes.h"
 
 using lumetra::peers::Bytes;
 using lumetra::peers::Faults;
@@ -22,19 +22,13 @@ using lumetra::peers::M640Frame;
 using lumetra::peers::M640Logger;
 using lumetra::testing::ProtocolRig;
 using namespace lumetra::testing;
+using lumetra::test::RandomBytes;
 
 namespace {
 
-std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> out(n);
-    for (auto& b : out) b = static_cast<std::uint8_t>(random());
-    return out;
-}
-
 M640ImageBuilder::ScreenRecord Screen(unsigned seed) {
     M640ImageBuilder::ScreenRecord r{};
-    const auto bytes = Random(r.size(), seed);
+    const auto bytes = RandomBytes(r.size(), seed);
     std::copy(bytes.begin(), bytes.end(), r.begin());
     return r;
 }
@@ -44,8 +38,8 @@ M640ImageBuilder::ScreenRecord Screen(unsigned seed) {
 std::vector<std::uint8_t> ExampleImage(int curves = 2, int records = 3) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41).Setup16(14, 105).Thumbnail(Screen(1)).Screen(Screen(2)).Screen(Screen(3));
-    for (int i = 0; i < records; ++i) b.Record(Random(22, 10 + static_cast<unsigned>(i)));
-    for (int i = 0; i < curves; ++i) b.CurvePoint(Random(12, 20 + static_cast<unsigned>(i)));
+    for (int i = 0; i < records; ++i) b.Record(RandomBytes(22, 10 + static_cast<unsigned>(i)));
+    for (int i = 0; i < curves; ++i) b.CurvePoint(RandomBytes(12, 20 + static_cast<unsigned>(i)));
     auto image = b.Build();
     M640ImageBuilder::Poke(image, 38, 0xA1B2C3D4, 4);  // a field the program keeps as sent
     return image;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 #include <tuple>
 
@@ -11,6 +10,7 @@
 #include "ProtocolRig.h"
 #include "ProtocoloQ58.h"
 #include "Q58Meter.h"
+#include "fixtures/RandomBytes.h"
 
 using lumetra::peers::Bytes;
 using lumetra::peers::Faults;
@@ -18,15 +18,9 @@ using lumetra::peers::Q58Frame;
 using lumetra::peers::Q58Meter;
 using lumetra::testing::ProtocolRig;
 using namespace lumetra::testing;
+using lumetra::test::RandomBytes;
 
 namespace {
-
-std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> out(n);
-    for (auto& b : out) b = static_cast<std::uint8_t>(random());
-    return out;
-}
 
 // Voltage records (72-byte blocks: 66-byte payloads) and screens (1704-byte blocks).
 void Fill(Q58Meter& m, int area, int records, int screens = 2) {
@@ -34,9 +28,9 @@ void Fill(Q58Meter& m, int area, int records, int screens = 2) {
     a.function = 0;
     a.setting = {1, 2, 3, 4};
     a.averagingSeconds = 60;
-    for (int i = 0; i < records; ++i) a.records.push_back(Random(66, 100 * static_cast<unsigned>(area) + static_cast<unsigned>(i)));
+    for (int i = 0; i < records; ++i) a.records.push_back(RandomBytes(66, 100 * static_cast<unsigned>(area) + static_cast<unsigned>(i)));
     m.screens.clear();
-    for (int i = 0; i < screens; ++i) m.screens.push_back(Random(1698, 7 + static_cast<unsigned>(i)));
+    for (int i = 0; i < screens; ++i) m.screens.push_back(RandomBytes(1698, 7 + static_cast<unsigned>(i)));
 }
 
 struct Download {
@@ -204,7 +198,7 @@ TEST(ProtocoloQ58, FrameWhoseLengthLooksLikeAShortReplyIsTakenWhole) {
     // L = 2685 = 0x0A7D puts "}\n" at characters 10 and 11 of the frame.
     Download d;
     Fill(d.peer, Q58Meter::kConcatenated, 0, 0);
-    d.peer.areas[1].records = {Random(2685, 3)};
+    d.peer.areas[1].records = {RandomBytes(2685, 3)};
     d.peer.setDefaultFaults(ByteByByte());
     d.run();
     ASSERT_EQ(d.rig.fins, std::vector<char>{'3'});

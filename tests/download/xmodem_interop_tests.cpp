@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,12 +22,14 @@
 #include "ProtocolRig.h"
 #include "ProtocoloM620.h"
 #include "Xmodem1kSender.h"
+#include "fixtures/RandomBytes.h"
 
 namespace fs = std::filesystem;
 using lumetra::peers::KorvatRecorder;
 using lumetra::peers::RecorderState;
 using lumetra::peers::Xmodem1kSender;
 using lumetra::testing::ProtocolRig;
+using lumetra::test::RandomBytes;
 
 namespace {
 
@@ -40,13 +41,6 @@ std::string FindTool(const char* name) {
         if (access(path.c_str(), X_OK) == 0) return path;
     }
     return {};
-}
-
-std::vector<std::uint8_t> RandomData(std::size_t n) {
-    std::mt19937 random(static_cast<unsigned>(n));
-    std::vector<std::uint8_t> data(n);
-    for (auto& b : data) b = static_cast<std::uint8_t>(random());
-    return data;
 }
 
 // A tool running on the slave side of a raw pseudo-terminal; the test holds the master.
@@ -148,7 +142,7 @@ TEST(XmodemInterop, ReceiverTakesAFileFromSx) {
     // Sizes whose tail stays a 1024-byte block (sx falls back to 128-byte blocks for short tails).
     for (const std::size_t size : {3072u, 2000u}) {
         TempDir dir;
-        const auto data = RandomData(size);
+        const auto data = RandomBytes(size, static_cast<unsigned>(size));
         {
             std::ofstream out(dir.path() / "data.bin", std::ios::binary);
             out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -192,7 +186,7 @@ TEST(XmodemInterop, RecorderSenderDeliversAFileToRz) {
     const std::string rz = FindTool("rz");
     if (rz.empty()) GTEST_SKIP() << "rz (lrzsz) is not installed";
     TempDir dir;
-    const auto data = RandomData(3072);
+    const auto data = RandomBytes(3072, static_cast<unsigned>(3072));
     ToolOnPty tool({rz, "-X", "-c", "-q", "-y", "received.bin"}, dir.path());
     ASSERT_TRUE(tool.started());
 

@@ -16,7 +16,6 @@
 
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 
 #include "../platform/QtTestApp.h"
@@ -34,23 +33,18 @@
 #include "ThreadDownload.h"
 #include "VAMO_dlgdown.h"
 #include "fixtures/m640_image/M640ImageBuilder.h"
+#include "fixtures/RandomBytes.h"
 
 using namespace lumetra;
 using lumetra::test::ProcessEventsUntil;
 using lumetra::test::PtyLine;
+using lumetra::test::RandomBytes;
 
 namespace {
 
-std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> out(n);
-    for (auto& b : out) b = static_cast<std::uint8_t>(random());
-    return out;
-}
-
 // A simulated RQM620 recorder whose memory holds random bytes, on its own pseudo-terminal.
 struct RecorderEnLinea {
-    RecorderEnLinea(std::size_t bytes, unsigned semilla) : estado(ConMemoria(Random(bytes, semilla))) {}
+    RecorderEnLinea(std::size_t bytes, unsigned semilla) : estado(ConMemoria(RandomBytes(bytes, semilla))) {}
     static peers::RecorderState ConMemoria(std::vector<std::uint8_t> datos) {
         peers::RecorderState estado;
         estado.data = std::move(datos);
@@ -396,8 +390,8 @@ TEST_F(DownloadDialog, EveryLinkOpensWithItsLineSettingsAndNoFlowControl) {
 TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
-    for (int i = 0; i < 3; ++i) b.Record(Random(22, 10 + static_cast<unsigned>(i)));
-    for (int i = 0; i < 2; ++i) b.CurvePoint(Random(12, 20 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 10 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 2; ++i) b.CurvePoint(RandomBytes(12, 20 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
@@ -416,7 +410,7 @@ TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
 TEST_F(DownloadDialog, RefusedM640DirectoryIsReportedAsSuch) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
-    for (int i = 0; i < 3; ++i) b.Record(Random(22, 30 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 30 + static_cast<unsigned>(i)));
     b.HeaderLogMode(6);  // a log mode no M640 has
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
@@ -435,9 +429,9 @@ TEST_F(DownloadDialog, Q58IsIdentifiedThenTheChosenAreaIsDownloaded) {
     for (int area = 1; area <= 3; area += 2) {
         auto& a = meter.areas.at(static_cast<std::size_t>(area));
         a.averagingSeconds = 60;
-        for (int i = 0; i < 4; ++i) a.records.push_back(Random(66, 100 * static_cast<unsigned>(area) + static_cast<unsigned>(i)));
+        for (int i = 0; i < 4; ++i) a.records.push_back(RandomBytes(66, 100 * static_cast<unsigned>(area) + static_cast<unsigned>(i)));
     }
-    meter.screens.push_back(Random(1698, 7));
+    meter.screens.push_back(RandomBytes(1698, 7));
     PtyLine linea(&ident);
     ASSERT_TRUE(linea.Ok());
     Inicia(linea, "Zavik Q58");
@@ -485,7 +479,7 @@ TEST_F(DownloadDialog, SilentRecorderEndsWithNoInstrumentAndTheDialogWorksAgain)
 TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 20; ++i) b.Record(Random(22, 40 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 20; ++i) b.Record(RandomBytes(22, 40 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
@@ -550,7 +544,7 @@ TEST_F(DownloadDialog, RQM620ThatVanishesAtTheEndQuestionStillHandsOverTheImage)
 TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 3; ++i) b.Record(Random(22, 70 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 70 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     peers::Faults silencio;
     silencio.silent = true;
@@ -571,7 +565,7 @@ TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
 TEST_F(DownloadDialog, DroppedAndCorruptedRepliesAreRecoveredByTheProtocol) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 4; ++i) b.Record(Random(22, 60 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 4; ++i) b.Record(RandomBytes(22, 60 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     peers::Faults corrupto;
     corrupto.corruptByte = 20;

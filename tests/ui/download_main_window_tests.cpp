@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <random>
 
 #include "ConvierteM640.h"
 #include "M640Logger.h"
@@ -17,18 +16,13 @@
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "fixtures/m640_image/M640ImageBuilder.h"
+#include "fixtures/RandomBytes.h"
 
 using namespace lumetra;
 using lumetra::test::ProcessEventsUntil;
+using lumetra::test::RandomBytes;
 
 namespace {
-
-std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> out(n);
-    for (auto& b : out) b = static_cast<std::uint8_t>(random());
-    return out;
-}
 
 class DownloadCommand : public test::UiTest {
 protected:
@@ -43,7 +37,7 @@ protected:
 TEST_F(DownloadCommand, M640DownloadOpensANewDataWindowWithTheLoggersRecords) {
     M640ImageBuilder b;
     b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
-    for (int i = 0; i < 3; ++i) b.Record(Random(22, 10 + static_cast<unsigned>(i)));
+    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 10 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     test::PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
