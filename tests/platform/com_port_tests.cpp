@@ -45,17 +45,29 @@ private:
     QString path_;
 };
 
+// The program's port on a pseudo-terminal, gathering the bytes it receives.
+class PortOnPty {
+public:
+    PortOnPty() {
+        QObject::connect(&port, &ComPort::RxChar, [this](qint64 count) { received += port.Read(count); });
+    }
+    bool Open() {
+        port.SetDeviceName(pty.Path());
+        return pty.Valid() && port.Open({});
+    }
+
+    PtyPair pty;
+    ComPort port;
+    QByteArray received;
+};
+
 TEST(ComPort, BytesTravelBothWaysOverARealDevice) {
     App();
-    PtyPair pty;
-    ASSERT_TRUE(pty.Valid());
-    ComPort port;
-    port.SetDeviceName(pty.Path());
-    ASSERT_TRUE(port.Open({}));
+    PortOnPty line;
+    ASSERT_TRUE(line.Open());
+    auto& [pty, port, received] = line;
     EXPECT_TRUE(port.IsOpen());
 
-    QByteArray received;
-    QObject::connect(&port, &ComPort::RxChar, [&](qint64 count) { received += port.Read(count); });
     const char reply[] = "{100,dir,}";
     ASSERT_EQ(write(pty.Master(), reply, sizeof reply - 1), static_cast<ssize_t>(sizeof reply - 1));
     EXPECT_TRUE(ProcessEventsUntil([&] { return received.size() >= 10; }));
@@ -82,17 +94,13 @@ TEST(ComPort, BytesTravelBothWaysOverARealDevice) {
 // end that goes away closes the port and is reported.
 TEST(ComPort, ADeviceThatGoesAwayIsClosedAndReported) {
     App();
-    PtyPair pty;
-    ASSERT_TRUE(pty.Valid());
-    ComPort port;
-    port.SetDeviceName(pty.Path());
-    ASSERT_TRUE(port.Open({}));
+    PortOnPty line;
+    ASSERT_TRUE(line.Open());
+    auto& [pty, port, received] = line;
     QStringList broken;
     int errors = 0;
-    QByteArray received;
     QObject::connect(&port, &ComPort::Broken, [&](const QString& text) { broken << text; });
     QObject::connect(&port, &ComPort::Error, [&](const QString&) { ++errors; });
-    QObject::connect(&port, &ComPort::RxChar, [&](qint64 count) { received += port.Read(count); });
     port.SetDtr(true);
     port.SetRts(true);
     EXPECT_GT(errors, 0) << "a pseudo-terminal has no modem lines";
