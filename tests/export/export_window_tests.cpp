@@ -20,7 +20,7 @@
 #include "Dialogs.h"
 #include "ExportBoxes.h"
 #include "ExportDialog.h"
-#include "ui/UiTestApp.h"
+#include "ui/MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -36,14 +36,11 @@ QByteArray Lee(const QString& fichero) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ExportWindowTest : public test::UiTest {
+class ExportWindowTest : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(carpeta.isValid());
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
         dialogs.QueueFile(kSample);
         vp->FileOpenClick();
         v = vp->VentanaDatosActiva();
@@ -51,11 +48,7 @@ protected:
     }
     void TearDown() override {
         TExportDialog::SetAnswerer({});
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
+        MainWindowTest::TearDown();
     }
     // The user chooses `fichero`, after `antes` has had its way with the boxes.
     void Elige(const QString& fichero, std::function<void(TExportDialog&)> antes = {}) {
@@ -96,8 +89,6 @@ protected:
     }
 
     QTemporaryDir carpeta;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
     TVen1* v = nullptr;
     QStringList titulos;
 };

@@ -1,10 +1,12 @@
 #pragma once
-// A shown main window (1200 x 800) with scripted dialogs; `Abre` opens a file through File > Open.
-// Windows left open are marked unmodified, so closing the main window asks nothing.
+// A shown main window (1200 x 800 unless a fixture asks for another size) with scripted dialogs;
+// `Abre` opens a file through File > Open. Windows left open are marked unmodified, so closing the
+// main window asks nothing.
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSize>
 
 #include <memory>
 
@@ -15,19 +17,26 @@
 
 namespace lumetra::test {
 
+// Closes the main window with its data windows, marked unmodified first so that nothing asks
+// about saving.
+inline void CierraSinPreguntar(std::unique_ptr<TVP>& vp) {
+    for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
+        if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
+    }
+    vp.reset();
+}
+
 class MainWindowTest : public UiTest {
 protected:
+    explicit MainWindowTest(QSize tamano = {1200, 800}) : tamano_(tamano) {}
     void SetUp() override {
         UiTest::SetUp();
         vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
+        vp->resize(tamano_);
         vp->show();
     }
     void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
-        }
-        vp.reset();
+        CierraSinPreguntar(vp);
         UiTest::TearDown();
     }
     TVen1* Abre(const QString& fichero) {
@@ -39,6 +48,9 @@ protected:
 
     ScriptedDialogs dialogs;
     std::unique_ptr<TVP> vp;
+
+private:
+    QSize tamano_;
 };
 
 }  // namespace lumetra::test

@@ -15,7 +15,7 @@
 #include "ByteWriter.h"
 #include "Dialogs.h"
 #include "KvdFile.h"
-#include "UiTestApp.h"
+#include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -24,21 +24,12 @@ using lumetra::test::ProcessEventsUntil;
 
 namespace {
 
-class ActiveWindowTest : public test::UiTest {
+class ActiveWindowTest : public test::MainWindowTest {
 protected:
+    ActiveWindowTest() : MainWindowTest({1000, 700}) {}
     void SetUp() override {
-        UiTest::SetUp();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        vp = std::make_unique<TVP>();
-        vp->resize(1000, 700);
-        vp->show();
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
-        }
-        vp.reset();
-        UiTest::TearDown();
     }
 
     QString Write(const QString& name, const std::string& bytes) {
@@ -93,8 +84,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
 };
 
 TEST_F(ActiveWindowTest, ActivationByTheWindowSystemShowsThatWindowsState) {

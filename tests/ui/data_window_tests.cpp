@@ -21,6 +21,7 @@
 #include "KvdFile.h"
 #include "fixtures/TimeLimit.h"
 #include "fixtures/m620_image/M620ImageBuilder.h"
+#include "MainWindowTest.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -40,11 +41,7 @@ protected:
         vp = std::make_unique<TVP>();
     }
     void TearDown() override {
-        // Nothing asks about saving while the main window goes.
-        for (QMdiSubWindow* sub : vp->AreaMDI->subWindowList()) {
-            if (auto* v = dynamic_cast<TVen1*>(sub)) v->Modificado = false;
-        }
-        vp.reset();
+        test::CierraSinPreguntar(vp);
         UiTest::TearDown();
     }
 
