@@ -25,6 +25,7 @@ const QString kSubclave = QStringLiteral("Color");
 constexpr int kLadoBoton = 13;
 constexpr int kLadoMuestra = 9;
 constexpr int kColumnasDialogo = 4;
+constexpr QSize kTamanoDialogo(922, 457);
 
 // One line of the dialog, in table order. The label shows `cadena` + `separador` + `cadena2` of
 // the main window's string table (`cadena2` may be absent); without `cadena` it keeps `ingles`.
@@ -118,10 +119,10 @@ TDialPreferences::TDialPreferences(TablaColores& colores, QWidget* parent, Texto
     setObjectName("DialPreferences");
     setWindowTitle("Preferences");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setFixedSize(922, 457);
     CreaControles();
     FormCreate();
     LeeColores();
+    AjustaTamano();
 }
 
 void TDialPreferences::CreaControles() {
@@ -206,7 +207,16 @@ void TDialPreferences::CreaFila(QGroupBox* caja, int fila, int linea) {
 
 void TDialPreferences::FormCreate() { TranslateComponent(this); }
 
-void TDialPreferences::FormShow() { LeeColores(); }
+void TDialPreferences::FormShow() {
+    LeeColores();
+    AjustaTamano();
+}
+
+// The dialog keeps its size unless a row label in the user's language needs more room; then it
+// grows by what the labels need, and the columns right of the widened one move along.
+void TDialPreferences::AjustaTamano() {
+    setFixedSize(kTamanoDialogo.expandedTo(minimumSizeHint()));
+}
 
 void TDialPreferences::setVisible(bool visible) {
     if (visible && !isVisible()) {

@@ -73,6 +73,7 @@ private:
     void CreaFila(QGroupBox* caja, int fila, int linea);
     void AsignaColorBoton(int indice, lumetra::TColor color);
     void PonTextosEtiquetas();
+    void AjustaTamano();
     void CentraEnPantalla();
 
     lumetra::TablaColores& Colores;

@@ -21,6 +21,10 @@ void InicializaTraduccion(const QString& localeFolder = {});
 QString Traduce(const char* msgid);
 QString Traduce(const QString& msgid);
 
+// Marks a text kept in a table for the catalogue template; it is looked up (Traduce) where it is
+// shown.
+constexpr const char* PorTraducir(const char* msgid) { return msgid; }
+
 // Translates the texts of a form in place: window titles, labels, button captions, group box
 // titles, tab captions, hints (tool tips), the items of drop-down lists, the lines of plain-text
 // memos, and the captions and hints of its actions and menus. A label or check box placed by hand

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +34,11 @@ constexpr std::array<int, 19> kCodigosTransitorio{100, 111, 121, 132, 142, 153, 
 constexpr int kTransitorioApagado = 300;
 constexpr std::uint32_t kMemoriaRecorder = 2097152;
 constexpr int kEsperaUltimoPaso = 100;
+constexpr QSize kTamanoDialogo(489, 285);
+constexpr int kAnchoEdicion = 40;
+constexpr int kAnchoUnidad = 12;
+constexpr int kAnchoBoton = 150;
+constexpr int kAltoProgreso = 12;
 
 struct Intervalo {
     const char* texto;
@@ -84,7 +92,6 @@ TDlgSettingsM620::TDlgSettingsM620(MainWindowLink& vp, QWidget* parent) : QDialo
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     // The main window stays disabled while the dialog runs.
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(489, 285);
     CreaControles();
     FormCreate();
 }
@@ -94,74 +101,125 @@ TDlgSettingsM620::~TDlgSettingsM620() {
     if (ocupado_) QApplication::restoreOverrideCursor();
 }
 
-void TDlgSettingsM620::FormCreate() { TranslateComponent(this); }
+void TDlgSettingsM620::FormCreate() {
+    TranslateComponent(this);
+    AjustaTamano();
+}
+
+// The settings in a grid, so that every caption keeps the room it needs in any language: captions
+// in the first column with their edits and units beside them, the swell threshold and the check
+// boxes further right; below, the log beside the buttons, and the status line at the bottom.
+void TDlgSettingsM620::ColocaControles() {
+    auto* rejilla = new QGridLayout(GroupBoxSettings);
+    rejilla->setContentsMargins(8, 4, 8, 6);
+    rejilla->setVerticalSpacing(3);
+    rejilla->addWidget(LabelMemoria, 0, 0);
+    rejilla->addWidget(LabelMemoriaUsada, 0, 1, 1, 2);
+    rejilla->addWidget(LabelInterval, 1, 0);
+    rejilla->addWidget(BoxRecordingInterval, 1, 1, 1, 2);
+    rejilla->addWidget(CheckBoxCircular, 1, 3, 1, 3);
+    auto* tipica = new QHBoxLayout;
+    tipica->addWidget(LabelTypicalMeasurements);
+    tipica->addWidget(LabelTimeTypical, 1);
+    rejilla->addLayout(tipica, 2, 0, 1, 7);
+    rejilla->addWidget(LabelDipLevel, 3, 0);
+    rejilla->addWidget(EditDipLevel, 3, 1);
+    rejilla->addWidget(LabelVoltiosDip, 3, 2);
+    rejilla->addWidget(LabelSwellLevel, 3, 3);
+    rejilla->addWidget(EditSwellLevel, 3, 4);
+    rejilla->addWidget(LabelVoltiosSwell, 3, 5);
+    rejilla->addWidget(LabelTransients, 4, 0);
+    rejilla->addWidget(EditTransient, 4, 1);
+    rejilla->addWidget(LabelPorcenTransient, 4, 2);
+    rejilla->addWidget(CheckBoxTransient, 4, 3, 1, 4);
+    rejilla->setColumnMinimumWidth(2, kAnchoUnidad);
+    rejilla->setColumnStretch(6, 1);
+
+    auto* abajo = new QGridLayout;
+    abajo->setVerticalSpacing(3);
+    abajo->addWidget(Memo1, 0, 0, 2, 2);
+    abajo->addWidget(ButtonAceptarSettings, 0, 2);
+    abajo->addWidget(ButtonLeerSettings, 1, 2);
+    abajo->addWidget(ButtonBorrarMemoria, 2, 0);
+    abajo->addWidget(BarraProgreso, 2, 1);
+    abajo->addWidget(ButtonCancelar, 2, 2);
+    abajo->setColumnStretch(3, 1);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(8, 4, 8, 0);
+    todo->setSpacing(3);
+    todo->addWidget(GroupBoxSettings);
+    todo->addWidget(CadenaRecordingText);
+    todo->addLayout(abajo, 1);
+    todo->addWidget(StatusBarM620);
+}
+
+void TDlgSettingsM620::AjustaTamano() {
+    const QString larga = QStringLiteral("000") + Label0->text() + QStringLiteral("00") + Label1->text() +
+                          QStringLiteral("00") + Label2->text();
+    LabelTimeTypical->setMinimumWidth(LabelTimeTypical->fontMetrics().horizontalAdvance(larga));
+    setFixedSize(kTamanoDialogo.expandedTo(minimumSizeHint()));
+}
 
 void TDlgSettingsM620::CreaControles() {
     GroupBoxSettings = new QGroupBox("Settings", this);
     GroupBoxSettings->setObjectName("GroupBoxSettings");
-    GroupBoxSettings->setGeometry(8, 4, 473, 150);
-    auto etiqueta = [this](const char* nombre, const char* texto, int x, int y) {
+    auto etiqueta = [this](const char* nombre, const char* texto) {
         auto* l = new QLabel(QString::fromLatin1(texto), GroupBoxSettings);
         l->setObjectName(nombre);
-        l->move(x, y);
         return l;
     };
-    auto edita = [this](const char* nombre, const char* pista, int x, int y) {
+    auto edita = [this](const char* nombre, const char* pista) {
         auto* e = new QLineEdit(GroupBoxSettings);
         e->setObjectName(nombre);
         e->setToolTip(QString::fromLatin1(pista));
-        e->setGeometry(x, y, 40, 21);
+        e->setFixedWidth(kAnchoEdicion);
         return e;
     };
-    LabelMemoria = etiqueta("LabelMemoria", "Memory Used", 8, 20);
-    LabelMemoriaUsada = etiqueta("LabelMemoriaUsada", "", 120, 20);
-    LabelInterval = etiqueta("LabelInterval", "Recording Interval", 8, 44);
+    LabelMemoria = etiqueta("LabelMemoria", "Memory Used");
+    LabelMemoriaUsada = etiqueta("LabelMemoriaUsada", "");
+    LabelInterval = etiqueta("LabelInterval", "Recording Interval");
     BoxRecordingInterval = new QComboBox(GroupBoxSettings);
     BoxRecordingInterval->setObjectName("BoxRecordingInterval");
-    BoxRecordingInterval->move(120, 40);
     for (const Intervalo& i : kIntervalos) BoxRecordingInterval->addItem(QString::fromLatin1(i.texto), i.segundos);
-    LabelTypicalMeasurements = etiqueta("LabelTypicalMeasurements", "Typical Continuous Measurement", 8, 68);
-    LabelTimeTypical = etiqueta("LabelTimeTypical", "", 200, 68);
-    LabelTimeTypical->resize(260, 16);
+    LabelTypicalMeasurements = etiqueta("LabelTypicalMeasurements", "Typical Continuous Measurement");
+    LabelTimeTypical = etiqueta("LabelTimeTypical", "");
     CheckBoxCircular = new QCheckBox("Circular Memory", GroupBoxSettings);
     CheckBoxCircular->setObjectName("CheckBoxCircular");
-    CheckBoxCircular->move(300, 40);
-    LabelDipLevel = etiqueta("LabelDipLevel", "Dip Threshold", 8, 92);
-    EditDipLevel = edita("EditDipLevel", "0 - 300V", 120, 88);
-    LabelVoltiosDip = etiqueta("LabelVoltiosDip", "V", 164, 92);
-    LabelSwellLevel = etiqueta("LabelSwellLevel", "Swell Threshold", 200, 92);
-    EditSwellLevel = edita("EditSwellLevel", "0 - 300V", 300, 88);
-    LabelVoltiosSwell = etiqueta("LabelVoltiosSwell", "V", 344, 92);
-    LabelTransients = etiqueta("LabelTransients", "Transient Sensitivity", 8, 120);
-    EditTransient = edita("EditTransient", "2 - 20V", 120, 116);
-    LabelPorcenTransient = etiqueta("LabelPorcenTransient", "V", 164, 120);
+    LabelDipLevel = etiqueta("LabelDipLevel", "Dip Threshold");
+    EditDipLevel = edita("EditDipLevel", "0 - 300V");
+    LabelVoltiosDip = etiqueta("LabelVoltiosDip", "V");
+    LabelSwellLevel = etiqueta("LabelSwellLevel", "Swell Threshold");
+    EditSwellLevel = edita("EditSwellLevel", "0 - 300V");
+    LabelVoltiosSwell = etiqueta("LabelVoltiosSwell", "V");
+    LabelTransients = etiqueta("LabelTransients", "Transient Sensitivity");
+    EditTransient = edita("EditTransient", "2 - 20V");
+    LabelPorcenTransient = etiqueta("LabelPorcenTransient", "V");
     CheckBoxTransient = new QCheckBox("Disable Transient Recording", GroupBoxSettings);
     CheckBoxTransient->setObjectName("CheckBoxTransient");
-    CheckBoxTransient->move(200, 118);
     CadenaRecordingText = new QLabel("Recording starts next time the RQM620 is plugged in", this);
     CadenaRecordingText->setObjectName("CadenaRecordingText");
-    CadenaRecordingText->move(8, 158);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(8, 178, 250, 60);
-    auto boton = [this](const char* nombre, const char* texto, int x, int y) {
+    auto boton = [this](const char* nombre, const char* texto) {
         auto* b = new QPushButton(QString::fromLatin1(texto), this);
         b->setObjectName(nombre);
-        b->setGeometry(x, y, 150, 25);
+        b->setMinimumWidth(kAnchoBoton);
         return b;
     };
-    ButtonAceptarSettings = boton("ButtonAceptarSettings", "Apply", 270, 178);
-    ButtonLeerSettings = boton("ButtonLeerSettings", "Read RQM620 Settings", 270, 206);
-    ButtonBorrarMemoria = boton("ButtonBorrarMemoria", "Erase Recorded Data", 8, 242);
-    ButtonCancelar = boton("ButtonCancelar", "Cancel", 270, 234);
+    ButtonAceptarSettings = boton("ButtonAceptarSettings", "Apply");
+    ButtonLeerSettings = boton("ButtonLeerSettings", "Read RQM620 Settings");
+    ButtonBorrarMemoria = boton("ButtonBorrarMemoria", "Erase Recorded Data");
+    ButtonCancelar = boton("ButtonCancelar", "Cancel");
     StatusBarM620 = new QStatusBar(this);
     StatusBarM620->setObjectName("StatusBarM620");
-    StatusBarM620->setGeometry(0, 265, 489, 20);
+    StatusBarM620->setSizeGripEnabled(false);
     BarraProgreso = new QProgressBar(this);
     BarraProgreso->setObjectName("BarraProgreso");
-    BarraProgreso->setGeometry(170, 246, 90, 12);
+    BarraProgreso->setFixedHeight(kAltoProgreso);
     BarraProgreso->setRange(0, 100);
+    ColocaControles();
 
     LabelNotEnoughParameters = Oculta(this, "LabelNotEnoughParameters", "There are not enough parameters");
     LabelDipThreshold2 = Oculta(this, "LabelDipThreshold2", "Dip Threshold must be an integer value between 0 and 300V");
@@ -234,6 +292,14 @@ void TDlgSettingsM620::Listo() {
 
 void TDlgSettingsM620::Estado(const QString& texto) { StatusBarM620->showMessage(texto); }
 
+// A message of the main window's string table, already in the user's language; the English text
+// (looked up in the catalogue) without a main window.
+QString TDlgSettingsM620::TextoPrincipal(const char* nombre, const char* ingles) const {
+    const QWidget* vp = VP.Ventana();
+    const auto* cadena = vp != nullptr ? vp->findChild<QLabel*>(QLatin1String(nombre)) : nullptr;
+    return cadena != nullptr ? cadena->text() : Traduce(ingles);
+}
+
 void TDlgSettingsM620::Avanza() { BarraProgreso->setValue(std::min(BarraProgreso->value() + 1, BarraProgreso->maximum())); }
 
 bool TDlgSettingsM620::AbrePuerto() {
@@ -288,12 +354,11 @@ void TDlgSettingsM620::ComPortError(const QString& texto) {
     if (!isVisible()) return;  // the dialog has closed; its deferred close finds the port closed
     DetieneSecuencia();
     BarraProgreso->setValue(0);
-    Estado("Connection broke");
+    Estado(Traduce("Connection broke"));
     Listo();
-    const QLabel* cadena = VP.Ventana() ? VP.Ventana()->findChild<QLabel*>("CadenaConnectionBroke") : nullptr;
-    ShowMessage(this, cadena ? cadena->text()
-                             : QStringLiteral("Connection broke. Please reset (power on/off) the instrument before "
-                                              "attempting to re-connect."));
+    ShowMessage(this, TextoPrincipal("CadenaConnectionBroke",
+                                     "Connection broke. Please reset (power on/off) the instrument before "
+                                     "attempting to re-connect."));
 }
 
 void TDlgSettingsM620::DetieneSecuencia() {
@@ -342,13 +407,11 @@ void TDlgSettingsM620::FormShow() {
     ModoFirmware = 0;
     TiemposAgotados = 0;
     BarraProgreso->setValue(0);
-    Estado("Reading settings - Firmware version");
+    Estado(Traduce("Reading settings - Firmware version"));
     BarraProgreso->setMaximum(6);
     Ocupado();
     if (!AbrePuerto()) {
-        ShowMessage(this, VP.Ventana() && VP.Ventana()->findChild<QLabel*>("CadenaErrorWhilePort")
-                              ? VP.Ventana()->findChild<QLabel*>("CadenaErrorWhilePort")->text()
-                              : QStringLiteral("Error while opening serial port"));
+        ShowMessage(this, TextoPrincipal("CadenaErrorWhilePort", "Error while opening serial port"));
         return;
     }
     Conecta();
@@ -360,7 +423,7 @@ void TDlgSettingsM620::FormShow() {
 void TDlgSettingsM620::PasoVersion() {
     Avanza();
     TiemposAgotados = 0;
-    Estado("Reading settings - Minutes");
+    Estado(Traduce("Reading settings - Minutes"));
     Protocolo.Valor = [this](std::int32_t m) { PasoMinutos(m); };
     Protocolo.LeeMinutos();
 }
@@ -381,7 +444,7 @@ void TDlgSettingsM620::PasoMinutos(std::int32_t m) {
         LabelTimeTypical->clear();
         ReglaIntervalo(0);
     }
-    Estado("Reading settings - Seconds");
+    Estado(Traduce("Reading settings - Seconds"));
     Protocolo.Valor = [this](std::int32_t s) { PasoSegundos(s); };
     Protocolo.LeeSegundos();
 }
@@ -397,7 +460,7 @@ void TDlgSettingsM620::PasoSegundos(std::int32_t s) {
         LabelTimeTypical->clear();
         ReglaIntervalo(0);
     }
-    Estado("Reading settings - Memory used");
+    Estado(Traduce("Reading settings - Memory used"));
     Protocolo.Valor2 = [this](std::int32_t usada, bool marca) { PasoMemoria(usada, marca); };
     Protocolo.LeeMemoria();
 }
@@ -413,7 +476,7 @@ void TDlgSettingsM620::PasoMemoria(std::int32_t usada, bool marca) {
     PorcentajeMemoria = std::min(static_cast<float>(MemoriaUsada) * 100.0f / static_cast<float>(kMemoriaRecorder), 100.0f);
     LabelMemoriaUsada->setText(
         QString::fromStdString(FormatoNumero("0.##", PorcentajeMemoria, VP.FormatosUsuario())) + "%");
-    Estado("Reading settings - Dip threshold");
+    Estado(Traduce("Reading settings - Dip threshold"));
     Protocolo.Valor = [this](std::int32_t v) { PasoDip(v); };
     Protocolo.LeeUmbralDip();
 }
@@ -423,7 +486,7 @@ void TDlgSettingsM620::PasoDip(std::int32_t v) {
     TiemposAgotados = 0;
     EditDipLevel->setText(QString::number(v));
     DipLeido = v;
-    Estado("Reading settings - Swell threshold");
+    Estado(Traduce("Reading settings - Swell threshold"));
     Protocolo.Valor = [this](std::int32_t p) { PasoPico(p); };
     Protocolo.LeeUmbralPico();
 }
@@ -434,21 +497,21 @@ void TDlgSettingsM620::PasoPico(std::int32_t v) {
     PicoLeido = v;
     if (ModoFirmware == 1) {
         Avanza();
-        Estado("Reading settings - Transient sensitivity");
+        Estado(Traduce("Reading settings - Transient sensitivity"));
         Protocolo.Valor = [this](std::int32_t c) { PasoTransitorio(c); };
         Protocolo.LeeTransitorio();
         return;
     }
     RelojRespuesta->stop();
     BarraProgreso->setValue(BarraProgreso->maximum());
-    Estado("Instrument on hold");
+    Estado(Traduce("Instrument on hold"));
     Listo();
 }
 
 void TDlgSettingsM620::PasoTransitorio(std::int32_t codigo) {
     RelojRespuesta->stop();
     BarraProgreso->setValue(BarraProgreso->maximum());
-    Estado("Instrument on hold");
+    Estado(Traduce("Instrument on hold"));
     TransitorioLeido = codigo;
     const int voltios = VoltiosTransitorio(codigo);
     CheckBoxTransient->setChecked(codigo == kTransitorioApagado);
@@ -457,7 +520,7 @@ void TDlgSettingsM620::PasoTransitorio(std::int32_t codigo) {
 }
 
 void TDlgSettingsM620::LeeDesdeMinutos() {
-    Estado("Reading settings - Minutes");
+    Estado(Traduce("Reading settings - Minutes"));
     TiemposAgotados = 0;
     Protocolo.Valor = [this](std::int32_t m) { PasoMinutos(m); };
     Protocolo.LeeMinutos();
@@ -473,7 +536,7 @@ void TDlgSettingsM620::ButtonLeerSettingsClick() {
     BarraProgreso->setValue(0);
     Ocupado();
     if (!AbrePuerto()) {
-        ShowMessage(this, QStringLiteral("Error while opening serial port"));
+        ShowMessage(this, TextoPrincipal("CadenaErrorWhilePort", "Error while opening serial port"));
         return;
     }
     Conecta();
@@ -483,7 +546,7 @@ void TDlgSettingsM620::ButtonLeerSettingsClick() {
         LeeDesdeMinutos();
     } else {
         BarraProgreso->setMaximum(6);
-        Estado("Reading settings - Firmware version");
+        Estado(Traduce("Reading settings - Firmware version"));
         Protocolo.Valor = [this](std::int32_t) { PasoVersion(); };
         Protocolo.LeeVersion();
     }
@@ -552,10 +615,10 @@ void TDlgSettingsM620::ButtonAceptarSettingsClick() {
     if (CircularCambiado) ++total;
     BarraProgreso->setMaximum(static_cast<int>(std::max(total, 1LL)));
     BarraProgreso->setValue(0);
-    Estado("Applying settings");
+    Estado(Traduce("Applying settings"));
     Ocupado();
     if (!AbrePuerto()) {
-        ShowMessage(this, QStringLiteral("Error while opening serial port"));
+        ShowMessage(this, TextoPrincipal("CadenaErrorWhilePort", "Error while opening serial port"));
         return;
     }
     Conecta();
@@ -572,12 +635,16 @@ void TDlgSettingsM620::SiguientePaso() {
         const char* estado;
     };
     static constexpr Cantidad kCantidades[] = {
-        {&TDlgSettingsM620::PasosMinutos, &ProtocoloM620::SubeMinutos, &ProtocoloM620::BajaMinutos, "Applying settings - Minutes"},
-        {&TDlgSettingsM620::PasosSegundos, &ProtocoloM620::SubeSegundos, &ProtocoloM620::BajaSegundos, "Applying settings - Seconds"},
-        {&TDlgSettingsM620::PasosDip, &ProtocoloM620::SubeDip, &ProtocoloM620::BajaDip, "Applying settings - Dip threshold"},
-        {&TDlgSettingsM620::PasosPico, &ProtocoloM620::SubePico, &ProtocoloM620::BajaPico, "Applying settings - Swell threshold"},
+        {&TDlgSettingsM620::PasosMinutos, &ProtocoloM620::SubeMinutos, &ProtocoloM620::BajaMinutos,
+         PorTraducir("Applying settings - Minutes")},
+        {&TDlgSettingsM620::PasosSegundos, &ProtocoloM620::SubeSegundos, &ProtocoloM620::BajaSegundos,
+         PorTraducir("Applying settings - Seconds")},
+        {&TDlgSettingsM620::PasosDip, &ProtocoloM620::SubeDip, &ProtocoloM620::BajaDip,
+         PorTraducir("Applying settings - Dip threshold")},
+        {&TDlgSettingsM620::PasosPico, &ProtocoloM620::SubePico, &ProtocoloM620::BajaPico,
+         PorTraducir("Applying settings - Swell threshold")},
         {&TDlgSettingsM620::PasosTransitorio, &ProtocoloM620::SubeTransitorio, &ProtocoloM620::BajaTransitorio,
-         "Applying settings - Transient sensitivity"},
+         PorTraducir("Applying settings - Transient sensitivity")},
     };
     const bool moderno = ModoFirmware == 1;
     const int cuantas = moderno ? 5 : 4;
@@ -585,7 +652,7 @@ void TDlgSettingsM620::SiguientePaso() {
         const Cantidad& c = kCantidades[cantidad_];
         std::int32_t& pasos = this->*(c.pasos);
         if (pasos == 0) continue;
-        Estado(c.estado);
+        Estado(Traduce(c.estado));
         Protocolo.Valor = [this](std::int32_t) {
             Avanza();
             SiguientePaso();
@@ -601,17 +668,17 @@ void TDlgSettingsM620::SiguientePaso() {
     }
     if (moderno && CircularCambiado && !circularHecho_) {
         circularHecho_ = true;
-        Estado("Applying settings - Memory setup");
+        Estado(Traduce("Applying settings - Memory setup"));
         Protocolo.Valor = [this](std::int32_t) {
             BarraProgreso->setValue(BarraProgreso->maximum());
-            Estado("Applying settings - Finished");
+            Estado(Traduce("Applying settings - Finished"));
             FinAplicar();
         };
         Protocolo.CambiaCircular();
         return;
     }
     BarraProgreso->setValue(BarraProgreso->maximum());
-    Estado("Applying settings - Finished");
+    Estado(Traduce("Applying settings - Finished"));
     FinAplicar();
 }
 
@@ -638,7 +705,7 @@ void TDlgSettingsM620::ButtonBorrarMemoriaClick() {
     MemoriaBorrada = true;
     Ocupado();
     if (!AbrePuerto()) {
-        ShowMessage(this, QStringLiteral("Error while opening serial port"));
+        ShowMessage(this, TextoPrincipal("CadenaErrorWhilePort", "Error while opening serial port"));
         return;
     }
     Conecta();
@@ -647,14 +714,14 @@ void TDlgSettingsM620::ButtonBorrarMemoriaClick() {
         LeeDesdeMinutos();
     };
     BarraProgreso->setValue(0);
-    Estado("Erasing memory");
+    Estado(Traduce("Erasing memory"));
     BarraProgreso->setMaximum(ModoFirmware == 1 ? 7 : 6);
     Protocolo.BorraMemoria();
 }
 
 void TDlgSettingsM620::ClickBotonCancelar() {
     BarraProgreso->setValue(0);
-    Estado("Closing");
+    Estado(Traduce("Closing"));
     Listo();
     close();
 }

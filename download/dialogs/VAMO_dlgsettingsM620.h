@@ -103,6 +103,10 @@ protected:
 
 private:
     void CreaControles();
+    void ColocaControles();
+    // After the translation: room for the longest typical duration, and the dialog as large as
+    // its translated captions need.
+    void AjustaTamano();
     void FormShow();
     void FormClose();
     bool AbrePuerto();
@@ -111,6 +115,7 @@ private:
     void Ocupado();
     void Listo();
     void Estado(const QString& texto);
+    QString TextoPrincipal(const char* nombre, const char* ingles) const;
     void Avanza();
     void ComPortRxChar();
     // The port went away (the port layer has closed it): the running sequence ends.

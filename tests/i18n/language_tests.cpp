@@ -2,7 +2,8 @@
 // window's page captions come from the catalogue of that language, regions told apart (pt_BR and
 // pt_PT, zh_CN and zh_TW) also where the locale is not installed on the machine; under C or a
 // language without a catalogue they stay English. The program's own catalogues, where built, give
-// every menu a translated title and accelerators that differ within each menu.
+// every menu a translated title and accelerators that differ within each menu, and fixed-size
+// dialogs in which every control shows whole.
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,12 @@
 #include <map>
 #include <set>
 
+#include "Dialogs.h"
+#include "Startup.h"
 #include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "ui/ControlesCortados.h"
 #include "ui/UiTestApp.h"
 
 using namespace lumetra;
@@ -127,14 +131,23 @@ QStringList RepeatedAccelerators(const QList<QAction*>& actions) {
     return repeated;
 }
 
-class ProgramCatalogueTest : public UiTest, public testing::WithParamInterface<const char*> {};
-
-TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
+class ProgramCatalogueTest : public UiTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        if (!QFile::exists(folder + "/" + language + "/LC_MESSAGES/lumetra.mo")) {
+            GTEST_SKIP() << "no catalogue po/" << language.toStdString() << ".po";
+        }
+    }
+    void TearDown() override {
+        StartTranslation("C", folder);
+        UiTest::TearDown();
+    }
     const QString language = GetParam();
     const QString folder = LUMETRA_LOCALE_DIR;
-    if (!QFile::exists(folder + "/" + language + "/LC_MESSAGES/lumetra.mo")) {
-        GTEST_SKIP() << "no catalogue po/" << language.toStdString() << ".po";
-    }
+};
+
+TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
     StartTranslation("C", folder);
     TVP english;
     TVen1 englishWindow(&english);
@@ -157,6 +170,17 @@ TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
     for (const QMenu* menu : vp.findChildren<QMenu*>()) {
         const QStringList repeated = RepeatedAccelerators(menu->actions());
         EXPECT_TRUE(repeated.isEmpty()) << menu->title().toStdString() << ": " << repeated.join(", ").toStdString();
+    }
+}
+
+// The row labels of the colour preferences come from the main window's string table after the
+// dialog's own translation; the settings dialog lays its translated captions out.
+TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
+    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
+    ScriptedDialogs dialogs;
+    const std::unique_ptr<Formularios> forms = CreaFormularios({});
+    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get()}) {
+        EXPECT_EQ(ControlesCortados(*form), "") << form->objectName().toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // What a user reaches on the sample recording at common screen sizes: every shown page's tab,
-// and every control of every shown tool bar (none may sit in a bar's overflow).
+// and every control of every shown tool bar (none may sit in a bar's overflow); and the dialogs
+// of fixed size show every control whole, none over another.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ControlesCortados.h"
 #include "MainWindowTest.h"
+#include "Startup.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -114,6 +117,16 @@ TEST_F(WindowLayoutTest, CascadedWindowsKeepAUsefulSize) {
     vp->WindowsTileClick();
     vp->WindowsCascadeClick();
     revisa("Windows > Cascade");
+}
+
+class FixedDialogLayoutTest : public test::UiTest {};
+
+TEST_F(FixedDialogLayoutTest, EveryControlShowsWholeAndApart) {
+    ScriptedDialogs dialogs;
+    const std::unique_ptr<Formularios> forms = CreaFormularios({});
+    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get()}) {
+        EXPECT_EQ(test::ControlesCortados(*form), "") << form->objectName().toStdString();
+    }
 }
 
 }  // namespace
