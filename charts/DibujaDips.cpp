@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QtColor.h"
+#include "Translation.h"
 #include "VistaTemporal.h"
 
 namespace lumetra::charts {
@@ -115,7 +116,7 @@ void PreparaGraficoDips(plot::Chart& chart) {
     leyenda.font = Estrecha(7);
     leyenda.alignment = Qt::AlignRight;
     plot::AxisStyle& abajo = chart.bottomAxis().editStyle();
-    abajo.title = QStringLiteral("Voltage range");
+    abajo.title = Traduce("Voltage range");
     abajo.titleFont = Estrecha(8);
     abajo.labelFont = Estrecha(7);
     abajo.labelStyle = plot::LabelStyle::Text;
@@ -123,7 +124,7 @@ void PreparaGraficoDips(plot::Chart& chart) {
     abajo.roundFirstLabel = false;
     abajo.gridVisible = false;
     plot::AxisStyle& izquierda = chart.leftAxis().editStyle();
-    izquierda.title = QStringLiteral("Number of events");
+    izquierda.title = Traduce("Number of events");
     izquierda.labelFont = Estrecha(7);
     izquierda.roundFirstLabel = false;
     izquierda.increment = 1;  // counts: whole numbers only

@@ -7,6 +7,7 @@
 #include "QtColor.h"
 #include "ReglasArmonicos.h"
 #include "SeriesGraficos.h"
+#include "Translation.h"
 
 namespace lumetra::charts {
 
@@ -58,8 +59,8 @@ void PreparaGraficoFormaOnda(Chart& chart, bool gradiente) {
     look.gradient = gradiente;
     look.gradientTop = QColorDe(kPlata);
     chart.editLegend().visible = false;
-    chart.leftAxis().editStyle().title = QStringLiteral("Volts");
-    chart.rightAxis().editStyle().title = QStringLiteral("Amps");
+    chart.leftAxis().editStyle().title = Traduce("Volts");
+    chart.rightAxis().editStyle().title = Traduce("Amps");
     chart.rightAxis().editStyle().visible = true;
     chart.rightAxis().editStyle().gridVisible = false;
     chart.rightAxis().setMinMax(-500, 500);

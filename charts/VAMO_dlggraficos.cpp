@@ -123,7 +123,7 @@ void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje,
     EscalaInf->setEnabled(manual);
     EscalaSup->setEnabled(manual);
     QString titulo = a != nullptr ? a->style().title : QString();
-    if (titulo.trimmed().isEmpty()) titulo = EjeSeleccionado == AxisSide::Left ? "Left Axis" : "Right Axis";
+    if (titulo.trimmed().isEmpty()) titulo = EjeSeleccionado == AxisSide::Left ? lumetra::Traduce("Left Axis") : lumetra::Traduce("Right Axis");
     LabelChannel->setText(titulo);
     // Every showing stands centred on the owner form.
     if (const QWidget* owner = parentWidget(); owner != nullptr) {

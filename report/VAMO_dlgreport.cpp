@@ -292,8 +292,9 @@ void TDlgInforme::BotonBuscarLogoClick() {
     FileRequest peticion;
     peticion.kind = FileChooserKind::Open;
     peticion.fichero = FicheroLogotipo;
-    peticion.filtro = "All types (*.bmp *.jpeg *.jpg *.gif *.BMP *.JPEG *.JPG *.GIF);;Bitmaps (*.bmp *.BMP);;"
-                      "JPEG Image File (*.jpeg *.jpg *.JPEG *.JPG);;GIF Image (*.gif *.GIF)";
+    peticion.filtro = Traduce("All types") + " (*.bmp *.jpeg *.jpg *.gif *.BMP *.JPEG *.JPG *.GIF);;" +
+                      Traduce("Bitmaps") + " (*.bmp *.BMP);;" + Traduce("JPEG Image File") +
+                      " (*.jpeg *.jpg *.JPEG *.JPG);;" + Traduce("GIF Image") + " (*.gif *.GIF)";
     // A cancelled chooser keeps the file chosen before.
     if (const std::optional<QString> fichero = ChooseFile(this, peticion)) FicheroLogotipo = *fichero;
     EditLogotipo->setText(FicheroLogotipo);

@@ -19,6 +19,7 @@
 #include "DibujaTension.h"
 #include "GraficosPanel.h"
 #include "Impresora.h"
+#include "Translation.h"
 #include "VAMO_dlgreport.h"
 
 using namespace lumetra;
@@ -99,7 +100,7 @@ bool OmiteTotalPotencia(VentanaInforme& v, int slot) {
 QString LineaAgregacion(VentanaInforme& v) {
     const charts::ControlesEnergia c = v.ControlesPaginaEnergia();
     if (!Marcada(c.CheckAcum) || c.MinAgregarE == nullptr || c.SecAgregarE == nullptr) return {};
-    return "Aggregation interval:" + c.MinAgregarE->text() + "m. " + c.SecAgregarE->text() + "s.";
+    return Traduce("Aggregation interval:") + c.MinAgregarE->text() + "m. " + c.SecAgregarE->text() + "s.";
 }
 
 // The chart families in printing order. The two harmonics families draw in the view their list

@@ -13,6 +13,7 @@
 #include "Chart.h"
 #include "Dialogs.h"
 #include "GraficosPanel.h"
+#include "Translation.h"
 #include "VAMO_dlgreport.h"
 
 using namespace lumetra;
@@ -73,7 +74,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
         {nombre, 9, y0 + 2 * h10 + 3 * h5},
         {CadenaFecha->text(), 5, y0},
         {Texto(FormatoFecha("ddddd", Hoy ? Hoy() : 0.0, Formatos)), 9, y0 + h5},
-        {"Page " + QString::number(c.NumeroPagina()), 9, y0 + h10 + 2 * h5},
+        {Traduce("Page ") + QString::number(c.NumeroPagina()), 9, y0 + h10 + 2 * h5},
     };
     for (const auto& t : textos) {
         c.FijaTamanoFuente(t.puntos);

@@ -2,22 +2,28 @@
 
 #include <algorithm>
 
+#include "Translation.h"
+
 namespace lumetra {
 
+// The captions of the boxes, index 0 first; the export dialog shows them in the user's language.
 const std::array<const char*, kNumCajasExportar> kNombresCajasExportar = {
-    "Voltage",          "VrmsHalfCycle",    "Peak Voltage",           "DC Voltage",
-    "Voltage Fundamental", "Voltage CF",    "Current",                "ArmsHalfCycle",
-    "Peak Current",     "DC Current",       "Current Fundamental",    "Current CF",
-    "Frequency",        "Unbalance Vn",     "Unbalance An",           "Unbalance Vpos",
-    "Unbalance Vneg",   "Unbalance Vzero",  "Unbalance Apos",         "Unbalance Aneg",
-    "Unbalance Azero",  "Active Power",     "Reactive Power",         "Apparent Power",
-    "Distortion Power", "Power Factor",     "DPF",                    "Cos Phi",
-    "Pst",              "Plt",              "Pst1min",                "PF5",
-    "Active Energy",    "Apparent Energy",  "Reactive Energy",        "THD V",
-    "THD A",            "THD W",            "Volts Harmonics",        "Amps Harmonics",
-    "Power Harmonics",  "K-Factor A",       "K-Factor W",             "Volts Harm Phase Angle",
-    "Amps Harm Phase Angle", "Power Harm Phase Angle", "Mains S 1V3s", "Mains S 2V3s",
-    "Mains S 1%",       "Mains S 2%",       "Events"};
+    PorTraducir("Voltage"), PorTraducir("VrmsHalfCycle"), PorTraducir("Peak Voltage"),
+    PorTraducir("DC Voltage"), PorTraducir("Voltage Fundamental"), PorTraducir("Voltage CF"),
+    PorTraducir("Current"), PorTraducir("ArmsHalfCycle"), PorTraducir("Peak Current"),
+    PorTraducir("DC Current"), PorTraducir("Current Fundamental"), PorTraducir("Current CF"),
+    PorTraducir("Frequency"), PorTraducir("Unbalance Vn"), PorTraducir("Unbalance An"),
+    PorTraducir("Unbalance Vpos"), PorTraducir("Unbalance Vneg"), PorTraducir("Unbalance Vzero"),
+    PorTraducir("Unbalance Apos"), PorTraducir("Unbalance Aneg"), PorTraducir("Unbalance Azero"),
+    PorTraducir("Active Power"), PorTraducir("Reactive Power"), PorTraducir("Apparent Power"),
+    PorTraducir("Distortion Power"), PorTraducir("Power Factor"), PorTraducir("DPF"), PorTraducir("Cos Phi"),
+    PorTraducir("Pst"), PorTraducir("Plt"), PorTraducir("Pst1min"), PorTraducir("PF5"),
+    PorTraducir("Active Energy"), PorTraducir("Apparent Energy"), PorTraducir("Reactive Energy"),
+    PorTraducir("THD V"), PorTraducir("THD A"), PorTraducir("THD W"), PorTraducir("Volts Harmonics"),
+    PorTraducir("Amps Harmonics"), PorTraducir("Power Harmonics"), PorTraducir("K-Factor A"),
+    PorTraducir("K-Factor W"), PorTraducir("Volts Harm Phase Angle"), PorTraducir("Amps Harm Phase Angle"),
+    PorTraducir("Power Harm Phase Angle"), PorTraducir("Mains S 1V3s"), PorTraducir("Mains S 2V3s"),
+    PorTraducir("Mains S 1%"), PorTraducir("Mains S 2%"), PorTraducir("Events")};
 
 namespace {
 

@@ -467,7 +467,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
     std::string error;
     if (!GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error)) {
         MessageRequest aviso;
-        aviso.texto = QString("The recording could not be saved to %1: %2").arg(fichero, QString::fromStdString(error));
+        aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, QString::fromStdString(error));
         aviso.icono = MessageIcon::Error;
         ShowMessage(this, aviso);
         return false;
@@ -481,7 +481,7 @@ void TVen1::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     if (!Modificado) return;
     MessageRequest pregunta;
-    pregunta.texto = QString("Save changes to %1?").arg(windowTitle());
+    pregunta.texto = Traduce("Save changes to %1?").arg(windowTitle());
     pregunta.icono = MessageIcon::Question;
     pregunta.botones = MessageButtons::YesNoCancel;
     switch (ShowMessage(this, pregunta)) {

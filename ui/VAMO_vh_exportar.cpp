@@ -10,6 +10,7 @@
 #include "ExportDialog.h"
 #include "ExportaTexto.h"
 #include "Exportacion.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -74,7 +75,7 @@ bool GuardaExportacion(QWidget* padre, const QString& fichero, const std::functi
     }
     if (ok) return true;
     MessageRequest aviso;
-    aviso.texto = QString("The data could not be exported to %1: %2").arg(fichero, QString::fromStdString(error));
+    aviso.texto = Traduce("The data could not be exported to %1: %2").arg(fichero, QString::fromStdString(error));
     aviso.icono = MessageIcon::Error;
     ShowMessage(padre, aviso);
     return false;

@@ -39,8 +39,8 @@
 #include "RecordQueries.h"
 #include "SerialPorts.h"
 #include "Settings.h"
-#include "Translation.h"
 #include "TextoFichero.h"
+#include "Translation.h"
 #include "VAMO_dlgdown.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_dlgsettingsM620.h"
@@ -493,16 +493,16 @@ void TVP::CreaTablaCadenas() {
 
 void TVP::CreaDialogos() {
     OpenDialog1.kind = FileChooserKind::Open;
-    OpenDialog1.filtro = "Lumetra Data files (*.kvd *.zlb);;*.dat";
+    OpenDialog1.filtro = Traduce("Lumetra Data files") + " (*.kvd *.zlb);;*.dat";
     SaveDialog1.kind = FileChooserKind::Save;
     SaveDialog1.extension = "kvd";
     SaveDialog1.fichero = "Untitled.kvd";
-    SaveDialog1.filtro = "Lumetra data files (*.kvd)";
+    SaveDialog1.filtro = Traduce("Lumetra data files") + " (*.kvd)";
     // Chart pictures are saved as SVG, the vector format of this platform.
     SavePictureDialog1.kind = FileChooserKind::Save;
     SavePictureDialog1.extension = "svg";
     SavePictureDialog1.fichero = "UnnamedPicture.svg";
-    SavePictureDialog1.filtro = "Scalable Vector Graphics (*.svg)";
+    SavePictureDialog1.filtro = Traduce("Scalable Vector Graphics") + " (*.svg)";
     CreaDialogoExportar();
 }
 
@@ -1031,7 +1031,7 @@ int TVP::AbreDescarga(Configuration cfg) {
     auto ventana = std::make_unique<TVen1>(this);
     ventana->Configuracion.Asigna(cfg);
     ++ContadorVentanas;
-    ventana->setWindowTitle("Recorded data" + QString::number(ContadorVentanas));
+    ventana->setWindowTitle(Traduce("Recorded data") + QString::number(ContadorVentanas));
     const IdentidadInstrumento identidad = IdentidadDe(*this);
     InformeConversion informe;
     bool convertida = false;
@@ -1102,7 +1102,7 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
     }
     ventana->ZoomMasPosible = true;
     ++ContadorVentanas;
-    ventana->setWindowTitle("Recorded data" + QString::number(ContadorVentanas));
+    ventana->setWindowTitle(Traduce("Recorded data") + QString::number(ContadorVentanas));
     TVen1* v = MuestraVentanaNueva(std::move(ventana));
     HabilitaZoomMas(*v);
     HabilitaComandos(true);

@@ -13,6 +13,7 @@
 
 #include "Dialogs.h"
 #include "GraficosPagina.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -85,7 +86,7 @@ void TVP::EditCopyClick() {
 
 void TVP::EditPasteClick() {
     if (!PortapapelesConTexto()) {
-        ShowMessage(this, {QStringLiteral("The clipboard does not contain text."), QStringLiteral("Lumetra"),
+        ShowMessage(this, {Traduce("The clipboard does not contain text."), QStringLiteral("Lumetra"),
                            MessageIcon::Error, MessageButtons::Ok});
         return;
     }

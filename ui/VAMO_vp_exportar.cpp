@@ -13,6 +13,7 @@
 #include "ExportDialog.h"
 #include "ExportaOnda.h"
 #include "Exportacion.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -21,10 +22,10 @@ using namespace lumetra;
 void TVP::CreaDialogoExportar() {
     ExportDialog = new TExportDialog(this);
     ExportDialog->setDefaultSuffix("txt");
-    ExportDialog->setNameFilter("Text file, tab delimited (*.txt)");
+    ExportDialog->setNameFilter(Traduce("Text file, tab delimited") + " (*.txt)");
     ExportDialog->selectFile("Untitled.txt");
     QStringList nombres;
-    for (const char* nombre : kNombresCajasExportar) nombres << nombre;
+    for (const char* nombre : kNombresCajasExportar) nombres << Traduce(nombre);
     ExportDialog->SetCheckBoxesNames(nombres);
     connect(ExportDialog, &TExportDialog::CajaPulsada, this, [this](int indice) {
         if (indice == kCajaEventos) ExportDialogCheckBoxEventMouseUp();

@@ -6,6 +6,7 @@
 
 #include "Impresora.h"
 #include "InformeVentana.h"
+#include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -111,7 +112,7 @@ void TVP::FilePrintPreviewClick() {
     const QString fichero = impresora.outputFileName();
     impresora.setOutputFileName({});
     QPrintPreviewDialog dialogo(&impresora, this);
-    dialogo.setWindowTitle(QStringLiteral("Print Preview"));
+    dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
         TrabajoImpresion trabajo(*p);

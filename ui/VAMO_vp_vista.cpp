@@ -16,6 +16,7 @@
 #include "Dialogs.h"
 #include "GraficosPagina.h"
 #include "Impresora.h"
+#include "Translation.h"
 #include "VAMO_dlggraficos.h"
 #include "VAMO_dlgpreferences.h"
 #include "VAMO_vh.h"
@@ -313,7 +314,7 @@ void TVP::SaveChartAsEMF2Click() {
                 // Rendered straight into the file: the clipboard is the user's.
                 const QString ruta = plot::Chart::svgPathFor(*fichero);
                 if (!GrabaGraficosSvg(graficos, ruta)) {
-                    ShowMessage(this, {QString("The picture could not be saved to %1.").arg(ruta), {},
+                    ShowMessage(this, {Traduce("The picture could not be saved to %1.").arg(ruta), {},
                                        MessageIcon::Error, MessageButtons::Ok});
                 }
             }

@@ -618,7 +618,7 @@ void TDialDescarga::RetiraProtocolo() {
 
 void TDialDescarga::CancelarClick() {
     DescargaReloj(false, 1000);
-    Cancelar->setText("Cancel");
+    Cancelar->setText(Traduce("Cancel"));
     Cancelar->move(88, Cancelar->y());
     close();
 }
@@ -795,7 +795,7 @@ void TDialDescarga::TerminaG6x() {
     if (codigoPantallas != 0) {
         MessageRequest aviso;
         aviso.icono = MessageIcon::Warning;
-        aviso.texto = "Screens: " + TextoErrorG6x(codigoPantallas);
+        aviso.texto = Traduce("Screens: ") + TextoErrorG6x(codigoPantallas);
         ShowMessage(this, aviso);
     }
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -17,9 +18,13 @@
 #include <map>
 #include <set>
 
+#include "Chart.h"
 #include "Dialogs.h"
+#include "DibujaFormasOnda.h"
+#include "ExportDialog.h"
 #include "Startup.h"
 #include "Translation.h"
+#include "VAMO_dlgsettingsM620.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "ui/ControlesCortados.h"
@@ -115,6 +120,35 @@ TEST_F(LanguageTest, MenusAndPagesFollowTheEnvironmentsLanguage) {
         EXPECT_EQ(captions.file, QString::fromUtf8(c.file));
         EXPECT_EQ(captions.summary, QString::fromUtf8(c.summary));
     }
+}
+
+// Texts that the program sets while it runs, after its forms have translated themselves: an axis
+// title of a chart, a status text of the RQM620 settings, the names of the export boxes.
+class RunTimeTextTest : public UiTest {
+protected:
+    void TearDown() override {
+        StartTranslation("C", folder);
+        UiTest::TearDown();
+    }
+    const QString folder = LUMETRA_LOCALE_DIR;
+};
+
+TEST_F(RunTimeTextTest, TextsSetWhileTheProgramRunsFollowTheLanguage) {
+    if (!QFile::exists(folder + "/de/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue po/de.po";
+    StartTranslation("de_DE.UTF-8", folder);
+    const auto german = [](const char* english, const QString& shown) {
+        EXPECT_EQ(shown.toStdString(), Traduce(english).toStdString());
+        EXPECT_NE(shown.toStdString(), english);
+    };
+    plot::Chart chart;
+    charts::PreparaGraficoFormaOnda(chart, false);
+    german("Volts", chart.leftAxis().style().title);
+    german("Amps", chart.rightAxis().style().title);
+    TVP vp;
+    german("Peak Voltage", vp.ExportDialog->CheckBoxesNames().value(2));
+    TDlgSettingsM620 settings(vp, &vp);
+    settings.ClickBotonCancelar();
+    german("Closing", settings.StatusBarM620->currentMessage());
 }
 
 // The accelerator letters of a menu's items that are not unique.
