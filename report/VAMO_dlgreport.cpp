@@ -129,7 +129,7 @@ void TDlgInforme::CreaControles() {
     // The two view lists stand clear of the longest caption beside them.
     CBArmonicos = Caja(GroupBox4, "CBArmonicos", "Harmonics", 8, 44, 140);
     ComboArmonicos = Lista(GroupBox4, "ComboArmonicos", 150, 44, 110);
-    CBFreqUnb = Caja(GroupBox4, "CBFreqUnb", "Frequency/Unbalance%", 8, 68);
+    CBFreqUnb = Caja(GroupBox4, "CBFreqUnb", "Frequency/Unbalance%", 8, 68, 170);
     CBUnbalance = Caja(GroupBox4, "CBUnbalance", "Unbalance V/A", 8, 92);
     CBPotencia = Caja(GroupBox4, "CBPotencia", "Power", 8, 116);
     CBFlicker = Caja(GroupBox4, "CBFlicker", "Flicker", 8, 140);

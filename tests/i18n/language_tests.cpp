@@ -5,6 +5,7 @@
 // every menu a translated title and accelerators that differ within each menu, and fixed-size
 // dialogs in which every control shows whole.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -216,6 +217,18 @@ TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
     for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get()}) {
         EXPECT_EQ(ControlesCortados(*form), "") << form->objectName().toStdString();
     }
+}
+
+// The export dialog places its boxes in columns of fixed width.
+TEST_P(ProgramCatalogueTest, ExportBoxNamesFitTheirColumn) {
+    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
+    TVP vp;
+    QStringList cut;
+    for (const QString& name : vp.ExportDialog->CheckBoxesNames()) {
+        QCheckBox box(name, vp.ExportDialog->Panel());
+        if (box.sizeHint().width() > TExportDialog::kAnchoCaja) cut << name;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest,

@@ -124,7 +124,8 @@ class FixedDialogLayoutTest : public test::UiTest {};
 TEST_F(FixedDialogLayoutTest, EveryControlShowsWholeAndApart) {
     ScriptedDialogs dialogs;
     const std::unique_ptr<Formularios> forms = CreaFormularios({});
-    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get()}) {
+    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get(),
+                                                         forms->DialogoGraficos.get(), forms->DlgInforme.get()}) {
         EXPECT_EQ(test::ControlesCortados(*form), "") << form->objectName().toStdString();
     }
 }
