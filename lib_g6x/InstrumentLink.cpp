@@ -151,7 +151,7 @@ bool InstrumentLink::Refused() const { return ack_[0] >= '1' && ack_[0] <= '6' &
 bool InstrumentLink::CommandWithResends(std::string_view text, bool stopOnRefusal) {
     SendCommand(text);
     for (int resend = 0; !AckReceived(); ++resend) {
-        if (resend == kResends || (stopOnRefusal && Refused())) return false;
+        if (resend == kResends || port_->lost() || (stopOnRefusal && Refused())) return false;
         const std::uint8_t escape[2] = {kEsc, kCr};
         WriteBytes(escape, 2);
         WaitMs(1000);
@@ -174,7 +174,7 @@ int InstrumentLink::FindRate() {
     const std::uint8_t esc = kEsc;
     const std::uint8_t cr = kCr;
     for (int rate : kRateTable) {
-        if (!SetRate(rate)) return ZAVIK_G6X_NO_ACKNOWLEDGE;
+        if (port_->lost() || !SetRate(rate)) return ZAVIK_G6X_NO_ACKNOWLEDGE;
         WaitMs(500);
         if (!WriteBytes(&esc, 1)) return ZAVIK_G6X_NO_ACKNOWLEDGE;
         WaitMs(500);
@@ -231,6 +231,8 @@ bool InstrumentLink::ReceiveTransfer(const TransferSink& sink) {
             if (last) return true;
             continue;
         }
+        // A port that went away brings no block again: no request for it, no pause.
+        if (port_->lost()) return false;
         if (++badInARow >= kBadBlocksAllowed) {
             WriteText("2\r");
             return false;

@@ -64,21 +64,38 @@ void PosixSerialPort::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    lost_ = false;
+}
+
+void PosixSerialPort::noteFailure(int error) {
+    if (error == EIO || error == ENXIO || error == ENODEV) lost_ = true;
+}
+
+bool PosixSerialPort::hungUp() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 long PosixSerialPort::readSome(std::uint8_t* buffer, std::size_t max) {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 || lost_) return -1;
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, max);
-        if (n >= 0) return static_cast<long>(n);
+        if (n > 0) return static_cast<long>(n);
+        if (n == 0) {
+            // Raw mode without a minimum also reads nothing when nothing has arrived.
+            if (max == 0 || !hungUp()) return 0;
+            lost_ = true;
+            return -1;
+        }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        noteFailure(errno);
         return -1;
     }
 }
 
 bool PosixSerialPort::writeAll(const std::uint8_t* bytes, std::size_t count, std::uint32_t timeoutMs) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || lost_) return false;
     LinkClock& clock = CurrentClock();
     const std::uint64_t start = clock.nowMs();
     std::size_t done = 0;
@@ -88,7 +105,10 @@ bool PosixSerialPort::writeAll(const std::uint8_t* bytes, std::size_t count, std
             done += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            noteFailure(errno);
+            return false;
+        }
         const std::uint64_t elapsed = clock.nowMs() - start;
         if (elapsed > timeoutMs) return false;
         pollfd p{fd_, POLLOUT, 0};

@@ -23,6 +23,8 @@ public:
     virtual bool setRate(int rate) = 0;
     // The descriptor to wait on, or -1.
     virtual int fd() const { return -1; }
+    // True once the device has gone away (hung up, unplugged): nothing will come any more.
+    virtual bool lost() const { return false; }
 };
 
 // Maps a rate of the link's table to a termios speed; false for any other rate.
@@ -45,9 +47,16 @@ public:
     void purge() override;
     bool setRate(int rate) override;
     int fd() const override { return fd_; }
+    bool lost() const override { return lost_; }
 
 private:
+    // Marks the port lost when a failure means the device went away.
+    void noteFailure(int error);
+    // A read of nothing is also what a hung-up terminal gives: ask the descriptor which it is.
+    bool hungUp() const;
+
     int fd_ = -1;
+    bool lost_ = false;
 };
 
 // Bytes from memory: every write is recorded and makes the next reply arrive; reads take the

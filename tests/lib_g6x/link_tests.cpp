@@ -218,3 +218,21 @@ TEST(G6xLink, BlockTransfersSurviveNineBadBlocksAndStopAtTheTenth) {
         }
     }
 }
+
+TEST(G6xLink, APortThatGoesAwayMidTransferFailsAtOnceWithoutResendsOrWaiting) {
+    AnalyserScript script;
+    script.trendData = Pattern(1300);
+    script.hangUpBeforeBlock = 1;
+    Bench b(script);
+    ASSERT_EQ(b.link.OpenPort(b.peer.path().c_str(), 19200), 0);
+    std::uint32_t size = 0;
+    ASSERT_TRUE(b.link.Command("QS 0") && b.link.ReadNumber(size));
+    const std::uint64_t start = b.clock.nowMs();
+    EXPECT_EQ(Transfer(b.link), std::vector<std::uint8_t>{0xEE});
+    EXPECT_FALSE(b.link.Command("HO"));
+    // A silent line would have cost a block deadline and a pause per retry; a gone port costs
+    // neither, and is not polled again once it is known to be gone.
+    EXPECT_LT(b.clock.nowMs() - start, 1000u);
+    EXPECT_LE(b.clock.hungUpWaits(), 1);
+    EXPECT_EQ(b.link.ClosePort(), 0);
+}

@@ -47,7 +47,9 @@ int Pending(int fd) {
 
 SimulatedG6x::SimulatedG6x(AnalyserScript script) : script_(std::move(script)), rate_(script_.listeningRate) {
     char name[256] = {};
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    int master = -1;
+    if (openpty(&master, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    master_ = master;
     path_ = name;
     termios tio{};
     tcgetattr(slave_, &tio);
@@ -62,7 +64,7 @@ SimulatedG6x::SimulatedG6x(AnalyserScript script) : script_(std::move(script)), 
 SimulatedG6x::~SimulatedG6x() {
     stop_ = true;
     thread_.join();
-    close(master_);
+    if (master_ >= 0) close(master_);
     close(slave_);
 }
 
@@ -228,7 +230,12 @@ void SimulatedG6x::handleTransferReply(const std::string& line) {
     sendBlock();
 }
 
+void SimulatedG6x::hangUp() {
+    close(master_.exchange(-1));
+}
+
 void SimulatedG6x::sendBlock() {
+    if (blocksSent_ == script_.hangUpBeforeBlock) return hangUp();
     const auto index = static_cast<std::size_t>(current_);
     std::vector<std::uint8_t> body;
     const bool last = index + 1 == blocks_.size();
@@ -261,6 +268,14 @@ void FastClock::sleepMs(std::uint32_t ms) {
 }
 
 void FastClock::waitReadable(int fd, std::uint32_t ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        // A real wait on a hung-up port also returns at once; let a little time pass so that
+        // a reader that keeps waiting still reaches its deadline.
+        ++hungUpWaits_;
+        now_ += 1;
+        return;
+    }
     if (waitForInputOrQuiet(fd)) return;
     now_ += ms;
 }

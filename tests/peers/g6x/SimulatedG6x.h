@@ -47,6 +47,7 @@ struct AnalyserScript {
     bool badCrcOnLastOnce = false;              // the last block's first sending carries a wrong CRC
     std::size_t oversizedLength = 0;            // blocks announce (and carry) this many bytes
     bool gwWithoutEnd = false;                  // the channel list never ends
+    int hangUpBeforeBlock = -1;                 // the terminal goes away instead of sending block n
     // Replies go out at the line rate (10 bits a byte), as a real line delivers them, instead
     // of all at once.
     bool pacedAtLineRate = false;
@@ -82,7 +83,9 @@ private:
     int slaveRate() const;
 
     AnalyserScript script_;
-    int master_ = -1;
+    void hangUp();
+
+    std::atomic<int> master_{-1};
     int slave_ = -1;
     std::string path_;
     std::thread thread_;
@@ -113,6 +116,8 @@ public:
     void sleepMs(std::uint32_t ms) override;
     void waitReadable(int fd, std::uint32_t ms) override;
     std::uint64_t elapsedMs() const { return now_; }
+    // Waits that ended at once because the port had hung up.
+    long hungUpWaits() const { return hungUpWaits_; }
 
 private:
     // Waits (in real time) until input is waiting on fd or the peer has stayed quiet a while.
@@ -120,6 +125,7 @@ private:
 
     const SimulatedG6x& peer_;
     std::uint64_t now_ = 1000000;
+    long hungUpWaits_ = 0;
 };
 
 // Installs a clock for the lifetime of the guard.
