@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,10 +36,11 @@ int SpeedToRate(speed_t s) {
     }
 }
 
-int Pending(int fd) {
-    int n = 0;
-    if (fd < 0 || ioctl(fd, FIONREAD, &n) != 0) return 0;
-    return n;
+// Whether input waits on fd. Unlike a count of queued bytes, a poll first hands on what the
+// pseudo-terminal still holds in its work queue, so bytes in flight are seen as well.
+bool InputWaiting(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::string SimulatedG6x::lastTransferEnd() const {
 
 bool SimulatedG6x::quiet(int libraryFd) const {
     const std::uint64_t before = wakeups_.load();
-    if (busy_.load() || Pending(master_) != 0 || Pending(libraryFd) != 0) return false;
+    if (busy_.load() || InputWaiting(master_) || InputWaiting(libraryFd)) return false;
     return wakeups_.load() == before && !busy_.load();
 }
 
@@ -280,8 +280,8 @@ void FastClock::waitReadable(int fd, std::uint32_t ms) {
     now_ += ms;
 }
 
-// A pseudo-terminal hands bytes on through a kernel work queue, so a reply can be on its way while
-// neither end shows it; on a loaded machine that can take tens of milliseconds.
+// How long the line must stay quiet before a wait counts as run out: room for the simulator's
+// thread to be scheduled on a loaded machine.
 constexpr std::chrono::milliseconds kQuietTime{150};
 
 bool FastClock::waitForInputOrQuiet(int fd) {
