@@ -56,41 +56,58 @@ struct Ventanas {
     }
 };
 
-}  // namespace
+// At most one window per record of the span and one per window length, the window in force at the
+// span's start and the closing point besides.
+std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo) {
+    const double porLongitud = std::floor(span / (intervalo - kDiezMs)) + 1;
+    const std::size_t porRegistros = b.fin - b.inicio;
+    return (porLongitud < static_cast<double>(porRegistros) ? static_cast<std::size_t>(porLongitud) : porRegistros) + 2;
+}
 
-std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
-                                               std::string_view clases, int canal, TDateTime periodo,
-                                               const Exponentes& exp) {
-    std::vector<SerieMedida> salida(clases.size());
-    if (canal < 0 || canal >= kNumCanales || std::isnan(desde) || std::isnan(hasta)) return salida;
-    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
-    std::vector<Ventanas> ventanas;
-    std::vector<const BaseEvent*> siguientes;
-    std::size_t i = l.registros.size();
-    for (std::size_t k = 0; k < clases.size(); ++k) {
-        if (!EsMedida(clases[k])) continue;
-        Ventanas v;
-        v.clase = clases[k];
-        v.divisor = ClaseEscalada(clases[k]) ? std::pow(10.0, exp[canal]) : 1.0;
-        v.salida = &salida[k];
-        // The line starts with the record in force at the span's start, as in AgregaMedidas.
-        const BordesVentana b = BuscaBordes(l, desde, hasta, v.clase);
-        i = b.inicio;
-        if (b.enVigor != nullptr) {
-            v.empezada = true;
-            v.Abre(b.enVigor->Tiempo, intervalo);
-            v.Anyade(static_cast<const Medida&>(*b.enVigor), canal);
-        }
-        ventanas.push_back(v);
-        siguientes.push_back(b.siguiente);
+// The windows of every kind of a sorted list in one walk over [inicio, fin), the records of the
+// span. A record is looked at once: its time against the earliest end of the open windows, its
+// kind against a table of the windows.
+void VentanasOrdenadas(const ListaRegistros& r, std::size_t inicio, std::size_t fin, std::vector<Ventanas>& ventanas,
+                       TDateTime intervalo, int canal) {
+    std::array<Ventanas*, 256> ventanaDe{};
+    TDateTime proximoCierre = kInfinito;
+    for (Ventanas& v : ventanas) {
+        ventanaDe[static_cast<unsigned char>(v.clase)] = &v;
+        if (v.empezada) proximoCierre = std::min(proximoCierre, v.fin);
     }
-    if (ventanas.empty()) return salida;
-    const ListaRegistros& r = l.registros;
-    std::size_t abiertas = ventanas.size();
-    for (; i < r.size() && abiertas > 0; ++i) {
+    for (std::size_t i = inicio; i < fin; ++i) {
         const BaseEvent& e = *r[i];
         const TDateTime t = e.Tiempo;
-        if (l.ordenada && !(t <= hasta)) break;
+        if (t >= proximoCierre) {
+            proximoCierre = kInfinito;
+            for (Ventanas& v : ventanas) {
+                if (!v.empezada) continue;
+                if (t >= v.fin) {
+                    v.Emite();
+                    v.Abre(t, intervalo);
+                }
+                proximoCierre = std::min(proximoCierre, v.fin);
+            }
+        }
+        Ventanas* v = ventanaDe[static_cast<unsigned char>(e.Clase)];
+        if (v == nullptr) continue;
+        if (!v->empezada) {
+            v->empezada = true;
+            v->Abre(t, intervalo);
+            proximoCierre = std::min(proximoCierre, v->fin);
+        }
+        v->Anyade(static_cast<const Medida&>(e), canal);
+    }
+}
+
+// The windows of every kind of any list in one walk, as AgregaMedidas opens and closes them.
+void VentanasRecorridas(const ListaTemporal& l, std::size_t inicio, TDateTime desde, TDateTime hasta,
+                        std::vector<Ventanas>& ventanas, TDateTime intervalo, int canal) {
+    const ListaRegistros& r = l.registros;
+    std::size_t abiertas = ventanas.size();
+    for (std::size_t i = inicio; i < r.size() && abiertas > 0; ++i) {
+        const BaseEvent& e = *r[i];
+        const TDateTime t = e.Tiempo;
         for (Ventanas& v : ventanas) {
             if (v.terminada) continue;
             if (!v.empezada) {
@@ -113,14 +130,52 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
             if (e.Clase == v.clase) v.Anyade(static_cast<const Medida&>(e), canal);
         }
     }
+}
+
+}  // namespace
+
+std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                               std::string_view clases, int canal, TDateTime periodo,
+                                               const Exponentes& exp) {
+    std::vector<SerieMedida> salida(clases.size());
+    if (canal < 0 || canal >= kNumCanales || std::isnan(desde) || std::isnan(hasta)) return salida;
+    const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
+    std::vector<Ventanas> ventanas;
+    std::vector<BordesVentana> bordes;
+    for (std::size_t k = 0; k < clases.size(); ++k) {
+        if (!EsMedida(clases[k]) || clases.find(clases[k]) < k) continue;
+        Ventanas v;
+        v.clase = clases[k];
+        v.divisor = ClaseEscalada(clases[k]) ? std::pow(10.0, exp[canal]) : 1.0;
+        v.salida = &salida[k];
+        // The line starts with the record in force at the span's start, as in AgregaMedidas.
+        const BordesVentana b = BuscaBordes(l, desde, hasta, v.clase);
+        v.salida->reserve(VentanasPosibles(b, hasta - desde, intervalo));
+        if (b.enVigor != nullptr) {
+            v.empezada = true;
+            v.Abre(b.enVigor->Tiempo, intervalo);
+            v.Anyade(static_cast<const Medida&>(*b.enVigor), canal);
+        }
+        ventanas.push_back(v);
+        bordes.push_back(b);
+    }
+    if (ventanas.empty()) return salida;
+    if (l.ordenada) {
+        VentanasOrdenadas(l.registros, bordes.front().inicio, bordes.front().fin, ventanas, intervalo, canal);
+    } else {
+        VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);
+    }
     for (std::size_t k = 0; k < ventanas.size(); ++k) {
         Ventanas& v = ventanas[k];
         if (v.empezada) v.Emite();
         // The last window holds on to the record after the span, as in AgregaMedidas.
         if (v.salida->empty()) continue;
         const VentanaMedida ultima = v.salida->back();
-        const TDateTime s = siguientes[k] != nullptr ? siguientes[k]->Tiempo : NAN;
+        const TDateTime s = bordes[k].siguiente != nullptr ? bordes[k].siguiente->Tiempo : NAN;
         if (ultima.tiempo < hasta && s > hasta) v.salida->push_back({s, ultima.minimo, ultima.maximo, ultima.medio});
+    }
+    for (std::size_t k = 0; k < clases.size(); ++k) {
+        if (const std::size_t primera = clases.find(clases[k]); primera < k) salida[k] = salida[primera];
     }
     return salida;
 }

@@ -92,9 +92,11 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
                           VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
-    for (ChartSeries* s : series) s->reserve(serie.size());
-    for (const VentanaMedida& w : serie) {
-        for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->add(w.tiempo, ValorDe(w, lineas[i].valor));
+    std::vector<double> tiempos(serie.size()), valores(serie.size());
+    for (std::size_t i = 0; i < serie.size(); ++i) tiempos[i] = serie[i].tiempo;
+    for (std::size_t k = 0; k < lineas.size(); ++k) {
+        for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], lineas[k].valor);
+        series[k]->addPoints(tiempos, valores);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Chart.h"
 
@@ -39,7 +40,6 @@ void ChartSeries::setMarks(const MarksLook& marks) {
 
 int ChartSeries::add(double x, double y, const QString& label, const QColor& color) {
     const std::size_t i = xs_.size();
-    if (i > 0 && !(x >= xs_.back())) xAscending_ = false;
     xs_.push_back(x);
     ys_.push_back(y);
     if (!label.isEmpty() || !labels_.empty()) {
@@ -50,16 +50,22 @@ int ChartSeries::add(double x, double y, const QString& label, const QColor& col
         colors_.resize(i);
         colors_.push_back(color);
     }
-    if (std::isfinite(x)) {
-        minX_ = std::isnan(minX_) ? x : std::min(minX_, x);
-        maxX_ = std::isnan(maxX_) ? x : std::max(maxX_, x);
-    }
-    if (std::isfinite(y)) {
-        minY_ = std::isnan(minY_) ? y : std::min(minY_, y);
-        maxY_ = std::isnan(maxY_) ? y : std::max(maxY_, y);
-    }
+    takeInOrder(i);
+    takeInExtremes(i);
     changed();
     return static_cast<int>(i);
+}
+
+void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> ys) {
+    const std::size_t from = xs_.size();
+    const std::size_t n = std::min(xs.size(), ys.size());
+    xs_.insert(xs_.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
+    ys_.insert(ys_.end(), ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!labels_.empty()) labels_.resize(xs_.size());
+    if (!colors_.empty()) colors_.resize(xs_.size());
+    takeInOrder(from);
+    takeInExtremes(from);
+    changed();
 }
 
 void ChartSeries::reserve(std::size_t n) {
@@ -125,15 +131,36 @@ void ChartSeries::setCorner1(double x1, double y1) {
 
 void ChartSeries::recomputeExtremes() {
     minX_ = maxX_ = minY_ = maxY_ = std::nan("");
-    for (std::size_t i = 0; i < xs_.size(); ++i) {
-        if (std::isfinite(xs_[i])) {
-            minX_ = std::isnan(minX_) ? xs_[i] : std::min(minX_, xs_[i]);
-            maxX_ = std::isnan(maxX_) ? xs_[i] : std::max(maxX_, xs_[i]);
-        }
-        if (std::isfinite(ys_[i])) {
-            minY_ = std::isnan(minY_) ? ys_[i] : std::min(minY_, ys_[i]);
-            maxY_ = std::isnan(maxY_) ? ys_[i] : std::max(maxY_, ys_[i]);
-        }
+    takeInExtremes(0);
+}
+
+namespace {
+
+// Widens [lo, hi] (NaN when empty) by the finite values of `values`.
+void WidenByFinite(std::span<const double> values, double& lo, double& hi) {
+    double least = std::numeric_limits<double>::infinity(), most = -least;
+    for (const double v : values) {
+        const bool finite = std::isfinite(v);
+        least = finite && v < least ? v : least;
+        most = finite && v > most ? v : most;
+    }
+    if (least > most) return;  // no finite value
+    lo = std::isnan(lo) ? least : std::min(lo, least);
+    hi = std::isnan(hi) ? most : std::max(hi, most);
+}
+
+}  // namespace
+
+// Widens the extremes by the finite values of the points from `from` on.
+void ChartSeries::takeInExtremes(std::size_t from) {
+    WidenByFinite(std::span(xs_).subspan(from), minX_, maxX_);
+    WidenByFinite(std::span(ys_).subspan(from), minY_, maxY_);
+}
+
+// Notes whether the points from `from` on keep the x values ascending.
+void ChartSeries::takeInOrder(std::size_t from) {
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < xs_.size() && xAscending_; ++i) {
+        if (!(xs_[i] >= xs_[i - 1])) xAscending_ = false;
     }
 }
 

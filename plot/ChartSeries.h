@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <span>
 #include <vector>
 
 namespace lumetra::plot {
@@ -53,6 +54,9 @@ public:
 
     // Points. A point colour left invalid takes the series colour.
     int add(double x, double y, const QString& label = {}, const QColor& color = {});
+    // Points without labels or colours of their own, in one step: the pairs of xs and ys up to
+    // the shorter of the two.
+    void addPoints(std::span<const double> xs, std::span<const double> ys);
     // Room for `n` points in all, so that adding them one by one moves nothing.
     void reserve(std::size_t n);
     void clear();
@@ -108,6 +112,8 @@ public:
 private:
     void changed();
     void recomputeExtremes();
+    void takeInExtremes(std::size_t from);
+    void takeInOrder(std::size_t from);
     template <typename T>
     void assign(T& member, const T& value) {
         if (member == value) return;

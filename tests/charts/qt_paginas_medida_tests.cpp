@@ -465,7 +465,7 @@ TEST(Mains, NothingTickedPlacesNoTransientMarkerFarAway) {
 
 namespace {
 
-// Mixed kinds at irregular times, some kinds starting late, gaps, values that are not numbers.
+// Mixed kinds at irregular and shared times, some kinds starting late, gaps, values that are not numbers.
 ListaRegistros Mezcla(unsigned semilla) {
     ListaRegistros l;
     unsigned x = semilla;
@@ -475,7 +475,7 @@ ListaRegistros Mezcla(unsigned semilla) {
     };
     TDateTime t = kDia;
     for (int i = 0; i < 3000; ++i) {
-        t += (1 + azar(400)) / 86400.0;
+        if (azar(3) != 0) t += (1 + azar(400)) / 86400.0;  // a third share the time before
         std::unique_ptr<Medida> m;
         switch (azar(5)) {
             case 0: m = std::make_unique<PActiva>(); break;
@@ -500,7 +500,7 @@ TEST(AgregacionConjunta, EachKindGetsWhatItsOwnWalkGives) {
     const ListaRegistros l = Mezcla(7);
     Exponentes exp{};
     exp[1] = 3;
-    const std::string_view clases = "WV1NzM";  // 'z' is no measured kind
+    const std::string_view clases = "WV1NzMV";  // 'z' is no measured kind; 'V' comes twice
     struct Caso {
         const char* nombre;
         TDateTime desde, hasta, periodo;
@@ -509,6 +509,7 @@ TEST(AgregacionConjunta, EachKindGetsWhatItsOwnWalkGives) {
     const Caso casos[] = {{"whole span", kDia, fin, 1.0 / 86400},
                           {"inside, five hours", kDia + 0.3, kDia + 0.3 + 5.0 / 24, 1.0 / 86400},
                           {"late kinds only", kDia + 0.8 * (fin - kDia), fin, 60.0 / 86400},
+                          {"hour windows", kDia + 0.1, fin - 0.1, 3600.0 / 86400},
                           {"empty", fin + 1, fin + 2, 1.0 / 86400}};
     for (const bool ordenada : {true, false}) {
         for (const Caso& k : casos) {

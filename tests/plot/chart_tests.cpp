@@ -12,8 +12,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "Chart.h"
 
@@ -84,6 +87,46 @@ TEST_F(ChartTest, AutomaticRangesFollowTheActiveSeriesOfEachAxis) {
     // Non-finite limits are refused.
     chart.leftAxis().setMinMax(0, NAN);
     EXPECT_EQ(chart.leftAxis().maximum(), 250);
+}
+
+// Points added in one step make the same series as points added one by one: values, order,
+// extremes over the finite values, and no label or colour of their own.
+TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Caso {
+        const char* nombre;
+        std::vector<double> xs, ys;
+        bool labelledFirst;  // the series already holds a labelled, coloured point
+    };
+    const Caso casos[] = {{"ascending", {1, 2, 2, 5}, {3, -1, 4, 0}, false},
+                          {"not ascending", {1, 5, 4}, {1, 2, 3}, false},
+                          {"not finite", {NAN, 3, inf, 7}, {inf, NAN, -2, 9}, false},
+                          {"after a labelled point", {10, 11}, {0.5, 0.25}, true},
+                          {"empty", {}, {}, false}};
+    for (const Caso& c : casos) {
+        ChartSeries* one = chart.addSeries(SeriesKind::Line);
+        ChartSeries* all = chart.addSeries(SeriesKind::Line);
+        if (c.labelledFirst) {
+            one->add(9, 1, QStringLiteral("a"), Qt::red);
+            all->add(9, 1, QStringLiteral("a"), Qt::red);
+        }
+        for (std::size_t i = 0; i < c.xs.size(); ++i) one->add(c.xs[i], c.ys[i]);
+        const std::size_t half = c.xs.size() / 2;
+        all->addPoints(std::span(c.xs).first(half), std::span(c.ys).first(half));
+        all->addPoints(std::span(c.xs).subspan(half), std::span(c.ys).subspan(half));
+        ASSERT_EQ(all->count(), one->count()) << c.nombre;
+        for (int i = 0; i < one->count(); ++i) {
+            EXPECT_TRUE(std::isnan(one->x(i)) ? std::isnan(all->x(i)) : all->x(i) == one->x(i)) << c.nombre << i;
+            EXPECT_TRUE(std::isnan(one->y(i)) ? std::isnan(all->y(i)) : all->y(i) == one->y(i)) << c.nombre << i;
+            EXPECT_EQ(all->label(i), one->label(i)) << c.nombre << i;
+            EXPECT_EQ(all->pointColor(i), one->pointColor(i)) << c.nombre << i;
+        }
+        EXPECT_EQ(all->xAscending(), one->xAscending()) << c.nombre;
+        for (const auto extreme : {&ChartSeries::minX, &ChartSeries::maxX, &ChartSeries::minY, &ChartSeries::maxY}) {
+            const double a = (all->*extreme)(), b = (one->*extreme)();
+            EXPECT_TRUE(std::isnan(b) ? std::isnan(a) : a == b) << c.nombre;
+        }
+    }
 }
 
 TEST_F(ChartTest, ZeroWidthAndHugeRangesDrawWithoutTrouble) {
