@@ -208,14 +208,18 @@ IndiceClases::IndiceClases(const ListaRegistros& registros) {
 
 // Defined here, out of line: inlined into the aggregate initialisations of the views, the
 // shared pointer's members draw a false "may be used uninitialized" from the compiler.
-ListaTemporal::Cache::Cache() noexcept = default;
+struct ListaTemporal::Cache::Compartido {
+    std::unique_ptr<const IndiceClases> indice;
+};
+
+ListaTemporal::Cache::Cache() : compartido_(std::make_shared<Compartido>()) {}
 ListaTemporal::Cache::Cache(const Cache& otra) noexcept = default;
 ListaTemporal::Cache& ListaTemporal::Cache::operator=(const Cache& otra) noexcept = default;
 ListaTemporal::Cache::~Cache() = default;
 
 const IndiceClases& ListaTemporal::Cache::De(const ListaRegistros& registros) {
-    if (!indice_) indice_ = std::make_shared<const IndiceClases>(registros);
-    return *indice_;
+    if (!compartido_->indice) compartido_->indice = std::make_unique<const IndiceClases>(registros);
+    return *compartido_->indice;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {

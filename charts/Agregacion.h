@@ -53,19 +53,21 @@ private:
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
-// view (or a copy of it) lives.
+// view, a copy of it or the cache it was given lives.
 struct ListaTemporal {
-    // The index, built on the first need and shared by the copies of the view.
+    // The index, built on the first need by the view or any copy and shared by all of them: a
+    // window that keeps a cache and hands it to the views of its redraws builds the index once.
     class Cache {
     public:
-        Cache() noexcept;
+        Cache();
         Cache(const Cache& otra) noexcept;
         Cache& operator=(const Cache& otra) noexcept;
         ~Cache();
         const IndiceClases& De(const ListaRegistros& registros);
 
     private:
-        std::shared_ptr<const IndiceClases> indice_;
+        struct Compartido;
+        std::shared_ptr<Compartido> compartido_;
     };
 
     const ListaRegistros& registros;

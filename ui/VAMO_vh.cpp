@@ -261,6 +261,7 @@ void TVen1::MuestraDocumento() {
     NumBitmaps = static_cast<std::int32_t>(Bitmaps.size());
     if (vp_ != nullptr) textos_ = TextosGraficosDe(*vp_);
     ListaOrdenada = EstaOrdenada(Registros);
+    CacheRegistros = {};
 
     const ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this);
     if (vp_ != nullptr) {
@@ -499,6 +500,7 @@ void TVen1::FormCloseQuery(bool& CanClose) {
 void TVen1::FormClose() {
     if (vp_ != nullptr) vp_->QuitaVentanaDeMenu(itemMenu_);
     Registros.clear();
+    CacheRegistros = {};
     Bitmaps.clear();
     cerrada_ = true;
 }

@@ -196,6 +196,9 @@ public:
     lumetra::charts::ControlesTension ControlesPaginaTension();
     // The list is in time order (checked once at presentation): spans are found by bisection.
     bool ListaOrdenada = false;
+    // The index of kinds of the list, built by the first redraw that needs it and kept for the
+    // later ones; made anew when the list is presented or emptied.
+    lumetra::charts::ListaTemporal::Cache CacheRegistros;
     int DipsZoom = 110;
 
     // The Spreadsheet page (VAMO_vh_rejilla.cpp): the grid `Rejilla` (its first two columns fixed),

@@ -279,7 +279,7 @@ VentanaGraficos TVen1::ContextoGraficos() const {
         series.CadenaAvg = vp_->CadenaAvg->text();
         leyenda = vp_->VerLeyenda1->isChecked();
     }
-    VentanaGraficos v{{Registros, ListaOrdenada},
+    VentanaGraficos v{{Registros, ListaOrdenada, CacheRegistros},
                       Configuracion,
                       *this,
                       series,

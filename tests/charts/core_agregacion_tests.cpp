@@ -460,6 +460,21 @@ TEST(Aggregation, SortednessCheck) {
     EXPECT_FALSE(EstaOrdenada(nan.registros()));
 }
 
+// A cache handed to the views of several redraws builds the index of kinds once, whichever view
+// needs it first; a fresh cache builds its own.
+TEST(Aggregation, ViewsOfOneCacheShareTheIndexOfKinds) {
+    Lista l;
+    l.Vacio('M', 1).Vacio('D', 2).Vacio('M', 3);
+    const ListaTemporal::Cache cache;
+    const ListaTemporal primera{l.registros(), true, cache};
+    const ListaTemporal segunda{l.registros(), true, cache};
+    const IndiceClases& indice = segunda.Indice();
+    EXPECT_EQ(&primera.Indice(), &indice);
+    EXPECT_EQ(indice.Posiciones('M'), (std::vector<std::uint32_t>{0, 2}));
+    const ListaTemporal otra{l.registros(), true};
+    EXPECT_NE(&otra.Indice(), &indice);
+}
+
 TEST(MainsFrequency, NearestFrequencyRecordAndSampleRate) {
     Lista l;
     l.Vacio('M', 0).Deseq('F', 1, 59, 61, 60).Vacio('T', 2).Deseq('F', 3, 49, 51, 50.5f).Vacio('T', 4);

@@ -67,6 +67,8 @@ TEST_F(MeasurePagesTest, EveryPageTheSampleShowsDrawsItsCharts) {
     v->AseguraPaginaDibujada(kHojaVRT);
     ASSERT_EQ(v->GraficoVRT->seriesCount(), 4);
     EXPECT_GT(v->GraficoVRT->series(2)->count() + v->GraficoVRT->series(3)->count(), 1);
+    // Every redraw read the one index of kinds the window keeps.
+    EXPECT_EQ(&v->ContextoGraficos().registros.Indice(), &v->ContextoGraficos().registros.Indice());
 }
 
 TEST_F(MeasurePagesTest, FrequencyChartsHoldEachSeriesOnce) {
