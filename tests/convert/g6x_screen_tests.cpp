@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // An 8-bit BMP of w x h stored top row first (like the library's); pixel (x, y) = 10 * y + x.
@@ -35,7 +37,10 @@ std::vector<std::uint8_t> TopDownBmp(int w, int h) {
     return {out.buffer().begin(), out.buffer().end()};
 }
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+// Named after this process, so that test runs side by side never share a file.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
