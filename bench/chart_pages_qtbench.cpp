@@ -19,6 +19,7 @@
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

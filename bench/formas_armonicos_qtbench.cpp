@@ -16,6 +16,7 @@
 #include "DibujaArmonicos.h"
 #include "DibujaFormasOnda.h"
 #include "FormasOnda.h"
+#include "ProcessMemory.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -146,6 +147,7 @@ BENCHMARK(BM_TransientOf8ChannelsBuild)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

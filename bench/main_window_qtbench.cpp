@@ -19,6 +19,7 @@
 #include "RecordingView.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ std::vector<std::pair<int, std::string>> PaginasMostradas() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ajustes;  // the program's settings file stays out of the user's
     qputenv("XDG_CONFIG_HOME", ajustes.path().toLocal8Bit());

@@ -23,6 +23,7 @@
 #include "DibujaPotencia.h"
 #include "DibujaVRT.h"
 #include "GraficosPanel.h"
+#include "ProcessMemory.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -228,6 +229,7 @@ BENCHMARK(BM_Dips)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -17,6 +17,7 @@
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ BENCHMARK(BM_Report12HourGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
+    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -6,12 +6,14 @@
 #include <exception>
 
 #include "Fuentes.h"
+#include "ProcessMemory.h"
 #include "SaveFile.h"
 #include "Startup.h"
 #include "Translation.h"
 
 int main(int argc, char* argv[]) {
     lumetra::IgnoraLimiteTamanoFichero();
+    lumetra::ConservaMemoriaLiberada();
     LumetraApplication app(argc, argv);
     QApplication::setApplicationName("Lumetra");
     QApplication::setApplicationDisplayName("Lumetra");
