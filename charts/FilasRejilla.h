@@ -44,6 +44,7 @@ struct TextosFilas {
     std::string Vn = "Vn", An = "An", Vpos = "Vpos", Vneg = "Vneg", Vzero = "Vzero";
     std::string Apos = "Apos", Aneg = "Aneg", Azero = "Azero";
     std::string Dip = "Dip", Swell = "Swell", RapidVoltageChange = "Rapid Voltage Change";
+    std::string LowCurrent = "Low Current", HighCurrent = "High Current";  // dips and swells of the currents
     std::string Interruption = "Interruption", NoMeasurements = "No Measurements", Transient = "Transient";
 };
 

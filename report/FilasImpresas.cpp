@@ -378,8 +378,8 @@ void Filas::FilaEvento(const BaseEvent& r, TDateTime duracion, int canal, const 
     const char clase = r.Clase;
     const bool corriente = canal >= 4;
     std::string etiqueta = T().Interruption;
-    if (clase == 'D') etiqueta = corriente ? "Low Current" : T().Dip;
-    if (clase == 'P') etiqueta = corriente ? "High Current" : T().Swell;
+    if (clase == 'D') etiqueta = corriente ? T().LowCurrent : T().Dip;
+    if (clase == 'P') etiqueta = corriente ? T().HighCurrent : T().Swell;
     Fila f = Nueva(std::move(etiqueta));
     f.PasoEvento(DuracionImpresa(duracion), clase == 'P' ? 3.5 : 1.5);
     for (int anterior = 0; anterior < canal; ++anterior) {

@@ -107,14 +107,15 @@ void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
     // A FIFO would keep the reader waiting for a writer for good: only a regular file is opened.
     const QFileInfo tipo(FicheroLogotipo);
     if (tipo.exists() && !tipo.isFile()) {
-        throw std::runtime_error("The logo " + FicheroLogotipo.toStdString() + " cannot be read: it is " +
-                                 (tipo.isDir() ? "a folder" : "not a regular file"));
+        const QString texto = tipo.isDir() ? Traduce("The logo %1 cannot be read: it is a folder")
+                                           : Traduce("The logo %1 cannot be read: it is not a regular file");
+        throw std::runtime_error(texto.arg(FicheroLogotipo).toStdString());
     }
     QImageReader lector(FicheroLogotipo);
     const QImage imagen = lector.read();
     if (imagen.isNull()) {
-        throw std::runtime_error("The logo " + FicheroLogotipo.toStdString() +
-                                 " cannot be read: " + lector.errorString().toStdString());
+        throw std::runtime_error(
+            Traduce("The logo %1 cannot be read: %2").arg(FicheroLogotipo, lector.errorString()).toStdString());
     }
     const int W = c.Ancho();
     const int H = c.Alto();

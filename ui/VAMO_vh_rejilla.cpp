@@ -72,6 +72,8 @@ TextosFilas TextosFilasDe(const TVP& vp, const QString& factorPotencia, const QS
         {&TextosFilas::Azero, vp.CadenaAzero},
         {&TextosFilas::Dip, vp.CadenaDip},
         {&TextosFilas::Swell, vp.CadenaSwell},
+        {&TextosFilas::LowCurrent, vp.CadenaLowCurrent},
+        {&TextosFilas::HighCurrent, vp.CadenaHighCurrent},
         {&TextosFilas::RapidVoltageChange, vp.CadenaRapidVoltageChange},
         {&TextosFilas::Interruption, vp.CadenaInterruption},
         {&TextosFilas::NoMeasurements, vp.CadenaNoMeasurements},

@@ -245,14 +245,30 @@ TEST(FilasImpresas, EachKindPlacesItsTextsAsThePrintoutLaysThemOut) {
              });
          },
          [](ContextoImpreso& ctx) { Eventos(ctx, {0, 2}); }, false, kTodos, {"250:Dip 700:187.2 V"}},
-        {"a swell of a current: its literal label, the value in the maximum column",
+        {"a swell of a current: the string table's label in the user's language, the value in the maximum column",
          [] {
              return Registro<Dip>('P', [](Dip& d) {
                  d.Canal = 5;
                  d.Valor = 12.5f;
              });
          },
-         [](ContextoImpreso& ctx) { Eventos(ctx, {5}); }, true, kTodos, {"250:High Current 400:0m. 0s. 0ms. 750:12.5 A"}},
+         [](ContextoImpreso& ctx) {
+             Eventos(ctx, {5});
+             ctx.textos.HighCurrent = "Corriente alta";
+         },
+         true, kTodos, {"250:Corriente alta 400:0m. 0s. 0ms. 750:12.5 A"}},
+        {"a dip of a current",
+         [] {
+             return Registro<Dip>('D', [](Dip& d) {
+                 d.Canal = 4;
+                 d.Valor = 0.5f;
+             });
+         },
+         [](ContextoImpreso& ctx) {
+             Eventos(ctx, {4});
+             ctx.textos.LowCurrent = "Corriente baja";
+         },
+         true, kTodos, {"250:Corriente baja 400:0m. 0s. 0ms. 550:0.5 A"}},
         {"a dip of a channel without the event flag prints nothing",
          [] { return Registro<Dip>('D', [](Dip& d) { d.Canal = 1; }); },
          [](ContextoImpreso& ctx) { Eventos(ctx, {0}); }, true, kTodos, {}},
