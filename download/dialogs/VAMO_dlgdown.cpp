@@ -534,22 +534,13 @@ void TDialDescarga::OcultaAreas() {
 
 void TDialDescarga::Button4Click() {
     OcultaPregunta();
-    auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
-    if (!m620) return;
-    m620->Fin = [this](char c) { MedidaReiniciada(c); };
-    FinSinConfirmar = "The recorder did not confirm the restart of the recording.";
-    EnProtocolo llamada(gProfundidad);
-    m620->ReiniciaMedida();
+    ReiniciaMedidaM620();
 }
 
 void TDialDescarga::MediryBorrarClick() {
     OcultaPregunta();
-    auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
-    if (!m620) return;
-    m620->Fin = [this](char c) { BorradoTerminado(c); };
-    FinSinConfirmar = "The recorder did not confirm the erase of its memory.";
-    EnProtocolo llamada(gProfundidad);
-    m620->BorraMemoria();
+    MandaFinM620(&ProtocoloM620::BorraMemoria, &TDialDescarga::BorradoTerminado,
+                 "The recorder did not confirm the erase of its memory.");
 }
 
 void TDialDescarga::NoMedirClick() {
@@ -560,12 +551,22 @@ void TDialDescarga::NoMedirClick() {
 void TDialDescarga::BorradoTerminado(char codigo) {
     // An erase the recorder never confirmed is not followed by the restart.
     if (codigo == ProtocoloM620::kFinSinConfirmar) return MedidaReiniciada(codigo);
+    ReiniciaMedidaM620();
+}
+
+void TDialDescarga::ReiniciaMedidaM620() {
+    MandaFinM620(&ProtocoloM620::ReiniciaMedida, &TDialDescarga::MedidaReiniciada,
+                 "The recorder did not confirm the restart of the recording.");
+}
+
+void TDialDescarga::MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
+                                 const char* sinConfirmar) {
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
-    m620->Fin = [this](char c) { MedidaReiniciada(c); };
-    FinSinConfirmar = "The recorder did not confirm the restart of the recording.";
+    m620->Fin = [this, alTerminar](char c) { (this->*alTerminar)(c); };
+    FinSinConfirmar = sinConfirmar;
     EnProtocolo llamada(gProfundidad);
-    m620->ReiniciaMedida();
+    (m620->*orden)();
 }
 
 void TDialDescarga::MedidaReiniciada(char codigo) {

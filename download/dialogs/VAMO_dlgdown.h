@@ -24,6 +24,7 @@
 #include "DynamicLibrary.h"
 #include "MainWindowLink.h"
 #include "ProtocoloIdent.h"
+#include "ProtocoloM620.h"
 #include "ProtocoloMODEM.h"
 #include "ThreadDownload.h"
 
@@ -138,6 +139,11 @@ private:
     void DescargaTerminada(char codigo);
     void MedidaReiniciada(char codigo);
     void BorradoTerminado(char codigo);
+    void ReiniciaMedidaM620();
+    // Sends an end command to the recorder; its answer goes to `alTerminar`, and `sinConfirmar`
+    // is what the user is told when the recorder never confirms it.
+    void MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
+                      const char* sinConfirmar);
     void MuestraAreas(bool a1, bool a2, bool a3);
     void OcultaPregunta();
     void OcultaAreas();
