@@ -19,7 +19,6 @@
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ProcessMemory.h"
 
 namespace {
 
@@ -49,9 +48,15 @@ std::string WriteRecording() {
     return path;
 }
 
+// The recording, written on first use and removed when the program ends.
 const std::string& Recording() {
-    static const std::string path = WriteRecording();
-    return path;
+    static const struct File {
+        std::string path = WriteRecording();
+        ~File() {
+            if (!path.empty()) std::remove(path.c_str());
+        }
+    } file;
+    return file.path;
 }
 
 // Opens the file in a main window and shows its Voltage and Amps page, drawn.
@@ -108,13 +113,3 @@ void BM_ScrollStepOfOneDay(benchmark::State& state) {
 BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::remove(Recording().c_str());
-    return 0;
-}

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QWidget>
@@ -16,7 +15,6 @@
 #include "DibujaArmonicos.h"
 #include "DibujaFormasOnda.h"
 #include "FormasOnda.h"
-#include "ProcessMemory.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -145,12 +143,3 @@ void BM_TransientOf8ChannelsBuild(benchmark::State& state) { DibujaTransitorio8(
 BENCHMARK(BM_TransientOf8ChannelsBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

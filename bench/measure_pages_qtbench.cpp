@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QWidget>
@@ -23,7 +22,6 @@
 #include "DibujaPotencia.h"
 #include "DibujaVRT.h"
 #include "GraficosPanel.h"
-#include "ProcessMemory.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -227,12 +225,3 @@ void BM_Dips(benchmark::State& state) {
 BENCHMARK(BM_Dips)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
@@ -17,7 +16,6 @@
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ProcessMemory.h"
 
 namespace {
 
@@ -60,12 +58,3 @@ void BM_Report12HourGroups(benchmark::State& state) { ImprimeInforme(state, 2); 
 BENCHMARK(BM_Report12HourGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -16,7 +16,6 @@
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ProcessMemory.h"
 
 namespace {
 
@@ -71,12 +70,3 @@ void BM_GridScrollStep(benchmark::State& state) {
 BENCHMARK(BM_GridScrollStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
