@@ -3,15 +3,14 @@
 // temporary settings folder and a fixed list of serial ports for each test.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "SerialPorts.h"
 #include "Startup.h"
+#include "fixtures/EventLoop.h"
 
 namespace lumetra::test {
 
@@ -22,16 +21,6 @@ inline LumetraApplication& App() {
     // Never destroyed: Qt's own statics may be gone by the time static objects are.
     static auto* app = new LumetraApplication(argc, argv);
     return *app;
-}
-
-inline bool ProcessEventsUntil(const std::function<bool()>& condition, int boundMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > boundMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 // A left click (press and release) at `at` in `widget`'s coordinates.
