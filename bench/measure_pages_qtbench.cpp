@@ -33,17 +33,8 @@ constexpr TDateTime kInicio = 46000.0;
 constexpr TDateTime kDiezMinutos = 10.0 / 1440;
 
 template <class T>
-T& Agrega(ListaRegistros& l, TDateTime t) {
-    auto r = std::make_unique<T>();
-    r->Tiempo = t;
-    T& ref = *r;
-    l.push_back(std::move(r));
-    return ref;
-}
-
-template <class T>
 void Medidas(ListaRegistros& l, TDateTime t, double valor) {
-    auto& m = Agrega<T>(l, t);
+    auto& m = AgregaRegistro<T>(l, t);
     for (int c = 0; c < 4; ++c) {
         m.Presente[c] = true;
         m.Minimo[c] = static_cast<float>(valor * 0.9);
@@ -54,7 +45,7 @@ void Medidas(ListaRegistros& l, TDateTime t, double valor) {
 
 template <class T>
 void Escalar(ListaRegistros& l, TDateTime t, double valor) {
-    auto& d = Agrega<T>(l, t);
+    auto& d = AgregaRegistro<T>(l, t);
     d.Presente[0] = true;
     d.Minimo = static_cast<float>(valor * 0.99);
     d.Maximo = static_cast<float>(valor * 1.01);
@@ -82,16 +73,16 @@ struct Anyo {
             Medidas<EAparente>(registros, t, 5300.0 * i);
             Medidas<Mains1V>(registros, t, 1.2);
             Medidas<Mains1>(registros, t, 0.5);
-            auto& p = Agrega<Pst>(registros, t);
+            auto& p = AgregaRegistro<Pst>(registros, t);
             for (int c = 0; c < 3; ++c) {
                 p.Presente[c] = true;
                 p.Valor[c] = static_cast<float>(0.3 + carga);
             }
             if (i % 72 == 0) {
-                auto& d = Agrega<Dip>(registros, t + 0.0001);
+                auto& d = AgregaRegistro<Dip>(registros, t + 0.0001);
                 d.Valor = static_cast<float>(150 + i % 60);
                 d.Duracion = (i % 7) / 86400.0;
-                auto& v = Agrega<VRT>(registros, t + 0.0002);
+                auto& v = AgregaRegistro<VRT>(registros, t + 0.0002);
                 v.Valor = static_cast<float>(6 + i % 8);
             }
         }

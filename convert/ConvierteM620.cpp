@@ -118,11 +118,7 @@ private:
 
     template <class T>
     T& Anade(TDateTime tiempo) {
-        auto nuevo = std::make_unique<T>();
-        nuevo->Tiempo = tiempo;
-        T& ref = *nuevo;
-        registros_.push_back(std::move(nuevo));
-        return ref;
+        return AgregaRegistro<T>(registros_, tiempo);
     }
     template <class T>
     T* Ultimo(char clase) const {

@@ -293,6 +293,16 @@ class Pico final : public RegistroDe<Dip, 'P'> {};
 using ListaRegistros = std::vector<std::unique_ptr<BaseEvent>>;
 using ListaPantallas = std::vector<std::unique_ptr<MapaDeBits>>;
 
+// Appends a new record of class T at this time to the list and returns it for filling in.
+template <class T>
+T& AgregaRegistro(ListaRegistros& lista, TDateTime tiempo) {
+    auto nuevo = std::make_unique<T>();
+    nuevo->Tiempo = tiempo;
+    T& ref = *nuevo;
+    lista.push_back(std::move(nuevo));
+    return ref;
+}
+
 // A new default record of the class with this kind code; null for a code no class has ('E' included).
 std::unique_ptr<BaseEvent> CreaRegistro(char clase);
 // The 54 kind codes of the record classes.

@@ -50,15 +50,6 @@ double Load(TDateTime t) {
     return 0.18 + (weekend ? 0.45 : 0.75) * std::max(morning, 0.8 * evening);
 }
 
-template <class T>
-T& Add(ListaRegistros& list, TDateTime t) {
-    auto r = std::make_unique<T>();
-    r->Tiempo = t;
-    T& ref = *r;
-    list.push_back(std::move(r));
-    return ref;
-}
-
 void Set(Medida& m, int c, double mean, double spread) {
     m.Presente[c] = true;
     m.Medio[c] = static_cast<float>(mean);
@@ -83,20 +74,20 @@ void Accumulate(Medida& m, int c, double energy) {
 
 // Sequence components, the remaining power kinds, mains signalling and the short-term flicker.
 void AddPowerQuality(ListaRegistros& list, TDateTime t, Random& rnd, double load) {
-    SetScalar(Add<DesequilibrioAneg>(list, t), 2.0 + 4.0 * load + rnd.Uniform(0, 0.5), 0.6);
-    SetScalar(Add<SequencePosVolt>(list, t), 235.0 - 8.0 * load + rnd.Uniform(-0.5, 0.5), 1.0);
-    SetScalar(Add<SequenceNegVolt>(list, t), 0.8 + 1.4 * load + rnd.Uniform(0, 0.2), 0.3);
-    SetScalar(Add<SequenceZeroVolt>(list, t), 0.4 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
-    SetScalar(Add<SequencePosAmp>(list, t), 160.0 * load + rnd.Uniform(-2, 2), 8.0);
-    SetScalar(Add<SequenceNegAmp>(list, t), 6.0 * load + rnd.Uniform(0, 0.5), 1.0);
-    SetScalar(Add<SequenceZeroAmp>(list, t), 4.0 * load + rnd.Uniform(0, 0.5), 1.0);
-    auto& dpf = Add<DFactorPotencia>(list, t);
-    auto& distortion = Add<DPotencia>(list, t);
-    auto& signal1V = Add<Mains1V>(list, t);
-    auto& signal2V = Add<Mains2V>(list, t);
-    auto& signal1 = Add<Mains1>(list, t);
-    auto& signal2 = Add<Mains2>(list, t);
-    auto& short1 = Add<Pst1min>(list, t);
+    SetScalar(AgregaRegistro<DesequilibrioAneg>(list, t), 2.0 + 4.0 * load + rnd.Uniform(0, 0.5), 0.6);
+    SetScalar(AgregaRegistro<SequencePosVolt>(list, t), 235.0 - 8.0 * load + rnd.Uniform(-0.5, 0.5), 1.0);
+    SetScalar(AgregaRegistro<SequenceNegVolt>(list, t), 0.8 + 1.4 * load + rnd.Uniform(0, 0.2), 0.3);
+    SetScalar(AgregaRegistro<SequenceZeroVolt>(list, t), 0.4 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
+    SetScalar(AgregaRegistro<SequencePosAmp>(list, t), 160.0 * load + rnd.Uniform(-2, 2), 8.0);
+    SetScalar(AgregaRegistro<SequenceNegAmp>(list, t), 6.0 * load + rnd.Uniform(0, 0.5), 1.0);
+    SetScalar(AgregaRegistro<SequenceZeroAmp>(list, t), 4.0 * load + rnd.Uniform(0, 0.5), 1.0);
+    auto& dpf = AgregaRegistro<DFactorPotencia>(list, t);
+    auto& distortion = AgregaRegistro<DPotencia>(list, t);
+    auto& signal1V = AgregaRegistro<Mains1V>(list, t);
+    auto& signal2V = AgregaRegistro<Mains2V>(list, t);
+    auto& signal1 = AgregaRegistro<Mains1>(list, t);
+    auto& signal2 = AgregaRegistro<Mains2>(list, t);
+    auto& short1 = AgregaRegistro<Pst1min>(list, t);
     for (int p = 0; p < 4; ++p) {
         Set(dpf, p, 0.96 - 0.03 * load + rnd.Uniform(-0.01, 0.01), 0.015);
         Set(distortion, p, (p == 3 ? 3 : 1) * (1800.0 * load + rnd.Uniform(0, 150)), 300.0);
@@ -114,7 +105,7 @@ void AddPowerQuality(ListaRegistros& list, TDateTime t, Random& rnd, double load
 void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupted) {
     const double load = Load(t);
     double volts[3], amps[3], pf[3];
-    auto& m = Add<Medida>(list, t);
+    auto& m = AgregaRegistro<Medida>(list, t);
     for (int p = 0; p < 3; ++p) {
         volts[p] = 236.0 - 9.0 * load + rnd.Uniform(-1.2, 1.2) - p * 0.7;
         amps[p] = 160.0 * load * (1.0 + 0.12 * (p - 1)) + rnd.Uniform(-2, 2);
@@ -126,23 +117,23 @@ void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupte
     Set(m, 3, 0.6 + 1.5 * load, 0.3);
     Set(m, 7, 12.0 * load + rnd.Uniform(0, 2), 3.0);
 
-    SetScalar(Add<Frecuencia>(list, t), 50.0 + rnd.Uniform(-0.04, 0.04), 0.06);
-    SetScalar(Add<Desequilibrio>(list, t), 0.35 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
+    SetScalar(AgregaRegistro<Frecuencia>(list, t), 50.0 + rnd.Uniform(-0.04, 0.04), 0.06);
+    SetScalar(AgregaRegistro<Desequilibrio>(list, t), 0.35 + 0.6 * load + rnd.Uniform(0, 0.1), 0.2);
 
-    auto& thd = Add<Distorsion>(list, t);
+    auto& thd = AgregaRegistro<Distorsion>(list, t);
     for (int p = 0; p < 3; ++p) {
         Set(thd, p, 2.1 + 1.6 * load + rnd.Uniform(0, 0.3), 0.4);
         Set(thd, 4 + p, 9.0 + 8.0 * load + rnd.Uniform(0, 1.5), 2.0);
     }
 
-    auto& active = Add<PActiva>(list, t);
-    auto& reactive = Add<PReactiva>(list, t);
-    auto& apparent = Add<SPower>(list, t);
-    auto& factor = Add<FactorPotencia>(list, t);
-    auto& cosphi = Add<CosenoPhi>(list, t);
-    auto& eActive = Add<EActiva>(list, t);
-    auto& eReactive = Add<EReactiva>(list, t);
-    auto& eApparent = Add<EAparente>(list, t);
+    auto& active = AgregaRegistro<PActiva>(list, t);
+    auto& reactive = AgregaRegistro<PReactiva>(list, t);
+    auto& apparent = AgregaRegistro<SPower>(list, t);
+    auto& factor = AgregaRegistro<FactorPotencia>(list, t);
+    auto& cosphi = AgregaRegistro<CosenoPhi>(list, t);
+    auto& eActive = AgregaRegistro<EActiva>(list, t);
+    auto& eReactive = AgregaRegistro<EReactiva>(list, t);
+    auto& eApparent = AgregaRegistro<EAparente>(list, t);
     double totals[3] = {0, 0, 0};
     for (int p = 0; p < 3; ++p) {
         const double s = volts[p] * amps[p];
@@ -169,7 +160,7 @@ void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupte
     Accumulate(eReactive, 3, totals[1] / 6);
     Accumulate(eApparent, 3, totals[2] / 6);
 
-    auto& pst = Add<Pst>(list, t);
+    auto& pst = AgregaRegistro<Pst>(list, t);
     for (int p = 0; p < 3; ++p) {
         pst.Presente[p] = true;
         pst.Valor[p] = static_cast<float>(0.25 + 0.5 * load + rnd.Uniform(0, 0.25) + (interrupted ? 2.0 : 0.0));
@@ -179,7 +170,7 @@ void AddInterval(ListaRegistros& list, TDateTime t, Random& rnd, bool interrupte
 
 // Harmonic spectra of voltages and currents in percent of the fundamental, orders 0 to 50.
 void AddSpectrum(ListaRegistros& list, TDateTime t, Random& rnd) {
-    auto& a = Add<Espectro>(list, t);
+    auto& a = AgregaRegistro<Espectro>(list, t);
     const double load = Load(t);
     for (int c : {0, 1, 2, 4, 5, 6}) {
         const bool current = c >= 4;
@@ -200,11 +191,11 @@ void AddSpectrum(ListaRegistros& list, TDateTime t, Random& rnd) {
 // and K-factor, from the load alone (no draw of the random sequence).
 void AddHarmonicExtras(ListaRegistros& list, TDateTime t) {
     const double load = Load(t);
-    auto& kFactor = Add<KFactorA>(list, t);
-    auto& angles = Add<EspectroF>(list, t);
-    auto& power = Add<EspectroW>(list, t);
-    auto& powerThd = Add<DistorsionW>(list, t);
-    auto& powerK = Add<KFactorW>(list, t);
+    auto& kFactor = AgregaRegistro<KFactorA>(list, t);
+    auto& angles = AgregaRegistro<EspectroF>(list, t);
+    auto& power = AgregaRegistro<EspectroW>(list, t);
+    auto& powerThd = AgregaRegistro<DistorsionW>(list, t);
+    auto& powerK = AgregaRegistro<KFactorW>(list, t);
     for (int p = 0; p < 3; ++p) {
         Set(kFactor, 4 + p, 1.4 + 2.2 * load + 0.05 * p, 0.2);
         Set(powerThd, p, 1.5 + 4.0 * load + 0.1 * p, 0.3);
@@ -228,7 +219,7 @@ void AddHarmonicExtras(ListaRegistros& list, TDateTime t) {
 
 // The RMS profile of an event: half-cycle maxima and minima around it, on the three phases.
 void AddProfile(ListaRegistros& list, TDateTime t, int phase, double depth, double seconds) {
-    auto& r = Add<PerfilRMS>(list, t - 0.2 * kSecond);
+    auto& r = AgregaRegistro<PerfilRMS>(list, t - 0.2 * kSecond);
     r.Intervalo = 0.01 * kSecond;
     r.HayMax = r.HayMin = true;
     const int samples = static_cast<int>((seconds + 0.5) * 100);
@@ -246,14 +237,14 @@ void AddProfile(ListaRegistros& list, TDateTime t, int phase, double depth, doub
 template <class T>
 void AddVoltageEvent(ListaRegistros& list, TDateTime t, int phase, double value, double seconds) {
     AddProfile(list, t, phase, value - 231.0, seconds);
-    auto& e = Add<T>(list, t);
+    auto& e = AgregaRegistro<T>(list, t);
     e.Canal = static_cast<char>(phase);
     e.Valor = static_cast<float>(value);
     e.Duracion = seconds * kSecond;
 }
 
 void AddTransient(ListaRegistros& list, TDateTime t, int phase) {
-    auto& tr = Add<Transitorio>(list, t);
+    auto& tr = AgregaRegistro<Transitorio>(list, t);
     constexpr int kSamples = 512;
     tr.Intervalo = kSecond / 25600;
     for (int p = 0; p < 3; ++p) {
@@ -326,7 +317,7 @@ int main(int argc, char** argv) {
         if (i % 6 == 0) AddSpectrum(list, t, rnd);
         if (i % 6 == 0) AddHarmonicExtras(list, t);
         if (i % 12 == 0) {
-            auto& plt = Add<Plt>(list, t);
+            auto& plt = AgregaRegistro<Plt>(list, t);
             for (int p = 0; p < 3; ++p) {
                 plt.Presente[p] = true;
                 plt.Valor[p] = static_cast<float>(0.4 + 0.3 * Load(t) + rnd.Uniform(0, 0.15));
@@ -337,12 +328,12 @@ int main(int argc, char** argv) {
     AddVoltageEvent<Dip>(list, start + 1 + 8 * 60 * kMinute + 13 * kMinute + 27.4 * kSecond, 1, 172.0, 0.18);
     AddVoltageEvent<Dip>(list, start + 2 + 6 * 60 * kMinute + 55 * kMinute + 3.1 * kSecond, 0, 196.5, 0.06);
     AddVoltageEvent<Pico>(list, start + 2 + 14 * 60 * kMinute + 2 * kMinute + 11.0 * kSecond, 0, 259.0, 0.5);
-    auto& cut = Add<Interrupcion>(list, interruptionStart);
+    auto& cut = AgregaRegistro<Interrupcion>(list, interruptionStart);
     cut.Canal = 0;
     cut.Duracion = interruptionLength;
     AddVoltageEvent<Dip>(list, start + 4 + 11 * 60 * kMinute + 19 * kMinute + 58.2 * kSecond, 2, 121.0, 0.9);
     AddTransient(list, start + 4 + 11 * 60 * kMinute + 20 * kMinute + 4.6 * kSecond, 2);
-    auto& vrt = Add<VRT>(list, start + 5 + 17 * 60 * kMinute + 45 * kMinute + 9.0 * kSecond);
+    auto& vrt = AgregaRegistro<VRT>(list, start + 5 + 17 * 60 * kMinute + 45 * kMinute + 9.0 * kSecond);
     vrt.Canal = 0;
     vrt.Valor = 9.2f;
     // More events over the week, so that the Dips and Swells classes and the 24-hour rapid
@@ -357,7 +348,7 @@ int main(int argc, char** argv) {
     }
     const double rapid[][2] = {{1.3, 7.4}, {1.5, 12.3}, {2.4, 8.8}, {2.45, 13.1}, {3.2, 7.0}, {4.8, 11.9}};
     for (const auto& r : rapid) {
-        auto& change = Add<VRT>(list, start + r[0] + 0.31);
+        auto& change = AgregaRegistro<VRT>(list, start + r[0] + 0.31);
         change.Canal = static_cast<char>(static_cast<int>(r[0] * 10) % 3);
         change.Valor = static_cast<float>(r[1]);
     }
@@ -365,7 +356,7 @@ int main(int argc, char** argv) {
     // The views rely on time order; records of one time stay in the order they were made.
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });
 
-    auto& info = Add<Info>(list, start + kIntervals * 10 * kMinute);
+    auto& info = AgregaRegistro<Info>(list, start + kIntervals * 10 * kMinute);
     Text(info.Modelo, "M640");
     Text(info.Firmware, "V01.06");
     Text(info.NumeroSerie, "0640-0012345");

@@ -159,11 +159,7 @@ struct Grabacion {
 
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     Espectro& AgregaEspectro(TDateTime t, int n, float base) {
         auto& e = Agrega<Espectro>(t);

@@ -60,11 +60,7 @@ struct Pagina {
 
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     template <class T = Espectro>
     T& AgregaEspectro(TDateTime t, int canal, int n, float base) {
@@ -226,11 +222,7 @@ struct Ventana {
     VentanaGraficos V() { return {{registros, true}, cfg, vista, series, colores, textos, true}; }
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     QApplication& app = App();
     QWidget hoja;

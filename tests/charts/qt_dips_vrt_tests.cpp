@@ -23,11 +23,7 @@ constexpr TDateTime kSegundo = 1.0 / 86400;
 struct Eventos {
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     Dip& Evento(char clase, TDateTime t, float valor, double segundos, int canal = 0) {
         Dip& d = Agrega<Dip>(t);

@@ -39,11 +39,7 @@ struct Grabacion {
 
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     // One record a minute for an hour of a one-value kind (frequency, unbalance, sequences).
     template <class T>

@@ -38,11 +38,7 @@ struct PaginaTension {
 
     template <class T>
     T& Agrega(TDateTime t) {
-        auto r = std::make_unique<T>();
-        r->Tiempo = t;
-        T& ref = *r;
-        registros.push_back(std::move(r));
-        return ref;
+        return AgregaRegistro<T>(registros, t);
     }
     // One record a minute for an hour, channel `canal` around `valor`.
     template <class T = Medida>
