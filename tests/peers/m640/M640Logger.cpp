@@ -28,28 +28,7 @@ std::vector<std::uint8_t> Payload(std::uint32_t index, std::span<const std::uint
 
 M640Logger::M640Logger(std::vector<std::uint8_t> image) : image_(std::move(image)) { HeaderOf(image_); }
 
-void M640Logger::replaceReply(const std::string& command, std::vector<std::uint8_t> bytes, int times) {
-    for (int i = 0; i < times; ++i) replacements_[command].push_back(bytes);
-}
-
-int M640Logger::count(const std::string& command) const {
-    return static_cast<int>(std::count(commands().begin(), commands().end(), command));
-}
-
-void M640Logger::onByte(std::uint8_t byte) {
-    line_.push_back(static_cast<char>(byte));
-    if (byte != '\r') return;
-    const std::string command = line_;
-    line_.clear();
-    noteCommand(command);
-
-    auto swapped = replacements_.find(command);
-    if (swapped != replacements_.end() && !swapped->second.empty()) {
-        auto bytes = std::move(swapped->second.front());
-        swapped->second.pop_front();
-        reply(command, std::move(bytes), latencyMs);
-        return;
-    }
+void M640Logger::onCommand(const std::string& command) {
     if (command == "\r") return reply(command, Bytes("{ok}\r\n"), latencyMs);
     if (command == "{100,dir,}\r" && busy) return reply(command, Bytes("{busy}\r\n"), latencyMs);
     const auto frame = frameFor(command);

@@ -19,39 +19,31 @@
 #include <vector>
 
 #include "BraceFrame.h"
-#include "PeerLink.h"
+#include "LinePeer.h"
 
 namespace lumetra::peers {
 
-class M640Logger : public PeerLink {
+class M640Logger : public LinePeer {
 public:
     explicit M640Logger(std::vector<std::uint8_t> image);
 
     bool busy = false;
-    // Every reply is due this long after its command.
-    std::int64_t latencyMs = 3;
 
-    // The next `times` replies to `command` are `bytes` instead of its own.
-    void replaceReply(const std::string& command, std::vector<std::uint8_t> bytes, int times = 1);
     // The frame the logger sends for `command` ("{102,rec,rec3}\r" ...); empty when it has none.
     std::vector<std::uint8_t> frameFor(const std::string& command) const;
 
     const std::vector<std::uint8_t>& image() const { return image_; }
     // The image a complete download assembles: this image, with room for 16 bytes per curve point.
     std::vector<std::uint8_t> expectedDownload() const;
-    // How many times a command line was received.
-    int count(const std::string& command) const;
 
 protected:
-    void onByte(std::uint8_t byte) override;
+    void onCommand(const std::string& command) override;
 
 private:
     std::vector<std::uint8_t> dataFor(const std::string& command, bool& known) const;
     std::vector<std::uint8_t> item(std::uint32_t index, std::int64_t offset, std::uint64_t count, std::size_t size) const;
 
     std::vector<std::uint8_t> image_;
-    std::string line_;
-    std::map<std::string, std::deque<std::vector<std::uint8_t>>> replacements_;
 };
 
 }  // namespace lumetra::peers

@@ -23,14 +23,6 @@ std::optional<std::size_t> Number(const std::string& text) {
 
 }  // namespace
 
-void Q58Meter::replaceReply(const std::string& command, std::vector<std::uint8_t> bytes, int times) {
-    for (int i = 0; i < times; ++i) replacements_[command].push_back(bytes);
-}
-
-int Q58Meter::count(const std::string& command) const {
-    return static_cast<int>(std::count(commands().begin(), commands().end(), command));
-}
-
 std::vector<std::uint8_t> Q58Meter::directoryFrame() const {
     std::vector<std::uint8_t> p(38, 0);
     Put(p, 4, firmwareMajor, 2);
@@ -84,19 +76,7 @@ std::vector<std::uint8_t> Q58Meter::expectedImage(int area) const {
     return image;
 }
 
-void Q58Meter::onByte(std::uint8_t byte) {
-    line_.push_back(static_cast<char>(byte));
-    if (byte != '\r') return;
-    const std::string command = line_;
-    line_.clear();
-    noteCommand(command);
-    auto swapped = replacements_.find(command);
-    if (swapped != replacements_.end() && !swapped->second.empty()) {
-        auto bytes = std::move(swapped->second.front());
-        swapped->second.pop_front();
-        reply(command, std::move(bytes), latencyMs);
-        return;
-    }
+void Q58Meter::onCommand(const std::string& command) {
     reply(command, answer(command), latencyMs);
 }
 

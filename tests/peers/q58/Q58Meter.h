@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "BraceFrame.h"
-#include "PeerLink.h"
+#include "LinePeer.h"
 
 namespace lumetra::peers {
 
@@ -31,7 +31,7 @@ struct Q58Area {
     std::vector<std::vector<std::uint8_t>> records;  // payloads
 };
 
-class Q58Meter : public PeerLink {
+class Q58Meter : public LinePeer {
 public:
     static constexpr int kConcatenated = 0;
 
@@ -40,9 +40,7 @@ public:
     std::string identification = "Zavik Q58";
     std::array<Q58Area, 4> areas;                      // 0 the concatenated area, 1-3 the recording areas
     std::vector<std::vector<std::uint8_t>> screens;    // payloads
-    std::int64_t latencyMs = 3;
 
-    void replaceReply(const std::string& command, std::vector<std::uint8_t> bytes, int times = 1);
     std::vector<std::uint8_t> directoryFrame() const;
     std::vector<std::uint8_t> headerFrame(int area) const;
     std::vector<std::uint8_t> recordFrame(int area, std::size_t n) const;
@@ -51,18 +49,15 @@ public:
     // The image a complete download of `area` assembles: the counts; the area's header (20 bytes
     // in all when no area holds records, else 26); its records; the screens.
     std::vector<std::uint8_t> expectedImage(int area) const;
-    int count(const std::string& command) const;
 
 protected:
-    void onByte(std::uint8_t byte) override;
+    void onCommand(const std::string& command) override;
 
 private:
     std::vector<std::uint8_t> answer(const std::string& command);
     std::vector<std::uint8_t> records(const std::string& list) const;
 
-    std::string line_;
     int current_ = kConcatenated;
-    std::map<std::string, std::deque<std::vector<std::uint8_t>>> replacements_;
 };
 
 }  // namespace lumetra::peers
