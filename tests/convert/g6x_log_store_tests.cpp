@@ -2,6 +2,7 @@
 
 #include "G6xLogStore.h"
 #include "G6xLogStoreBuilder.h"
+#include "RecordsOfKind.h"
 #include "TDateTime.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using Def = G6xLogStoreBuilder::Definition;
+using lumetra::test::DeClase;
 
 constexpr double kMs = 1.0 / 86400000.0;
 
@@ -27,14 +29,6 @@ Leido Lee(const std::vector<std::uint8_t>& bytes) {
     Leido l;
     l.resultado = LeeDatosG6x(bytes, l.registros, l.config, {"G66", "1.02"});
     return l;
-}
-
-template <class T>
-std::vector<const T*> DeClase(const ListaRegistros& lista, char clase) {
-    std::vector<const T*> out;
-    for (const auto& r : lista)
-        if (r->Clase == clase) out.push_back(static_cast<const T*>(r.get()));
-    return out;
 }
 
 }  // namespace

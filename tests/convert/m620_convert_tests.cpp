@@ -3,6 +3,7 @@
 #include "ConvierteM620.h"
 #include "fixtures/m620_image/M620ImageBuilder.h"
 #include "ByteWriter.h"
+#include "RecordsOfKind.h"
 #include "TDateTime.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 
 using Time = M620ImageBuilder::Time;
 using lumetra::DecodeDateTime;
+using lumetra::test::DeClase;
 
 constexpr double kSegundo = 1.0 / 86400.0;
 
@@ -38,14 +40,6 @@ Convertido Convierte(const M620ImageBuilder& b, Configuration config = TenSecond
     c.config = config;
     c.resultado = ConvierteDatosM620(c.config, c.registros, b.Build(), {"RQM620", "V1.23", "ignored"});
     return c;
-}
-
-template <class T>
-std::vector<const T*> DeClase(const ListaRegistros& lista, char clase) {
-    std::vector<const T*> out;
-    for (const auto& r : lista)
-        if (r->Clase == clase) out.push_back(static_cast<const T*>(r.get()));
-    return out;
 }
 
 std::string Clases(const ListaRegistros& lista) {

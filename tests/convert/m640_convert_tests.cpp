@@ -1,7 +1,6 @@
 // The M640 conversion driver and its measurement and power logs.
 
-#include "ConvierteM640.h"
-#include "fixtures/m640_image/M640ImageBuilder.h"
+#include "M640Conversion.h"
 #include "TDateTime.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 namespace {
 
 using Bytes = M640ImageBuilder::Bytes;
+using lumetra::test::Convierte;
 using Stamp = std::array<std::uint8_t, 6>;
 
 constexpr double kVoltios = 230.0 / 17600;           // range code 41
@@ -29,19 +29,6 @@ M640ImageBuilder Logger(std::int16_t mode, std::int16_t wiring = 0) {
     M640ImageBuilder b;
     b.LogMode(mode).Setup16(6, static_cast<std::uint16_t>(wiring)).Setup16(8, 41).Setup16(12, 53).Setup16(14, 104);
     return b;
-}
-
-struct Convertido {
-    Configuration config;
-    ListaRegistros registros;
-    ListaPantallas pantallas;
-    ResultadoM640 resultado;
-};
-
-Convertido Convierte(const Bytes& imagen, const IdentidadInstrumento& id = {"M640", "2.10", "SN0001"}) {
-    Convertido c;
-    c.resultado = ConvierteDatosM640(c.config, c.registros, imagen, c.pantallas, id);
-    return c;
 }
 
 std::string Clases(const ListaRegistros& lista) {

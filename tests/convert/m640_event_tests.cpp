@@ -1,7 +1,7 @@
 // The event logs of the M640 image: the per-phase state machine, RMS profiles from the curve
 // points, event values and times.
 
-#include "ConvierteM640.h"
+#include "M640Conversion.h"
 #include "M640Logs.h"
 #include "fixtures/m640_image/M640ImageBuilder.h"
 #include "TDateTime.h"
@@ -13,6 +13,7 @@
 namespace {
 
 using Bytes = M640ImageBuilder::Bytes;
+using lumetra::test::Convierte;
 
 constexpr double kEscala = 230.0 / 2200;  // event volts per count at range code 41, star wiring
 constexpr std::int32_t kP0 = 1000000;
@@ -49,19 +50,6 @@ M640ImageBuilder Eventos(int modo, const std::vector<Paso>& pasos, int puntos = 
         b.CurvePoint(M640ImageBuilder::CurvePointOf(fases, minimos, maximos));
     }
     return b;
-}
-
-struct Convertido {
-    Configuration config;
-    ListaRegistros registros;
-    ListaPantallas pantallas;
-    ResultadoM640 resultado;
-};
-
-Convertido Convierte(const Bytes& imagen) {
-    Convertido c;
-    c.resultado = ConvierteDatosM640(c.config, c.registros, imagen, c.pantallas, {"M640", "2.10", "SN0001"});
-    return c;
 }
 
 // The kind codes of the records before the Info record.
