@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AjusteEjes.h"
+#include "CaptionRoom.h"
 #include "Dialogs.h"
 #include "GraficosPanel.h"
 #include "NumberFormat.h"
@@ -22,6 +24,10 @@ using lumetra::plot::Chart;
 namespace {
 
 TDialogoGraficos* gDialogo = nullptr;
+
+constexpr QSize kTamanoDialogo(300, 196);
+// The room the settings group keeps right of its last edit, as on its left.
+constexpr int kMargenGrupo = 10;
 
 template <typename T>
 T* Control(QWidget* padre, const char* nombre, const QRect& lugar, const QString& texto = {}) {
@@ -40,7 +46,7 @@ TDialogoGraficos::TDialogoGraficos(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Vertical Scale");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    setFixedSize(300, 196);
+    setFixedSize(kTamanoDialogo);
 
     GroupBoxAxis = Control<QGroupBox>(this, "GroupBoxAxis", {8, 4, 284, 44}, "Axis");
     LabelChannel = Control<QLabel>(GroupBoxAxis, "LabelChannel", {10, 18, 264, 18});
@@ -70,6 +76,7 @@ TDialogoGraficos::TDialogoGraficos(QWidget* parent) : QDialog(parent) {
     connect(BotonCancelarDlgGraf, &QPushButton::clicked, this, &TDialogoGraficos::BotonCancelarDlgGrafClick);
     gDialogo = this;
     FormCreate();
+    AjustaTamano();
 }
 
 TDialogoGraficos::~TDialogoGraficos() {
@@ -79,6 +86,20 @@ TDialogoGraficos::~TDialogoGraficos() {
 TDialogoGraficos* TDialogoGraficos::Actual() { return gDialogo; }
 
 void TDialogoGraficos::FormCreate() { lumetra::TranslateComponent(this); }
+
+// A "From" caption longer than the English one widens its option and moves the edits right; where
+// they then pass the group's margin, the groups and the dialog grow by as much and the buttons stay
+// centred. In English nothing moves.
+void TDialogoGraficos::AjustaTamano() {
+    lumetra::MakeRoomInRow({EscalaManual, EscalaInf, StaticText2, EscalaSup});
+    const int crece = std::max(0, EscalaSup->geometry().right() + 1 + kMargenGrupo - GroupBoxSettings->width());
+    if (crece == 0) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupBoxAxis, LabelChannel, GroupBoxSettings}) {
+        w->resize(w->width() + crece, w->height());
+    }
+    for (QPushButton* b : {BotonOK, BotonCancelarDlgGraf}) b->move(b->x() + crece / 2, b->y());
+    setFixedSize(kTamanoDialogo + QSize(crece, 0));
+}
 
 lumetra::plot::ChartAxis* TDialogoGraficos::Eje() const {
     return GraficoSeleccionado ? &GraficoSeleccionado->axis(EjeSeleccionado) : nullptr;

@@ -65,6 +65,7 @@ public:
     QString Texto(double valor) const;
 
 private:
+    void AjustaTamano();
     lumetra::plot::ChartAxis* Eje() const;
     // Checks both edits on leaving `dejada`. On a fault tells the user once, naming the edit whose
     // text is not a number (else the order of the two), and puts that edit (else the one left)

@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <bitset>
 
+#include "CaptionRoom.h"
 #include "Dialogs.h"
 #include "Translation.h"
 
@@ -26,6 +28,9 @@ const char* const kIntervalos[] = {"1 Week",  "1 Day",      "12 Hours",   "6 Hou
 constexpr int kIndiceSemana = 0;
 constexpr int kIndice12Horas = 2;
 constexpr double kMinuto = 1.0 / 1440.0;
+// The room the graphs group keeps inside its edge, and between its left column and its right one.
+constexpr int kMargenGrupo = 8;
+constexpr int kHuecoColumnas = 12;
 constexpr std::array<TDateTime, 11> kDuraciones{7.0,          1.0,          0.5,         0.25,
                                                0.125,        1.0 / 24.0,   30 * kMinuto, 15 * kMinuto,
                                                10 * kMinuto, 5 * kMinuto,  kMinuto};
@@ -86,10 +91,28 @@ TDlgInforme::TDlgInforme(const std::function<void()>& abreFicheroInicial, QWidge
     resize(477, 488);
     CreaControles();
     FormCreate();
+    HazSitioTextos();
     if (abreFicheroInicial) abreFicheroInicial();
 }
 
 void TDlgInforme::FormCreate() { lumetra::TranslateComponent(this); }
+
+// Captions longer than the English ones: the two view lists move right of a widened check box,
+// both alike, and the right-hand column of check boxes moves left into the free room when its
+// widest caption would pass the group's edge. In English nothing moves.
+void TDlgInforme::HazSitioTextos() {
+    MakeRoomInRow({CBArmonicos, ComboArmonicos});
+    MakeRoomInRow({CBArmPotencia, ComboArmPotencia});
+    const int xListas = std::max(ComboArmonicos->x(), ComboArmPotencia->x());
+    for (QComboBox* lista : {ComboArmonicos, ComboArmPotencia}) lista->move(xListas, lista->y());
+    const std::initializer_list<QCheckBox*> derecha{CBDipsSwells, CBStatistics, CBTransit, CBEventProf, CBWaveform};
+    int ancho = 0;
+    for (const QCheckBox* caja : derecha) ancho = std::max({ancho, caja->width(), CaptionWidth(*caja)});
+    const int borde = GroupBox4->width() - kMargenGrupo;
+    const int finIzquierda = std::max(ComboArmonicos->geometry().right(), ComboArmPotencia->geometry().right()) + 1;
+    const int x = std::max(finIzquierda + kHuecoColumnas, std::min(CBDipsSwells->x(), borde - ancho));
+    for (QCheckBox* caja : derecha) caja->setGeometry(x, caja->y(), std::min(ancho, borde - x), caja->height());
+}
 
 void TDlgInforme::CreaControles() {
     GroupBox1 = new QGroupBox("Initial Date/Time:", this);

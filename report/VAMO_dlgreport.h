@@ -122,6 +122,7 @@ public:
 
 private:
     void CreaControles();
+    void HazSitioTextos();
     void LlenaHoras(QComboBox* horas, const QComboBox* dias, bool ultima);
     void MarcaFamilias(const lumetra::ContadoresRegistros& c, const ListaRegistros& registros);
     QString TituloPagina(lumetra::informe::VentanaInforme& v) const;

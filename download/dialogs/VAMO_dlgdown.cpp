@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "BusyCursor.h"
+#include "CaptionRoom.h"
 #include "Dialogs.h"
 #include "G6xApi.h"
 #include "ProtocoloM620.h"
@@ -200,7 +201,18 @@ void TDialDescarga::CreaControles() {
     connect(&ComPort, &lumetra::ComPort::Broken, this, &TDialDescarga::ComPortError);
 }
 
-void TDialDescarga::FormCreate() { TranslateComponent(this); }
+void TDialDescarga::FormCreate() {
+    TranslateComponent(this);
+    HazSitioTextos();
+}
+
+// A button whose caption in the user's language needs more than its width widens, and the buttons
+// beside it move along; in English nothing moves.
+void TDialDescarga::HazSitioTextos() {
+    MakeRoomInRow({Button4, MediryBorrar, NoMedir});
+    MakeRoomInRow({Area1, Area2, Area3});
+    MakeRoomInRow({Cancelar});
+}
 
 QString TDialDescarga::Cadena(const char* nombre, const char* porDefecto) const {
     if (QWidget* vp = VP.Ventana()) {
@@ -495,11 +507,7 @@ void TDialDescarga::DescargaTerminada(char codigo) {
     if (codigo == '1') {
         // The recorder is asked whether to keep measuring; the protocol and the port stay.
         EntregaPendiente = true;
-        StaticText1->move(StaticText1->x(), 40);
-        for (QPushButton* b : {Button4, MediryBorrar, NoMedir}) {
-            b->move(b->x(), 64);
-            b->show();
-        }
+        MuestraPregunta();
         return;
     }
     // Retired first: a message box below runs the event loop, and nothing may reach the
@@ -521,6 +529,14 @@ void TDialDescarga::DescargaTerminada(char codigo) {
         Aviso(Cadena("CadenaSorryThisInst", "Sorry, this instrument is not supported"));
     }
     close();
+}
+
+void TDialDescarga::MuestraPregunta() {
+    StaticText1->move(StaticText1->x(), 40);
+    for (QPushButton* b : {Button4, MediryBorrar, NoMedir}) {
+        b->move(b->x(), 64);
+        b->show();
+    }
 }
 
 void TDialDescarga::OcultaPregunta() {

@@ -99,11 +99,19 @@ public:
     // Escape and the close box both end here, so the form always closes through FormClose.
     void reject() override;
 
+    // The end question of a recorder download and the area choice of a Q58 are kept below the
+    // dialog's client area, out of view, and moved into it when asked.
+    void MuestraPregunta();
+    void OcultaPregunta();
+    void MuestraAreas(bool a1, bool a2, bool a3);
+    void OcultaAreas();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void CreaControles();
+    void HazSitioTextos();
     void FormShow();
     void FormClose();
     void LimpiaPantalla();
@@ -144,9 +152,6 @@ private:
     // is what the user is told when the recorder never confirms it.
     void MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
                       const char* sinConfirmar);
-    void MuestraAreas(bool a1, bool a2, bool a3);
-    void OcultaPregunta();
-    void OcultaAreas();
     void Button4Click();
     void MediryBorrarClick();
     void NoMedirClick();

@@ -28,7 +28,7 @@
 #include "VAMO_dlgsettingsM620.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ui/ControlesCortados.h"
+#include "ui/DialogosFijos.h"
 #include "ui/UiTestApp.h"
 
 using namespace lumetra;
@@ -209,14 +209,12 @@ TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
 }
 
 // The row labels of the colour preferences come from the main window's string table after the
-// dialog's own translation; the settings dialog lays its translated captions out.
+// dialog's own translation; the other dialogs make room for captions longer than the English ones.
 TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
     StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
     ScriptedDialogs dialogs;
     const std::unique_ptr<Formularios> forms = CreaFormularios({});
-    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get()}) {
-        EXPECT_EQ(ControlesCortados(*form), "") << form->objectName().toStdString();
-    }
+    EXPECT_EQ(DialogosFijosCortados(*forms), "");
 }
 
 // The export dialog places its boxes in columns of fixed width.

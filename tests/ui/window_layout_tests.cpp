@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ControlesCortados.h"
+#include "DialogosFijos.h"
 #include "MainWindowTest.h"
 #include "Startup.h"
 #include "VAMO_vh.h"
@@ -124,10 +124,7 @@ class FixedDialogLayoutTest : public test::UiTest {};
 TEST_F(FixedDialogLayoutTest, EveryControlShowsWholeAndApart) {
     ScriptedDialogs dialogs;
     const std::unique_ptr<Formularios> forms = CreaFormularios({});
-    for (QWidget* form : std::initializer_list<QWidget*>{forms->DialPreferences.get(), forms->DlgSettingsM620.get(),
-                                                         forms->DialogoGraficos.get(), forms->DlgInforme.get()}) {
-        EXPECT_EQ(test::ControlesCortados(*form), "") << form->objectName().toStdString();
-    }
+    EXPECT_EQ(test::DialogosFijosCortados(*forms), "");
 }
 
 }  // namespace
