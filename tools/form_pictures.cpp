@@ -1,6 +1,7 @@
 // Pictures of the program's forms in the language of the environment, for checking a translation
 // by eye: the main window on a recording with each page of its data window, every dialog, and a
-// message box, written as PNG files into a folder. Runs off screen unless told otherwise.
+// message box, written as PNG files into a folder; the download dialog also with its end question
+// and its area choice in view. Runs off screen unless told otherwise.
 //
 //   LANG=de_DE.UTF-8 form_pictures <folder> <recording>
 
@@ -56,6 +57,18 @@ bool SavePages(TVP& vp, const QDir& folder) {
     return saved;
 }
 
+// The download dialog's end question and area choice, which it keeps out of view until needed.
+bool SaveDownloadQuestions(TDialDescarga& download, const QDir& folder) {
+    download.MuestraPregunta();
+    bool saved = Save(&download, folder, "download-question");
+    download.OcultaPregunta();
+    download.MuestraAreas(true, true, true);
+    saved = Save(&download, folder, "download-areas") && saved;
+    download.OcultaAreas();
+    download.hide();
+    return saved;
+}
+
 bool SaveMessageBox(TVP& vp, const QDir& folder) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), vp.CadenaFWM640_1->text(),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &vp);
@@ -105,6 +118,7 @@ int main(int argc, char* argv[]) {
         saved = Save(d.form, folder, d.name) && saved;
         d.form->hide();
     }
+    saved = SaveDownloadQuestions(*forms->DialDescarga, folder) && saved;
     saved = SaveMessageBox(vp, folder) && saved;
     return saved ? 0 : 1;
 }
