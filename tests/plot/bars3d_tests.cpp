@@ -11,19 +11,13 @@
 
 #include "Bars3D.h"
 #include "Chart.h"
+#include "platform/QtTestApp.h"
 #include "ChartLayout.h"
 
 using namespace lumetra::plot;
+using lumetra::test::App;
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "plot_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A chart like the Dips and Swells one: ten classes, seven bar series with value marks.
 void LlenaBarras(Chart& chart, int filas, double zoom = 100) {

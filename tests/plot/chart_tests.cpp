@@ -19,20 +19,13 @@
 #include <vector>
 
 #include "Chart.h"
+#include "platform/QtTestApp.h"
 
 using namespace lumetra;
 using namespace lumetra::plot;
+using lumetra::test::App;
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "plot_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone by the time static objects are.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The application must exist before the fixture's chart.
 struct WithApp {
