@@ -42,6 +42,17 @@ QString CampoPdfinfo(const QString& info, const QString& campo) {
     return re.match(info).captured(1).trimmed();
 }
 
+// The footers "Page 1" to "Page n" stand in the text in that order.
+::testing::AssertionResult PaginasEnOrden(const QString& texto, int paginas) {
+    qsizetype desde = 0;
+    for (int n = 1; n <= paginas; ++n) {
+        const qsizetype en = texto.indexOf("Page " + QString::number(n), desde);
+        if (en < 0) return ::testing::AssertionFailure() << "Page " << n << " of " << paginas;
+        desde = en;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The words of `pdftotext -bbox` output with their boxes, grouped by line (the same top), in
 // page and line order.
 struct Palabra {
@@ -165,12 +176,7 @@ TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
     const int paginas = CampoPdfinfo(info, "Pages").toInt();
     ASSERT_GE(paginas, 1) << info.toStdString();
     const QString texto = Texto();
-    qsizetype desde = 0;
-    for (int n = 1; n <= paginas; ++n) {
-        const qsizetype en = texto.indexOf("Page " + QString::number(n), desde);
-        ASSERT_GE(en, 0) << "Page " << n << " of " << paginas;
-        desde = en;
-    }
+    ASSERT_TRUE(PaginasEnOrden(texto, paginas));
     EXPECT_TRUE(texto.contains("Function")) << "headings";
     const QRegularExpression fila(R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d \d{1,3}ms)");
     EXPECT_TRUE(fila.match(texto).hasMatch()) << "a row's time stamp";
@@ -208,12 +214,7 @@ TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
     const int paginas = CampoPdfinfo(Info(), "Pages").toInt();
     ASSERT_GE(paginas, 2);
     const QString texto = Texto();
-    qsizetype desde = 0;
-    for (int n = 1; n <= paginas; ++n) {
-        const qsizetype en = texto.indexOf("Page " + QString::number(n), desde);
-        ASSERT_GE(en, 0) << "Page " << n << " of " << paginas;
-        desde = en;
-    }
+    ASSERT_TRUE(PaginasEnOrden(texto, paginas));
     // "msec" names the transient's time axis; "fi" of "Profiles" comes back as a ligature.
     for (const char* titulo : {"First recording", "Voltage and Amps. From", "Harmonics. From", "Power Harmonics. From",
                                "Harmonic Order", "Frequency/Unbalance%. From", "Power. From",
