@@ -158,12 +158,14 @@ void ProtocoloIdent::RespuestaOk() {
     Envia(UltimoComando);
 }
 
-void ProtocoloIdent::PideDirectorio() {
+void ProtocoloIdent::PideDirectorio() { Pregunta("{100,dir,}\r", &ProtocoloIdent::RespuestaDirectorio); }
+
+void ProtocoloIdent::Pregunta(const char* comando, Manejador respuesta) {
     Reintentos = 0;
     LongitudRespuesta = 0;
     LimpiaBuffer();
-    Respuesta = &ProtocoloIdent::RespuestaDirectorio;
-    UltimoComando = "{100,dir,}\r";
+    Respuesta = respuesta;
+    UltimoComando = comando;
     Envia(UltimoComando);
     PonReloj(true, kTiempoComando);
 }
@@ -176,13 +178,7 @@ void ProtocoloIdent::RespuestaDirectorio() {
         Config.Tipo = '3';
         Identificado('3');
     } else if (Contiene(texto, "{102,")) {
-        Reintentos = 0;
-        Respuesta = &ProtocoloIdent::RespuestaVersion;
-        UltimoComando = "VC?\r";
-        LongitudRespuesta = 0;
-        LimpiaBuffer();
-        Envia(UltimoComando);
-        PonReloj(true, kTiempoComando);
+        Pregunta("VC?\r", &ProtocoloIdent::RespuestaVersion);
     } else if (Contiene(texto, "{busy}")) {
         Config.Tipo = 'L';
         Identificado('L');
@@ -215,13 +211,7 @@ void ProtocoloIdent::RespuestaVersion() {
             return;
         }
         if (*numero < 106) Config.Tipo = 'X';
-        Reintentos = 0;
-        Respuesta = &ProtocoloIdent::RespuestaID;
-        UltimoComando = "ID?\r";
-        LongitudRespuesta = 0;
-        LimpiaBuffer();
-        Envia(UltimoComando);
-        PonReloj(true, kTiempoComando);
+        Pregunta("ID?\r", &ProtocoloIdent::RespuestaID);
         return;
     }
     auto q = texto.find(", V");

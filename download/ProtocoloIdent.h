@@ -48,6 +48,8 @@ private:
     bool PuertoQ58() const { return NombrePuerto == "ZAVIK Q58"; }
     bool RespuestaCompleta() const;
     void PideDirectorio();
+    // Sends the next question of the brace exchange with fresh retries, buffer and time-out.
+    void Pregunta(const char* comando, Manejador respuesta);
     // Ends the identification: nothing more is handled until the next entry step.
     void Identificado(char letra);
 
