@@ -7,6 +7,7 @@
 
 #include "AjusteEjes.h"
 #include "GraficosPanel.h"
+#include "PaginasGraficos.h"
 
 namespace lumetra::charts {
 
@@ -77,19 +78,6 @@ const ClaseTension& EligeClase(const ContadoresRegistros& c, ControlesTension& c
     return kClases.back();
 }
 
-void PreparaLeyenda(Chart& chart, bool leyenda, bool visible) {
-    plot::LegendStyle& l = chart.editLegend();
-    l.alignment = Qt::AlignRight;
-    l.font.setPointSize(7);
-    l.topPercent = 2;
-    l.verticalSpacing = -1;
-    const QColor color = leyenda ? QColor(Qt::black) : QColor(Qt::white);
-    l.fontColor = color;
-    l.frameColor = color;
-    l.symbolPen = leyenda;
-    l.visible = visible;
-}
-
 void PreparaEjes(Chart& chart) {
     for (plot::ChartAxis* eje : {&chart.leftAxis(), &chart.rightAxis()}) {
         plot::AxisStyle& s = eje->editStyle();
@@ -135,7 +123,7 @@ void DibujaTension(const VentanaGraficos& v, ControlesTension& controles, const 
     const ContadoresRegistros& c = v.contadores;
     const ClaseTension& clase = EligeClase(c, controles);
     BorraSeries(chart);
-    PreparaLeyenda(chart, leyenda, v.verLeyenda);
+    PreparaLeyendaPagina(chart, leyenda, v.verLeyenda);
     PreparaEjes(chart);
 
     const bool tension = indice < 4;
