@@ -28,6 +28,16 @@ function(lumetra_core_library name)
   set_property(GLOBAL APPEND PROPERTY LUMETRA_CORE_LIBRARIES ${name})
 endfunction()
 
+# Adds every subfolder of the current folder that has a CMakeLists.txt.
+function(lumetra_add_subfolders)
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(sub IN LISTS subdirs)
+    if(IS_DIRECTORY ${sub} AND EXISTS ${sub}/CMakeLists.txt)
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endfunction()
+
 # lumetra_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 # QT marks a test that drives Qt code: it runs on the offscreen platform and is left out without Qt.
