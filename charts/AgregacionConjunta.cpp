@@ -57,11 +57,12 @@ struct Ventanas {
 };
 
 // At most one window per record of the span and one per window length, the window in force at the
-// span's start and the closing point besides.
+// span's start and the closing point besides. A span that ends before it starts holds no record.
 std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo) {
     const double porLongitud = std::floor(span / (intervalo - kDiezMs)) + 1;
-    const std::size_t porRegistros = b.fin - b.inicio;
-    return (porLongitud < static_cast<double>(porRegistros) ? static_cast<std::size_t>(porLongitud) : porRegistros) + 2;
+    std::size_t n = b.fin - b.inicio;
+    if (porLongitud >= 0 && porLongitud < static_cast<double>(n)) n = static_cast<std::size_t>(porLongitud);
+    return n + 2;
 }
 
 // The windows of every kind of a sorted list in one walk over [inicio, fin), the records of the

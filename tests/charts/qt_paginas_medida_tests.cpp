@@ -506,7 +506,8 @@ TEST(AgregacionConjunta, EachKindGetsWhatItsOwnWalkGives) {
                           {"inside, five hours", kDia + 0.3, kDia + 0.3 + 5.0 / 24, 1.0 / 86400},
                           {"late kinds only", kDia + 0.8 * (fin - kDia), fin, 60.0 / 86400},
                           {"hour windows", kDia + 0.1, fin - 0.1, 3600.0 / 86400},
-                          {"empty", fin + 1, fin + 2, 1.0 / 86400}};
+                          {"empty", fin + 1, fin + 2, 1.0 / 86400},
+                          {"reversed", kDia + 0.5, kDia + 0.2, 1.0 / 86400}};
     for (const bool ordenada : {true, false}) {
         for (const Caso& k : casos) {
             const ListaTemporal lista{l, ordenada};
