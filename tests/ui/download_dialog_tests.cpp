@@ -42,6 +42,14 @@ using lumetra::test::RandomBytes;
 
 namespace {
 
+// An M640 image in log mode 4 with `registros` random log records, seeded from `semilla` on.
+M640ImageBuilder ImagenM640(int registros, unsigned semilla) {
+    M640ImageBuilder b;
+    b.LogMode(4).Setup16(8, 41);
+    for (int i = 0; i < registros; ++i) b.Record(RandomBytes(22, semilla + static_cast<unsigned>(i)));
+    return b;
+}
+
 // A simulated RQM620 recorder whose memory holds random bytes, on its own pseudo-terminal.
 struct RecorderEnLinea {
     RecorderEnLinea(std::size_t bytes, unsigned semilla) : estado(ConMemoria(RandomBytes(bytes, semilla))) {}
@@ -388,9 +396,8 @@ TEST_F(DownloadDialog, EveryLinkOpensWithItsLineSettingsAndNoFlowControl) {
 }
 
 TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
-    M640ImageBuilder b;
-    b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
-    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 10 + static_cast<unsigned>(i)));
+    M640ImageBuilder b = ImagenM640(3, 10);
+    b.Setup16(14, 105);
     for (int i = 0; i < 2; ++i) b.CurvePoint(RandomBytes(12, 20 + static_cast<unsigned>(i)));
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
@@ -408,9 +415,8 @@ TEST_F(DownloadDialog, M640PortIsNotIdentifiedAndItsImageIsHandedOverAtOnce) {
 
 // A directory the program refuses is said to be refused, not blamed on the connection.
 TEST_F(DownloadDialog, RefusedM640DirectoryIsReportedAsSuch) {
-    M640ImageBuilder b;
-    b.LogMode(4).Setup16(8, 41).Setup16(14, 105);
-    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 30 + static_cast<unsigned>(i)));
+    M640ImageBuilder b = ImagenM640(3, 30);
+    b.Setup16(14, 105);
     b.HeaderLogMode(6);  // a log mode no M640 has
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
@@ -477,9 +483,7 @@ TEST_F(DownloadDialog, SilentRecorderEndsWithNoInstrumentAndTheDialogWorksAgain)
 // protocol's time-outs), and the download ends with its message: left open, the dead device
 // would keep the event loop busy until the dialog closed.
 TEST_F(DownloadDialog, M640ThatVanishesMidTransferEndsWithConnectionBroke) {
-    M640ImageBuilder b;
-    b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 20; ++i) b.Record(RandomBytes(22, 40 + static_cast<unsigned>(i)));
+    M640ImageBuilder b = ImagenM640(20, 40);
     peers::M640Logger logger(b.Build());
     PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
@@ -542,9 +546,7 @@ TEST_F(DownloadDialog, RQM620ThatVanishesAtTheEndQuestionStillHandsOverTheImage)
 // A logger that falls silent at the set-up block is asked again, then the download ends with
 // its message and the dialog is free for the next one.
 TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
-    M640ImageBuilder b;
-    b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 3; ++i) b.Record(RandomBytes(22, 70 + static_cast<unsigned>(i)));
+    M640ImageBuilder b = ImagenM640(3, 70);
     peers::M640Logger logger(b.Build());
     peers::Faults silencio;
     silencio.silent = true;
@@ -563,9 +565,7 @@ TEST_F(DownloadDialog, M640SilentAfterTheDirectoryEndsWithConnectionBroke) {
 }
 
 TEST_F(DownloadDialog, DroppedAndCorruptedRepliesAreRecoveredByTheProtocol) {
-    M640ImageBuilder b;
-    b.LogMode(4).Setup16(8, 41);
-    for (int i = 0; i < 4; ++i) b.Record(RandomBytes(22, 60 + static_cast<unsigned>(i)));
+    M640ImageBuilder b = ImagenM640(4, 60);
     peers::M640Logger logger(b.Build());
     peers::Faults corrupto;
     corrupto.corruptByte = 20;
