@@ -98,8 +98,10 @@ TDlgInforme::TDlgInforme(const std::function<void()>& abreFicheroInicial, QWidge
 void TDlgInforme::FormCreate() { lumetra::TranslateComponent(this); }
 
 // Captions longer than the English ones: the two view lists move right of a widened check box,
-// both alike, and the right-hand column of check boxes moves left into the free room when its
-// widest caption would pass the group's edge. In English nothing moves.
+// both alike; the right-hand column of check boxes moves left into the free room when its widest
+// caption would pass the group's edge; a wider logo check box or button moves the logo row along.
+// Where the right-hand column or the logo row still has no room, the dialog grows to the right by
+// as much. In English nothing moves.
 void TDlgInforme::HazSitioTextos() {
     MakeRoomInRow({CBArmonicos, ComboArmonicos});
     MakeRoomInRow({CBArmPotencia, ComboArmPotencia});
@@ -108,10 +110,25 @@ void TDlgInforme::HazSitioTextos() {
     const std::initializer_list<QCheckBox*> derecha{CBDipsSwells, CBStatistics, CBTransit, CBEventProf, CBWaveform};
     int ancho = 0;
     for (const QCheckBox* caja : derecha) ancho = std::max({ancho, caja->width(), CaptionWidth(*caja)});
+    const int xMinimo =
+        std::max(ComboArmonicos->geometry().right(), ComboArmPotencia->geometry().right()) + 1 + kHuecoColumnas;
+    const int faltaDerecha = xMinimo + ancho - (GroupBox4->width() - kMargenGrupo);
+    const int faltaLogo = MakeRoomInRow({CBLogotipo, EditLogotipo, BotonBuscarLogo});
+    Ensancha(std::max({0, faltaDerecha, faltaLogo}));
     const int borde = GroupBox4->width() - kMargenGrupo;
-    const int finIzquierda = std::max(ComboArmonicos->geometry().right(), ComboArmPotencia->geometry().right()) + 1;
-    const int x = std::max(finIzquierda + kHuecoColumnas, std::min(CBDipsSwells->x(), borde - ancho));
+    const int x = std::max(xMinimo, std::min(CBDipsSwells->x(), borde - ancho));
     for (QCheckBox* caja : derecha) caja->setGeometry(x, caja->y(), std::min(ancho, borde - x), caja->height());
+}
+
+// The dialog and its graphs group grow `crece` to the right; the group interval box and the
+// buttons keep to the right edge.
+void TDlgInforme::Ensancha(int crece) {
+    if (crece <= 0) return;
+    GroupBox4->resize(GroupBox4->width() + crece, GroupBox4->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox3, BotonInformeOK, Button2}) {
+        w->move(w->x() + crece, w->y());
+    }
+    resize(width() + crece, height());
 }
 
 void TDlgInforme::CreaControles() {

@@ -123,6 +123,7 @@ public:
 private:
     void CreaControles();
     void HazSitioTextos();
+    void Ensancha(int crece);
     void LlenaHoras(QComboBox* horas, const QComboBox* dias, bool ultima);
     void MarcaFamilias(const lumetra::ContadoresRegistros& c, const ListaRegistros& registros);
     QString TituloPagina(lumetra::informe::VentanaInforme& v) const;

@@ -2,8 +2,10 @@
 """Checks every message catalogue po/<locale>.po against the template po/lumetra.pot: it compiles
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
-placeholders, accelerators and outer blanks, and comes with the language's glossary. Only the
-catalogues that exist are checked."""
+placeholders, accelerators and outer blanks, ends a label with the language's colon, gives texts
+that name one control the same words and texts shown together different accelerators, and comes
+with the language's glossary. Only the catalogues
+that exist are checked."""
 
 import glob
 import os
@@ -12,6 +14,57 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import pocatalogue as po  # noqa: E402
+
+
+# How a label ending in ":" ends in each language (French: a no-break space before the colon;
+# Chinese: the full-width colon); every other language keeps the ASCII colon.
+LABEL_COLON = {"fr": "\u00a0:", "zh_CN": "\uff1a", "zh_TW": "\uff1a"}
+
+# Texts that Qt shows together in one menu or dialog, where the program's catalogue gives them their
+# words: their accelerator letters differ. The program's own menus are checked on the running
+# program (tests/i18n/language_tests.cpp).
+SHOWN_TOGETHER = [
+    ("&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "Stay on &Top", "&Close"),  # a data window's menu
+    ("File &name:", "&Open"),  # the file chooser
+    ("File &name:", "&Save"),
+    ("&Rename", "&Delete", "Show &hidden files", "&New Folder"),  # the file chooser's context menu
+]
+
+# Texts of the template that stand for one and the same control and so read the same in a language.
+SAME_TRANSLATION = [("OK", "O.K.")]
+
+
+def label_colon_faults(locale, entry):
+    colon = LABEL_COLON.get(locale, ":")
+    if not entry.msgid.rstrip().endswith(":") or entry.msgstr[0].rstrip().endswith(colon):
+        return []
+    return ["%r -> %r: a label ends in %r" % (entry.msgid, entry.msgstr[0], colon)]
+
+
+def accelerator(text):
+    text = text.replace("&&", "")
+    at = text.find("&")
+    return text[at + 1].lower() if 0 <= at < len(text) - 1 else None
+
+
+def accelerator_faults(translations):
+    found = []
+    for group in SHOWN_TOGETHER:
+        texts = [translations[msgid].msgstr[0] for msgid in group if msgid in translations]
+        keys = [accelerator(t) for t in texts]
+        clashes = [t for t, k in zip(texts, keys) if k is not None and keys.count(k) > 1]
+        if clashes:
+            found.append("accelerators clash in %r: %r" % (group, clashes))
+    return found
+
+
+def same_translation_faults(translations):
+    found = []
+    for group in SAME_TRANSLATION:
+        texts = {msgid: translations[msgid].msgstr[0] for msgid in group if msgid in translations}
+        if len(set(texts.values())) > 1:
+            found.append("one control, different words: %r" % texts)
+    return found
 
 
 def header_fields(entry):
@@ -48,6 +101,8 @@ def faults(path):
                 reason = po.problem(original, text)
                 if reason:
                     found.append("%r -> %r: %s" % (original, text, reason))
+            found += label_colon_faults(locale, entry)
+    found += same_translation_faults(translations) + accelerator_faults(translations)
     if not os.path.exists(os.path.join(po.PO_DIR, "glossary", locale + ".md")):
         found.append("po/glossary/%s.md is missing" % locale)
     return found
