@@ -26,6 +26,8 @@ constexpr int kLadoBoton = 13;
 constexpr int kLadoMuestra = 9;
 constexpr int kColumnasDialogo = 4;
 constexpr QSize kTamanoDialogo(922, 457);
+// The widest the dialog grows for long row labels: a 1024 px screen with the window's frame.
+constexpr int kAnchoMaximo = 1000;
 
 // One line of the dialog, in table order. The label shows `cadena` + `separador` + `cadena2` of
 // the main window's string table (`cadena2` may be absent); without `cadena` it keeps `ingles`.
@@ -130,11 +132,11 @@ void TDialPreferences::CreaControles() {
     GroupBoxTraceColor->setObjectName("GroupBoxTraceColor");
     (new QVBoxLayout(this))->addWidget(GroupBoxTraceColor);
 
-    auto* columnas = new QHBoxLayout;
+    Columnas = new QHBoxLayout;
     std::array<QVBoxLayout*, kColumnasDialogo> pilas{};
     for (QVBoxLayout*& pila : pilas) {
         pila = new QVBoxLayout;
-        columnas->addLayout(pila);
+        Columnas->addLayout(pila);
     }
     for (int g = 0; g < static_cast<int>(std::size(kGrupos)); ++g) {
         pilas[kGrupos[g].columna]->addWidget(CreaGrupo(g));
@@ -159,7 +161,7 @@ void TDialPreferences::CreaControles() {
     botones->addStretch();
 
     auto* contenido = new QVBoxLayout(GroupBoxTraceColor);
-    contenido->addLayout(columnas, 1);
+    contenido->addLayout(Columnas, 1);
     contenido->addLayout(botones);
 }
 
@@ -213,9 +215,28 @@ void TDialPreferences::FormShow() {
 }
 
 // The dialog keeps its size unless a row label in the user's language needs more room; then it
-// grows by what the labels need, and the columns right of the widened one move along.
+// grows by what the labels need, and the columns right of the widened one move along. Where that
+// would pass the widest it may be, the groups of the last column go under those of the one before.
 void TDialPreferences::AjustaTamano() {
+    while (minimumSizeHint().width() > kAnchoMaximo && Columnas->count() > 2) JuntaUltimasColumnas();
     setFixedSize(kTamanoDialogo.expandedTo(minimumSizeHint()));
+}
+
+void TDialPreferences::JuntaUltimasColumnas() {
+    QLayoutItem* ultima = Columnas->takeAt(Columnas->count() - 1);
+    auto* pila = static_cast<QVBoxLayout*>(ultima->layout());
+    auto* anterior = static_cast<QVBoxLayout*>(Columnas->itemAt(Columnas->count() - 1)->layout());
+    // Each stack ends in its stretch, which stays last.
+    while (pila->count() > 1) {
+        QWidget* grupo = pila->itemAt(0)->widget();
+        pila->removeWidget(grupo);
+        anterior->insertWidget(anterior->count() - 1, grupo);
+    }
+    delete ultima;
+    // The size hints that the layouts keep are asked for again.
+    GroupBoxTraceColor->layout()->invalidate();
+    GroupBoxTraceColor->updateGeometry();
+    layout()->activate();
 }
 
 void TDialPreferences::setVisible(bool visible) {

@@ -14,6 +14,7 @@
 #include "TraceColours.h"
 
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -74,10 +75,13 @@ private:
     void AsignaColorBoton(int indice, lumetra::TColor color);
     void PonTextosEtiquetas();
     void AjustaTamano();
+    void JuntaUltimasColumnas();
     void CentraEnPantalla();
 
     lumetra::TablaColores& Colores;
     lumetra::TextoCadena Cadenas;
+    // The columns of group boxes, each a stack of groups ending in a stretch.
+    QHBoxLayout* Columnas = nullptr;
     // The colours of the buttons; entries without a button stay 0.
     std::array<lumetra::TColor, lumetra::kColores> ColoresBotones{};
 };

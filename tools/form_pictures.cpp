@@ -1,9 +1,10 @@
 // Pictures of the program's forms in the language of the environment, for checking a translation
 // by eye: the main window on a recording with each page of its data window, every dialog, and a
 // message box, written as PNG files into a folder; the download dialog also with its end question
-// and its area choice in view. Runs off screen unless told otherwise.
+// and its area choice in view. Runs off screen unless told otherwise; the main window is 1280 x 900
+// unless a size is given.
 //
-//   LANG=de_DE.UTF-8 form_pictures <folder> <recording>
+//   LANG=de_DE.UTF-8 form_pictures <folder> <recording> [<width>x<height>]
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -79,8 +81,10 @@ bool SaveMessageBox(TVP& vp, const QDir& folder) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: form_pictures <folder> <recording>\n");
+    const QStringList size = argc == 4 ? QString::fromLocal8Bit(argv[3]).split('x') : QStringList{"1280", "900"};
+    const int width = size.value(0).toInt(), height = size.size() == 2 ? size.value(1).toInt() : 0;
+    if ((argc != 3 && argc != 4) || width < 320 || height < 240 || width > 8192 || height > 8192) {
+        std::fprintf(stderr, "usage: form_pictures <folder> <recording> [<width>x<height>]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -100,7 +104,7 @@ int main(int argc, char* argv[]) {
     const lumetra::ScriptedDialogs answers;
     const std::unique_ptr<Formularios> forms = CreaFormularios({QFile::decodeName(argv[2])});
     TVP& vp = *forms->VP;
-    vp.resize(1280, 900);
+    vp.resize(width, height);
     bool saved = SavePages(vp, folder);
     const struct {
         QWidget* form;

@@ -1,9 +1,10 @@
 #pragma once
 // The program's dialogs of fixed size, each in every state in which a user sees it, checked for
-// controls not seen whole (ControlesCortados): the colour preferences, the RQM620 settings, the
-// vertical scale, the report writer, and the download dialog at rest, with its end question in
-// view and with its area choice in view.
+// controls not seen whole (ControlesCortados) and for a size that a 1024 x 768 screen does not
+// hold: the colour preferences, the RQM620 settings, the vertical scale, the report writer, and
+// the download dialog at rest, with its end question in view and with its area choice in view.
 
+#include <QSize>
 #include <QStringList>
 
 #include <string>
@@ -13,11 +14,18 @@
 
 namespace lumetra::test {
 
+// A 1024 x 768 screen less the window's frame and title.
+inline constexpr QSize kPantallaPequena(1000, 720);
+
 // One entry per form and state with faults, "<form>[ <state>]: <faults>", joined by " || ".
 inline std::string DialogosFijosCortados(const Formularios& forms) {
     QStringList faltas;
     const auto revisa = [&faltas](QWidget& form, const char* estado) {
-        const std::string f = ControlesCortados(form);
+        std::string f = ControlesCortados(form);
+        if (form.width() > kPantallaPequena.width() || form.height() > kPantallaPequena.height()) {
+            f += (f.empty() ? "" : " | ") + std::to_string(form.width()) + " x " + std::to_string(form.height()) +
+                 " does not fit a 1024 x 768 screen";
+        }
         if (!f.empty()) faltas << form.objectName() + estado + ": " + QString::fromStdString(f);
     };
     revisa(*forms.DialPreferences, "");
