@@ -46,6 +46,16 @@ protected:
         TExportDialog::SetAnswerer({});
         test::UiTest::TearDown();
     }
+    // The program's forms with `linea` among the serial ports as `nombre`, the port selector on
+    // the item that shows `mostrado`.
+    static std::unique_ptr<Formularios> FormasConPuerto(const test::PtyLine& linea, const char* nombre,
+                                                        const QString& mostrado) {
+        qputenv("LUMETRA_EXTRA_PORTS", QByteArray::fromStdString(linea.Path() + "=" + nombre));
+        auto forms = CreaFormularios({});
+        QComboBox* selector = forms->VP->SelectorPserie;
+        selector->setCurrentIndex(selector->findText(mostrado));
+        return forms;
+    }
 };
 
 // The value range of the charts a report draws: its series and its left axis.
@@ -74,11 +84,9 @@ TEST_F(DownloadCommand, M640DownloadOpensANewDataWindowWithTheLoggersRecords) {
     peers::M640Logger logger(b.Build());
     test::PtyLine linea(&logger);
     ASSERT_TRUE(linea.Ok());
-    qputenv("LUMETRA_EXTRA_PORTS", QByteArray::fromStdString(linea.Path() + "=Zavik M640"));
     ScriptedDialogs dialogs;
-    auto forms = CreaFormularios({});
+    auto forms = FormasConPuerto(linea, "Zavik M640", "ZAVIK M640");
     TVP& vp = *forms->VP;
-    vp.SelectorPserie->setCurrentIndex(vp.SelectorPserie->findText("ZAVIK M640"));
     ASSERT_GE(vp.SelectorPserie->currentIndex(), 0);
 
     vp.FileDown->trigger();
@@ -114,11 +122,9 @@ TEST_F(DownloadCommand, RQM620TransientIsShownPrintedAndExportedAtTheRecordersVo
     peers::KorvatRecorder recorder(estado);
     test::PtyLine linea(&recorder);
     ASSERT_TRUE(linea.Ok());
-    qputenv("LUMETRA_EXTRA_PORTS", QByteArray::fromStdString(linea.Path() + "=ZAVIK M620 recorder"));
     ScriptedDialogs dialogs;
-    auto forms = CreaFormularios({});
+    auto forms = FormasConPuerto(linea, "ZAVIK M620 recorder", "ZAVIK RQM620");
     TVP& vp = *forms->VP;
-    vp.SelectorPserie->setCurrentIndex(vp.SelectorPserie->findText("ZAVIK RQM620"));
     ASSERT_GE(vp.SelectorPserie->currentIndex(), 0);
 
     vp.FileDown->trigger();
