@@ -106,11 +106,9 @@ private:
         const double pinza = FactorPinzaM620(cfg_.Pinza[static_cast<std::size_t>(fase)]) * 1000.0 / 6.0;
         return Kv() * kFactorPotencia * Cociente(cfg_.PC * 1000.0, cfg_.SC) * pinza / 1024.0;
     }
-    // Volts or amperes per count, turned into the raw unit in which every family keeps its transients.
+    // Raw units per count (the unit in which every family keeps its transients, not volts or
+    // amperes): PT 1 and ST 1000 make 2.5, so the 14-bit full scale is about 1,810 V.
     double FactorTransitorio(int canal) const {
-        return UnidadesPorCuenta(canal) / Transitorio::kEscalaMuestra;
-    }
-    double UnidadesPorCuenta(int canal) const {
         if (canal < kCanalesTension) return Cociente(cfg_.PT * 2500.0, cfg_.ST);
         const double pinza = FactorPinzaM620(cfg_.Pinza[static_cast<std::size_t>(canal - kCanalesTension)]);
         return Cociente(cfg_.PC * pinza, cfg_.SC * 0.016384 * 0.06);

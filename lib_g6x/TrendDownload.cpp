@@ -53,6 +53,13 @@ private:
     std::array<Entry, kPltSlots> stored_{};
 };
 
+// The trend blocks to write for the instrument's record count. Without definitions a record
+// brings no entries and a block without entries gives the reader no record: only the first block
+// is written (it carries the interval), so a bare count never makes the file grow.
+std::uint32_t BlocksDue(std::uint32_t records, std::size_t definitions) {
+    return definitions == 0 ? std::min<std::uint32_t>(records, 1) : records;
+}
+
 }  // namespace
 
 int WriteConfigRecord(InstrumentLink& link, BlockBuilder& block) {
@@ -113,9 +120,9 @@ int WriteTrendBlocks(InstrumentLink& link, std::span<const std::uint8_t> data, B
     }
     // The instrument's count is checked against what it actually sent: the complete records
     // that came are kept, and a shortfall is reported once they are written.
-    // Without definitions a record needs no bytes: every record is complete.
-    const std::uint64_t sent = definitions == 0 ? records : in.remaining() / (definitions * kEntrySize);
-    const auto complete = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, sent));
+    const std::uint32_t due = BlocksDue(records, definitions);
+    const std::uint64_t sent = definitions == 0 ? due : in.remaining() / (definitions * kEntrySize);
+    const auto complete = static_cast<std::uint32_t>(std::min<std::uint64_t>(due, sent));
     if (!block.finish(target, ++blockNumber)) return kError;
 
     MonitorPlt plt(records);
@@ -136,7 +143,7 @@ int WriteTrendBlocks(InstrumentLink& link, std::span<const std::uint8_t> data, B
         }
         if (!block.finish(target, ++blockNumber)) return kError;
     }
-    return complete < records ? kError : ZAVIK_G6X_NO_ERROR;
+    return complete < due ? kError : ZAVIK_G6X_NO_ERROR;
 }
 
 int DownloadTrends(InstrumentLink& link, std::FILE* target, const char* folder, std::uint16_t& blockNumber) {

@@ -117,8 +117,9 @@ public:
     std::string Unidades() const override;
 };
 
-// The samples of a transient are kept in the instruments' raw unit for every family: a sample times
-// kEscalaMuestra is volts (channels 0-3) or amperes (4-7). Pictures, printouts and exports rely on it.
+// The samples of a transient are kept in the instruments' raw unit for every family, the RQM620's
+// included (its converter's factors give raw units, not volts): a sample times kEscalaMuestra is
+// volts (channels 0-3) or amperes (4-7). Pictures, printouts and exports rely on it.
 class Transitorio : public BaseEvent {
 public:
     static constexpr double kEscalaMuestra = 0.022097087398377982;  // 1 / 45.254833

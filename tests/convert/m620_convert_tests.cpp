@@ -247,11 +247,10 @@ TEST(M620Convert, TransientSamplesAreScaledAndStopAt1280) {
     EXPECT_TRUE(t[0]->Presente[1]);
     const auto& s = t[0]->Muestras[1];
     ASSERT_EQ(s.size(), 1280u);
-    // PT x 2500 / ST = 2.5 V per count, kept in the raw unit that every family's transients share.
-    constexpr double k = Transitorio::kEscalaMuestra;
-    EXPECT_NEAR(s[0] * k, 10.0, 1e-5);
-    EXPECT_NEAR(s[1] * k, -10.0, 1e-5);
-    EXPECT_NEAR(s[2] * k, 32764 * 2.5, 1e-2);
+    // PT x 2500 / ST = 2.5 raw units per count; the raw unit is the same for every family.
+    EXPECT_FLOAT_EQ(s[0], 10.0f);
+    EXPECT_FLOAT_EQ(s[1], -10.0f);
+    EXPECT_FLOAT_EQ(s[2], 32764 * 2.5f);
     EXPECT_FALSE(r.resultado.MarcaVista);  // transients need no mark, but make none
 }
 

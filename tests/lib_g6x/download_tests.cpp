@@ -307,6 +307,39 @@ TEST_F(G6xDownload, AFullDiskIsAnErrorNeverASuccess) {
     EXPECT_TRUE(store == ZAVIK_G6X_NO_WRITE_ACCESS || store == ZAVIK_G6X_COMMUNICATION_ERROR) << store;
 }
 
+// A trend store that declares no quantities owes no entries, so its record count alone, whatever
+// it says, never makes the file grow: the configuration block and the first trend block (the
+// interval) are written, then the events, and the download succeeds. The file size limit stops a
+// library that writes a block per announced record within moments instead of after an hour.
+TEST_F(G6xDownload, ATrendCountWithoutQuantitiesWritesOnlyTheFirstTrendBlock) {
+    AnalyserScript script = TrendAnalyser();
+    g6x_peer::TrendData trend;
+    trend.records = 0xFFFFFFFF;
+    script.trendData = g6x_peer::TrendBytes(trend);
+    ASSERT_EQ(script.trendData.size(), 28u);
+    start(script);
+    ASSERT_EQ(connect(), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit bound = unlimited;
+    bound.rlim_cur = 1 << 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bound), 0);
+    const int result = ZavikG6x_GetLogStore(folder(), "Data1.DAT");
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(result, 0);
+
+    ExpectedFile expected;
+    expected.tag(256).u8(4).tag(257).u16(2005).u8(3).u8(4).tag(258).u8(9).u8(5).u8(7).u16(42).end(3);
+    expected.tag(259).u48(600000).end(1);
+    const std::size_t trendBytes = expected.bytes.size();
+    expected.tag(260, 1).u48(300000).tag(261, 1).f32(180.5f).u32(1500).end(3, 1);
+    EXPECT_LT(trendBytes, 64u);
+    const std::string written = ReadAll(fs::path(folder()) / "Data1.DAT");
+    ASSERT_EQ(written.size(), expected.bytes.size());
+    EXPECT_EQ(written, expected.bytes);
+}
+
 // On a real line a reply arrives over time: the library reads every reply to its end before the
 // next command, so no tail of one reply is taken for the acknowledgement of the next command
 // and nothing is sent twice. Real time, with the analyser's bytes paced at the line rate.

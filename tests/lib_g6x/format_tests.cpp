@@ -429,20 +429,28 @@ TEST(G6xTrends, DefinitionsIntervalsAndCountsChecked) {
     }
 }
 
-TEST(G6xTrends, AStoreWithoutDefinitionsGivesOneTimeRecordPerRecord) {
-    g6x_peer::TrendData data;
-    data.records = 3;
-    data.intervalMs = 1000;
-    g6x::MemoryPort port({});
-    g6x::InstrumentLink link(port);
-    link.dataRevision = 1;
-    g6x::BlockBuilder config;
-    config.start();
-    config.addRecords(1);
-    MemoryFile f;
-    std::uint16_t number = 0;
-    EXPECT_EQ(g6x::WriteTrendBlocks(link, g6x_peer::TrendBytes(data), config, f.file, number), 0);
-    EXPECT_EQ(Blocks(f.bytes()).size(), 4u) << "the configuration and three time records";
+// Without definitions a record owes no entries: only the first trend block (it carries the
+// interval) is written, whatever the count says.
+TEST(G6xTrends, AStoreWithoutDefinitionsWritesAtMostTheFirstTrendBlock) {
+    for (const std::uint32_t records : {0u, 1u, 3u}) {
+        g6x_peer::TrendData data;
+        data.records = records;
+        data.intervalMs = 1000;
+        g6x::MemoryPort port({});
+        g6x::InstrumentLink link(port);
+        link.dataRevision = 1;
+        g6x::BlockBuilder config;
+        config.start();
+        config.addRecords(1);
+        MemoryFile f;
+        std::uint16_t number = 0;
+        EXPECT_EQ(g6x::WriteTrendBlocks(link, g6x_peer::TrendBytes(data), config, f.file, number), 0) << records;
+        const auto blocks = Blocks(f.bytes());
+        ASSERT_EQ(blocks.size(), records == 0 ? 1u : 2u) << records;
+        if (records == 0) continue;
+        EXPECT_EQ(blocks[1].tags, (std::vector<std::pair<int, int>>{{259, 0}, {265, 0}})) << records;
+        EXPECT_EQ(Le(blocks[1].payloads[0], 0, 6), 1000u) << records;
+    }
 }
 
 // The wiring record from the "GC" reply: names compared on their first five characters, in
