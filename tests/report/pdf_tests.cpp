@@ -347,10 +347,10 @@ TEST_F(PdfTest, ReportTransientKeepsItsOwnAxesAfterTheHarmonicsHistogram) {
     EXPECT_EQ(t.izquierdo.etiquetas, a.izquierdo.etiquetas) << t.izquierdo;
     EXPECT_EQ(t.abajo.etiquetas, a.abajo.etiquetas) << t.abajo;
     EXPECT_FALSE(t.abajo.etiquetas.isEmpty()) << "milliseconds";
-    for (const auto& [eje, solo] : {std::pair{&t.izquierdo, &a.izquierdo}, std::pair{&t.abajo, &a.abajo},
-                                    std::pair{&t.derecho, &a.derecho}}) {
-        EXPECT_EQ(eje->titulo, solo->titulo);
-        EXPECT_EQ(eje->visible, solo->visible);
+    for (const auto& [eje, aparte] : {std::pair{&t.izquierdo, &a.izquierdo}, std::pair{&t.abajo, &a.abajo},
+                                      std::pair{&t.derecho, &a.derecho}}) {
+        EXPECT_EQ(eje->titulo, aparte->titulo);
+        EXPECT_EQ(eje->visible, aparte->visible);
     }
     EXPECT_EQ(t.leyenda, canales);
     EXPECT_EQ(a.leyenda, canales);
