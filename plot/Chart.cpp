@@ -55,8 +55,7 @@ Chart::Chart(QWidget* parent)
       bottom_(std::make_unique<ChartAxis>(this, AxisSide::Bottom)),
       cursor_(this),
       layout_(std::make_unique<ChartLayout>()) {
-    legend_.font.setPointSize(7);
-    look_.titleFont.setPointSize(7);
+    resetLook();
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -87,6 +86,27 @@ void Chart::removeSeries(ChartSeries* s) {
 void Chart::clearSeries() {
     cursor_.setSeries(nullptr);
     while (!series_.empty()) series_.pop_back();
+    invalidate();
+}
+
+void Chart::resetLook() {
+    legend_ = LegendStyle{};
+    legend_.font.setPointSize(7);
+    look_ = ChartLook{};
+    look_.titleFont.setPointSize(7);
+}
+
+void Chart::reset() {
+    clearSeries();
+    zoomUndo_.clear();
+    for (ChartAxis* a : {left_.get(), right_.get(), bottom_.get()}) a->reset();
+    resetLook();
+    cursor_.active_ = false;
+    cursor_.xValue_ = 0;
+    cursor_.snap_ = true;
+    cursor_.followMouse_ = true;
+    cursor_.pen_ = QPen(QColor(Qt::black), 2);
+    decimation_ = true;
     invalidate();
 }
 

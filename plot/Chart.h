@@ -105,6 +105,9 @@ public:
     int indexOf(const ChartSeries* s) const;
     void removeSeries(ChartSeries* s);  // destroys it
     void clearSeries();                 // destroys every series, last first
+    // Gives the chart back the state it was created with: no series, and the axes, legend, look,
+    // cursor and zoom of a new chart. One chart can then stand in for charts of other kinds in turn.
+    void reset();
 
     ChartAxis& axis(AxisSide side);
     const ChartAxis& axis(AxisSide side) const;
@@ -192,6 +195,7 @@ private:
         double minimum, maximum;
     };
 
+    void resetLook();  // the legend and look of a new chart
     void updateAutomaticRanges();
     ChartLayout computeLayout(QSizeF size);
     void drawPicture(QPainter& painter, const ChartLayout& layout) const;

@@ -6,9 +6,16 @@
 
 namespace lumetra::plot {
 
-ChartAxis::ChartAxis(Chart* owner, AxisSide side) : owner_(owner), side_(side) {
+ChartAxis::ChartAxis(Chart* owner, AxisSide side) : owner_(owner), side_(side) { reset(); }
+
+void ChartAxis::reset() {
+    automatic_ = true;
+    minimum_ = 0;
+    maximum_ = 1;
+    style_ = AxisStyle{};
     style_.labelFont.setPointSize(7);
     style_.titleFont.setPointSize(7);
+    labels_.clear();
 }
 
 void ChartAxis::setAutomatic(bool automatic) {

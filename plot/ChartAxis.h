@@ -71,6 +71,8 @@ public:
 
 private:
     friend class Chart;
+    void reset();  // the range and look of a new axis
+
     Chart* owner_;
     AxisSide side_;
     bool automatic_ = true;

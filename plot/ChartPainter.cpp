@@ -495,8 +495,10 @@ void ChartPainter::paintMarks(bool clipped) {
     // Clipped marks stand between the plot's frame lines: the frame of a mark, one pixel wide,
     // runs through the centres of the pixels next to them.
     const QRectF& plot = L_.plot;
-    const QRectF bounds = clipped ? QRectF(plot.left() + 1.5, 0, plot.width() - 2, L_.size.height())
-                                  : QRectF(QPointF(0, 0), L_.size);
+    // Neither kind reaches up over the chart's title.
+    const double top = L_.titleRect.isEmpty() ? 0 : L_.titleRect.bottom() + 1;
+    const QRectF bounds = clipped ? QRectF(plot.left() + 1.5, top, plot.width() - 2, L_.size.height() - top)
+                                  : QRectF(0, top, L_.size.width(), L_.size.height() - top);
     if (clipped) p_.setClipRect(markerClip(), Qt::IntersectClip);
     // Back rows first, so that the marks of the front rows stand over them.
     for (const ChartSeries* sp : drawingOrder()) {

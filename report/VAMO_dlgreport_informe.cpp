@@ -184,7 +184,9 @@ void TDlgInforme::FormatoEjes(plot::Chart& grafico) {
     look.dateTimeSettings = Formatos.dateTime;
 }
 
+// Each style starts from a new chart, so nothing of the chart printed before carries over.
 void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {
+    grafico.reset();
     plot::ChartLook& look = grafico.editLook();
     look.view3D = false;
     look.background = Qt::white;
@@ -206,6 +208,8 @@ void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {
 }
 
 void TDlgInforme::FormatoGraficoTransitorio(plot::Chart& grafico) {
+    grafico.reset();
+    charts::PreparaGraficoFormaOnda(grafico, false);
     plot::ChartLook& look = grafico.editLook();
     look.view3D = false;
     look.background = Qt::white;
@@ -237,6 +241,7 @@ void TDlgInforme::FormatoGraficoTransitorio(plot::Chart& grafico) {
 }
 
 void TDlgInforme::FormatoGraficoEstadistica(plot::Chart& grafico) {
+    grafico.reset();
     plot::ChartLook& look = grafico.editLook();
     look.view3D = false;
     look.background = Qt::white;
@@ -259,7 +264,10 @@ void TDlgInforme::FormatoGraficoEstadistica(plot::Chart& grafico) {
     grafico.bottomAxis().setAutomatic(true);
 }
 
+// The page's classes, titles and count axis, then the paper's looks.
 void TDlgInforme::FormatoGraficoDips(plot::Chart& grafico) {
+    grafico.reset();
+    charts::PreparaGraficoDips(grafico);
     plot::ChartLook& look = grafico.editLook();
     look.background = Qt::white;
     look.view3D = true;
@@ -349,8 +357,11 @@ int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& s
     const auto fechaHora = [this](TDateTime t) { return QString::fromStdString(FormatoFecha("c", t, Formatos)); };
     const QString titulo = v.TituloHoja(kHojaDips) + ". " + CadenaPrincipal("CadenaFrom", "From ") + fechaHora(desde) +
                            CadenaPrincipal("CadenaTo", " to ") + fechaHora(hasta);
+    // Half a line above the cell, in the gap under the chart before it, clear of that chart's
+    // axis title whatever the printer's resolution.
     c.FijaTamanoFuente(6);
-    c.Texto(static_cast<int>(0.5 * c.Ancho() - 0.5 * c.AnchoTexto(titulo)), celda.arriba - 150, titulo);
+    const int alto = c.AltoTexto(titulo);
+    c.Texto(static_cast<int>(0.5 * c.Ancho() - 0.5 * c.AnchoTexto(titulo)), celda.arriba - alto - alto / 2, titulo);
     scratch.editLook().titleLines.clear();
     plot::LegendStyle& leyenda = scratch.editLegend();
     leyenda.alignment = Qt::AlignRight;
@@ -410,10 +421,28 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
     return n;
 }
 
+namespace {
+
+// The report's transients set the main window's channel boxes; whatever way the report ends, they
+// follow the active page's rule again.
+class RestauraCanales {
+public:
+    explicit RestauraCanales(VentanaInforme& v) : v_(v) {}
+    ~RestauraCanales() { v_.RestauraCanalesPagina(); }
+    RestauraCanales(const RestauraCanales&) = delete;
+    RestauraCanales& operator=(const RestauraCanales&) = delete;
+
+private:
+    VentanaInforme& v_;
+};
+
+}  // namespace
+
 void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     ventana_ = &v;
     const ListaRegistros& registros = v.Registros();
     if (registros.empty()) return;
+    const RestauraCanales canales(v);
     const QString fichero = v.Titulo();
     const int W = c.Ancho();
     const int H = c.Alto();

@@ -71,6 +71,9 @@ public:
     // Takes the channels of the transient at `indice` to the main window's channel boxes, as the
     // Transients page does, and returns them as the channels its chart shows.
     virtual FlagsCanal CanalesTransitorio(int indice) = 0;
+    // Gives the main window's channel boxes back the rule of the active page, after the report's
+    // transients have set them.
+    virtual void RestauraCanalesPagina() {}
     // The histogram of a channel over a span into `grafico`, writing the Statistics page's labels.
     virtual void CalculaEstadisticas(plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) = 0;
     // The channels of the recording's events.

@@ -74,6 +74,8 @@ FlagsCanal InformeVentana::CanalesTransitorio(int indice) {
     return ventana_.TransitorioCanales;
 }
 
+void InformeVentana::RestauraCanalesPagina() { ventana_.AplicaCanalesPagina(ventana_.PaginaActiva()); }
+
 void InformeVentana::CalculaEstadisticas(plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) {
     ventana_.CalculaEstadisticas(grafico, canal, desde, hasta);
 }

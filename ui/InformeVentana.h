@@ -29,6 +29,7 @@ public:
     lumetra::charts::ControlesMains ControlesPaginaMains() override;
     lumetra::informe::TextosSumarioImpreso TextosSumario() const override;
     FlagsCanal CanalesTransitorio(int indice) override;
+    void RestauraCanalesPagina() override;
     void CalculaEstadisticas(lumetra::plot::Chart* grafico, int canal, TDateTime desde, TDateTime hasta) override;
     FlagsCanal CanalesEventos() const override;
     lumetra::informe::RejillaImpresa DatosRejilla() const override;

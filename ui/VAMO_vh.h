@@ -222,6 +222,8 @@ public:
     lumetra::charts::ContextoFilas ContextoRejilla() const;
     // What the report's harmonics charts read of a harmonics page (defined in InformeVentana.cpp).
     lumetra::charts::EntornoArmonicos EntornoArmonicosInforme(bool potencia);
+    // Sets the main window's channel boxes by the rule of a page, as entering the page does.
+    void AplicaCanalesPagina(int pagina);
 
     // The Statistics page (VAMO_vh_estadisticas.cpp).
     QToolBar* ToolBar1 = nullptr;

@@ -379,7 +379,11 @@ void TVen1::AplicaEstadoPagina(int pagina) {
         vp_->PasteSummary->setEnabled(f.pegar);
     }
     if (f.botonesEventos) vp_->ActualizaBotonesEventos();
+    AplicaCanalesPagina(pagina);
+}
 
+void TVen1::AplicaCanalesPagina(int pagina) {
+    if (vp_ == nullptr) return;
     switch (pagina) {
         case kHojaTension: MuestraCanalesPanel(Panel(kPanelTension).ConDatos, Panel(kPanelTension)); break;
         case kHojaEstadisticas: MuestraCanalesEstadistica(Panel(kPanelTension).ConDatos); break;

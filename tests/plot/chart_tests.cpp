@@ -609,6 +609,71 @@ TEST_F(ChartTest, MarksOfPointsOnTheSidesOfThePlotMoveInwardsWhole) {
     }
 }
 
+// A mark that would stand over the chart's title stands under its point instead; without a title
+// it keeps its place above the plot.
+TEST_F(ChartTest, MarksAtTheTopOfThePlotLeaveTheTitleClear) {
+    chart.editLook().marginTop = 20;  // room for the mark above the plot
+    chart.bottomAxis().setMinMax(0, 10);
+    chart.leftAxis().setMinMax(0, 10);
+    MarksLook marks;
+    marks.visible = true;
+    marks.style = MarkStyle::Label;
+    auto* s = chart.addSeries(SeriesKind::Point);
+    s->setColor(Qt::red);
+    s->setPointerVisible(false);
+    s->setMarks(marks);
+    s->add(5, 10, "3m:20s");
+    for (const bool titulo : {false, true}) {
+        SCOPED_TRACE(titulo ? "with a title" : "without a title");
+        chart.editLook().titleLines = titulo ? QStringList{"Flicker. From 02/11/2026"} : QStringList{};
+        chart.recalcLayout();
+        const QImage image = chart.toImage();
+        const QRect plot = chart.plotRect();
+        EXPECT_EQ(RedPixels(image, 0, image.width(), 0, plot.top() - 1) > 0, !titulo) << "above the plot";
+        EXPECT_EQ(RedPixels(image, 0, image.width(), plot.top() + 2, plot.bottom()) > 0, titulo) << "inside the plot";
+    }
+}
+
+// A chart given back its first state draws as a new chart does, whatever it showed before.
+TEST_F(ChartTest, ResetGivesTheStateOfANewChart) {
+    chart.editLook().titleLines = {"Harmonics"};
+    chart.editLook().view3D = true;
+    chart.editLegend().visible = true;
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom}) {
+        AxisStyle& st = chart.axis(side).editStyle();
+        st.title = "Harmonic Order";
+        st.labelStyle = LabelStyle::Text;
+        st.roundFirstLabel = false;
+        st.increment = 3.7;
+        st.labelFont.setPointSize(12);
+        chart.axis(side).setMinMax(-3, 17);
+    }
+    auto* barras = chart.addSeries(SeriesKind::Bar);
+    barras->add(1, 5, "H1");
+    chart.recalcLayout();
+    chart.zoomRect(QRect(100, 50, 100, 50));
+    chart.reset();
+    EXPECT_EQ(chart.seriesCount(), 0);
+    EXPECT_FALSE(chart.isZoomed());
+    Chart nuevo;
+    nuevo.resize(chart.size());
+    for (Chart* c : {&chart, &nuevo}) {
+        auto* linea = c->addSeries(SeriesKind::Line);
+        linea->add(0, -616.5);
+        linea->add(40, 283.4);
+    }
+    chart.recalcLayout();
+    nuevo.recalcLayout();
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right, AxisSide::Bottom}) {
+        EXPECT_TRUE(chart.axis(side).isAutomatic());
+        ASSERT_EQ(chart.axis(side).labels().size(), nuevo.axis(side).labels().size());
+        for (std::size_t i = 0; i < nuevo.axis(side).labels().size(); ++i) {
+            EXPECT_EQ(chart.axis(side).labels()[i].text, nuevo.axis(side).labels()[i].text);
+        }
+    }
+    EXPECT_EQ(chart.toImage(), nuevo.toImage());
+}
+
 // A pointer at the first or the last instant of a fixed range is drawn whole inside the plot,
 // as one in the middle is.
 TEST_F(ChartTest, PointersOnTheSidesOfThePlotMoveInwardsWhole) {

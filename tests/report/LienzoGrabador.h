@@ -1,15 +1,64 @@
 #pragma once
 // A print canvas with fixed metrics that records every drawing call: a text is 10 units high per
-// point of font size and 5 units wide per character and point.
+// point of font size and 5 units wide per character and point. A chart is recorded with what it
+// shows at the size it is drawn at: titles, axes, labels and legend.
 
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
+#include "Chart.h"
 #include "LienzoImpresion.h"
 
 namespace lumetra::test {
+
+// What one axis of a chart shows after a layout.
+struct EjeVisto {
+    bool visible = false;
+    QString titulo;
+    QStringList etiquetas;
+    double minimo = 0, maximo = 0;
+};
+
+// What a chart shows: its title, its three axes and the entries of its legend (none when hidden).
+struct GraficoVisto {
+    QStringList titulo;
+    EjeVisto izquierdo, derecho, abajo;
+    QStringList leyenda;
+};
+
+// Lays the chart out at `tamano` (its own size when empty) and reads what it shows; the chart
+// keeps its size.
+inline GraficoVisto LeeGrafico(plot::Chart& grafico, QSize tamano = {}) {
+    const QSize propio = grafico.size();
+    if (!tamano.isEmpty()) grafico.resize(tamano);
+    grafico.recalcLayout();
+    const auto eje = [&grafico](plot::AxisSide lado) {
+        const plot::ChartAxis& a = grafico.axis(lado);
+        EjeVisto e{a.style().visible, a.style().title, {}, a.minimum(), a.maximum()};
+        if (a.style().labelsVisible) {
+            for (const plot::AxisLabel& l : a.labels()) e.etiquetas << QString::fromStdString(l.text);
+        }
+        return e;
+    };
+    GraficoVisto v{grafico.look().titleVisible ? grafico.look().titleLines : QStringList(),
+                   eje(plot::AxisSide::Left), eje(plot::AxisSide::Right), eje(plot::AxisSide::Bottom), {}};
+    for (int i = 0; grafico.legend().visible && i < grafico.seriesCount(); ++i) {
+        if (grafico.series(i)->showInLegend()) v.leyenda << grafico.series(i)->title();
+    }
+    if (grafico.size() != propio) {
+        grafico.resize(propio);
+        grafico.recalcLayout();
+    }
+    return v;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const EjeVisto& e) {
+    return os << (e.visible ? "" : "hidden ") << '"' << e.titulo.toStdString() << "\" [" << e.minimo << ", " << e.maximo
+              << "] " << e.etiquetas.join(" | ").toStdString();
+}
 
 struct Operacion {
     enum Tipo { Texto, Marco, Linea, Blanco, Imagen, Grafico, Pagina } tipo = Texto;
@@ -18,6 +67,7 @@ struct Operacion {
     int puntos = 0;   // font size of a text; pen width of a frame
     QString fuente;   // font name of a text
     int logicoAncho = 0, logicoAlto = 0;  // a chart's logical size
+    GraficoVisto grafico;                 // what the chart shows at that size
 };
 
 inline Operacion Op(Operacion::Tipo tipo, int a = 0, int b = 0, int c = 0, int d = 0) {
@@ -65,10 +115,11 @@ public:
     void Imagen(const QRect& d, const QImage&) override {
         ops.push_back(Op(Operacion::Imagen, d.left(), d.top(), d.right() + 1, d.bottom() + 1));
     }
-    void Grafico(const QRect& d, plot::Chart&, QSize logico) override {
+    void Grafico(const QRect& d, plot::Chart& grafico, QSize logico) override {
         Operacion o = Op(Operacion::Grafico, d.left(), d.top(), d.right() + 1, d.bottom() + 1);
         o.logicoAncho = logico.width();
         o.logicoAlto = logico.height();
+        o.grafico = LeeGrafico(grafico, logico);
         ops.push_back(o);
     }
 
@@ -96,3 +147,6 @@ private:
 };
 
 }  // namespace lumetra::test
+
+// Texts read in test messages.
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
@@ -19,12 +20,16 @@
 #include "Fuentes.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
+#include "LienzoGrabador.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "ui/UiTestApp.h"
 
 using namespace lumetra;
+using lumetra::test::GraficoVisto;
+using lumetra::test::LienzoGrabador;
+using lumetra::test::Operacion;
 
 namespace {
 
@@ -109,6 +114,30 @@ protected:
         UiTest::TearDown();
     }
     QString Info() const { return Ejecuta("pdfinfo", {pdf}); }
+    void Muestra(int pagina) {
+        ventana->HojaPestanyas->setCurrentIndex(pagina);
+        QApplication::processEvents();
+    }
+    // The report of the dialog's defaults (changed by `elige`) on a recording canvas of a
+    // 300 dpi Letter page.
+    LienzoGrabador Informe(const std::function<void()>& elige = {}) {
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        if (elige) elige();
+        LienzoGrabador lienzo(2550, 3300);
+        informe->EscribeInforme(lienzo, fuente);
+        return lienzo;
+    }
+    // Ticks the one family box and unticks the others.
+    void SoloFamilia(QCheckBox* marcada) {
+        for (QCheckBox* caja : {informe->CBVoltsAmps, informe->CBArmonicos, informe->CBFreqUnb, informe->CBUnbalance,
+                                informe->CBPotencia, informe->CBFlicker, informe->CBEnergia, informe->CBMainsSign,
+                                informe->CBArmPotencia, informe->CBDipsSwells, informe->CBStatistics,
+                                informe->CBTransit, informe->CBEventProf, informe->CBWaveform}) {
+            caja->setChecked(caja == marcada);
+        }
+    }
+
     QString Texto() const { return Ejecuta("pdftotext", {"-layout", pdf, "-"}); }
 
     QTemporaryDir dir;
@@ -240,3 +269,110 @@ TEST_F(PdfTest, AnErrorInsideTheJobRemovesThePartialFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printed chart whose title is `titulo`.
+const Operacion* GraficoTitulado(const LienzoGrabador& lienzo, const QStringList& titulo) {
+    for (const Operacion& o : lienzo.ops) {
+        if (o.tipo == Operacion::Grafico && o.grafico.titulo == titulo) return &o;
+    }
+    return nullptr;
+}
+
+bool Entero(const QString& texto) {
+    bool ok = false;
+    texto.toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+// The default report prints the statistics histograms just before the dips chart: the dips chart
+// still names the page's voltage classes, titles and counts, and its title on the page stands in
+// the gap above its cell, clear of the histogram over it.
+TEST_F(PdfTest, ReportDipsChartShowsThePagesClassesTitlesAndCounts) {
+    ASSERT_NE(ventana, nullptr);
+    Muestra(kHojaDips);
+    const GraficoVisto pagina = test::LeeGrafico(*ventana->GrDips);
+    ASSERT_EQ(pagina.abajo.etiquetas.size(), 10);
+    ASSERT_EQ(pagina.abajo.etiquetas.front(), "[1000,460]");
+
+    const LienzoGrabador lienzo = Informe();
+    ASSERT_TRUE(informe->CBStatistics->isChecked() && informe->CBDipsSwells->isChecked());
+    const std::vector<Operacion> graficos = lienzo.De(Operacion::Grafico);
+    ASSERT_GE(graficos.size(), 2u);
+    const Operacion& dips = graficos.back();
+    const GraficoVisto& impreso = dips.grafico;
+    EXPECT_EQ(impreso.abajo.etiquetas, pagina.abajo.etiquetas) << impreso.abajo;
+    EXPECT_EQ(impreso.abajo.titulo, pagina.abajo.titulo);
+    EXPECT_EQ(impreso.izquierdo.titulo, pagina.izquierdo.titulo);
+    EXPECT_EQ(impreso.izquierdo.minimo, pagina.izquierdo.minimo);
+    EXPECT_EQ(impreso.izquierdo.maximo, pagina.izquierdo.maximo);
+    EXPECT_GT(impreso.izquierdo.etiquetas.size(), 1) << impreso.izquierdo;
+    for (const QString& e : impreso.izquierdo.etiquetas) EXPECT_TRUE(Entero(e)) << e.toStdString();
+    EXPECT_EQ(impreso.leyenda, pagina.leyenda);
+
+    const Operacion* titulo = nullptr;
+    for (const Operacion& o : lienzo.De(Operacion::Texto)) {
+        if (o.texto.startsWith("Dips and Swells. From")) titulo = &o;
+    }
+    ASSERT_NE(titulo, nullptr);
+    const Operacion& antes = graficos[graficos.size() - 2];
+    ASSERT_LT(antes.d, dips.b) << "the histogram stands on the same page above the dips chart";
+    EXPECT_GE(titulo->b, antes.d) << "under the histogram's cell";
+    EXPECT_LE(titulo->b + 10 * titulo->puntos, dips.b) << "above the dips chart's cell";
+}
+
+// Printed after the harmonics histograms (the default report ticks both), a transient shows the
+// same axes, labels and legend as printed alone, with the range and channels of the page's chart.
+TEST_F(PdfTest, ReportTransientKeepsItsOwnAxesAfterTheHarmonicsHistogram) {
+    ASSERT_NE(ventana, nullptr);
+    Muestra(kHojaTransitorios);
+    const GraficoVisto pagina = test::LeeGrafico(*ventana->GrTrans);
+    QStringList canales;
+    for (int i = 0; i < ventana->GrTrans->seriesCount(); ++i) canales << ventana->GrTrans->series(i)->title();
+    ASSERT_FALSE(canales.isEmpty());
+
+    const LienzoGrabador completo = Informe();
+    ASSERT_EQ(informe->ComboArmonicos->currentText(), "Histogram");
+    ASSERT_TRUE(informe->CBArmonicos->isChecked() && informe->CBTransit->isChecked());
+    const LienzoGrabador solo = Informe([this] { SoloFamilia(informe->CBTransit); });
+    const Operacion* despues = GraficoTitulado(completo, pagina.titulo);
+    const Operacion* aislado = GraficoTitulado(solo, pagina.titulo);
+    ASSERT_NE(despues, nullptr);
+    ASSERT_NE(aislado, nullptr);
+    const GraficoVisto& t = despues->grafico;
+    const GraficoVisto& a = aislado->grafico;
+    EXPECT_EQ(t.izquierdo.etiquetas, a.izquierdo.etiquetas) << t.izquierdo;
+    EXPECT_EQ(t.abajo.etiquetas, a.abajo.etiquetas) << t.abajo;
+    EXPECT_FALSE(t.abajo.etiquetas.isEmpty()) << "milliseconds";
+    for (const auto& [eje, aparte] : {std::pair{&t.izquierdo, &a.izquierdo}, std::pair{&t.abajo, &a.abajo},
+                                      std::pair{&t.derecho, &a.derecho}}) {
+        EXPECT_EQ(eje->titulo, aparte->titulo);
+        EXPECT_EQ(eje->visible, aparte->visible);
+    }
+    EXPECT_EQ(t.leyenda, canales);
+    EXPECT_EQ(a.leyenda, canales);
+    EXPECT_EQ(t.izquierdo.titulo, pagina.izquierdo.titulo);
+    EXPECT_DOUBLE_EQ(t.abajo.minimo, pagina.abajo.minimo);
+    EXPECT_DOUBLE_EQ(t.abajo.maximo, pagina.abajo.maximo);
+}
+
+// The report's transients set the main window's channel boxes as they are printed; afterwards the
+// boxes follow the active page again: Voltage and Amps shows all eight channels.
+TEST_F(PdfTest, ChannelBoxesFollowTheActivePageAfterTheReport) {
+    ASSERT_NE(ventana, nullptr);
+    Muestra(kHojaTension);
+    const auto cajas = [this] {
+        std::vector<std::pair<bool, bool>> estado;
+        for (const QCheckBox* caja : vp->CheckCanal) estado.emplace_back(caja->isEnabled(), caja->isChecked());
+        return estado;
+    };
+    const auto antes = cajas();
+    ASSERT_EQ(antes.size(), 8u);
+    ASSERT_EQ(antes[7], std::make_pair(true, true)) << "the page shows channel 8";
+    const LienzoGrabador lienzo = Informe([this] { SoloFamilia(informe->CBTransit); });
+    ASSERT_FALSE(lienzo.De(Operacion::Grafico).empty()) << "a transient was printed";
+    EXPECT_EQ(cajas(), antes);
+}
