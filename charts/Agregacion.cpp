@@ -120,8 +120,8 @@ bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
     return it != p.end() && *it < ultimo;
 }
 
-// The walk of a stair routine: the record in force at `desde` followed by every record of the
-// window; without such a record, the walk of the kind alone. `siguiente` closes the line.
+// The walk of a stair routine: the walk of the kind, as the common frame finds it, between the
+// record in force at `desde`, which makes a point of its own, and `siguiente`, which closes the line.
 struct RecorridoEscalera {
     const BaseEvent* enVigor = nullptr;
     Recorrido recorrido;
@@ -130,8 +130,7 @@ struct RecorridoEscalera {
 
 RecorridoEscalera RecorridoConBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
     const BordesVentana b = BuscaBordes(l, desde, hasta, clase);
-    if (b.enVigor == nullptr) return {nullptr, RecorridoDeClase(l, desde, hasta, clase), b.siguiente};
-    return {b.enVigor, Recorrido(l.registros).subspan(b.inicio, b.fin - b.inicio), b.siguiente};
+    return {b.enVigor, RecorridoDeClase(l, desde, hasta, clase), b.siguiente};
 }
 
 // The time at which a line whose last point stands at `ultimo` is closed: the time of the record
@@ -162,7 +161,9 @@ struct Acumulador {
 // `intervalo - desfase` later; a record of any kind at or after the end closes it. `anyade`
 // takes a record of kind `clase` into the accumulator; `emite` makes the record of a window
 // from its opening time and its accumulator (called only for a window that received values).
-// The last window is emitted once more at the walk's closing time (Cierre).
+// The record in force before the walk is emitted alone, at its own time, and opens no window: the
+// windows open at the walk's records as if it were not there. The last point is emitted once more
+// at the walk's closing time (Cierre).
 template <class Registro, class Anyade, class Emite>
 void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, TDateTime intervalo,
                        TDateTime desfase, Anyade anyade, Emite emite) {
@@ -185,7 +186,11 @@ void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, 
         }
         if (r.Clase == clase) anyade(Como<Registro>(r), a);
     };
-    if (w.enVigor != nullptr) toma(*w.enVigor);
+    if (w.enVigor != nullptr) {
+        apertura = w.enVigor->Tiempo;
+        anyade(Como<Registro>(*w.enVigor), a);
+        cierra();
+    }
     for (const auto& p : w.recorrido) toma(*p);
     if (abierta) cierra();
     if (const TDateTime t = Cierre(aperturaUltima, hasta, w.siguiente); !std::isnan(t)) emite(t, ultima);

@@ -102,9 +102,10 @@ TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
 // of kind `clase` (a code of the measured-value family). Power, energy and RMS kinds are divided
 // by 10^exp[canal]; ratios, percentages and factors are not.
 // The stair routines (AgregaMedidas, AgregaDesequilibrio, ExtraePst) also give the edges of the
-// line (BuscaBordes): a first window that opens at the record in force before `desde`, and after
-// the last window, when it opened before `hasta`, a copy of it stamped with the time of the record
-// that follows the window, so that the line runs across the whole window.
+// line (BuscaBordes): a first point with the values of the record in force before `desde` alone,
+// stamped with its own time, and after the last point, when it stands before `hasta`, a copy of it
+// stamped with the time of the record that follows the window, so that the line runs across the
+// whole window. The display windows between them open as if the record in force were not there.
 ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                              TDateTime periodo, const Exponentes& exp);
 // One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.

@@ -48,6 +48,12 @@ struct Ventanas {
         maximo = std::max(maximo, mx);
         ++n;
     }
+    // A point of its own with the values of one record, which opens no window.
+    void EmiteSolo(const Medida& m, int canal) {
+        Abre(m.Tiempo, 0);
+        Anyade(m, canal);
+        Emite();
+    }
     void Emite() {
         if (n == 0) return;
         salida->push_back({apertura, static_cast<float>(static_cast<float>(minimo) / divisor),
@@ -56,7 +62,7 @@ struct Ventanas {
     }
 };
 
-// At most one window per record of the span and one per window length, the window in force at the
+// At most one window per record of the span and one per window length, the point in force at the
 // span's start and the closing point besides. A span that ends before it starts holds no record.
 std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo) {
     const double porLongitud = std::floor(span / (intervalo - kDiezMs)) + 1;
@@ -149,14 +155,10 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
         v.clase = clases[k];
         v.divisor = ClaseEscalada(clases[k]) ? std::pow(10.0, exp[canal]) : 1.0;
         v.salida = &salida[k];
-        // The line starts with the record in force at the span's start, as in AgregaMedidas.
+        // The line starts with a point of the record in force at the span's start, as in AgregaMedidas.
         const BordesVentana b = BuscaBordes(l, desde, hasta, v.clase);
         v.salida->reserve(VentanasPosibles(b, hasta - desde, intervalo));
-        if (b.enVigor != nullptr) {
-            v.empezada = true;
-            v.Abre(b.enVigor->Tiempo, intervalo);
-            v.Anyade(static_cast<const Medida&>(*b.enVigor), canal);
-        }
+        if (b.enVigor != nullptr) v.EmiteSolo(static_cast<const Medida&>(*b.enVigor), canal);
         ventanas.push_back(v);
         bordes.push_back(b);
     }

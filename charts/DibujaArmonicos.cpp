@@ -248,7 +248,7 @@ void DibujaArmonicosHistograma(const VentanaGraficos& v, EntornoArmonicos& e, Ch
     o.resto = Marcada(c.Resto);
     for (int h = 0; h < kCajasOrden; ++h) o.ordenes[static_cast<std::size_t>(h)] = Marcada(c.Ordenes[static_cast<std::size_t>(h)]);
     o.etiquetaKFactor = (e.potencia ? e.textos.CadenaKFactorW : e.textos.CadenaKFactorA).toStdString();
-    o.n = n;
+    o.pila = e.conDatos;
     const std::vector<EntradaHistograma> entradas = CalculaHistograma(v.registros, desde, hasta, o);
 
     if (!entradas.empty()) {

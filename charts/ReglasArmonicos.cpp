@@ -59,11 +59,17 @@ struct Acumulado {
     Acumulador distorsion, kFactor;
     int espectros = 0;  // nA: spectra seen, short or empty ones included
     int n = 0;          // orders of the last spectrum
+    std::array<int, kNumCanales> longitudes{};  // orders of the last spectrum of each channel
 };
+
+int Ordenes(const std::vector<float>& valores) {
+    return std::min(static_cast<int>(valores.size()), kOrdenesArmonicos);
+}
 
 void AcumulaEspectro(Acumulado& a, const Espectro& e, int canal, bool conDistorsion) {
     const std::vector<float>& valores = e.Valores[static_cast<std::size_t>(canal)];
-    a.n = std::min(static_cast<int>(valores.size()), kOrdenesArmonicos);
+    a.n = Ordenes(valores);
+    for (std::size_t c = 0; c < a.longitudes.size(); ++c) a.longitudes[c] = Ordenes(e.Valores[c]);
     if (conDistorsion) a.distorsion.Anyade(DistorsionDeEspectro(valores, a.n));
     for (int h = 0; h < a.n; ++h) {
         const double v = valores[static_cast<std::size_t>(h)];
@@ -111,6 +117,15 @@ void AnyadeEntrada(std::vector<EntradaHistograma>& entradas, double x, std::stri
         return;
     }
     entradas.push_back({x, std::move(etiqueta), a.suma / divisor, a.minimo, a.maximo});
+}
+
+// The highest order of "Rest" plus one: the longest last spectrum of the chart and its stack.
+int OrdenesResto(const Acumulado& a, const OpcionesHistograma& o) {
+    int n = a.n;
+    for (int c = 0; c < kNumCanales; ++c) {
+        if (o.pila[static_cast<std::size_t>(c)]) n = std::max(n, a.longitudes[static_cast<std::size_t>(c)]);
+    }
+    return n;
 }
 
 }  // namespace
@@ -239,8 +254,7 @@ std::vector<EntradaHistograma> CalculaHistograma(const ListaTemporal& l, TDateTi
     if (o.canal < 0 || o.canal >= kNumCanales) return entradas;
     const Acumulado a = Acumula(l, desde, hasta, o);
     if (o.resto) {
-        const int ordenes = std::clamp(std::max(a.n, o.n), 0, kOrdenesArmonicos);
-        for (int r = ordenes - 1; r >= kCajasOrden; --r) {
+        for (int r = OrdenesResto(a, o) - 1; r >= kCajasOrden; --r) {
             AnyadeEntrada(entradas, r + 2, std::to_string(r), a.ordenes[static_cast<std::size_t>(r)], a.espectros);
         }
     }

@@ -90,7 +90,10 @@ struct OpcionesHistograma {
     bool kFactor = false, distorsion = false, resto = false;
     std::array<bool, kCajasOrden> ordenes{};
     std::string etiquetaKFactor = "K-Factor A";
-    int n = kOrdenesArmonicos;  // orders of the instrument's spectra: "Rest" reaches order n - 1
+    // The channels of the stack of charts the chart belongs to. "Rest" runs from the longest of
+    // their last spectra in the span (the chart's own included) down to order 12, so that the
+    // charts of a stack share one x range without slots beyond every spectrum.
+    FlagsCanal pila{};
 };
 
 // One bar of the histogram with its markers: the average over the span, the minimum and maximum.

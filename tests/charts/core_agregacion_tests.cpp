@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Agregacion.h"
+#include "AgregacionConjunta.h"
 
 using namespace lumetra::charts;
 
@@ -386,6 +387,20 @@ TEST(Aggregation, BisectionAndScanAgreeOnSortedLists) {
     }
 }
 
+// The stair lines of a span, sorted and scanned: the measured kind 'M' by AgregaMedidas and by the
+// joint walk of the Power, Energy and Mains pages (with a kind of its own beside it), the frequency
+// 'F' by AgregaDesequilibrio.
+void CompruebaEscaleras(const Lista& l, const std::string& caso, double desde, double hasta, TDateTime periodo,
+                        const V& medidas, const V& frecuencia) {
+    for (const ListaTemporal& t : {l.Ordenada(), l.SinOrden()}) {
+        const auto nombre = caso + (t.ordenada ? " (sorted)" : " (scanned)");
+        EXPECT_EQ(Textos(AgregaMedidas(t, Seg(desde), Seg(hasta), 'M', 0, periodo, kSinExponente)), medidas) << nombre;
+        EXPECT_EQ(Textos(AgregaMedidasConjuntas(t, Seg(desde), Seg(hasta), "WM", 0, periodo, kSinExponente)[1]), medidas)
+            << nombre << " (joint)";
+        EXPECT_EQ(Textos(AgregaDesequilibrio(t, Seg(desde), Seg(hasta), 'F', periodo)), frecuencia) << nombre;
+    }
+}
+
 // Ten-minute records seen through windows of the zoom steps: the line starts with the record in
 // force at the window's start and holds its last value on to the record after the window, so a
 // window shorter than the recording interval still shows the value in force across it.
@@ -420,13 +435,52 @@ TEST(AggregateMeasurements, StairLinesRunAcrossTheWholeWindow) {
     };
     const TDateTime periodo = 600.0 / 86400.0;
     for (const auto& c : casos) {
+        CompruebaEscaleras(l, c.nombre, c.desde, c.hasta, periodo, c.medidas, c.frecuencia);
         for (const ListaTemporal& t : {l.Ordenada(), l.SinOrden()}) {
-            const auto nombre = std::string(c.nombre) + (t.ordenada ? " (sorted)" : " (scanned)");
-            EXPECT_EQ(Textos(AgregaMedidas(t, Seg(c.desde), Seg(c.hasta), 'M', 0, periodo, kSinExponente)), c.medidas)
-                << nombre;
-            EXPECT_EQ(Textos(AgregaDesequilibrio(t, Seg(c.desde), Seg(c.hasta), 'F', periodo)), c.frecuencia) << nombre;
-            EXPECT_EQ(Textos(ExtraePst(t, Seg(c.desde), Seg(c.hasta), 'K', 0)), c.pst) << nombre;
+            EXPECT_EQ(Textos(ExtraePst(t, Seg(c.desde), Seg(c.hasta), 'K', 0)), c.pst)
+                << c.nombre << (t.ordenada ? " (sorted)" : " (scanned)");
         }
+    }
+}
+
+// Records finer than the display window: the record in force before the span makes a point of its
+// own with its own values, and the windows keep the grid that opens at the first record at or
+// after the span's start; the last window still holds on to the record after the span.
+TEST(AggregateMeasurements, RecordInForceKeepsTheWindowGrid) {
+    struct Caso {
+        const char* nombre;
+        double paso;     // recording interval, s
+        int registros;   // records from 0 s on, their values counting the steps
+        double tarde;    // one more record, after the span
+        double desde, hasta;
+        V medidas, frecuencia;
+    };
+    const Caso casos[] = {
+        {"1-s records, 10 h from 100.5 s: 5-s windows from 101 s", 1, 121, 40000, 100.5, 100.5 + 36000,
+         {"100 M p1 100/102/101", "101 M p1 101/107/104", "106 M p1 106/112/109", "111 M p1 111/117/114",
+          "116 M p1 116/122/119", "40000 M p1 116/122/119"},
+         {"100 F p1 99/101/100", "101 F p1 100/106/103", "106 F p1 105/111/108", "111 F p1 110/116/113",
+          "116 F p1 115/121/118", "40000 F p1 115/121/118"}},
+        {"1-s records, 10 h from a record on: nothing in force", 1, 121, 40000, 100, 100 + 36000,
+         {"100 M p1 100/106/103", "105 M p1 105/111/108", "110 M p1 110/116/113", "115 M p1 115/121/118",
+          "120 M p1 120/122/121", "40000 M p1 120/122/121"},
+         {"100 F p1 99/105/102", "105 F p1 104/110/107", "110 F p1 109/115/112", "115 F p1 114/120/117",
+          "120 F p1 119/121/120", "40000 F p1 119/121/120"}},
+        {"1-min records, 8 days from 90 s: 2-min windows from 120 s", 60, 11, 700000, 90, 90 + 8 * 86400.0,
+         {"60 M p1 1/3/2", "120 M p1 2/5/3.5", "240 M p1 4/7/5.5", "360 M p1 6/9/7.5", "480 M p1 8/11/9.5",
+          "600 M p1 10/12/11", "700000 M p1 10/12/11"},
+         {"60 F p1 0/2/1", "120 F p1 1/4/2.5", "240 F p1 3/6/4.5", "360 F p1 5/8/6.5", "480 F p1 7/10/8.5",
+          "600 F p1 9/11/10", "700000 F p1 9/11/10"}},
+    };
+    for (const auto& c : casos) {
+        Lista l;
+        const auto anyade = [&l](double s, float v) {
+            l.Med('M', s, 0, v, v + 2, v + 1);
+            l.Deseq('F', s, v - 1, v + 1, v);
+        };
+        for (int i = 0; i < c.registros; ++i) anyade(c.paso * i, static_cast<float>(i));
+        anyade(c.tarde, 1000);
+        CompruebaEscaleras(l, c.nombre, c.desde, c.hasta, c.paso / 86400.0, c.medidas, c.frecuencia);
     }
 }
 

@@ -221,7 +221,6 @@ TEST(Histograma, RestFromTheHighestOrderDown) {
     OpcionesHistograma o;
     o.resto = true;
     o.ordenes[3] = true;
-    o.n = 41;
     const auto e = CalculaHistograma(g.Lista(), kDia, kDia + kMinuto, o);
     ASSERT_EQ(e.size(), 29u + 1u);
     EXPECT_EQ(e.front().x, 42) << "order 40";
@@ -234,11 +233,12 @@ TEST(Histograma, RestFromTheHighestOrderDown) {
 // labels; an entry without values in the span is an empty slot.
 TEST(Histograma, EntriesWithoutValuesKeepAnEmptySlot) {
     Grabacion g;
-    g.AgregaEspectro(kDia, 4, 1.0f);  // orders 0-3 only
+    // Orders 0-3 only; another chart of the stack reaches order 13.
+    g.AgregaEspectro(kDia, 4, 1.0f).Valores[1].assign(14, 1.0f);
     OpcionesHistograma o = Opciones357();
     o.kFactor = true;
     o.resto = true;
-    o.n = 14;
+    o.pila[1] = true;
     const auto e = CalculaHistograma(g.Lista(), kDia, kDia + kMinuto, o);
     const std::vector<std::string> etiquetas = {"13", "12", "K-Factor A", "THD", "3", "5", "7"};
     ASSERT_EQ(e.size(), etiquetas.size());
@@ -246,6 +246,43 @@ TEST(Histograma, EntriesWithoutValuesKeepAnEmptySlot) {
         EXPECT_EQ(e[i].etiqueta, etiquetas[i]);
         EXPECT_EQ(std::isnan(e[i].media), etiquetas[i] != "3") << etiquetas[i];
         EXPECT_EQ(std::isnan(e[i].maximo), etiquetas[i] != "3") << etiquetas[i];
+    }
+}
+
+// "Rest" runs from the longest of the last spectra of the stack's charts down to order 12: short
+// spectra get no slots beyond their orders, and every chart of one stack gets the same slots.
+TEST(Histograma, RestRunsFromTheLongestSpectrumOfTheStack) {
+    Grabacion g;
+    g.AgregaEspectro(kDia, 16, 1.0f).Valores[2].assign(51, 1.0f);  // L3 longer at first ...
+    Espectro& ultimo = g.AgregaEspectro(kDia + kMinuto, 16, 1.0f);
+    ultimo.Valores[1].assign(20, 1.0f);
+    ultimo.Valores[2].assign(18, 1.0f);  // ... than in the last spectrum
+    struct Caso {
+        const char* nombre;
+        int canal;
+        FlagsCanal pila;
+        std::vector<std::string> etiquetas;
+        int vacias;  // "Rest" slots without values, from the highest order down
+    };
+    const Caso casos[] = {
+        {"L1 alone", 0, {true}, {"15", "14", "13", "12", "3"}, 0},
+        {"L1 in a stack with L2", 0, {true, true}, {"19", "18", "17", "16", "15", "14", "13", "12", "3"}, 4},
+        {"L2 in the same stack", 1, {true, true}, {"19", "18", "17", "16", "15", "14", "13", "12", "3"}, 0},
+        {"L3 after its long spectrum", 2, {false, false, true}, {"17", "16", "15", "14", "13", "12", "3"}, 0},
+    };
+    for (const Caso& c : casos) {
+        OpcionesHistograma o;
+        o.canal = c.canal;
+        o.resto = true;
+        o.ordenes[3] = true;
+        o.pila = c.pila;
+        const auto e = CalculaHistograma(g.Lista(), kDia, kDia + 2 * kMinuto, o);
+        std::vector<std::string> etiquetas;
+        for (const auto& entrada : e) etiquetas.push_back(entrada.etiqueta);
+        EXPECT_EQ(etiquetas, c.etiquetas) << c.nombre;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            EXPECT_EQ(std::isnan(e[i].media), static_cast<int>(i) < c.vacias) << c.nombre << " " << e[i].etiqueta;
+        }
     }
 }
 

@@ -78,6 +78,7 @@ struct Pagina {
         EntornoArmonicos e;
         e.potencia = potencia;
         e.controles = c;
+        e.conDatos = pila;
         e.conDatos[canal] = true;
         chart = std::make_unique<plot::Chart>(&hoja);
         const VentanaGraficos v{{registros, true}, cfg, vistaRegistro, series, colores, textos, true};
@@ -96,6 +97,7 @@ struct Pagina {
     TablaColores colores;
     TextosGraficos textos;
     std::unique_ptr<plot::Chart> chart;
+    FlagsCanal pila{};  // the other charts of the page's stack
 };
 
 TEST(Armonicos, TimeEvolutionLines) {
@@ -183,6 +185,21 @@ TEST(Armonicos, HistogramBarsAndMarkers) {
     EXPECT_FALSE(p.c.Distorsion->isChecked()) << "THD box cleared: no THD records";
 }
 
+// The bottom axis of a channel's histogram: its range and its labels.
+struct EjeHistograma {
+    double minimo, maximo;
+    std::vector<std::string> etiquetas;
+};
+
+EjeHistograma DibujaEjeHistograma(Pagina& p, int canal) {
+    plot::Chart& chart = p.Dibuja(canal, VistaArmonicos::Histograma);
+    chart.resize(600, 200);
+    chart.recalcLayout();
+    EjeHistograma e{chart.bottomAxis().minimum(), chart.bottomAxis().maximum(), {}};
+    for (const auto& l : chart.bottomAxis().labels()) e.etiquetas.push_back(l.text);
+    return e;
+}
+
 // Spectra of L1 only, THD of every channel: the L2 chart holds a THD bar alone, yet it spans the
 // same slots as the L1 chart and its labels (the stack's only row) name every ticked entry.
 TEST(Armonicos, HistogramChartsOfAStackShareTheirSlots) {
@@ -195,25 +212,32 @@ TEST(Armonicos, HistogramChartsOfAStackShareTheirSlots) {
             thd.Medio[c] = 3.0f;
         }
     }
-    struct Eje {
-        double minimo, maximo;
-        std::vector<std::string> etiquetas;
-    };
-    const auto eje = [&p](int canal) {
-        plot::Chart& chart = p.Dibuja(canal, VistaArmonicos::Histograma);
-        chart.resize(600, 200);
-        chart.recalcLayout();
-        Eje e{chart.bottomAxis().minimum(), chart.bottomAxis().maximum(), {}};
-        for (const auto& l : chart.bottomAxis().labels()) e.etiquetas.push_back(l.text);
-        return e;
-    };
-    const Eje l1 = eje(0);
-    const Eje l2 = eje(1);
+    const EjeHistograma l1 = DibujaEjeHistograma(p, 0);
+    const EjeHistograma l2 = DibujaEjeHistograma(p, 1);
     EXPECT_DOUBLE_EQ(l2.minimo, l1.minimo);
     EXPECT_DOUBLE_EQ(l2.maximo, l1.maximo);
     EXPECT_EQ(l2.etiquetas, (std::vector<std::string>{"THD", "3", "5", "7"}));
     EXPECT_EQ(l2.etiquetas, l1.etiquetas);
     EXPECT_TRUE(std::isnan(p.chart->series(0)->y(1))) << "no order 3 on L2: an empty slot";
+}
+
+// Spectra of 16 orders on L1 and 20 on L2 with "Rest" ticked: both charts end at order 19, the
+// stack's longest, instead of running empty up to order 50.
+TEST(Armonicos, HistogramRestEndsAtTheLongestSpectrumOfTheStack) {
+    Pagina p;
+    p.c.Resto->setChecked(true);
+    p.pila = {true, true};
+    for (int i = 0; i < 2; ++i) {
+        p.AgregaEspectro(kDia + i * kMinuto, 0, 16, 1.0f).Valores[1].assign(20, 2.0f);
+    }
+    const EjeHistograma l1 = DibujaEjeHistograma(p, 0);
+    const EjeHistograma l2 = DibujaEjeHistograma(p, 1);
+    EXPECT_DOUBLE_EQ(l2.minimo, l1.minimo);
+    EXPECT_DOUBLE_EQ(l2.maximo, l1.maximo);
+    EXPECT_GE(l1.maximo, 19 + 2) << "order 19 stands at x = 21";
+    EXPECT_LT(l1.maximo, 20 + 2) << "no slot for order 20 or beyond";
+    EXPECT_EQ(p.chart->series(0)->label(0), "19");
+    EXPECT_FALSE(std::isnan(p.chart->series(0)->y(0))) << "L2 has a value at its own highest order";
 }
 
 // ---- profiles --------------------------------------------------------------------------------------
