@@ -23,17 +23,20 @@ constexpr int kMargen = 2;           // around the boxes
 constexpr int kHueco = 8;            // between two columns
 constexpr int kFilasPreferidas = 13; // the panel's widest shape has at least this many rows
 constexpr int kFilasMinimas = 4;     // the frame shows at least this many rows
+constexpr int kAnchoPreferido = 760; // room for the file list's columns, where the screen has it
 // Room that a window manager's frame and title bar take around the dialog.
 constexpr QSize kSitioMarcoVentana(16, 48);
 
 // The scrolling frame of the boxes: it asks for the width of the panel's widest shape and the
-// height of its shape at its present width, makes do with one column of a few rows, and re-flows
-// the boxes whenever its size changes.
+// height of its shape at its present width, makes do with one column of a few rows (or with the
+// height the dialog's screen leaves it, where that is more), and re-flows the boxes whenever its
+// size changes.
 class MarcoCajas : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     std::function<void()> alCambiarTamano;
     QSize deseado{0, 0}, minimo{0, 0};
+    int altoDisponible = 0;  // what the screen leaves the frame beside the dialog's other rows
     QSize sizeHint() const override { return deseado; }
     QSize minimumSizeHint() const override { return minimo; }
 
@@ -202,16 +205,24 @@ void TExportDialog::Reparte() {
     const int borde = 2 * FMarco->frameWidth();
     const int ancho = RepartoEnColumnas(tamanos, columnasMaximas, paso).tamano.width();
     const int unaColumna = RepartoEnColumnas(tamanos, 1, paso).tamano.width();
-    marco->deseado = QSize(ancho, sinBarra.tamano.height()) + QSize(borde, borde);
-    marco->minimo = QSize(unaColumna + barra + borde, std::min(sinBarra.tamano.height(), 2 * kMargen + paso * kFilasMinimas) + borde);
+    const int alto = sinBarra.tamano.height() + borde;
+    const int pocasFilas = std::min(alto, 2 * kMargen + paso * kFilasMinimas + borde);
+    marco->deseado = QSize(ancho + barra + borde, alto);
+    marco->minimo = QSize(unaColumna + barra + borde, std::clamp(marco->altoDisponible, pocasFilas, std::max(alto, pocasFilas)));
     marco->updateGeometry();
 }
 
 void TExportDialog::FitInto(const QRect& area) {
     const QSize sitio = area.size() - kSitioMarcoVentana;
+    // The boxes keep the height the screen leaves beside the least of the dialog's other rows,
+    // so that the file list, which asks for more once shown, does not squeeze them.
+    auto* marco = static_cast<MarcoCajas*>(FMarco);
+    marco->altoDisponible = 0;
+    Reparte();
+    marco->altoDisponible = sitio.height() - (minimumSizeHint().height() - marco->minimumSizeHint().height());
     // The width settles the columns of the boxes, and they the height.
     for (int paso = 0; paso < 2; ++paso) {
-        resize(sizeHint().boundedTo(sitio).expandedTo(minimumSizeHint()));
+        resize(sizeHint().expandedTo(QSize(kAnchoPreferido, 0)).boundedTo(sitio).expandedTo(minimumSizeHint()));
         if (layout() != nullptr) layout()->activate();
         Reparte();
     }
