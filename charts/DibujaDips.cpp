@@ -15,6 +15,9 @@ namespace {
 constexpr double kSegundo = 1.0 / 86400;
 constexpr std::array<double, kClasesDuracion - 1> kLimitesDuracion{0.1 * kSegundo, 0.5 * kSegundo, 1 * kSegundo,
                                                                   3 * kSegundo,   20 * kSegundo,  60 * kSegundo};
+constexpr std::array<const char*, kClasesDuracion> kTitulosDuracion{
+    PorTraducir("t < 100 ms"),  PorTraducir("100ms < t < 0.5s"), PorTraducir("0.5s < t < 1s"), PorTraducir("1s < t < 3s"),
+    PorTraducir("3s < t < 20s"), PorTraducir("20s < t < 60s"),   PorTraducir("60s < t")};
 constexpr std::array<double, kClasesTension + 1> kVoltios{1000, 460, 345, 276, 253, 207, 195, 161, 92, 2, 0};
 
 // A limit in the general format: the shortest text that reads back as the same single-precision
@@ -72,9 +75,12 @@ QStringList EtiquetasTension(const LimitesTension& limites, double relacion, con
 }
 
 const QStringList& TitulosDuracion() {
-    static const QStringList titulos{"t < 100 ms",   "100ms < t < 0.5s", "0.5s < t < 1s", "1s < t < 3s",
-                                     "3s < t < 20s", "20s < t < 60s",    "60s < t"};
+    static const QStringList titulos(std::begin(kTitulosDuracion), std::end(kTitulosDuracion));
     return titulos;
+}
+
+QString TituloDuracionTraducido(int j) {
+    return j >= 0 && j < kClasesDuracion ? Traduce(kTitulosDuracion[static_cast<std::size_t>(j)]) : QString();
 }
 
 TColor ColorDuracion(int j) { return static_cast<TColor>((6 - j) * 65280 / 6) | 255u; }
@@ -146,7 +152,7 @@ void DibujaDips(const VentanaGraficos& v, const FlagsCanal& canales, plot::Chart
     int mayor = 0;
     for (int j = 0; j < kClasesDuracion; ++j) {
         plot::ChartSeries* s = chart.addSeries(plot::SeriesKind::Bar);
-        s->setTitle(TitulosDuracion()[j]);
+        s->setTitle(TituloDuracionTraducido(j));
         s->setColor(QColorDe(ColorDuracion(j)));
         plot::MarksLook marcas = s->marks();
         marcas.visible = true;

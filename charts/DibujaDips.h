@@ -31,8 +31,10 @@ int ColumnaDuracion(TDateTime duracion);
 // The labels "[a,b]" of the ten rows, in kilovolts when the ratio is 100 or more; numbers in
 // the general format with `separador` as the decimal separator.
 QStringList EtiquetasTension(const LimitesTension& limites, double relacion, const QString& separador);
-// The titles of the seven duration classes.
+// The titles of the seven duration classes, in English and in the user's language (the legend's;
+// an empty text for a class outside 0-6).
 const QStringList& TitulosDuracion();
+QString TituloDuracionTraducido(int j);
 // The colour (0x00BBGGRR) of duration class j: yellow for the shortest to red for the longest.
 TColor ColorDuracion(int j);
 

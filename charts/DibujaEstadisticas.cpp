@@ -37,7 +37,9 @@ TextosEstadisticas Textos(const ResultadoEstadisticas& r, const ControlesEstadis
     t.hayMuestras = r.n > 0;
     if (!t.hayMuestras) return t;
     const std::string& sep = c.formatos.decimalSeparator;
-    const QString unidad = canal >= 4 ? c.CadenaAmps : c.CadenaVolts;
+    // The unit after a number, which a language may write apart from the axis title ("В" for "Вольты").
+    const QString unidad = canal >= 4 ? TraduceEnContexto("unit after a number", "Amps")
+                                      : TraduceEnContexto("unit after a number", "Volts");
     t.maximo = c.CadenaMax + QStringLiteral(" = ") + Q(FormatoNumero("#.## ", r.max, c.formatos));
     t.minimo = c.CadenaMin + QStringLiteral(" = ") + Q(FormatoNumero("#.## ", r.min, c.formatos));
     t.media = QStringLiteral("\u03bc = ") + Q(TextoGeneral(r.media, 6, 2, sep));

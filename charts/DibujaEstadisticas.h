@@ -21,7 +21,8 @@ struct ControlesEstadisticas {
     QLabel *MediaMuestral = nullptr, *DesviacionTipica = nullptr, *Percentil5 = nullptr, *Percentil95 = nullptr,
            *de85a110 = nullptr, *de90a110 = nullptr, *Minimo = nullptr, *Maximo = nullptr,
            *LabelFechaInicial = nullptr, *LabelFechaFinal = nullptr;
-    // Captions of the main window's string table.
+    // Captions of the main window's string table (the bottom axis title; the unit after the
+    // percentiles is a text of its own).
     QString CadenaVolts = QStringLiteral("Volts"), CadenaAmps = QStringLiteral("Amps");
     QString CadenaMax = QStringLiteral("Max"), CadenaMin = QStringLiteral("Min");
     FormatSettings formatos;

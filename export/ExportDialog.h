@@ -1,7 +1,9 @@
 #pragma once
 // The export dialog: Qt's own save-file dialog (never the platform's) with a panel of check boxes
-// to its right, one box per line of CheckBoxesNames(). The caller sets each box's checked and
-// enabled state for the next showing, runs the dialog and reads the chosen file and the boxes.
+// under its file list, one box per line of CheckBoxesNames(). The caller sets each box's checked
+// and enabled state for the next showing, runs the dialog and reads the chosen file and the boxes.
+// The boxes stand in columns, read down each column, as many columns as the dialog's width holds;
+// the panel scrolls when they need more height than the screen leaves.
 
 #include <QFileDialog>
 #include <QStringList>
@@ -10,16 +12,13 @@
 #include <vector>
 
 class QCheckBox;
+class QScrollArea;
 class QWidget;
 
 class TExportDialog : public QFileDialog {
     Q_OBJECT
 public:
     explicit TExportDialog(QWidget* parent = nullptr);
-
-    static constexpr int kAnchoPanel = 560;
-    static constexpr int kAltoPanel = 380;
-    static constexpr int kAnchoCaja = 185;
 
     const QStringList& CheckBoxesNames() const { return FLines; }
     void SetCheckBoxesNames(const QStringList& nombres) { FLines = nombres; }
@@ -31,7 +30,13 @@ public:
     void SetEnabled(int indice, bool valor);
     // Box `indice` once it exists (from the first showing on), else null.
     QCheckBox* CheckBox(int indice) const;
+    // The panel that carries the boxes, and the scrolling frame that shows it.
     QWidget* Panel() const { return FPanel; }
+    QScrollArea* PanelFrame() const { return FMarco; }
+
+    // Sizes the dialog for a screen's free room `area`: as large as its layout wishes, at most the
+    // area less the window frame's room. Each showing does this for its screen.
+    void FitInto(const QRect& area);
 
     // Lays out the boxes with their states, shows the dialog modally and answers whether the
     // user chose a file; FileName() is then the chosen file.
@@ -51,11 +56,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Creates the boxes that are missing and applies names, geometry and states.
+    // Creates the boxes that are missing and applies names and states.
     void DoShow();
+    // Places the shown boxes in as many columns as the frame's width holds.
+    void Reparte();
+    // The shown boxes, in order.
+    std::vector<QCheckBox*> CajasVisibles() const;
     static bool Estado(const std::vector<bool>& estados, int indice);
     static void Guarda(std::vector<bool>& estados, int indice, bool valor);
 
+    QScrollArea* FMarco = nullptr;
     QWidget* FPanel = nullptr;
     std::vector<bool> FInitVal;
     std::vector<bool> FEnabled;

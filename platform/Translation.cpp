@@ -25,6 +25,8 @@
 #include <cstring>
 #include <libintl.h>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <utility>
 
 namespace lumetra {
@@ -72,13 +74,30 @@ void UseRequestedLanguage() {
     if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
 }
 
-QString TranslateText(const QString& text) {
-    return text.trimmed().isEmpty() ? text : Traduce(text);
+// The dynamic property that carries a control's message context.
+constexpr const char* kContextProperty = "lumetraMsgctxt";
+
+// The catalogue's translation of `msgid` in `contexto` (none when empty), or nothing when the
+// catalogue has none: gettext then answers with the key it was given.
+std::optional<QString> Busca(const QByteArray& contexto, const QByteArray& msgid) {
+    if (Recorder()) Recorder()(QString::fromUtf8(contexto), QString::fromUtf8(msgid));
+    const QByteArray clave = contexto.isEmpty() ? msgid : contexto + '\004' + msgid;
+    const char* texto = dgettext(kTextDomain, clave.constData());
+    if (texto == clave.constData()) return std::nullopt;
+    return QString::fromUtf8(texto);
 }
+
+QString TranslateText(const QWidget* widget, const QString& text) {
+    if (text.trimmed().isEmpty()) return text;
+    const QByteArray contexto = widget != nullptr ? widget->property(kContextProperty).toByteArray() : QByteArray();
+    return Busca(contexto, text.toUtf8()).value_or(text);
+}
+
+QString TranslateText(const QString& text) { return TranslateText(nullptr, text); }
 
 void TranslateMemo(QPlainTextEdit* memo) {
     QStringList lines = memo->toPlainText().split('\n');
-    for (QString& line : lines) line = TranslateText(line);
+    for (QString& line : lines) line = TranslateText(memo, line);
     memo->setPlainText(lines.join('\n'));
 }
 
@@ -119,29 +138,29 @@ void FitCaption(QWidget* widget, const QString& original, const QString& transla
 void TranslateWidget(QWidget* widget) {
     const bool titled = widget->isWindow() || qobject_cast<QToolBar*>(widget) ||
                         qobject_cast<QDockWidget*>(widget);
-    if (titled) widget->setWindowTitle(TranslateText(widget->windowTitle()));
-    if (!widget->toolTip().isEmpty()) widget->setToolTip(TranslateText(widget->toolTip()));
+    if (titled) widget->setWindowTitle(TranslateText(widget, widget->windowTitle()));
+    if (!widget->toolTip().isEmpty()) widget->setToolTip(TranslateText(widget, widget->toolTip()));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QString original = label->text();
-        label->setText(TranslateText(original));
+        label->setText(TranslateText(widget, original));
         FitCaption(label, original, label->text());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         // Tool buttons show their action's text, which the actions' pass translates.
         auto* tool = qobject_cast<QToolButton*>(button);
         if (tool == nullptr || tool->defaultAction() == nullptr) {
             const QString original = button->text();
-            button->setText(TranslateText(original));
+            button->setText(TranslateText(widget, original));
             FitCaption(button, original, button->text());
         }
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        group->setTitle(TranslateText(group->title()));
+        group->setTitle(TranslateText(widget, group->title()));
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-        for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, TranslateText(tabs->tabText(i)));
+        for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, TranslateText(widget, tabs->tabText(i)));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
         TranslateMemo(memo);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         for (int i = 0; i < combo->count(); ++i) {
-            combo->setItemText(i, TranslateText(combo->itemText(i)));
+            combo->setItemText(i, TranslateText(widget, combo->itemText(i)));
         }
     }
 }
@@ -162,24 +181,64 @@ QString MessagesLanguage() {
     return QString::fromLatin1(LanguageOf(first.isEmpty() ? requested : first));
 }
 
-// Qt's own texts (standard buttons, the file chooser's columns and menus) in the same language,
-// from the catalogues Qt installs; "qtbase_de_DE" falls back to "qtbase_de".
-void InstallQtTranslation() {
-    static QTranslator* installed = nullptr;
-    if (installed != nullptr) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+// The texts that Qt's file chooser shows through its own translation and the form translation
+// does not reach: the list's column titles and kinds, the places, the questions it asks. The
+// catalogue keeps them in Qt's contexts ("Type" of a file is not the instrument's type).
+const TextoEnContexto kTextosSelectorFicheros[] = {
+    PorTraducirEnContexto("QFileSystemModel", "Name"),
+    PorTraducirEnContexto("QFileSystemModel", "Size"),
+    PorTraducirEnContexto("QFileSystemModel", "Type"),
+    PorTraducirEnContexto("QFileSystemModel", "Date Modified"),
+    PorTraducirEnContexto("QFileSystemModel", "Computer"),
+    PorTraducirEnContexto("QAbstractFileIconProvider", "Folder"),
+    PorTraducirEnContexto("QAbstractFileIconProvider", "File"),
+    PorTraducirEnContexto("QAbstractFileIconProvider", "Drive"),
+    PorTraducirEnContexto("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+    PorTraducirEnContexto("QFileDialog", "Are you sure you want to delete '%1'?"),
+    PorTraducirEnContexto("QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given."),
+};
+
+// Qt's contexts whose other texts (captions, menus, buttons) the catalogue holds without a
+// context, as the form translation looks them up on the file chooser.
+const char* const kContextosDeFormulario[] = {"QFileDialog", "QPlatformTheme"};
+
+// Qt's own texts of the file chooser from the program's catalogue: the same words as the form
+// translation gives the chooser's controls, also where Qt ships no catalogue for the language.
+class CatalogueTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        if (context == nullptr || source == nullptr) return {};
+        const auto es = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+        for (const TextoEnContexto& texto : kTextosSelectorFicheros) {
+            if (es(texto.contexto, context) && es(texto.msgid, source)) {
+                return Busca(context, source).value_or(QString());
+            }
+        }
+        for (const char* contexto : kContextosDeFormulario) {
+            if (es(contexto, context)) return Busca({}, source).value_or(QString());
+        }
+        return {};
     }
+    bool isEmpty() const override { return false; }
+};
+
+// Qt's own texts (standard buttons, the file chooser's columns and menus) in the same language:
+// from the catalogues Qt installs ("qtbase_de_DE" falls back to "qtbase_de"), and the file
+// chooser's before them from ours.
+void InstallQtTranslation() {
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    for (const auto& translator : installed) QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
     const QString language = MessagesLanguage();
     if (language.isEmpty() || QCoreApplication::instance() == nullptr) return;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + language,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        return;
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installed.push_back(std::move(qt));
     }
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
+    // The last installed is asked first.
+    installed.push_back(std::make_unique<CatalogueTranslator>());
+    for (const auto& translator : installed) QCoreApplication::installTranslator(translator.get());
 }
 
 }  // namespace
@@ -197,8 +256,16 @@ void InicializaTraduccion(const QString& localeFolder) {
 
 QString Traduce(const char* msgid) {
     if (msgid == nullptr || *msgid == '\0') return QString::fromUtf8(msgid);
-    if (Recorder()) Recorder()(QString::fromUtf8(msgid));
-    return QString::fromUtf8(dgettext(kTextDomain, msgid));
+    return Busca({}, msgid).value_or(QString::fromUtf8(msgid));
+}
+
+QString TraduceEnContexto(const char* contexto, const char* msgid) {
+    if (msgid == nullptr || *msgid == '\0') return QString::fromUtf8(msgid);
+    return Busca(contexto, msgid).value_or(QString::fromUtf8(msgid));
+}
+
+void SetTranslationContext(QWidget* control, const char* contexto) {
+    control->setProperty(kContextProperty, QByteArray(contexto));
 }
 
 QString Traduce(const QString& msgid) {

@@ -100,7 +100,8 @@ bool OmiteTotalPotencia(VentanaInforme& v, int slot) {
 QString LineaAgregacion(VentanaInforme& v) {
     const charts::ControlesEnergia c = v.ControlesPaginaEnergia();
     if (!Marcada(c.CheckAcum) || c.MinAgregarE == nullptr || c.SecAgregarE == nullptr) return {};
-    return Traduce("Aggregation interval:") + c.MinAgregarE->text() + "m. " + c.SecAgregarE->text() + "s.";
+    return Traduce("Aggregation interval:") + c.MinAgregarE->text() + TraduceEnContexto("minutes", "m.") + ' ' +
+           c.SecAgregarE->text() + TraduceEnContexto("seconds", "s.");
 }
 
 // The chart families in printing order. The two harmonics families draw in the view their list

@@ -90,6 +90,15 @@ class Entry:
         return "fuzzy" not in self.flags and bool(self.msgstr) and all(self.msgstr)
 
 
+# A message with a context is named "context\x04msgid", as gettext keys it in a compiled catalogue.
+CONTEXT_SEPARATOR = "\x04"
+
+
+def key(entry):
+    """The name of an entry's message: its msgid, or "context\x04msgid" where it has a context."""
+    return entry.msgid if entry.msgctxt is None else entry.msgctxt + CONTEXT_SEPARATOR + entry.msgid
+
+
 _ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
 
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "SerialPorts.h"
@@ -68,10 +69,13 @@ bool IsLanguage(const QString& text) {
     return false;
 }
 
-std::set<QString> GatherTexts() {
-    std::set<QString> texts;
-    lumetra::SetLookupRecorder([&texts](const QString& msgid) {
-        if (IsLanguage(msgid)) texts.insert(msgid);
+// A message and its context (empty for none).
+using Text = std::pair<QString, QString>;
+
+std::set<Text> GatherTexts() {
+    std::set<Text> texts;
+    lumetra::SetLookupRecorder([&texts](const QString& context, const QString& msgid) {
+        if (IsLanguage(msgid)) texts.insert({context, msgid});
     });
     {
         const std::unique_ptr<Formularios> forms = CreaFormularios({});
@@ -85,12 +89,14 @@ std::set<QString> GatherTexts() {
     return texts;
 }
 
-bool WriteTemplate(const QString& path, const std::set<QString>& texts) {
+bool WriteTemplate(const QString& path, const std::set<Text>& texts) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     out.write(kHeader);
-    for (const QString& text : texts) {
-        out.write("\nmsgid " + PoString(text) + "\nmsgstr \"\"\n");
+    for (const auto& [context, text] : texts) {
+        out.write("\n");
+        if (!context.isEmpty()) out.write("msgctxt " + PoString(context) + "\n");
+        out.write("msgid " + PoString(text) + "\nmsgstr \"\"\n");
     }
     return out.flush();
 }

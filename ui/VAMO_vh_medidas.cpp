@@ -17,6 +17,7 @@
 #include "DibujaDips.h"
 #include "DibujaVRT.h"
 #include "QtColor.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -43,12 +44,15 @@ QCheckBox* CajaDeBarra(QToolBar* barra, const char* nombre, const char* texto, b
     return caja;
 }
 
-QLineEdit* Edicion(QToolBar* barra, const char* nombre, const char* texto, const char* etiqueta) {
+// An edit and the unit after it; the unit's caption is translated in the context `contexto`.
+QLineEdit* Edicion(QToolBar* barra, const char* nombre, const char* texto, const char* etiqueta, const char* contexto) {
     auto* edit = new QLineEdit(texto, barra);
     edit->setObjectName(nombre);
     edit->setFixedWidth(32);
     barra->addWidget(edit);
-    barra->addWidget(new QLabel(etiqueta, barra));
+    auto* unidad = new QLabel(etiqueta, barra);
+    SetTranslationContext(unidad, contexto);
+    barra->addWidget(unidad);
     return edit;
 }
 
@@ -142,8 +146,8 @@ void TVen1::CreaPaginasMedidas() {
     CheckEAparente = aparente;
     ToolBar5->addSeparator();
     CheckAcum = CajaDeBarra(ToolBar5, "CheckAcum", "Aggregate in intervals", true);
-    MinAgregarE = Edicion(ToolBar5, "MinAgregarE", "0", "m.");
-    SecAgregarE = Edicion(ToolBar5, "SecAgregarE", "25", "s.");
+    MinAgregarE = Edicion(ToolBar5, "MinAgregarE", "0", "m.", "minutes");
+    SecAgregarE = Edicion(ToolBar5, "SecAgregarE", "25", "s.", "seconds");
     SpeedButton1 = new QToolButton(ToolBar5);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText("Refresh");

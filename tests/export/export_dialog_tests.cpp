@@ -1,5 +1,5 @@
-// The export dialog offscreen: the panel of boxes, their states at every showing, and the user's
-// clicks with mouse and keyboard.
+// The export dialog offscreen: the panel of boxes and how they flow with the dialog's room, their
+// states at every showing, and the user's clicks with mouse and keyboard.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "ExportDialog.h"
 
@@ -22,7 +24,7 @@ QApplication& App() {
 
 QStringList Nombres(int n) {
     QStringList nombres;
-    for (int i = 0; i < n; ++i) nombres << QString("Box %1").arg(i);
+    for (int i = 0; i < n; ++i) nombres << QString("Quantity %1 of the recording").arg(i);
     return nombres;
 }
 
@@ -45,35 +47,69 @@ protected:
     bool respuesta = false;
 };
 
-TEST_F(ExportDialogTest, BoxesStandInThreeColumnsOfTheNineteen) {
+// The columns of the shown boxes, checking that they read down each column and then on in the
+// next one to the right, every caption whole and inside the frame's width.
+int ColumnasEnOrden(const TExportDialog& d) {
+    const QWidget* vista = d.PanelFrame()->viewport();
+    int columnas = 0;
+    const QCheckBox* anterior = nullptr;
+    for (int i = 0; i < d.CheckBoxesNames().size(); ++i) {
+        const QCheckBox* caja = d.CheckBox(i);
+        if (caja == nullptr) return 0;
+        EXPECT_EQ(caja->parentWidget(), d.Panel()) << i;
+        EXPECT_EQ(caja->text(), d.CheckBoxesNames()[i]) << i;
+        EXPECT_GE(caja->width(), caja->sizeHint().width()) << i;
+        const int izquierda = caja->mapTo(vista, QPoint()).x();
+        EXPECT_TRUE(izquierda >= 0 && izquierda + caja->width() <= vista->width()) << i;
+        if (anterior == nullptr || caja->x() > anterior->x()) {
+            ++columnas;
+            if (anterior != nullptr) {
+                EXPECT_EQ(caja->y(), d.CheckBox(0)->y()) << i;
+            }
+        } else {
+            EXPECT_EQ(caja->x(), anterior->x()) << i;
+            EXPECT_GE(caja->y(), anterior->geometry().bottom()) << i;
+        }
+        anterior = caja;
+    }
+    return columnas;
+}
+
+TEST_F(ExportDialogTest, BoxesReadDownColumnsThatTheWidthHolds) {
     EXPECT_EQ(dialogo().windowTitle(), "Export Dialog");
     EXPECT_TRUE(dialogo().testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_FALSE(dialogo().Checked(0));  // no box before the first showing
-    dialogo().Execute();
-    struct Caso {
-        int indice, left, top;
-    };
-    for (const Caso& c : {Caso{0, 2, 2}, Caso{18, 2, 362}, Caso{19, 187, 2}, Caso{37, 187, 362}, Caso{38, 372, 2},
-                          Caso{50, 372, 242}}) {
-        const QCheckBox* caja = dialogo().CheckBox(c.indice);
-        ASSERT_NE(caja, nullptr) << c.indice;
-        EXPECT_EQ(caja->geometry().topLeft(), QPoint(c.left, c.top)) << c.indice;
-        EXPECT_EQ(caja->width(), TExportDialog::kAnchoCaja);
-        EXPECT_EQ(caja->text(), QString("Box %1").arg(c.indice));
-        EXPECT_EQ(caja->parentWidget(), dialogo().Panel());
-    }
-    EXPECT_EQ(dialogo().Panel()->size(), QSize(560, 380));
+    dialogo().show();
+    ASSERT_NE(dialogo().CheckBox(50), nullptr);
     EXPECT_EQ(dialogo().CheckBox(51), nullptr);
     EXPECT_FALSE(dialogo().Checked(-1));
     EXPECT_FALSE(dialogo().Checked(51));
     EXPECT_TRUE(dialogo().Checked(50));  // every box starts checked and enabled
+    const QScrollBar* barra = dialogo().PanelFrame()->verticalScrollBar();
 
-    // As many boxes as names: further columns.
+    // On a large screen four columns of thirteen, all in view.
+    dialogo().FitInto(QRect(0, 0, 1280, 900));
+    QApplication::processEvents();
+    EXPECT_EQ(ColumnasEnOrden(dialogo()), 4);
+    EXPECT_FALSE(barra->isVisible());
+    // Narrow and low: fewer columns, and the panel scrolls.
+    dialogo().FitInto(QRect(0, 0, 560, 420));
+    QApplication::processEvents();
+    const int columnas = ColumnasEnOrden(dialogo());
+    EXPECT_TRUE(columnas >= 1 && columnas < 4) << columnas;
+    EXPECT_LE(dialogo().width(), 560);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_GT(dialogo().Panel()->height(), dialogo().PanelFrame()->viewport()->height());
+
+    // As many boxes as names, at the next showing.
+    dialogo().hide();
     dialogo().SetCheckBoxesNames(Nombres(70));
-    dialogo().Execute();
+    dialogo().show();
+    dialogo().FitInto(QRect(0, 0, 1280, 900));
+    QApplication::processEvents();
     ASSERT_NE(dialogo().CheckBox(69), nullptr);
-    EXPECT_EQ(dialogo().CheckBox(69)->geometry().topLeft(), QPoint(557, 242));
-    EXPECT_GE(dialogo().Panel()->width(), 557 + TExportDialog::kAnchoCaja);
+    EXPECT_EQ(ColumnasEnOrden(dialogo()), 6);
+    dialogo().hide();
 }
 
 TEST_F(ExportDialogTest, EveryShowingAppliesTheStatesSetBeforeIt) {

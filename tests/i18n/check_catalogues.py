@@ -88,13 +88,13 @@ def faults(path):
         found.append("header: Language is %r" % fields.get("Language"))
     if fields.get("Plural-Forms") != po.PLURAL_FORMS[locale]:
         found.append("header: Plural-Forms is %r" % fields.get("Plural-Forms"))
-    translations = {e.msgid: e for e in entries[1:] if e.msgid is not None and not e.obsolete}
+    translations = {po.key(e): e for e in entries[1:] if e.msgid is not None and not e.obsolete}
     for wanted in po.parse(po.TEMPLATE)[1:]:
-        entry = translations.get(wanted.msgid)
+        entry = translations.get(po.key(wanted))
         if entry is None:
-            found.append("%r: missing" % wanted.msgid)
+            found.append("%r: missing" % po.key(wanted))
         elif not entry.done:
-            found.append("%r: %s" % (wanted.msgid, "fuzzy" if "fuzzy" in entry.flags else "untranslated"))
+            found.append("%r: %s" % (po.key(wanted), "fuzzy" if "fuzzy" in entry.flags else "untranslated"))
         else:
             originals = [entry.msgid] + [entry.msgid_plural] * (len(entry.msgstr) - 1)
             for original, text in zip(originals, entry.msgstr):

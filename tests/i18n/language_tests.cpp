@@ -6,13 +6,20 @@
 // dialogs in which every control shows whole.
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTemporaryDir>
 
 #include <clocale>
@@ -28,7 +35,9 @@
 #include "VAMO_dlgsettingsM620.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "fixtures/EventLoop.h"
 #include "ui/DialogosFijos.h"
+#include "ui/MainWindowTest.h"
 #include "ui/UiTestApp.h"
 
 using namespace lumetra;
@@ -152,6 +161,47 @@ TEST_F(RunTimeTextTest, TextsSetWhileTheProgramRunsFollowTheLanguage) {
     german("Closing", settings.StatusBarM620->currentMessage());
 }
 
+// What the pages write themselves after the forms' translation reaches the screen in the language:
+// the unit after the Statistics page's percentiles (apart from the axis title of the same English
+// word), the Dips and Swells legend, and the Energy page's units of its aggregation interval.
+TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
+    const struct {
+        const char* language;
+        const char* volts;   // after the percentile's number
+        const char* legend;  // of the third class of durations
+        const char* minutes;
+        const char* seconds;
+    } cases[] = {
+        {"ru", " V", "0,5s < t < 1s", "мин", "с"},
+        {"zh_CN", " V", "0.5s < t < 1s", "分", "秒"},
+        {"zh_TW", " V", "0.5s < t < 1s", "分", "秒"},
+        {"es", " V", "0,5s < t < 1s", "m.", "s."},
+    };
+    for (const auto& c : cases) {
+        if (!QFile::exists(folder + "/" + c.language + "/LC_MESSAGES/lumetra.mo")) continue;
+        SCOPED_TRACE(c.language);
+        StartTranslation((QString(c.language) + ".UTF-8").toUtf8().constData(), folder);
+        ScriptedDialogs dialogs;
+        auto vp = std::make_unique<TVP>();
+        vp->show();
+        dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
+        vp->FileOpenClick();
+        QApplication::processEvents();
+        TVen1* v = vp->VentanaDatosActiva();
+        ASSERT_NE(v, nullptr);
+        v->AseguraPaginaDibujada(kHojaEstadisticas);
+        v->AseguraPaginaDibujada(kHojaDips);
+        EXPECT_TRUE(v->Percentil5->text().endsWith(QString::fromUtf8(c.volts))) << v->Percentil5->text().toStdString();
+        ASSERT_EQ(v->GrDips->seriesCount(), 7);
+        EXPECT_EQ(v->GrDips->series(2)->title().toStdString(), c.legend);
+        QStringList units;
+        for (const QLabel* label : v->ToolBar5->findChildren<QLabel*>()) units << label->text();
+        EXPECT_TRUE(units.contains(QString::fromUtf8(c.minutes)) && units.contains(QString::fromUtf8(c.seconds)))
+            << units.join(" | ").toStdString();
+        test::CierraSinPreguntar(vp);
+    }
+}
+
 // The accelerator letters of a menu's items that are not unique.
 QStringList RepeatedAccelerators(const QList<QAction*>& actions) {
     std::set<QString> seen;
@@ -165,6 +215,9 @@ QStringList RepeatedAccelerators(const QList<QAction*>& actions) {
     }
     return repeated;
 }
+
+const char* const kLocales[] = {"cs", "de", "es", "fr", "it", "pl", "pt_BR", "pt_PT", "ro", "ru", "sk",
+                                "sv", "tr", "zh_CN", "zh_TW"};
 
 class ProgramCatalogueTest : public UiTest, public testing::WithParamInterface<const char*> {
 protected:
@@ -217,20 +270,65 @@ TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
     EXPECT_EQ(DialogosFijosCortados(*forms), "");
 }
 
-// The export dialog places its boxes in columns of fixed width.
-TEST_P(ProgramCatalogueTest, ExportBoxNamesFitTheirColumn) {
+// Qt's file chooser titles the columns of its file list and names the computer's place in the
+// language, from the program's catalogue also where Qt ships no catalogue of its own (pt_PT, ro, sv).
+TEST_P(ProgramCatalogueTest, FileChooserListSpeaksTheLanguage) {
     StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
-    TVP vp;
-    QStringList cut;
-    for (const QString& name : vp.ExportDialog->CheckBoxesNames()) {
-        QCheckBox box(name, vp.ExportDialog->Panel());
-        if (box.sizeHint().width() > TExportDialog::kAnchoCaja) cut << name;
+    const QFileSystemModel model;
+    const char* const english[] = {"Name", "Size", "Type", "Date Modified", "Computer"};
+    QStringList shown;
+    for (int column = 0; column < 4; ++column) shown << model.headerData(column, Qt::Horizontal).toString();
+    shown << model.myComputer().toString();
+    int translated = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].toStdString(), TraduceEnContexto("QFileSystemModel", english[i]).toStdString());
+        if (shown[i] != english[i]) ++translated;
     }
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+    EXPECT_GT(translated, 2) << shown.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest,
-                         testing::Values("cs", "de", "es", "fr", "it", "pl", "pt_BR", "pt_PT", "ro", "ru", "sk",
-                                         "sv", "tr", "zh_CN", "zh_TW"));
+INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kLocales));
+
+// The boxes whose caption is cut, or which stand outside the width of the panel's frame.
+QStringList CutBoxes(const TExportDialog& dialog) {
+    const QWidget* view = dialog.PanelFrame()->viewport();
+    QStringList cut;
+    for (int i = 0; i < dialog.CheckBoxesNames().size(); ++i) {
+        const QCheckBox* box = dialog.CheckBox(i);
+        if (box == nullptr) return {"no box " + QString::number(i)};
+        const int left = box->mapTo(view, QPoint()).x();
+        if (box->width() < box->sizeHint().width() || left < 0 || left + box->width() > view->width()) {
+            cut << box->text();
+        }
+    }
+    return cut;
+}
+
+// The test's screen is 1024 x 768: there the export dialog shows whole in English and in every
+// catalogue's language, with every box's caption and the file type's entry whole.
+TEST_F(RunTimeTextTest, ExportDialogFitsTheSmallScreenInEveryLanguage) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
+    std::vector<const char*> languages{"C"};
+    for (const char* language : kLocales) {
+        if (QFile::exists(folder + "/" + language + "/LC_MESSAGES/lumetra.mo")) languages.push_back(language);
+    }
+    for (const char* language : languages) {
+        SCOPED_TRACE(language);
+        StartTranslation((QString(language) + ".UTF-8").toUtf8().constData(), folder);
+        TVP vp;
+        TExportDialog& dialog = *vp.ExportDialog;
+        dialog.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
+        EXPECT_EQ(CutBoxes(dialog).join(" | ").toStdString(), "");
+        const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        EXPECT_GE(types->width(), types->sizeHint().width()) << types->currentText().toStdString();
+        dialog.hide();
+    }
+}
 
 }  // namespace
