@@ -121,8 +121,10 @@ bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
 }
 
 // The walk of a stair routine: the walk of the kind, as the common frame finds it, between the
-// record in force at `desde`, which makes a point of its own, and `siguiente`, which closes the line.
+// record in force at `desde`, which makes a point of its own at `desde`, and `siguiente`, which
+// closes the line.
 struct RecorridoEscalera {
+    TDateTime desde = 0;
     const BaseEvent* enVigor = nullptr;
     Recorrido recorrido;
     const BaseEvent* siguiente = nullptr;
@@ -130,7 +132,7 @@ struct RecorridoEscalera {
 
 RecorridoEscalera RecorridoConBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
     const BordesVentana b = BuscaBordes(l, desde, hasta, clase);
-    return {b.enVigor, RecorridoDeClase(l, desde, hasta, clase), b.siguiente};
+    return {desde, b.enVigor, RecorridoDeClase(l, desde, hasta, clase), b.siguiente};
 }
 
 // The time at which a line whose last point stands at `ultimo` is closed: the time of the record
@@ -161,7 +163,7 @@ struct Acumulador {
 // `intervalo - desfase` later; a record of any kind at or after the end closes it. `anyade`
 // takes a record of kind `clase` into the accumulator; `emite` makes the record of a window
 // from its opening time and its accumulator (called only for a window that received values).
-// The record in force before the walk is emitted alone, at its own time, and opens no window: the
+// The record in force before the walk is emitted alone, at the span's start, and opens no window: the
 // windows open at the walk's records as if it were not there. The last point is emitted once more
 // at the walk's closing time (Cierre).
 template <class Registro, class Anyade, class Emite>
@@ -187,7 +189,7 @@ void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, 
         if (r.Clase == clase) anyade(Como<Registro>(r), a);
     };
     if (w.enVigor != nullptr) {
-        apertura = w.enVigor->Tiempo;
+        apertura = w.desde;
         anyade(Como<Registro>(*w.enVigor), a);
         cierra();
     }

@@ -48,9 +48,9 @@ struct Ventanas {
         maximo = std::max(maximo, mx);
         ++n;
     }
-    // A point of its own with the values of one record, which opens no window.
-    void EmiteSolo(const Medida& m, int canal) {
-        Abre(m.Tiempo, 0);
+    // A point of its own at `tiempo` with the values of one record, which opens no window.
+    void EmiteSolo(const Medida& m, int canal, TDateTime tiempo) {
+        Abre(tiempo, 0);
         Anyade(m, canal);
         Emite();
     }
@@ -158,7 +158,7 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
         // The line starts with a point of the record in force at the span's start, as in AgregaMedidas.
         const BordesVentana b = BuscaBordes(l, desde, hasta, v.clase);
         v.salida->reserve(VentanasPosibles(b, hasta - desde, intervalo));
-        if (b.enVigor != nullptr) v.EmiteSolo(static_cast<const Medida&>(*b.enVigor), canal);
+        if (b.enVigor != nullptr) v.EmiteSolo(static_cast<const Medida&>(*b.enVigor), canal, desde);
         ventanas.push_back(v);
         bordes.push_back(b);
     }
