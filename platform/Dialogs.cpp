@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -115,11 +116,21 @@ void FitDetailColumns(QFileDialog& dialog, QTreeView& tree) {
     dialog.resize(wanted, dialog.height());
 }
 
+// The places beside the files ("Computer", the home folder) keep their names whole.
+void FitSidebar(QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (sidebar == nullptr) return;
+    const QAbstractItemView& view = *sidebar;
+    const int scrollBar = sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+    sidebar->setMinimumWidth(view.sizeHintForColumn(0) + 2 * sidebar->frameWidth() + scrollBar);
+}
+
 // Fits the detail columns now and again whenever the chooser has read a folder.
 void KeepDetailColumnsWhole(QFileDialog& dialog) {
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (tree == nullptr || model == nullptr || dialog.layout() == nullptr) return;  // a desktop's own chooser
+    FitSidebar(dialog);
     FitDetailColumns(dialog, *tree);
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
                      [&dialog, tree] { FitDetailColumns(dialog, *tree); });
