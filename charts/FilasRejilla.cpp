@@ -1,5 +1,6 @@
 #include "FilasRejilla.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -487,6 +488,21 @@ LlenadoRejilla LlenaRejilla(const ListaRegistros& registros, int posicion, int v
         }
     }
     return out;
+}
+
+int UltimaPosicionRejilla(const ListaRegistros& registros, int visibles, const ContextoFilas& ctx) {
+    std::int64_t leidos = 0;  // records that cost one of the visible rows
+    std::int64_t filas = 0;   // rows they write
+    std::size_t posicion = registros.size();
+    for (; posicion > 0; --posicion) {
+        const FilasRegistro f = FilasDeRegistro(*registros[posicion - 1], ctx);
+        // Records without rows after the last row the fill need not read.
+        if (f.saltada || (f.numero == 0 && filas == 0)) continue;
+        ++leidos;
+        filas += f.numero;
+        if (leidos > visibles || filas > visibles) break;
+    }
+    return static_cast<int>(std::min<std::size_t>(posicion, INT32_MAX));
 }
 
 MemoFases MemoFasesDe(const Configuration& cfg) {

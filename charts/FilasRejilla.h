@@ -97,6 +97,11 @@ struct LlenadoRejilla {
 };
 LlenadoRejilla LlenaRejilla(const ListaRegistros& registros, int posicion, int visibles, const ContextoFilas& ctx);
 
+// The last scroll position: the first record from which one screenful takes in every later
+// record and shows all their rows within `visibles` rows, counted as LlenaRejilla counts them
+// (records with two rows take two). 0 when the whole list fits.
+int UltimaPosicionRejilla(const ListaRegistros& registros, int visibles, const ContextoFilas& ctx);
+
 // Which of the main window's phase-name memos names the column groups.
 enum class MemoFases { Euro, US, EuroDelta, USDelta };
 MemoFases MemoFasesDe(const Configuration& cfg);

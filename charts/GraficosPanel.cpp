@@ -98,7 +98,7 @@ void GraficosPanel::AjustaTamano(int width, int bottom, int top) {
     }
     FlagsCanal conGrafico{};
     for (int i = 0; i < kNumCanales; ++i) conGrafico[i] = ConDatos[i] && Graficos[i] != nullptr;
-    const auto pila = lumetra::charts::ApilaGraficos(conGrafico, Visible, hayTitulo, bottom, top);
+    const auto pila = lumetra::charts::ApilaGraficos(conGrafico, Visible, hayTitulo, bottom, top, EtiquetasAbajo);
     for (const lumetra::charts::RectGrafico& r : pila) {
         Chart* grafico = Graficos[r.slot];
         grafico->setGeometry(0, r.top, width, r.height);

@@ -12,6 +12,7 @@
 #include "Chart.h"
 #include "EnlacePanel.h"
 #include "RecordingView.h"
+#include "VistaTemporal.h"
 
 class QMenu;
 class QWidget;
@@ -36,6 +37,8 @@ public:
     std::array<lumetra::plot::Chart*, kNumCanales> Graficos{};
     bool PrimerClic = true;
     bool CursoresApagados = false;
+    // Where the stack shows the time-axis labels and title.
+    lumetra::charts::EtiquetasTiempo EtiquetasAbajo = lumetra::charts::EtiquetasTiempo::BajoLaPila;
 
     // The popup menu of the charts (the main window's chart menu); none until set.
     QMenu* MenuEmergente = nullptr;

@@ -112,14 +112,17 @@ int ZoomDips(int ancho, int alto) {
 }
 
 std::vector<RectGrafico> ApilaGraficos(const FlagsCanal& conDatos, const FlagsCanal& visible, bool hayTituloAbajo,
-                                       int bottom, int top) {
+                                       int bottom, int top, EtiquetasTiempo etiquetas) {
+    const bool enCada = etiquetas == EtiquetasTiempo::BajoCadaGrafico;
     std::vector<RectGrafico> pila;
     for (int slot = 0; slot < kNumCanales; ++slot) {
-        if (conDatos[slot] && visible[slot]) pila.push_back({slot, 0, 0, false});
+        if (conDatos[slot] && visible[slot]) pila.push_back({slot, 0, 0, enCada});
     }
     if (pila.empty()) return pila;
+    const int n = static_cast<int>(pila.size());
     const int extra = hayTituloAbajo ? 10 : 0;
-    const int altura = (bottom - 9 - extra - top) / static_cast<int>(pila.size());
+    // Equal shares of the band, one-pixel overlaps included, or the room of the labels kept for the last.
+    const int altura = enCada ? (bottom - top + n - 1) / n : (bottom - 9 - extra - top) / n;
     // Neighbouring charts overlap by one pixel; the last takes the rest down to the bottom, with
     // the room of the time-axis labels and title that only it shows.
     int siguiente = top;

@@ -66,7 +66,11 @@ struct RectGrafico {
     int height;
     bool etiquetasAbajo;
 };
+// Where the time-axis labels and title go: once, under the stack of charts that share one time
+// span, or under each chart, for charts whose time axes differ (the channels of an event profile
+// have sample series of their own). Charts that each show their labels share the band equally.
+enum class EtiquetasTiempo { BajoLaPila, BajoCadaGrafico };
 std::vector<RectGrafico> ApilaGraficos(const FlagsCanal& conDatos, const FlagsCanal& visible, bool hayTituloAbajo,
-                                       int bottom, int top);
+                                       int bottom, int top, EtiquetasTiempo etiquetas = EtiquetasTiempo::BajoLaPila);
 
 }  // namespace lumetra::charts

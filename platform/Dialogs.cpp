@@ -4,8 +4,21 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
+#include <array>
 
 namespace lumetra {
 namespace {
@@ -65,19 +78,68 @@ MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
     return AnswerOf(box.exec());
 }
 
-std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& request) {
-    QFileDialog dialog(parent, request.titulo, request.carpeta, request.filtro);
-    dialog.setAcceptMode(request.kind == FileChooserKind::Save ? QFileDialog::AcceptSave
-                                                               : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile
-                                                             : QFileDialog::ExistingFile);
-    if (!request.extension.isEmpty()) dialog.setDefaultSuffix(request.extension);
-    if (!request.fichero.isEmpty()) dialog.selectFile(request.fichero);
-    TranslateComponent(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+// Typical texts of the size and date columns, as the file model writes them: the columns take
+// their width before the folder has been read.
+std::array<QStringList, 4> TypicalColumnTexts() {
+    const QLocale locale = QLocale::system();
+    const QString size = locale.formattedDataSize(qint64{1023} * 1024 * 1024 + qint64{1023} * 1024 * 1000);
+    const QString date = locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    return {QStringList{}, QStringList{size}, QStringList{}, QStringList{date}};
+}
+
+// Widens the detail columns (name, size, type, date) to their headings, the texts they show and
+// the typical texts; a column the user made wider stays so. Then widens the chooser so that the
+// columns stand side by side, within the screen.
+void FitDetailColumns(QFileDialog& dialog, QTreeView& tree) {
+    QHeaderView* header = tree.header();
+    const QFontMetrics metrics(tree.font());
+    const int padding = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 8;
+    const std::array<QStringList, 4> typical = TypicalColumnTexts();
+    const QAbstractItemView& view = tree;
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        int width = std::max({header->sectionSize(c), header->sectionSizeHint(c), view.sizeHintForColumn(c)});
+        if (c < static_cast<int>(typical.size())) {
+            for (const QString& text : typical[static_cast<std::size_t>(c)]) {
+                width = std::max(width, metrics.horizontalAdvance(text) + padding);
+            }
+        }
+        header->resizeSection(c, width);
+        if (!header->isSectionHidden(c)) columns += width;
     }
-    return dialog.selectedFiles().constFirst();
+    dialog.layout()->activate();
+    const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    const int missing = columns + scrollBar + 2 * tree.frameWidth() - tree.width();
+    if (missing <= 0) return;
+    int wanted = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+    dialog.resize(wanted, dialog.height());
+}
+
+// The places beside the files ("Computer", the home folder) keep their names whole.
+void FitSidebar(QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (sidebar == nullptr) return;
+    const QAbstractItemView& view = *sidebar;
+    const int scrollBar = sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+    sidebar->setMinimumWidth(view.sizeHintForColumn(0) + 2 * sidebar->frameWidth() + scrollBar);
+}
+
+// Fits the detail columns now and again whenever the chooser has read a folder.
+void KeepDetailColumnsWhole(QFileDialog& dialog) {
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (tree == nullptr || model == nullptr || dialog.layout() == nullptr) return;  // a desktop's own chooser
+    FitSidebar(dialog);
+    FitDetailColumns(dialog, *tree);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                     [&dialog, tree] { FitDetailColumns(dialog, *tree); });
+}
+
+std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& request) {
+    const std::unique_ptr<QFileDialog> dialog = CreateFileChooser(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& request) {
@@ -88,6 +150,17 @@ std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& requ
 }
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(parent, request.titulo, request.carpeta, request.filtro);
+    dialog->setAcceptMode(request.kind == FileChooserKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.extension.isEmpty()) dialog->setDefaultSuffix(request.extension);
+    if (!request.fichero.isEmpty()) dialog->selectFile(request.fichero);
+    TranslateComponent(dialog.get());
+    KeepDetailColumnsWhole(*dialog);
+    return dialog;
+}
 
 void SetMessageAnswerer(MessageAnswerer answerer) {
     CurrentMessageAnswerer() = std::move(answerer);

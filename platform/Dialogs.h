@@ -9,10 +9,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace lumetra {
@@ -58,6 +60,8 @@ MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request);
 void ShowMessage(QWidget* parent, const QString& text);
 // The chosen file, or nothing when the chooser was cancelled.
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
+// The chooser that ChooseFile shows when no answerer is installed, ready to be shown.
+std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request);
 // The chosen colour, or nothing when the chooser was cancelled.
 std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request);
 

@@ -160,6 +160,7 @@ double NiceStep(double least) {
 
 std::vector<AxisLabel> ComputeAxisLabels(const LabelRequest& r) {
     const double range = r.maximum - r.minimum;
+    if (range == 0 && std::isfinite(r.minimum) && r.lengthPixels > 0) return {{r.minimum, LabelText(r, r.minimum)}};
     if (!std::isfinite(range) || !(range > 0) || !(r.lengthPixels > 0)) return {};
     double step = r.increment > 0 && std::isfinite(r.increment) ? r.increment : AutomaticStep(r);
     // A desired step far too small for the axis would make endless labels: widen it.

@@ -15,7 +15,7 @@ struct AxisLabel {
 };
 
 struct LabelRequest {
-    double minimum = 0;  // the drawn range: finite, minimum < maximum
+    double minimum = 0;  // the drawn range: finite, minimum < maximum; equal limits get one label
     double maximum = 1;
     double increment = 0;  // the desired step; 0 = automatic
     bool dateTime = false;

@@ -352,6 +352,11 @@ LabelRequest LayoutBuilder::labelRequest(const ChartAxis& axis, double length, b
     r.decimalSeparator = chart_.look().decimalSeparator.toStdString();
     r.dateTimeSettings = chart_.look().dateTimeSettings;
     r.lengthPixels = length;
+    // A time range of zero width (records that share one time) is drawn widened around its time,
+    // by far more than the labels' format can tell apart: it is labelled once, at that time.
+    if (dateTime && axis.minimum() == axis.maximum() && std::isfinite(axis.minimum())) {
+        r.minimum = r.maximum = axis.minimum();
+    }
     return r;
 }
 

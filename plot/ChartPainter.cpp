@@ -398,7 +398,13 @@ void ChartPainter::paintLine(const ChartSeries& s) {
     const QRgb rgb = s.color().rgba();
     QVector<QLine> lines;
     lines.reserve(static_cast<int>(segments.size()));
+    // A lone value is a dot a little wider than the line, so that it can be seen.
+    const int dot = std::max(3, width + 2);
     for (const auto& g : segments) {
+        if (g.lone) {
+            p_.fillRect(QRect(g.x1 - dot / 2, g.y1 - dot / 2, dot, dot), s.color());
+            continue;
+        }
         if (writer && (g.x1 == g.x2) != (g.y1 == g.y2)) {
             const QRect r(std::min(g.x1, g.x2) - half, std::min(g.y1, g.y2) - half, std::abs(g.x2 - g.x1) + width,
                           std::abs(g.y2 - g.y1) + width);

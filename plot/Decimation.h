@@ -6,12 +6,14 @@
 // about twice the number of columns, whatever the number of vertices.
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace lumetra::plot {
 
 struct PixelSegment {
     int x1, y1, x2, y2;
+    bool lone = false;  // the whole of a path that covers one pixel
     bool operator==(const PixelSegment&) const = default;
 };
 
@@ -27,6 +29,8 @@ inline int ToPixel(double v) {
 
 // Fed with the vertices of a path in order (column and value); mapY turns a value into a pixel
 // row (any monotonic function). With `decimate` false every edge of the path is emitted as it is.
+// A path that covers a single pixel (one vertex, or equal vertices in one column) is emitted as a
+// lone segment of zero length, so that a lone value still shows.
 template <typename MapY>
 class ColumnDecimator {
 public:
@@ -35,6 +39,7 @@ public:
     ~ColumnDecimator() { finish(); }
 
     void add(int px, double y) {
+        if (!open_) pathStart_ = out_.size();
         if (!decimate_) {
             const int py = ToPixel(mapY_(y));
             if (open_) out_.push_back({lastX_, lastPy_, px, py});
@@ -68,6 +73,10 @@ public:
     // Ends the path: the next vertex starts a new one (a gap in the data).
     void finish() {
         if (open_ && decimate_) flushColumn();
+        if (open_ && out_.size() == pathStart_) {
+            const int x = decimate_ ? column_ : lastX_, y = decimate_ ? ToPixel(mapY_(last_)) : lastPy_;
+            out_.push_back({x, y, x, y, true});
+        }
         open_ = false;
     }
 
@@ -84,6 +93,7 @@ private:
     int column_ = 0;
     double last_ = 0, lo_ = 0, hi_ = 0;
     int lastX_ = 0, lastPy_ = 0;
+    std::size_t pathStart_ = 0;  // the first segment of the open path
 };
 
 }  // namespace lumetra::plot

@@ -239,6 +239,8 @@ void TVen1::CreaPaneles() {
         if (vp_ != nullptr) PanelesGraficos[static_cast<std::size_t>(p)]->MenuEmergente = vp_->PopupMenuChart;
         PanelesGraficos[static_cast<std::size_t>(p)]->Enlace = EnlacePaneles.get();
     }
+    // The channels of one profile have series of their own length: each chart reads its own times.
+    Panel(kPanelPerfiles).EtiquetasAbajo = lumetra::charts::EtiquetasTiempo::BajoCadaGrafico;
 }
 
 QWidget* TVen1::Hoja(int indice) const { return HojaPestanyas->widget(indice); }
@@ -474,6 +476,8 @@ bool TVen1::GrabaComo(const QString& fichero) {
         return false;
     }
     setWindowTitle(fichero);
+    // The Windows menu names the window by its new file, as it names an opened one.
+    itemMenu_->setText(NombreDeFichero(fichero));
     Modificado = false;
     return true;
 }

@@ -218,6 +218,8 @@ public:
     void RejillaKeyDown(int key);
     // The number of data rows the grid shows whole (at most 59).
     int FilasVisiblesRejilla() const;
+    // The scroll bar's last position for the rows the grid now shows whole.
+    int UltimaPosicionRejilla() const;
     // What the rows read of this window and of the main window's string table.
     lumetra::charts::ContextoFilas ContextoRejilla() const;
     // What the report's harmonics charts read of a harmonics page (defined in InformeVentana.cpp).

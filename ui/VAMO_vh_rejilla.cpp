@@ -260,22 +260,24 @@ void TVen1::RellenaRejilla(int column) {
     Rejilla->horizontalScrollBar()->setValue(lateral);
 }
 
+int TVen1::UltimaPosicionRejilla() const {
+    return lumetra::charts::UltimaPosicionRejilla(Registros, FilasVisiblesRejilla(), ContextoRejilla());
+}
+
 void TVen1::AjustaRangoRejilla(int& recordadas) {
     const int n = FilasVisiblesRejilla();
-    const auto total = static_cast<int>(std::min<std::size_t>(Registros.size(), INT32_MAX));
-    if (n == recordadas || total <= n) return;
+    if (n == recordadas) return;
     recordadas = n;
+    // The last position shows the last record's rows on the grid's last whole row.
     const QSignalBlocker bloqueo(BarraRejilla);
-    BarraRejilla->setMaximum(total - n);
+    BarraRejilla->setMaximum(UltimaPosicionRejilla());
 }
 
 void TVen1::PresentaRejilla() {
     PreparaRejilla();
-    const auto total = static_cast<int>(std::min<std::size_t>(Registros.size(), INT32_MAX));
     {
-        // The range covers every record of the window, whatever their kinds.
         const QSignalBlocker bloqueo(BarraRejilla);
-        BarraRejilla->setRange(0, std::max(total - FilasVisiblesRejilla(), 0));
+        BarraRejilla->setRange(0, UltimaPosicionRejilla());
         BarraRejilla->setValue(0);
     }
     RellenaRejilla(0);
@@ -283,10 +285,8 @@ void TVen1::PresentaRejilla() {
 
 void TVen1::BarraRejillaScroll(int ScrollPos) {
     const auto total = Registros.size();
-    // An empty recording scrolls nowhere, also when the grid shows no whole row.
-    if (ScrollPos == BarraRejilla->value() || total == 0 || total < static_cast<std::size_t>(FilasVisiblesRejilla())) {
-        return;
-    }
+    // A recording whose rows all fit the grid scrolls nowhere, an empty one neither.
+    if (ScrollPos == BarraRejilla->value() || total == 0 || UltimaPosicionRejilla() == 0) return;
     if (ScrollPos >= 0 && static_cast<std::size_t>(ScrollPos) < total) Inicio = Registros[static_cast<std::size_t>(ScrollPos)]->Tiempo;
     Fin = Inicio + Intervalo;
     if (const TDateTime ultimo = Registros.back()->Tiempo; Fin > ultimo) {

@@ -33,6 +33,7 @@
 #include "G6xLogStore.h"
 #include "G6xScreen.h"
 #include "GuardaPegado.h"
+#include "IconosOrdenes.h"
 #include "KvdFile.h"
 #include "LocaleFormats.h"
 #include "PuertosExtra.h"
@@ -326,21 +327,21 @@ void TVP::CreaBarraComms() {
     Comms->addWidget(SelectorPserie);
     connect(SelectorPserie, &QComboBox::activated, this, &TVP::SelectorPserieChange);
     BotonDownload2 = Boton(Comms, "BotonDownload2", "Download recorded data.");
-    BotonDownload2->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    BotonDownload2->setIcon(IconoOrden(OrdenBarra::Descargar, *style()));
     ButtonSettingsM620 = Boton(Comms, "ButtonSettingsM620", "Settings...");
-    ButtonSettingsM620->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ButtonSettingsM620->setIcon(IconoOrden(OrdenBarra::AjustesM620, *style()));
 }
 
 void TVP::CreaBarraMain() {
     Main = NuevaBarra("Main", "Main");
     BotonLoad = Boton(Main, "BotonLoad", "Open file");
-    BotonLoad->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    BotonLoad->setIcon(IconoOrden(OrdenBarra::Abrir, *style()));
     BotonGrabar = Boton(Main, "BotonGrabar", "Save file");
-    BotonGrabar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    BotonGrabar->setIcon(IconoOrden(OrdenBarra::Grabar, *style()));
     BotonImprimir = Boton(Main, "BotonImprimir", "Print current page");
-    BotonImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    BotonImprimir->setIcon(IconoOrden(OrdenBarra::Imprimir, *style()));
     BotonExportar = Boton(Main, "BotonExportar", "Export data to text file");
-    BotonExportar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BotonExportar->setIcon(IconoOrden(OrdenBarra::Exportar, *style()));
     for (QToolButton* b : {BotonGrabar, BotonImprimir, BotonExportar}) b->setEnabled(false);
 }
 
@@ -360,13 +361,13 @@ void TVP::CreaBarraCanales() {
 void TVP::CreaBarraEvents() {
     Events = NuevaBarra("Events", "Events");
     BotonPrimerEvento = Boton(Events, "BotonPrimerEvento", {});
-    BotonPrimerEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    BotonPrimerEvento->setIcon(IconoOrden(OrdenBarra::PrimerEvento, *style()));
     BotonEventoPrevio = Boton(Events, "BotonEventoPrevio", {});
-    BotonEventoPrevio->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    BotonEventoPrevio->setIcon(IconoOrden(OrdenBarra::EventoPrevio, *style()));
     BotonSiguienteEvento = Boton(Events, "BotonSiguienteEvento", {});
-    BotonSiguienteEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    BotonSiguienteEvento->setIcon(IconoOrden(OrdenBarra::SiguienteEvento, *style()));
     BotonUltimoEvento = Boton(Events, "BotonUltimoEvento", {});
-    BotonUltimoEvento->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    BotonUltimoEvento->setIcon(IconoOrden(OrdenBarra::UltimoEvento, *style()));
     auto selector = [this](const char* name, const QString& caption) {
         Events->addWidget(new QLabel(caption, Events));
         auto* combo = new QComboBox(Events);
@@ -431,7 +432,7 @@ void TVP::CreaMenusEmergentes() {
     RightAxisVerticalScale->setEnabled(false);
     PopupMenuChart->addSeparator();
     Preferences2 = Item(PopupMenuChart, "Preferences2", "Preferences");
-    SaveChartAsEMF2 = Item(PopupMenuChart, "SaveChartAsEMF2", "Save Chart As EMF");
+    SaveChartAsEMF2 = Item(PopupMenuChart, "SaveChartAsEMF2", "Save Chart As SVG");
     PopupMenuChart->addSeparator();
     VerCursores2 = Item(PopupMenuChart, "VerCursores2", "View cursors");
     VerCursores2->setCheckable(true);
@@ -441,7 +442,7 @@ void TVP::CreaMenusEmergentes() {
     PopupMenuTransients = popup("PopupMenuTransients");
     RestoreZoom3 = Item(PopupMenuTransients, "RestoreZoom3", "Restore Zoom");
     RestoreZoom3->setEnabled(false);
-    SaveChartAsEMF3 = Item(PopupMenuTransients, "SaveChartAsEMF3", "Save Chart As EMF");
+    SaveChartAsEMF3 = Item(PopupMenuTransients, "SaveChartAsEMF3", "Save Chart As SVG");
     ExportTransient3 = Item(PopupMenuTransients, "ExportTransient3", "Export waveform");
     PopupMenuTransients->addSeparator();
     VerLeyendaTransit3 = Item(PopupMenuTransients, "VerLeyendaTransit3", "View Legend");

@@ -377,6 +377,48 @@ TEST(FilasRejilla, FillTakesOneScreenful) {
     }
 }
 
+// The last position: one fill from it shows every later row within V rows, one from the record
+// before it does not.
+TEST(FilasRejilla, LastPositionShowsTheLastRowsWithinTheVisibleRows) {
+    const auto dosFilas = [](int n, int unaFilaDesde) {
+        ListaRegistros l = Lista(n);
+        for (int i = 0; i < unaFilaDesde; ++i) l[static_cast<std::size_t>(i)] = ConCanales<Medida>({0, 4}, 1, 2, 3);
+        return l;
+    };
+    const struct {
+        const char* nombre;
+        ListaRegistros lista;
+        int visibles;
+        int ultima;
+    } casos[] = {
+        {"one-row records", Lista(10), 8, 2},
+        {"fewer records than rows", Lista(5), 8, 0},
+        {"an empty list", Lista(0), 8, 0},
+        {"no whole row", Lista(3), 0, 3},
+        {"profiles at the end cost nothing", Lista(10, {{8, 'R'}, {9, 'R'}}), 8, 0},
+        {"kinds without a row cost one", Lista(10, {{5, 'a'}}), 8, 2},
+        {"kinds without a row at the end cost nothing", Lista(10, {{9, 'a'}}), 8, 1},
+        {"two-row records", dosFilas(10, 10), 8, 6},
+        {"fewer two-row records than rows, more rows", dosFilas(6, 6), 8, 2},
+        {"two-row records before one-row ones", dosFilas(10, 7), 8, 5},
+        {"an odd row count", dosFilas(10, 10), 7, 7},
+    };
+    ContextoFilas ctx;
+    for (const auto& c : casos) {
+        const int p = UltimaPosicionRejilla(c.lista, c.visibles, ctx);
+        EXPECT_EQ(p, c.ultima) << c.nombre;
+        const auto alcanzaElFinal = [&](int desde) {
+            const std::size_t filas = LlenaRejilla(c.lista, desde, c.visibles, ctx).filas.size();
+            return filas == LlenaRejilla(c.lista, desde, 1 << 20, ctx).filas.size() &&
+                   filas <= static_cast<std::size_t>(c.visibles);
+        };
+        EXPECT_TRUE(alcanzaElFinal(p)) << c.nombre;
+        if (p > 0) {
+            EXPECT_FALSE(alcanzaElFinal(p - 1)) << c.nombre;
+        }
+    }
+}
+
 TEST(FilasRejilla, FillReadsOnlyTheScreenfulOfALongList) {
     const ListaRegistros l = Lista(200000, {{100001, 'R'}, {100002, 'B'}});
     const LlenadoRejilla ll = LlenaRejilla(l, 100000, 30, ContextoFilas{});

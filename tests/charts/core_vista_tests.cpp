@@ -157,6 +157,9 @@ TEST(PageLayout, ChartStack) {
     for (int s : {6, 1, 4, 7}) visible[s] = true;  // 7 has no data: not shown
     EXPECT_EQ(Pila(ApilaGraficos(conDatos, visible, false, 500, 22)), "1:22+156 4:177+156 6:332+168L ");
     EXPECT_EQ(Pila(ApilaGraficos(conDatos, visible, true, 500, 22)), "1:22+153 4:174+153 6:326+174L ");
+    // Labels under each chart: equal shares, whatever the titles.
+    EXPECT_EQ(Pila(ApilaGraficos(conDatos, visible, true, 500, 22, EtiquetasTiempo::BajoCadaGrafico)),
+              "1:22+160L 4:181+160L 6:340+160L ");
 
     FlagsCanal uno{};
     uno[2] = true;

@@ -120,7 +120,11 @@ TEST(AxisLabels, OverlappingLabelsAreThinnedOnMultiples) {
 }
 
 TEST(AxisLabels, DegenerateRangesGiveFewOrNoLabels) {
-    EXPECT_TRUE(ComputeAxisLabels(Values(5, 5, 1)).empty());
+    // Equal limits: one label, at their value.
+    const std::vector<AxisLabel> una = ComputeAxisLabels(Values(5, 5, 1));
+    ASSERT_EQ(una.size(), 1u);
+    EXPECT_EQ(una[0].value, 5);
+    EXPECT_EQ(una[0].text, "5");
     EXPECT_TRUE(ComputeAxisLabels(Values(0, NAN, 1)).empty());
     EXPECT_TRUE(ComputeAxisLabels(Values(0, INFINITY, 0)).empty());
     EXPECT_TRUE(ComputeAxisLabels(Values(0, 1, 0.1, 0)).empty());

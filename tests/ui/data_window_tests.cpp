@@ -265,6 +265,7 @@ TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
     vp->FileSaveAsClick();
     EXPECT_FALSE(v->Modificado);
     EXPECT_EQ(v->windowTitle(), copia);
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "copy.zlb") << "the Windows menu names the new file";
     EXPECT_EQ(Read(copia), Read(original));
 
     // A failed save says so and keeps the window as it was.
@@ -274,6 +275,7 @@ TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
     vp->FileSaveAsClick();
     EXPECT_TRUE(v->Modificado);
     EXPECT_EQ(v->windowTitle(), copia);
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "copy.zlb");
     EXPECT_TRUE(dialogs.MessageTexts().back().contains(imposible));
 }
 

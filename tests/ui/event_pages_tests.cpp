@@ -89,6 +89,31 @@ TEST_F(EventPagesTest, ScreensAndProfiles) {
     EXPECT_FALSE(perfiles.front()->look().titleLines.isEmpty());
 }
 
+// Each profile chart reads its own times: labels and title under every chart, on the first visit
+// and after a step to the next profile.
+TEST_F(EventPagesTest, EveryProfileChartShowsItsTimeLabels) {
+    Muestra(kHojaPerfiles);
+    const GraficosPanel& panel = v->Panel(kPanelPerfiles);
+    ASSERT_GT(panel.GraficosVisibles().size(), 1);
+    const auto sinEtiquetas = [&panel] {
+        QStringList sin;
+        for (plot::Chart* g : panel.GraficosVisibles()) {
+            g->recalcLayout();
+            const plot::ChartAxis& abajo = g->bottomAxis();
+            if (!abajo.style().labelsVisible || abajo.labels().empty() || abajo.style().title != "minutes.seconds") {
+                sin << QString::number(panel.SlotDe(g));
+            }
+        }
+        return sin.join(' ').toStdString();
+    };
+    EXPECT_EQ(sinEtiquetas(), "") << "first visit";
+    const int primero = v->PerfilActual;
+    vp->BotonSiguienteEventoClick();
+    QApplication::processEvents();
+    ASSERT_NE(v->PerfilActual, primero);
+    EXPECT_EQ(sinEtiquetas(), "") << "after Next";
+}
+
 TEST_F(EventPagesTest, TransientDragZoomAndRestore) {
     Muestra(kHojaTransitorios);
     plot::Chart* g = v->GrTrans;

@@ -2,11 +2,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -120,6 +126,71 @@ TEST_F(MainWindowTest, DesignTimeStateOfMenusAndToolBars) {
     EXPECT_EQ(vp->Modelo, "X");
     EXPECT_EQ(vp->Version, 0);
     EXPECT_TRUE(vp->ControlesListos);
+}
+
+// An icon theme of a test's own, the theme while it lives: `nombres` as 16 x 16 icons.
+class TemaDePrueba {
+public:
+    explicit TemaDePrueba(const QStringList& nombres)
+        : rutas_(QIcon::themeSearchPaths()), nombre_(QIcon::themeName()) {
+        const QDir tema(carpeta_.filePath("prueba"));
+        tema.mkpath("16x16/actions");
+        QFile indice(tema.filePath("index.theme"));
+        if (indice.open(QIODevice::WriteOnly)) {
+            indice.write("[Icon Theme]\nName=prueba\nDirectories=16x16/actions\n\n"
+                         "[16x16/actions]\nSize=16\nType=Fixed\n");
+        }
+        QImage muestra(16, 16, QImage::Format_ARGB32);
+        muestra.fill(Qt::red);
+        for (const QString& n : nombres) muestra.save(tema.filePath("16x16/actions/" + n + ".png"));
+        QIcon::setThemeSearchPaths({carpeta_.path()});
+        QIcon::setThemeName("prueba");
+    }
+    ~TemaDePrueba() {
+        QIcon::setThemeSearchPaths(rutas_);
+        QIcon::setThemeName(nombre_);
+    }
+    TemaDePrueba(const TemaDePrueba&) = delete;
+    TemaDePrueba& operator=(const TemaDePrueba&) = delete;
+
+private:
+    QTemporaryDir carpeta_;
+    QStringList rutas_;
+    QString nombre_;
+};
+
+// The tool bars show the desktop theme's icon of each command. Where the theme has none, print
+// and export are not the blank sheet and the magnifier of the style.
+TEST_F(MainWindowTest, ToolBarIconsComeFromTheDesktopTheme) {
+    const std::pair<const char*, const char*> botones[] = {
+        {"BotonDownload2", "go-down"},
+        {"ButtonSettingsM620", "document-properties"},
+        {"BotonLoad", "document-open"},
+        {"BotonGrabar", "document-save"},
+        {"BotonImprimir", "document-print"},
+        {"BotonExportar", "document-export"},
+        {"BotonPrimerEvento", "media-skip-backward"},
+        {"BotonEventoPrevio", "media-seek-backward"},
+        {"BotonSiguienteEvento", "media-seek-forward"},
+        {"BotonUltimoEvento", "media-skip-forward"},
+    };
+    const auto icono = [this](const char* boton) {
+        auto* b = vp->findChild<QToolButton*>(boton);
+        return b != nullptr ? b->icon() : QIcon();
+    };
+    {
+        QStringList nombres;
+        for (const auto& [boton, nombre] : botones) nombres << nombre;
+        TemaDePrueba tema(nombres);
+        vp = std::make_unique<TVP>();
+        for (const auto& [boton, nombre] : botones) EXPECT_EQ(icono(boton).name(), nombre) << boton;
+    }
+    TemaDePrueba sinIconos({});
+    vp = std::make_unique<TVP>();
+    for (const auto& [boton, nombre] : botones) EXPECT_FALSE(icono(boton).isNull()) << boton;
+    const auto imagen = [](const QIcon& i) { return i.pixmap(16, 16).toImage(); };
+    EXPECT_NE(imagen(icono("BotonImprimir")), imagen(vp->style()->standardIcon(QStyle::SP_FileIcon)));
+    EXPECT_NE(imagen(icono("BotonExportar")), imagen(vp->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
 }
 
 TEST_F(MainWindowTest, HabilitaComandosSwitchesTheDocumentCommandsTogether) {

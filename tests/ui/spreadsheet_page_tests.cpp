@@ -49,6 +49,21 @@ protected:
         QApplication::sendEvent(v->Rejilla, &e);
     }
 
+    // `registros` saved to a file and opened in a maximized window on the Spreadsheet page.
+    TVen1* AbreEnRejilla(const ListaRegistros& registros, const QString& nombre) {
+        Configuration cfg;
+        cfg.Tipo = 'F';
+        const QString fichero = dir.filePath(nombre);
+        if (!GrabaFicheroKVD(fichero.toStdString().c_str(), registros, {}, &cfg)) return nullptr;
+        TVen1* w = Abre(fichero);
+        if (w == nullptr || w == v) return nullptr;
+        w->showMaximized();
+        w->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        return w;
+    }
+
+    QTemporaryDir dir;
     TVen1* v = nullptr;
 };
 
@@ -58,7 +73,9 @@ TEST_F(SpreadsheetPageTest, GridShowsTheRecordsFromTheScrollPosition) {
     const int filas = v->FilasVisiblesRejilla();
     ASSERT_GT(filas, 5);
     const int total = static_cast<int>(v->Registros.size());
-    EXPECT_EQ(v->BarraRejilla->maximum(), total - filas);
+    // The sample's records take one row or none: the last position leaves at most a screenful.
+    EXPECT_GE(v->BarraRejilla->maximum(), total - filas);
+    EXPECT_LT(v->BarraRejilla->maximum(), total);
     EXPECT_EQ(v->BarraRejilla->value(), 0);
 
     const QStringList cabeceras{"Date", "Function", "Duration", "L1 Min", "L1 Avg", "L1 Max"};
@@ -169,8 +186,6 @@ TEST_F(SpreadsheetPageTest, AnEmptyRecordingDoesNotScrollEvenWithoutAWholeRow) {
 }
 
 TEST_F(SpreadsheetPageTest, PowerRecordsAloneScrollThroughEveryRecord) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     ListaRegistros registros;
     for (int i = 0; i < 300; ++i) {
         auto p = std::make_unique<PActiva>();
@@ -179,24 +194,44 @@ TEST_F(SpreadsheetPageTest, PowerRecordsAloneScrollThroughEveryRecord) {
         p->Medio[0] = 1000.0f + static_cast<float>(i);
         registros.push_back(std::move(p));
     }
-    Configuration cfg;
-    cfg.Tipo = 'F';
-    const QString fichero = dir.filePath("power.kvd");
-    ASSERT_TRUE(GrabaFicheroKVD(fichero.toStdString().c_str(), registros, {}, &cfg));
-    dialogs.QueueFile(fichero);
-    vp->FileOpenClick();
-    TVen1* w = vp->VentanaDatosActiva();
-    ASSERT_NE(w, v);
-    w->showMaximized();
-    w->HojaPestanyas->setCurrentIndex(kHojaRejilla);
-    QApplication::processEvents();
+    TVen1* w = AbreEnRejilla(registros, "power.kvd");
+    ASSERT_NE(w, nullptr);
     ASSERT_GT(w->FilasVisiblesRejilla(), 5);
     EXPECT_EQ(w->BarraRejilla->maximum(), 300 - w->FilasVisiblesRejilla());
     w->BarraRejillaScroll(w->BarraRejilla->maximum());
     EXPECT_EQ(w->Rejilla->item(0, 1)->text(), "Active Power");
     EXPECT_EQ(w->Rejilla->item(w->FilasVisiblesRejilla() - 1, 0)->text().toStdString(),
               charts::TextoTiempoRejilla(w->Registros.back()->Tiempo, vp->Formatos));
-    w->Modificado = false;
+}
+
+// Records of voltage and current take two rows each. At the scroll bar's end the last record's
+// rows stand on the last whole rows, also when there are fewer records than rows but more rows.
+TEST_F(SpreadsheetPageTest, TwoRowRecordsScrollToTheLastRow) {
+    for (int numero : {30, 300}) {
+        ListaRegistros registros;
+        for (int i = 0; i < numero; ++i) {
+            auto m = std::make_unique<Medida>();
+            m->Tiempo = 46000 + i / 1440.0;
+            m->Presente[0] = m->Presente[4] = true;
+            m->Medio[0] = 230;
+            m->Medio[4] = 5;
+            registros.push_back(std::move(m));
+        }
+        TVen1* w = AbreEnRejilla(registros, QString("va%1.kvd").arg(numero));
+        ASSERT_NE(w, nullptr) << numero;
+        const int filas = w->FilasVisiblesRejilla();
+        ASSERT_GT(2 * numero, filas) << numero;
+        w->BarraRejillaScroll(w->BarraRejilla->maximum());
+        int ultima = filas - 1;
+        while (ultima > 0 && w->Rejilla->item(ultima, 0)->text().isEmpty()) --ultima;
+        EXPECT_GE(ultima, filas - 2) << numero;
+        EXPECT_EQ(w->Rejilla->item(ultima, 0)->text().toStdString(),
+                  charts::TextoTiempoRejilla(w->Registros.back()->Tiempo, vp->Formatos))
+            << numero;
+        EXPECT_EQ(w->Rejilla->item(ultima, 1)->text(), vp->CadenaCorriente->text()) << numero;
+        EXPECT_EQ(w->Rejilla->item(ultima - 1, 1)->text(), vp->CadenaTension->text()) << numero;
+        EXPECT_TRUE(w->Rejilla->item(filas, 0)->text().isEmpty()) << numero;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QToolBar>
 
 #include "Dialogs.h"
+#include "KvdFile.h"
+#include <QImage>
+#include <QTemporaryDir>
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -201,4 +204,44 @@ TEST_F(VoltagePageTest, CommandLineFileDrawsAfterShow) {
     EXPECT_TRUE(v->BarraDesplGrafico->isVisible());
     EXPECT_TRUE(vp->CheckCanal[0]->isChecked());
 }
+// A damaged recording opened up to its damage: every record at one time. The charts show the
+// points and the time once.
+TEST_F(VoltagePageTest, RecordsAtOneTimeShowTheirPointsAndOneTimeLabel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ListaRegistros registros;
+    for (int i = 0; i < 3; ++i) {
+        auto m = std::make_unique<Medida>();
+        m->Clase = 'M';
+        m->Tiempo = 46000.5;
+        m->Presente[0] = m->Presente[4] = true;
+        m->Minimo[0] = 228;
+        m->Medio[0] = 230;
+        m->Maximo[0] = 232;
+        m->Minimo[4] = m->Medio[4] = m->Maximo[4] = 5;
+        registros.push_back(std::move(m));
+    }
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    const QString fichero = dir.filePath("one-time.kvd");
+    ASSERT_TRUE(GrabaFicheroKVD(fichero.toStdString().c_str(), registros, {}, &cfg));
+    TVen1* v = OpenFile(fichero);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    const QList<plot::Chart*> graficos = v->Panel(kPanelTension).GraficosVisibles();
+    ASSERT_EQ(graficos.size(), 2);
+    for (plot::Chart* g : graficos) {
+        const QImage imagen = g->grab().toImage();
+        const std::vector<plot::AxisLabel>& tiempos = g->bottomAxis().labels();
+        ASSERT_EQ(tiempos.size(), 1u) << g->leftAxis().style().title.toStdString();
+        EXPECT_DOUBLE_EQ(tiempos[0].value, 46000.5);
+        EXPECT_EQ(tiempos[0].text, "12:00:00");
+        // The average value is drawn where its time and value put it.
+        const QPoint punto(qRound(g->valueToPixel(plot::AxisSide::Bottom, 46000.5)),
+                           qRound(g->valueToPixel(plot::AxisSide::Left, g == graficos[0] ? 230 : 5)));
+        EXPECT_EQ(imagen.pixelColor(punto), QColor(Qt::black)) << g->leftAxis().style().title.toStdString();
+    }
+}
+
 }  // namespace
