@@ -418,19 +418,19 @@ TEST(AggregateMeasurements, StairLinesRunAcrossTheWholeWindow) {
         V medidas, frecuencia, pst;
     };
     const Caso casos[] = {
-        {"5 min between two records", 660, 960, {"600 M p1 10/12/11", "1200 M p1 10/12/11"},
-         {"600 F p1 49/51/51", "1200 F p1 49/51/51"}, {"600 K p1 1.5", "1200 K p1 1.5"}},
+        {"5 min between two records", 660, 960, {"660 M p1 10/12/11", "1200 M p1 10/12/11"},
+         {"660 F p1 49/51/51", "1200 F p1 49/51/51"}, {"600 K p1 1.5", "1200 K p1 1.5"}},
         {"2 min from a record on", 600, 720, {"600 M p1 10/12/11", "1200 M p1 10/12/11"},
          {"600 F p1 49/51/51", "1200 F p1 49/51/51"}, {"600 K p1 1.5", "1200 K p1 1.5"}},
-        {"15 min across a record", 300, 1200, {"0 M p1 0/2/1", "600 M p1 10/12/11", "1200 M p1 20/22/21"},
-         {"0 F p1 49/51/50", "600 F p1 49/51/51", "1200 F p1 49/51/52"},
+        {"15 min across a record", 300, 1200, {"300 M p1 0/2/1", "600 M p1 10/12/11", "1200 M p1 20/22/21"},
+         {"300 F p1 49/51/50", "600 F p1 49/51/51", "1200 F p1 49/51/52"},
          {"0 K p1 0.5", "600 K p1 1.5", "1200 K p1 2.5"}},
         {"the whole recording gets no edges", 0, 1800,
          {"0 M p1 0/2/1", "600 M p1 10/12/11", "1200 M p1 20/22/21", "1800 M p1 30/32/31"},
          {"0 F p1 49/51/50", "600 F p1 49/51/51", "1200 F p1 49/51/52", "1800 F p1 49/51/53"},
          {"0 K p1 0.5", "600 K p1 1.5", "1200 K p1 2.5", "1800 K p1 3.5"}},
-        {"after the last record: the last value, without a close", 1900, 2000, {"1800 M p1 30/32/31"},
-         {"1800 F p1 49/51/53"}, {"1800 K p1 3.5"}},
+        {"after the last record: the last value, without a close", 1900, 2000, {"1900 M p1 30/32/31"},
+         {"1900 F p1 49/51/53"}, {"1800 K p1 3.5"}},
         {"before the first record: nothing in force", -300, -60, {}, {}, {}},
     };
     const TDateTime periodo = 600.0 / 86400.0;
@@ -444,7 +444,7 @@ TEST(AggregateMeasurements, StairLinesRunAcrossTheWholeWindow) {
 }
 
 // Records finer than the display window: the record in force before the span makes a point of its
-// own with its own values, and the windows keep the grid that opens at the first record at or
+// own at the span's start with its own values, and the windows keep the grid that opens at the first record at or
 // after the span's start; the last window still holds on to the record after the span.
 TEST(AggregateMeasurements, RecordInForceKeepsTheWindowGrid) {
     struct Caso {
@@ -457,9 +457,9 @@ TEST(AggregateMeasurements, RecordInForceKeepsTheWindowGrid) {
     };
     const Caso casos[] = {
         {"1-s records, 10 h from 100.5 s: 5-s windows from 101 s", 1, 121, 40000, 100.5, 100.5 + 36000,
-         {"100 M p1 100/102/101", "101 M p1 101/107/104", "106 M p1 106/112/109", "111 M p1 111/117/114",
+         {"100.5 M p1 100/102/101", "101 M p1 101/107/104", "106 M p1 106/112/109", "111 M p1 111/117/114",
           "116 M p1 116/122/119", "40000 M p1 116/122/119"},
-         {"100 F p1 99/101/100", "101 F p1 100/106/103", "106 F p1 105/111/108", "111 F p1 110/116/113",
+         {"100.5 F p1 99/101/100", "101 F p1 100/106/103", "106 F p1 105/111/108", "111 F p1 110/116/113",
           "116 F p1 115/121/118", "40000 F p1 115/121/118"}},
         {"1-s records, 10 h from a record on: nothing in force", 1, 121, 40000, 100, 100 + 36000,
          {"100 M p1 100/106/103", "105 M p1 105/111/108", "110 M p1 110/116/113", "115 M p1 115/121/118",
@@ -467,9 +467,9 @@ TEST(AggregateMeasurements, RecordInForceKeepsTheWindowGrid) {
          {"100 F p1 99/105/102", "105 F p1 104/110/107", "110 F p1 109/115/112", "115 F p1 114/120/117",
           "120 F p1 119/121/120", "40000 F p1 119/121/120"}},
         {"1-min records, 8 days from 90 s: 2-min windows from 120 s", 60, 11, 700000, 90, 90 + 8 * 86400.0,
-         {"60 M p1 1/3/2", "120 M p1 2/5/3.5", "240 M p1 4/7/5.5", "360 M p1 6/9/7.5", "480 M p1 8/11/9.5",
+         {"90 M p1 1/3/2", "120 M p1 2/5/3.5", "240 M p1 4/7/5.5", "360 M p1 6/9/7.5", "480 M p1 8/11/9.5",
           "600 M p1 10/12/11", "700000 M p1 10/12/11"},
-         {"60 F p1 0/2/1", "120 F p1 1/4/2.5", "240 F p1 3/6/4.5", "360 F p1 5/8/6.5", "480 F p1 7/10/8.5",
+         {"90 F p1 0/2/1", "120 F p1 1/4/2.5", "240 F p1 3/6/4.5", "360 F p1 5/8/6.5", "480 F p1 7/10/8.5",
           "600 F p1 9/11/10", "700000 F p1 9/11/10"}},
     };
     for (const auto& c : casos) {
