@@ -1,5 +1,7 @@
 #include "ExportDialog.h"
 
+#include "Dialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -125,6 +127,8 @@ TExportDialog::TExportDialog(QWidget* parent) : QFileDialog(parent) {
     }
     // The file type's list is as wide as its longest entry.
     if (auto* tipos = findChild<QComboBox*>("fileTypeCombo")) tipos->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The dialog sizes itself to the screen: the file list's columns fit into its width.
+    lumetra::KeepDetailColumnsWhole(*this, lumetra::ChooserWidth::Keep);
 }
 
 bool TExportDialog::Estado(const std::vector<bool>& estados, int indice) {

@@ -88,9 +88,10 @@ std::array<QStringList, 4> TypicalColumnTexts() {
 }
 
 // Widens the detail columns (name, size, type, date) to their headings, the texts they show and
-// the typical texts; a column the user made wider stays so. Then widens the chooser so that the
-// columns stand side by side, within the screen.
-void FitDetailColumns(QFileDialog& dialog, QTreeView& tree) {
+// the typical texts; a column the user made wider stays so. Then widens the chooser, when it may
+// grow, so that the columns stand side by side within the screen; where they still do not fit,
+// the name column gives up the room that the size, type and date columns need.
+void FitDetailColumns(QFileDialog& dialog, QTreeView& tree, ChooserWidth anchura) {
     QHeaderView* header = tree.header();
     const QFontMetrics metrics(tree.font());
     const int padding = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 8;
@@ -109,11 +110,17 @@ void FitDetailColumns(QFileDialog& dialog, QTreeView& tree) {
     }
     dialog.layout()->activate();
     const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
-    const int missing = columns + scrollBar + 2 * tree.frameWidth() - tree.width();
+    int missing = columns + scrollBar + 2 * tree.frameWidth() - tree.width();
     if (missing <= 0) return;
-    int wanted = dialog.width() + missing;
-    if (const QScreen* screen = dialog.screen()) wanted = std::min(wanted, screen->availableGeometry().width());
-    dialog.resize(wanted, dialog.height());
+    if (anchura == ChooserWidth::MayGrow) {
+        int wanted = dialog.width() + missing;
+        if (const QScreen* screen = dialog.screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+        missing -= wanted - dialog.width();
+        dialog.resize(wanted, dialog.height());
+        dialog.layout()->activate();
+    }
+    if (missing <= 0 || header->count() == 0) return;
+    header->resizeSection(0, std::max(header->sectionSizeHint(0), header->sectionSize(0) - missing));
 }
 
 // The places beside the files ("Computer", the home folder) keep their names whole.
@@ -125,16 +132,19 @@ void FitSidebar(QFileDialog& dialog) {
     sidebar->setMinimumWidth(view.sizeHintForColumn(0) + 2 * sidebar->frameWidth() + scrollBar);
 }
 
-// Fits the detail columns now and again whenever the chooser has read a folder.
-void KeepDetailColumnsWhole(QFileDialog& dialog) {
+}  // namespace
+
+void KeepDetailColumnsWhole(QFileDialog& dialog, ChooserWidth anchura) {
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (tree == nullptr || model == nullptr || dialog.layout() == nullptr) return;  // a desktop's own chooser
     FitSidebar(dialog);
-    FitDetailColumns(dialog, *tree);
+    FitDetailColumns(dialog, *tree, anchura);
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
-                     [&dialog, tree] { FitDetailColumns(dialog, *tree); });
+                     [&dialog, tree, anchura] { FitDetailColumns(dialog, *tree, anchura); });
 }
+
+namespace {
 
 std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& request) {
     const std::unique_ptr<QFileDialog> dialog = CreateFileChooser(parent, request);
@@ -158,7 +168,7 @@ std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileReques
     if (!request.extension.isEmpty()) dialog->setDefaultSuffix(request.extension);
     if (!request.fichero.isEmpty()) dialog->selectFile(request.fichero);
     TranslateComponent(dialog.get());
-    KeepDetailColumnsWhole(*dialog);
+    KeepDetailColumnsWhole(*dialog, ChooserWidth::MayGrow);
     return dialog;
 }
 

@@ -62,6 +62,11 @@ void ShowMessage(QWidget* parent, const QString& text);
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
 // The chooser that ChooseFile shows when no answerer is installed, ready to be shown.
 std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request);
+// Keeps the name, size, type and date columns of a chooser whole, now and whenever it reads a
+// folder: a chooser that may grow widens within the screen; one that keeps its width (it sizes
+// itself) narrows the name column instead.
+enum class ChooserWidth { MayGrow, Keep };
+void KeepDetailColumnsWhole(QFileDialog& dialog, ChooserWidth anchura);
 // The chosen colour, or nothing when the chooser was cancelled.
 std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request);
 

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -304,8 +306,21 @@ QStringList CutBoxes(const TExportDialog& dialog) {
     return cut;
 }
 
+// True when the file list's size, type and date columns show whole beside the name column, within
+// the list's width.
+bool DetailColumnsWhole(const QFileDialog& dialog) {
+    const auto* tree = dialog.findChild<QTreeView*>("treeView");
+    if (tree == nullptr) return false;
+    const QHeaderView* header = tree->header();
+    for (int c = 1; c < 4; ++c) {
+        if (header->sectionSize(c) < header->sectionSizeHint(c)) return false;
+    }
+    return header->sectionViewportPosition(3) + header->sectionSize(3) <= tree->viewport()->width();
+}
+
 // The test's screen is 1024 x 768: there the export dialog shows whole in English and in every
-// catalogue's language, with every box's caption and the file type's entry whole.
+// catalogue's language, with every box's caption, the file list's columns and the file type's
+// entry whole.
 TEST_F(RunTimeTextTest, ExportDialogFitsTheSmallScreenInEveryLanguage) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
@@ -324,6 +339,7 @@ TEST_F(RunTimeTextTest, ExportDialogFitsTheSmallScreenInEveryLanguage) {
         EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
             << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
         EXPECT_EQ(CutBoxes(dialog).join(" | ").toStdString(), "");
+        EXPECT_TRUE(ProcessEventsUntil([&] { return DetailColumnsWhole(dialog); }));
         const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
         ASSERT_NE(types, nullptr);
         EXPECT_GE(types->width(), types->sizeHint().width()) << types->currentText().toStdString();
