@@ -2,6 +2,8 @@
 // window, offscreen: before the file is opened, with it open on its Voltage and Amps page, and
 // after its window has closed and the memory kept for reuse has gone back to the system. The
 // time reported is the opening, until the page is drawn.
+// Measured on a year of the sample's kinds (842,000 records): about 40 MiB before, 162 MiB open,
+// 42 MiB after closing; while the memory stayed kept, 162 MiB after closing.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
