@@ -20,6 +20,7 @@
 #include <string>
 
 #include "AnyoDeRegistros.h"
+#include "FicheroBench.h"
 #include "KvdFile.h"
 #include "ProcessMemory.h"
 #include "VAMO_vh.h"
@@ -49,12 +50,7 @@ std::string EscribeAnyo() {
 
 // The recording, written on first use and removed when the program ends.
 const std::string& Anyo() {
-    static const struct Fichero {
-        std::string ruta = EscribeAnyo();
-        ~Fichero() {
-            if (!ruta.empty()) std::remove(ruta.c_str());
-        }
-    } fichero;
+    static const lumetra::bench::FicheroBench fichero{EscribeAnyo()};
     return fichero.ruta;
 }
 
