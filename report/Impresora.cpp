@@ -27,6 +27,26 @@ bool& BanderaImprimiendo() {
     return imprimiendo;
 }
 
+// The PDF file a job on the printer writes; empty when the job goes to a printer (or to the
+// print preview, which paints on the printer with its own engine).
+QString FicheroPdf(QPrinter& impresora) {
+    if (impresora.outputFormat() != QPrinter::PdfFormat) return {};
+    const QPaintEngine* motor = impresora.paintEngine();
+    if (motor == nullptr || motor->type() != QPaintEngine::Pdf) return {};
+    return impresora.outputFileName();
+}
+
+// A PDF writer into `destino` with the printer's page, resolution and document settings.
+std::unique_ptr<QPdfWriter> EscritorComo(const QPrinter& impresora, QBuffer& destino) {
+    auto escritor = std::make_unique<QPdfWriter>(&destino);
+    escritor->setPdfVersion(impresora.pdfVersion());
+    escritor->setResolution(impresora.resolution());
+    escritor->setPageLayout(impresora.pageLayout());
+    escritor->setTitle(impresora.docName());
+    escritor->setCreator(impresora.creator());
+    return escritor;
+}
+
 }  // namespace
 
 QPrinter& Impresora() {
@@ -54,30 +74,6 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 }
 
 bool Imprimiendo() { return BanderaImprimiendo(); }
-
-namespace {
-
-// The PDF file a job on the printer writes; empty when the job goes to a printer (or to the
-// print preview, which paints on the printer with its own engine).
-QString FicheroPdf(QPrinter& impresora) {
-    if (impresora.outputFormat() != QPrinter::PdfFormat) return {};
-    const QPaintEngine* motor = impresora.paintEngine();
-    if (motor == nullptr || motor->type() != QPaintEngine::Pdf) return {};
-    return impresora.outputFileName();
-}
-
-// A PDF writer into `destino` with the printer's page, resolution and document settings.
-std::unique_ptr<QPdfWriter> EscritorComo(const QPrinter& impresora, QBuffer& destino) {
-    auto escritor = std::make_unique<QPdfWriter>(&destino);
-    escritor->setPdfVersion(impresora.pdfVersion());
-    escritor->setResolution(impresora.resolution());
-    escritor->setPageLayout(impresora.pageLayout());
-    escritor->setTitle(impresora.docName());
-    escritor->setCreator(impresora.creator());
-    return escritor;
-}
-
-}  // namespace
 
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {

@@ -1,5 +1,6 @@
 // Real print jobs of the sample recording into PDF files, read back with pdfinfo and pdftotext:
-// single pages through the main window's Print command and a report through the report dialog.
+// single pages through the main window's Print command and a report through the report dialog,
+// and printouts that cannot be written.
 
 #include <gtest/gtest.h>
 
