@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "FicheroBench.h"
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -50,13 +51,8 @@ std::string WriteRecording() {
 
 // The recording, written on first use and removed when the program ends.
 const std::string& Recording() {
-    static const struct File {
-        std::string path = WriteRecording();
-        ~File() {
-            if (!path.empty()) std::remove(path.c_str());
-        }
-    } file;
-    return file.path;
+    static const lumetra::bench::FicheroBench file{WriteRecording()};
+    return file.ruta;
 }
 
 // Opens the file in a main window and shows its Voltage and Amps page, drawn.

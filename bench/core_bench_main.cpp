@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ProcessMemory.h"
+#include "ProcessStart.h"
 
 int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();
+    lumetra::PreparaProceso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -19,7 +19,7 @@
 #include "RecordingView.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ProcessMemory.h"
+#include "ProcessStart.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ std::vector<std::pair<int, std::string>> PaginasMostradas() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
+    lumetra::PreparaProceso();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ajustes;  // the program's settings file stays out of the user's
     qputenv("XDG_CONFIG_HOME", ajustes.path().toLocal8Bit());

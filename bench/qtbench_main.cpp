@@ -5,10 +5,10 @@
 
 #include <QApplication>
 
-#include "ProcessMemory.h"
+#include "ProcessStart.h"
 
 int main(int argc, char** argv) {
-    lumetra::ConservaMemoriaLiberada();  // as the program does at its start
+    lumetra::PreparaProceso();  // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,10 +1,19 @@
 #include "ProcessMemory.h"
 
+#include "RecordPool.h"
+
+#include <atomic>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace lumetra {
+namespace {
+
+std::atomic<int> devoluciones{0};
+
+}  // namespace
 
 void ConservaMemoriaLiberada() {
 #if defined(__GLIBC__)
@@ -14,5 +23,15 @@ void ConservaMemoriaLiberada() {
     mallopt(M_TRIM_THRESHOLD, kLibreConservado);
 #endif
 }
+
+void DevuelveMemoriaLiberada() {
+    SueltaReservaSinUso();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    ++devoluciones;
+}
+
+int VecesMemoriaDevuelta() { return devoluciones.load(); }
 
 }  // namespace lumetra

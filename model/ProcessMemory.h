@@ -12,4 +12,10 @@ namespace lumetra {
 
 void ConservaMemoriaLiberada();
 
+// Gives the freed memory kept for reuse back to the system, the record pool's blocks too when no
+// record is left: when nothing will reuse it soon (the last data window has closed).
+void DevuelveMemoriaLiberada();
+// How many times the memory was given back since the start (for tests).
+int VecesMemoriaDevuelta();
+
 }  // namespace lumetra

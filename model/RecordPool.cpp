@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMETRA_RECORDS_ON_HEAP 1
@@ -21,6 +22,7 @@ namespace lumetra {
 
 void* ReservaRegistro(std::size_t bytes) { return ::operator new(bytes); }
 void LiberaRegistro(void* p, std::size_t) noexcept { ::operator delete(p); }
+bool SueltaReservaSinUso() { return true; }
 
 #else
 
@@ -44,19 +46,33 @@ public:
         std::lock_guard cerrojo(mutex_);
         if (Libre* l = libres_[k]) {
             libres_[k] = l->siguiente;
+            ++enUso_;
             return l;
         }
         const std::size_t tamano = k * kPaso;
         if (static_cast<std::size_t>(fin_ - siguiente_) < tamano) NuevoBloque();
         void* p = siguiente_;
         siguiente_ += tamano;
+        ++enUso_;
         return p;
     }
 
     void Devuelve(void* p, std::size_t bytes) noexcept {
         const std::size_t k = Clase(bytes);
         std::lock_guard cerrojo(mutex_);
+        --enUso_;
         libres_[k] = new (p) Libre{libres_[k]};
+    }
+
+    // Unmaps every block when no slot is in use; the next record maps a new one.
+    bool SueltaSiVacia() {
+        std::lock_guard cerrojo(mutex_);
+        if (enUso_ != 0) return false;
+        for (char* bloque : bloques_) ::munmap(bloque, kBloque);
+        bloques_.clear();
+        libres_.fill(nullptr);
+        siguiente_ = fin_ = nullptr;
+        return true;
     }
 
 private:
@@ -74,6 +90,7 @@ private:
         ::munmap(inicio + antes + kBloque, kPaginaGrande - antes);
         siguiente_ = inicio + antes;
         fin_ = siguiente_ + kBloque;
+        bloques_.push_back(siguiente_);
         ::madvise(siguiente_, kBloque, MADV_HUGEPAGE);
     }
 
@@ -81,6 +98,8 @@ private:
     std::array<Libre*, kMayor / kPaso + 1> libres_{};
     char* siguiente_ = nullptr;
     char* fin_ = nullptr;
+    std::size_t enUso_ = 0;
+    std::vector<char*> bloques_;
 };
 
 Reserva& LaReserva() {
@@ -103,6 +122,8 @@ void LiberaRegistro(void* p, std::size_t bytes) noexcept {
     }
     LaReserva().Devuelve(p, bytes);
 }
+
+bool SueltaReservaSinUso() { return LaReserva().SueltaSiVacia(); }
 
 #endif
 

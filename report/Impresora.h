@@ -1,8 +1,9 @@
 #pragma once
 // The program's one printer (the class library's Printer object) and what goes with it: the print
 // and printer set-up dialogs, which tests answer through a seam, the "printing" flag, and a job
-// that ends its painter and removes a partial PDF file when an error leaves it.
+// that writes a PDF file whole or not at all.
 
+#include <QBuffer>
 #include <QPainter>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 #include "LienzoImpresion.h"
 
+class QPdfWriter;
 class QPrinter;
 class QWidget;
 
@@ -31,22 +33,33 @@ bool DialogoConfigurarImpresora(QWidget* padre);
 // True while a job is open.
 bool Imprimiendo();
 
-// One open print job on the printer. Termina() ends it; leaving without it (an error) ends the
-// painter and removes the partial PDF file.
+// One open print job on the printer. Printed to a PDF file, the job is drawn in memory and saved
+// as the recordings are (SaveFile.h): the file is replaced only when all of it was written, so a
+// full disk, the file-size limit or a closed folder leave the earlier file as it was. Termina()
+// ends the job and tells the user over `padre` when it failed; leaving without it (an error)
+// writes nothing.
 class TrabajoImpresion {
 public:
-    explicit TrabajoImpresion(QPrinter& impresora);
+    TrabajoImpresion(QPrinter& impresora, QWidget* padre);
     ~TrabajoImpresion();
     TrabajoImpresion(const TrabajoImpresion&) = delete;
     TrabajoImpresion& operator=(const TrabajoImpresion&) = delete;
 
-    // False when the printer could not begin the job.
+    // False when the printer could not begin the job (the user has been told).
     bool Abierto() const { return abierto_; }
     Lienzo& Canvas() { return *lienzo_; }
-    void Termina();
+    // False when the job could not be completed (the user has been told).
+    bool Termina();
 
 private:
+    void Avisa(const QString& motivo) const;
+    bool GrabaPdf() const;
+
     QPrinter& impresora_;
+    QWidget* padre_;
+    QString fichero_;  // the PDF file the job writes; empty when it goes to the printer
+    QBuffer pdf_;
+    std::unique_ptr<QPdfWriter> escritor_;
     QPainter painter_;
     std::unique_ptr<LienzoPainter> lienzo_;
     bool abierto_ = false;

@@ -309,7 +309,7 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    TrabajoImpresion trabajo(Impresora());
+    TrabajoImpresion trabajo(Impresora(), this);
     if (!trabajo.Abierto()) {
         reject();
         return;

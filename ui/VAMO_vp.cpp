@@ -36,6 +36,7 @@
 #include "IconosOrdenes.h"
 #include "KvdFile.h"
 #include "LocaleFormats.h"
+#include "ProcessMemory.h"
 #include "PuertosExtra.h"
 #include "RecordQueries.h"
 #include "SerialPorts.h"
@@ -963,9 +964,17 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
 TVen1* TVP::MuestraVentanaNueva(std::unique_ptr<TVen1> ventana) {
     TVen1* v = ventana.release();
     AreaMDI->addSubWindow(v);
+    // Queued: the slot runs once the window and everything it owns are gone.
+    connect(v, &QObject::destroyed, this, &TVP::VentanaDatosDestruida, Qt::QueuedConnection);
     v->showMaximized();
     AreaMDI->setActiveSubWindow(v);
     return v;
+}
+
+// With the last data window gone, the memory its records and charts held and that was kept for
+// reuse goes back to the system.
+void TVP::VentanaDatosDestruida() {
+    if (AreaMDI->subWindowList().isEmpty()) DevuelveMemoriaLiberada();
 }
 
 // Zooming needs records: a window of screen pictures alone has none.

@@ -322,6 +322,7 @@ private:
     // waits until the main window is up, so that it shows over it (the command-line file).
     std::unique_ptr<TVen1> LeeVentana(const QString& fichero, bool almacenG6x, bool avisoSobreVentana = false);
     TVen1* MuestraVentanaNueva(std::unique_ptr<TVen1> ventana);
+    void VentanaDatosDestruida();
     void HabilitaZoomMas(const TVen1& ventana);
     void CascadaSiVarias();
     QAction* Item(QMenu* menu, const char* name, const QString& caption);

@@ -96,7 +96,7 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    TrabajoImpresion trabajo(impresora);
+    TrabajoImpresion trabajo(impresora, this);
     if (!trabajo.Abierto()) return;
     ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
     trabajo.Termina();
@@ -108,18 +108,15 @@ void TVP::FilePrintPreviewClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    // A failed preview must not remove the file of an earlier job.
-    const QString fichero = impresora.outputFileName();
-    impresora.setOutputFileName({});
+    // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
-        TrabajoImpresion trabajo(*p);
+        TrabajoImpresion trabajo(*p, this);
         if (!trabajo.Abierto()) return;
         ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
         trabajo.Termina();
     });
     dialogo.exec();
-    impresora.setOutputFileName(fichero);
 }

@@ -6,14 +6,12 @@
 #include <exception>
 
 #include "Fuentes.h"
-#include "ProcessMemory.h"
-#include "SaveFile.h"
+#include "ProcessStart.h"
 #include "Startup.h"
 #include "Translation.h"
 
 int main(int argc, char* argv[]) {
-    lumetra::IgnoraLimiteTamanoFichero();
-    lumetra::ConservaMemoriaLiberada();
+    lumetra::PreparaProceso();
     LumetraApplication app(argc, argv);
     QApplication::setApplicationName("Lumetra");
     QApplication::setApplicationDisplayName("Lumetra");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -71,6 +74,29 @@ TEST(RecordPool, RecordsComeAndGoOnSeveralThreads) {
     }
     for (auto& h : hilos) h.join();
     for (std::size_t h = 0; h < bien.size(); ++h) EXPECT_TRUE(bien[h]) << "thread " << h;
+}
+
+TEST(RecordPool, BlocksGoBackToTheSystemOnceNoRecordIsLeft) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "records come from the heap under AddressSanitizer";
+#endif
+    auto registro = std::make_unique<Medida>();
+    const auto tamanoPagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    void* pagina = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(registro.get()) / tamanoPagina * tamanoPagina);
+    EXPECT_FALSE(lumetra::SueltaReservaSinUso()) << "a record is in use";
+    registro->Medio.fill(1.0f);
+    EXPECT_EQ(registro->Medio[3], 1.0f);
+
+    registro.reset();
+    EXPECT_TRUE(lumetra::SueltaReservaSinUso());
+    errno = 0;
+    EXPECT_NE(::msync(pagina, tamanoPagina, MS_ASYNC), 0) << "the record's page is still mapped";
+    EXPECT_EQ(errno, ENOMEM);
+
+    // The next record maps a new block.
+    auto siguiente = std::make_unique<Medida>();
+    siguiente->Medio.fill(2.0f);
+    EXPECT_EQ(siguiente->Medio[3], 2.0f);
 }
 
 }  // namespace

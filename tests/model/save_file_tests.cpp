@@ -1,6 +1,7 @@
-// Saving a file: the file-size limit ends a save with its error, and a file the user may write in a
-// folder they may not write is saved in place. Both run in a child process: one under a small
-// file-size limit, the other as an ordinary user (a process running as root drops to "nobody").
+// Saving a file: the file-size limit ends a save with its error, a file the user may write in a
+// folder they may not write is saved in place, and a FIFO is refused. Saves run in a child process:
+// under a small file-size limit, as an ordinary user (a process running as root drops to
+// "nobody"), or under an alarm that ends a save that would wait for good.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,38 @@ TEST_F(SaveFileTest, FileInAFolderTheUserMayNotWriteIsSavedInPlace) {
         EXPECT_EQ(Ficheros(), 1u);
         ::chmod(carpeta.c_str(), 0755);
         fs::remove(fichero);
+    }
+}
+
+TEST_F(SaveFileTest, FifoIsRefusedWithoutWaitingAndStaysAFifo) {
+    // Opened for writing, a FIFO would wait for a reader for good; renamed over, it would be gone.
+    struct Caso {
+        const char* nombre;
+        const char* ruta;
+        bool carpetaCerrada;  // the in-place route of an ordinary user
+    } casos[] = {
+        {"the FIFO", "pipe.kvd", false},
+        {"a link to it", "link.kvd", false},
+        {"in a folder the user may not write", "pipe.kvd", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path fifo = carpeta / "pipe.kvd";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        fs::create_symlink("pipe.kvd", carpeta / "link.kvd");
+        if (c.carpetaCerrada) ::chmod(carpeta.c_str(), 0555);
+        const Hijo hijo = GrabaEnHijo(carpeta / c.ruta, "new", [&] {
+            ::alarm(20);
+            return !c.carpetaCerrada || SinPrivilegios();
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_FALSE(hijo.grabado);
+        EXPECT_EQ(hijo.error, "it is not a regular file");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_EQ(Ficheros(), 2u) << "no temporary file is left";
+        ::chmod(carpeta.c_str(), 0755);
+        fs::remove(fifo);
+        fs::remove(carpeta / "link.kvd");
     }
 }
 

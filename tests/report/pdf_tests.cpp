@@ -1,10 +1,12 @@
 // Real print jobs of the sample recording into PDF files, read back with pdfinfo and pdftotext:
-// single pages through the main window's Print command and a report through the report dialog.
+// single pages through the main window's Print command and a report through the report dialog,
+// and printouts that cannot be written.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
@@ -16,11 +18,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
 #include "Dialogs.h"
 #include "Fuentes.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "LienzoGrabador.h"
+#include "SaveFile.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -82,6 +91,45 @@ QList<QList<Palabra>> LineasConCajas(const QString& html) {
     }
     return lineas;
 }
+
+QByteArray Lee(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A soft file-size limit for its lifetime.
+class LimiteTamano {
+public:
+    explicit LimiteTamano(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &anterior_);
+        const rlimit limite{bytes, anterior_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteTamano() { ::setrlimit(RLIMIT_FSIZE, &anterior_); }
+    LimiteTamano(const LimiteTamano&) = delete;
+    LimiteTamano& operator=(const LimiteTamano&) = delete;
+
+private:
+    rlimit anterior_{};
+};
+
+// A process running as root acts as "nobody" for its lifetime, so that a folder closed to others
+// is closed to it.
+class SinPrivilegios {
+public:
+    SinPrivilegios() {
+        constexpr uid_t kNadie = 65534;
+        cambiado_ = ::geteuid() == 0 && ::setegid(kNadie) == 0 && ::seteuid(kNadie) == 0;
+    }
+    ~SinPrivilegios() {
+        if (cambiado_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) ADD_FAILURE() << "root again";
+    }
+    SinPrivilegios(const SinPrivilegios&) = delete;
+    SinPrivilegios& operator=(const SinPrivilegios&) = delete;
+
+private:
+    bool cambiado_ = false;
+};
 
 class PdfTest : public test::UiTest {
 protected:
@@ -181,7 +229,8 @@ TEST_F(PdfTest, PreviewShowsThePagePrintWouldPrintAndKeepsAnEarlierFile) {
     ventana->HojaPestanyas->setCurrentIndex(kHojaTension);
     QApplication::processEvents();
     vp->FilePrintClick();
-    ASSERT_TRUE(QFile::exists(pdf));
+    const QByteArray impreso = Lee(pdf);
+    ASSERT_FALSE(impreso.isEmpty());
     int paginas = -1;
     QTimer::singleShot(0, [&paginas] {
         auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -192,7 +241,7 @@ TEST_F(PdfTest, PreviewShowsThePagePrintWouldPrintAndKeepsAnEarlierFile) {
     vp->FilePrintPreviewClick();
     EXPECT_EQ(paginas, 1);
     EXPECT_EQ(informe::Impresora().outputFileName(), pdf) << "the printer keeps its output file";
-    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(Lee(pdf), impreso) << "the preview writes no file";
 }
 
 TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
@@ -253,8 +302,12 @@ TEST_F(PdfTest, ReportNumbersItsPagesInOrderAndTitlesItsCharts) {
     }
 }
 
-TEST_F(PdfTest, AnErrorInsideTheJobRemovesThePartialFile) {
+TEST_F(PdfTest, AnErrorInsideTheJobLeavesTheEarlierFile) {
     ASSERT_NE(ventana, nullptr);
+    QFile anterior(pdf);
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("%PDF an earlier printout");
+    anterior.close();
     QFile roto(dir.filePath("logo.bmp"));
     ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
     roto.write("not a picture");
@@ -264,8 +317,68 @@ TEST_F(PdfTest, AnErrorInsideTheJobRemovesThePartialFile) {
     informe->CBLogotipo->setChecked(true);
     informe->FicheroLogotipo = roto.fileName();
     EXPECT_THROW(informe->BotonInformeOKClick(), std::runtime_error);
-    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Lee(pdf), "%PDF an earlier printout");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
     EXPECT_FALSE(informe::Imprimiendo());
+}
+
+// A printout that cannot be written whole is reported, and the file stays as it was: beyond the
+// file-size limit the earlier printout is kept byte for byte, in a folder the user may not write
+// no file appears. With the cause gone, the same command writes the file.
+TEST_F(PdfTest, PrintoutThatCannotBeWrittenIsReportedAndChangesNoFile) {
+    ASSERT_NE(ventana, nullptr);
+    IgnoraLimiteTamanoFichero();  // as the program does at its start
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);  // "nobody" may look in
+    ventana->HojaPestanyas->setCurrentIndex(kHojaTension);
+    QApplication::processEvents();
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    const struct {
+        const char* carpeta;
+        bool informe;  // the report, or the Print command
+        const char* anterior;
+        const char* motivo;
+    } casos[] = {
+        {"limit", true, "%PDF an earlier printout", "write failed: File too large"},
+        {"closed", false, nullptr, "Permission denied"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        const QString carpeta = dir.filePath(c.carpeta);
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        pdf = carpeta + "/out.pdf";
+        if (c.anterior != nullptr) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.anterior);
+        }
+        const bool limite = c.anterior != nullptr;
+        if (!limite) {
+            ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0555), 0);
+        }
+        const auto imprime = [&] { c.informe ? informe->BotonInformeOKClick() : vp->FilePrintClick(); };
+        const std::size_t avisos = dialogs.Messages().size();
+        {
+            std::optional<LimiteTamano> tamano;
+            std::optional<SinPrivilegios> usuario;
+            if (limite) {
+                tamano.emplace(4096);
+            } else {
+                usuario.emplace();
+            }
+            imprime();
+        }
+        ASSERT_EQ(dialogs.Messages().size(), avisos + 1);
+        EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
+                  ("The printout could not be written to " + pdf + ": " + c.motivo).toStdString());
+        EXPECT_EQ(Lee(pdf), c.anterior != nullptr ? QByteArray(c.anterior) : QByteArray());
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), limite ? 1 : 0) << "no temporary file is left";
+
+        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0755), 0);
+        imprime();
+        EXPECT_EQ(dialogs.Messages().size(), avisos + 1);
+        EXPECT_GE(CampoPdfinfo(Info(), "Pages").toInt(), 1);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@
 #include "fixtures/TimeLimit.h"
 #include "fixtures/m620_image/M620ImageBuilder.h"
 #include "MainWindowTest.h"
+#include "ProcessMemory.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -331,6 +333,25 @@ TEST_F(DataWindowTest, CloseQuestionAnswers) {
     dialogs.QueueAnswer(MessageAnswer::No);
     w->close();
     EXPECT_TRUE(ProcessEventsUntil([this] { return Open() == 0; }));
+}
+
+TEST_F(DataWindowTest, MemoryGoesBackToTheSystemWhenTheLastWindowIsGone) {
+    TVen1* primera = OpenFile(Write("one.kvd", SmallRecording()));
+    TVen1* segunda = OpenFile(Write("two.kvd", SmallRecording()));
+    ASSERT_TRUE(primera != nullptr && segunda != nullptr && primera != segunda);
+    const int antes = VecesMemoriaDevuelta();
+    // A closed window is deleted when its deletion comes up in the event loop; this test has none.
+    const auto cierra = [](TVen1* ventana) {
+        ventana->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QPointer<TVen1> ida(primera);
+    cierra(primera);
+    ASSERT_TRUE(ida.isNull());
+    QApplication::processEvents();  // what the window's end queued
+    EXPECT_EQ(VecesMemoriaDevuelta(), antes) << "a window is still open";
+    cierra(segunda);
+    EXPECT_TRUE(ProcessEventsUntil([antes] { return VecesMemoriaDevuelta() == antes + 1; }));
 }
 
 TEST_F(DataWindowTest, DownloadThatYieldsNothingSaysSoAndOpensNoWindow) {

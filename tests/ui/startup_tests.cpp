@@ -1,8 +1,11 @@
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <csignal>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +19,42 @@ using namespace lumetra::test;
 namespace {
 
 using StartupTest = UiTest;
+
+// Whether the process ignores the signal, from the mask of ignored signals in its status.
+bool IgnoraSenal(qint64 pid, int senal) {
+    QFile estado(QString("/proc/%1/status").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& linea : estado.readAll().split('\n')) {
+        if (!linea.startsWith("SigIgn:")) continue;
+        bool ok = false;
+        const qulonglong mascara = linea.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mascara >> (senal - 1) & 1) != 0;
+    }
+    return false;
+}
+
+TEST_F(StartupTest, TheProgramMakesItsStartUpSettings) {
+    // The program's own start: SIGXFSZ ignored shows that main() made the process settings (whose
+    // test checks them all). The program starts with the signal's default action, not this one's.
+    QProcess programa;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("QT_QPA_PLATFORM", "offscreen");
+    entorno.insert("XDG_CONFIG_HOME", config.path());
+    programa.setProcessEnvironment(entorno);
+    programa.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+    programa.start(LUMETRA_PROGRAM, {});
+    ASSERT_TRUE(programa.waitForStarted());
+    // main() makes the settings first; the check waits for them while the program runs, within a bound.
+    bool ignorada = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!ignorada && reloj.elapsed() < 20000 && !programa.waitForFinished(20)) {
+        ignorada = IgnoraSenal(programa.processId(), SIGXFSZ);
+    }
+    programa.kill();
+    programa.waitForFinished();
+    EXPECT_TRUE(ignorada);
+}
 
 TEST_F(StartupTest, SevenFormsAreCreatedInOrder) {
     ScriptedDialogs dialogs;

@@ -1,0 +1,11 @@
+#pragma once
+// The process-wide settings the program makes first thing in main(), before Qt starts or any file
+// is written. They live in one routine so that a test checks what main() really sets.
+
+namespace lumetra {
+
+// Ignores SIGXFSZ, so that a write beyond the file-size limit fails with its error instead of
+// ending the program (SaveFile.h), and keeps freed memory for reuse (ProcessMemory.h).
+void PreparaProceso();
+
+}  // namespace lumetra
