@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <map>
 #include <set>
 
@@ -29,21 +28,13 @@
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "ui/DialogosFijos.h"
+#include "ui/Idioma.h"
 #include "ui/UiTestApp.h"
 
 using namespace lumetra;
 using namespace lumetra::test;
 
 namespace {
-
-// Starts the translation as the program does at start-up, with the environment naming `lang`.
-void StartTranslation(const char* lang, const QString& folder, const char* language = nullptr) {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
-    if (language != nullptr) qputenv("LANGUAGE", language);
-    qputenv("LANG", lang);
-    std::setlocale(LC_ALL, "C");  // as a new process starts
-    InicializaTraduccion(folder);
-}
 
 struct Captions {
     QString file;
@@ -229,8 +220,6 @@ TEST_P(ProgramCatalogueTest, ExportBoxNamesFitTheirColumn) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest,
-                         testing::Values("cs", "de", "es", "fr", "it", "pl", "pt_BR", "pt_PT", "ro", "ru", "sk",
-                                         "sv", "tr", "zh_CN", "zh_TW"));
+INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kCatalogueLanguages));
 
 }  // namespace
