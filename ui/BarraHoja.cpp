@@ -51,7 +51,12 @@ void BarraHoja::Anyade(QWidget* control) {
     AjustaAlto();
 }
 
-void BarraHoja::Separa() { Anyade(new Separador(filas_)); }
+void BarraHoja::Separa() {
+    auto* separador = new Separador(filas_);
+    Anyade(separador);
+    // The line spans the row's height.
+    filas_->layout()->setAlignment(separador, {});
+}
 
 int BarraHoja::Coloca(int ancho) {
     ancho_ = ancho;
