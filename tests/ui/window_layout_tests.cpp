@@ -189,6 +189,22 @@ TEST_P(ToolBarLayoutTest, TabRowAndDaySelectorsStayWhileSwitchingPages) {
 
 INSTANTIATE_TEST_SUITE_P(Idiomas, ToolBarLayoutTest, testing::ValuesIn(Idiomas()));
 
+// A bar that the page hides keeps its place; one that the user puts away with View > Toolbars
+// gives it up to the bars after it, and takes it again when ticked.
+TEST_F(WindowLayoutTest, ABarPutAwayByTheUserGivesUpItsPlace) {
+    Ancho(1280, 900);
+    TVen1* v = Abre(kSample);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaSumario);
+    QApplication::processEvents();
+    ASSERT_FALSE(vp->BarraCanales->isVisible());
+    const int sitio = vp->Events->x();
+    vp->ToolbarChannels->trigger();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return vp->Events->x() < sitio; }));
+    vp->ToolbarChannels->trigger();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return vp->Events->x() == sitio; }));
+}
+
 // A cascade, the automatic one when a second window opens and Windows > Cascade, leaves every
 // data window most of the MDI area.
 TEST_F(WindowLayoutTest, CascadedWindowsKeepAUsefulSize) {
