@@ -2,9 +2,13 @@
 // The dock along the top of the main window that holds the tool bars. The bars stand side by
 // side in the order they were added and wrap onto further rows when the window is too narrow
 // for them, so no bar ever hides its controls behind an overflow button.
+//
+// A bar keeps its place while its View > Toolbars item is checked, also while the active page
+// hides it: switching pages never moves the other bars or changes the dock's height.
 
 #include <QWidget>
 
+class QAction;
 class QToolBar;
 
 namespace lumetra {
@@ -14,8 +18,11 @@ class DockBarras : public QWidget {
 public:
     explicit DockBarras(QWidget* parent = nullptr);
 
-    // Places `barra` after the bars added before it.
-    void Anyade(QToolBar* barra);
+    // Places `barra` after the bars added before it; it holds its place while `item` is checked.
+    void Anyade(QToolBar* barra, QAction* item);
+
+private:
+    void GuardaSitio(QToolBar* barra, bool guarda);
 };
 
 }  // namespace lumetra

@@ -14,9 +14,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
+#include "BarraHoja.h"
 #include "BusyCursor.h"
 #include "ControlPaginas.h"
 #include "DateTimeFormat.h"
@@ -202,10 +202,7 @@ void TVen1::CreaPaginas() {
 }
 
 void TVen1::CreaPaginaTension() {
-    ToolBar8 = new QToolBar(HojaTension);
-    ToolBar8->setObjectName("ToolBar8");
-    ToolBar8->setGeometry(0, 0, 700, 22);
-    ToolBar8->setIconSize(QSize(16, 16));
+    ToolBar8 = new BarraHoja(HojaTension, "ToolBar8");
     const struct {
         QRadioButton* TVen1::*campo;
         const char* nombre;
@@ -220,19 +217,20 @@ void TVen1::CreaPaginaTension() {
     for (const auto& r : radios) {
         auto* boton = new QRadioButton(r.texto, ToolBar8);
         boton->setObjectName(r.nombre);
-        ToolBar8->addWidget(boton);
+        ToolBar8->Anyade(boton);
         connect(boton, &QAbstractButton::clicked, this, &TVen1::RadioButtonPeriodoNormalClick);
         this->*r.campo = boton;
     }
     RadioButtonDC->setEnabled(false);
-    ToolBar8->addSeparator();
+    ToolBar8->Separa();
     CheckFactorCresta = new QCheckBox("Crest Factor", ToolBar8);
     CheckFactorCresta->setObjectName("CheckFactorCresta");
-    ToolBar8->addWidget(CheckFactorCresta);
+    ToolBar8->Anyade(CheckFactorCresta);
     connect(CheckFactorCresta, &QAbstractButton::clicked, this, &TVen1::RadioButtonPeriodoNormalClick);
 }
 
 void TVen1::CreaPaneles() {
+    EnlazaBarrasHojas();
     EnlacePaneles = CreaEnlacePaneles(*this);
     for (int p = 0; p < kNumPaneles; ++p) {
         PanelesGraficos[static_cast<std::size_t>(p)] = std::make_unique<GraficosPanel>(Paneles[static_cast<std::size_t>(p)]);

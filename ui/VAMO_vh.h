@@ -36,7 +36,6 @@ class QScrollBar;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
-class QToolBar;
 class QLineEdit;
 class QToolButton;
 class TVP;
@@ -44,6 +43,7 @@ namespace lumetra::exportar {
 struct Exportacion;
 }
 namespace lumetra {
+class BarraHoja;
 class ControlPaginas;
 }
 
@@ -98,7 +98,7 @@ public:
     QScrollBar* BarraRejilla = nullptr;
 
     // The Voltage and Amps page's tool bar and its controls.
-    QToolBar* ToolBar8 = nullptr;
+    lumetra::BarraHoja* ToolBar8 = nullptr;
     QRadioButton *RadioButtonPeriodoNormal = nullptr, *RadioButtonMedioCiclo = nullptr, *RadioButtonPico = nullptr,
                  *RadioButtonDC = nullptr, *RadioButtonFund = nullptr;
     QCheckBox* CheckFactorCresta = nullptr;
@@ -109,7 +109,7 @@ public:
 
     // The Harmonics (ToolBar3) and Power Harmonics (ToolBar10) tool bars: view radio buttons above,
     // the boxes here; Arm[h] and ArmW[h] are the boxes of orders 0-11 ("Arm0" .. "Arm11W").
-    QToolBar *ToolBar3 = nullptr, *ToolBar10 = nullptr;
+    lumetra::BarraHoja *ToolBar3 = nullptr, *ToolBar10 = nullptr;
     QCheckBox *CheckKFactorA = nullptr, *Armdistorsion = nullptr, *Armresto = nullptr,
               *CheckInterArmonicos = nullptr, *ArmrestoW = nullptr;
     std::array<QCheckBox*, 12> Arm{}, ArmW{};
@@ -129,8 +129,8 @@ public:
 
     // The Frequency/Unbalance, Power, Flicker, Energy, Mains Signaling, Rapid Voltage Changes and
     // Dips and Swells pages (VAMO_vh_medidas.cpp): tool bars, boxes, edits, charts and handlers.
-    QToolBar *ToolBar6 = nullptr, *ToolBar2 = nullptr, *ToolBar4 = nullptr, *ToolBar5 = nullptr,
-             *ToolBar9 = nullptr, *ToolBar11 = nullptr;
+    lumetra::BarraHoja *ToolBar6 = nullptr, *ToolBar2 = nullptr, *ToolBar4 = nullptr, *ToolBar5 = nullptr,
+                       *ToolBar9 = nullptr, *ToolBar11 = nullptr;
     QCheckBox *CheckFrecuencia = nullptr, *CheckDesequilibrio = nullptr, *CheckDesequilibrioAneg = nullptr,
               *CheckUnbVpos = nullptr, *CheckUnbVneg = nullptr, *CheckUnbVzero = nullptr, *CheckUnbApos = nullptr,
               *CheckUnbAneg = nullptr, *CheckUnbAzero = nullptr;
@@ -203,7 +203,7 @@ public:
 
     // The Spreadsheet page (VAMO_vh_rejilla.cpp): the grid `Rejilla` (its first two columns fixed),
     // the boxes that hide column groups, and the scroll bar `BarraRejilla` of record indices.
-    QToolBar* ToolBar7 = nullptr;
+    lumetra::BarraHoja* ToolBar7 = nullptr;
     QCheckBox *CheckDuration = nullptr, *CheckPhase1 = nullptr, *CheckPhase2 = nullptr, *CheckPhase3 = nullptr,
               *CheckNeutral = nullptr, *CheckTotal = nullptr;
     QTableWidget* Rejilla = nullptr;
@@ -228,7 +228,7 @@ public:
     void AplicaCanalesPagina(int pagina);
 
     // The Statistics page (VAMO_vh_estadisticas.cpp).
-    QToolBar* ToolBar1 = nullptr;
+    lumetra::BarraHoja* ToolBar1 = nullptr;
     QRadioButton *SelMaximo = nullptr, *SelMedia = nullptr, *SelMinimo = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -287,6 +287,8 @@ public:
 
     // Shows or hides the Power page's Total chart and lays the page out again.
     void MuestraTotalPotencia(bool visible);
+    // Lays out the chart page `hoja`: its tool bar over the page's width, its charts below it.
+    void AjustaPanelDeHoja(QWidget* hoja);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -297,6 +299,7 @@ private:
     lumetra::ControlPaginas* paginas_ = nullptr;  // HojaPestanyas, with its hidden pages
     void CreaPaginas();
     void CreaPaginaTension();
+    void EnlazaBarrasHojas();
     // The pages of VAMO_vh_medidas.cpp: their tool bars, boxes and charts, and their drawing.
     void CreaPaginasMedidas();
     // The presentation's part on these pages: the Power factor boxes and the Energy edits.
@@ -332,7 +335,6 @@ private:
     void AplicaEstadoPagina(int pagina);
     void AplicaCajasSeries(int pagina);
     void DibujaAlEntrar(int pagina);
-    void AjustaPanelDeHoja(QWidget* hoja);
     void MuestraHojas();
     int EditDe(QObject* control) const;
     void CreaPaginaRejilla();

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QToolButton>
 
+#include "BarraHoja.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -19,18 +19,18 @@ namespace {
 
 bool Marcado(const QAbstractButton* boton) { return boton != nullptr && boton->isChecked(); }
 
-QRadioButton* Radio(QToolBar* barra, const char* nombre, const char* texto) {
+QRadioButton* Radio(BarraHoja* barra, const char* nombre, const char* texto) {
     auto* boton = new QRadioButton(texto, barra);
     boton->setObjectName(nombre);
-    barra->addWidget(boton);
+    barra->Anyade(boton);
     return boton;
 }
 
-QCheckBox* Casilla(QToolBar* barra, const QString& nombre, const QString& texto, bool marcada = false) {
+QCheckBox* Casilla(BarraHoja* barra, const QString& nombre, const QString& texto, bool marcada = false) {
     auto* caja = new QCheckBox(texto, barra);
     caja->setObjectName(nombre);
     caja->setChecked(marcada);
-    barra->addWidget(caja);
+    barra->Anyade(caja);
     return caja;
 }
 
@@ -49,16 +49,13 @@ bool HayArmonicosW(const ContadoresRegistros& c) {
 void TVen1::CreaPaginasArmonicos() {
     for (const bool potencia : {false, true}) {
         QWidget* hoja = potencia ? HojaArmonicosW : HojaArmonicos;
-        auto* barra = new QToolBar(hoja);
-        barra->setObjectName(potencia ? "ToolBar10" : "ToolBar3");
-        barra->setGeometry(0, 0, 1200, 22);
-        barra->setIconSize(QSize(16, 16));
+        auto* barra = new BarraHoja(hoja, potencia ? "ToolBar10" : "ToolBar3");
         const QString w = potencia ? QStringLiteral("W") : QString();
         QRadioButton* histograma = Radio(barra, potencia ? "ArmHistogramaW" : "ArmHistograma", "Histogram");
         QRadioButton* tiempo = Radio(barra, potencia ? "ArmTiempoW" : "ArmTiempo", "Time evolution");
         QRadioButton* fase = Radio(barra, potencia ? "ArmPhaseAngleW" : "ArmPhaseAngle", "Phase Angle");
         histograma->setChecked(true);
-        barra->addSeparator();
+        barra->Separa();
         QCheckBox* kFactor = Casilla(barra, potencia ? "CheckKFactorW" : "CheckKFactorA",
                                      potencia ? "K-Factor W" : "K-Factor A");
         QCheckBox* distorsion = Casilla(barra, "Armdistorsion" + w, "THD", true);
@@ -144,8 +141,7 @@ void TVen1::DibujaPanelArmonicos(bool potencia) {
     }
     if (vista) AplicaVistaArmonicos(potencia, *vista);
     // The stack shows bottom labels and title on its last chart only.
-    QWidget* hoja = Hoja(potencia ? kHojaArmonicosW : kHojaArmonicos);
-    panel.AjustaTamano(hoja->width(), hoja->height(), 22);
+    AjustaPanelDeHoja(Hoja(potencia ? kHojaArmonicosW : kHojaArmonicos));
 }
 
 // On its own page, the view decides the zoom commands, the graph scroll bar and the page height.

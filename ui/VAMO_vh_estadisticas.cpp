@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "BarraHoja.h"
 #include "DibujaEstadisticas.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -20,10 +20,10 @@ namespace {
 
 constexpr int kAnchoEtiquetas = 160;
 
-QRadioButton* Radio(QToolBar* barra, QButtonGroup* grupo, const char* nombre, const QString& texto, int id) {
+QRadioButton* Radio(BarraHoja* barra, QButtonGroup* grupo, const char* nombre, const QString& texto, int id) {
     auto* boton = new QRadioButton(texto, barra);
     boton->setObjectName(nombre);
-    barra->addWidget(boton);
+    barra->Anyade(boton);
     grupo->addButton(boton, id);
     return boton;
 }
@@ -31,15 +31,13 @@ QRadioButton* Radio(QToolBar* barra, QButtonGroup* grupo, const char* nombre, co
 }  // namespace
 
 void TVen1::CreaPaginaEstadisticas() {
-    ToolBar1 = new QToolBar(Statistics);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setFixedHeight(22);
+    ToolBar1 = new BarraHoja(Statistics, "ToolBar1");
     auto* valores = new QButtonGroup(this);
     SelMaximo = Radio(ToolBar1, valores, "SelMaximo", "Maximum", 0);
     SelMedia = Radio(ToolBar1, valores, "SelMedia", "Average", 1);
     SelMinimo = Radio(ToolBar1, valores, "SelMinimo", "Minimum", 2);
     SelMedia->setChecked(true);
-    ToolBar1->addSeparator();
+    ToolBar1->Separa();
     Panel1 = new QWidget(ToolBar1);
     Panel1->setObjectName("Panel1");
     auto* fila = new QHBoxLayout(Panel1);
@@ -58,7 +56,7 @@ void TVen1::CreaPaginaEstadisticas() {
         SelCanal[static_cast<std::size_t>(c)] = boton;
     }
     SelCanal[0]->setChecked(true);
-    ToolBar1->addWidget(Panel1);
+    ToolBar1->Anyade(Panel1);
     // A click that changes the choice runs the handler once.
     connect(valores, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on && presentada_) SelMaximoClick();

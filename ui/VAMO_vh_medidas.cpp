@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
 
+#include "BarraHoja.h"
 #include "DibujaDips.h"
 #include "DibujaVRT.h"
 #include "QtColor.h"
@@ -28,31 +28,23 @@ namespace {
 
 constexpr double kSegundosDia = 86400.0;
 
-QToolBar* BarraDe(QWidget* hoja, const char* nombre) {
-    auto* barra = new QToolBar(hoja);
-    barra->setObjectName(nombre);
-    barra->setGeometry(0, 0, 2000, 22);  // wide enough for every box; the sheet clips it
-    barra->setIconSize(QSize(16, 16));
-    return barra;
-}
-
-QCheckBox* CajaDeBarra(QToolBar* barra, const char* nombre, const char* texto, bool marcada) {
+QCheckBox* CajaDeBarra(BarraHoja* barra, const char* nombre, const char* texto, bool marcada) {
     auto* caja = new QCheckBox(texto, barra);
     caja->setObjectName(nombre);
     caja->setChecked(marcada);
-    barra->addWidget(caja);
+    barra->Anyade(caja);
     return caja;
 }
 
 // An edit and the unit after it; the unit's caption is translated in the context `contexto`.
-QLineEdit* Edicion(QToolBar* barra, const char* nombre, const char* texto, const char* etiqueta, const char* contexto) {
+QLineEdit* Edicion(BarraHoja* barra, const char* nombre, const char* texto, const char* etiqueta, const char* contexto) {
     auto* edit = new QLineEdit(texto, barra);
     edit->setObjectName(nombre);
     edit->setFixedWidth(32);
-    barra->addWidget(edit);
+    barra->Anyade(edit);
     auto* unidad = new QLabel(etiqueta, barra);
     SetTranslationContext(unidad, contexto);
-    barra->addWidget(unidad);
+    barra->Anyade(unidad);
     return edit;
 }
 
@@ -103,11 +95,11 @@ void AnyadeTextosMedidas(const TVP& vp, TextosGraficos& t) {
 // ---- the pages' controls -------------------------------------------------------------------------
 
 void TVen1::CreaPaginasMedidas() {
-    ToolBar6 = BarraDe(HojaFrecuencia, "ToolBar6");
+    ToolBar6 = new BarraHoja(HojaFrecuencia, "ToolBar6");
     CheckFrecuencia = CajaDeBarra(ToolBar6, "CheckFrecuencia", "Frequency", true);
     CheckDesequilibrio = CajaDeBarra(ToolBar6, "CheckDesequilibrio", "Unbalance V neg %", true);
     CheckDesequilibrioAneg = CajaDeBarra(ToolBar6, "CheckDesequilibrioAneg", "Unbalance A neg %", false);
-    ToolBar6->addSeparator();
+    ToolBar6->Separa();
     CheckUnbVpos = CajaDeBarra(ToolBar6, "CheckUnbVpos", "Unbalance V pos", true);
     CheckUnbVneg = CajaDeBarra(ToolBar6, "CheckUnbVneg", "Unbalance V neg", false);
     CheckUnbVzero = CajaDeBarra(ToolBar6, "CheckUnbVzero", "Unbalance V zero", false);
@@ -119,7 +111,7 @@ void TVen1::CreaPaginasMedidas() {
     for (QCheckBox* c : {CheckUnbVpos, CheckUnbVneg, CheckUnbVzero, CheckUnbApos, CheckUnbAneg, CheckUnbAzero})
         connect(c, &QAbstractButton::clicked, this, &TVen1::CheckDeseqAVClick);
 
-    ToolBar2 = BarraDe(HojaPotencia, "ToolBar2");
+    ToolBar2 = new BarraHoja(HojaPotencia, "ToolBar2");
     CheckPActiva = CajaDeBarra(ToolBar2, "CheckPActiva", "Active Power", true);
     CheckPReactiva = CajaDeBarra(ToolBar2, "CheckPReactiva", "Reactive Power", true);
     CheckPAparente = CajaDeBarra(ToolBar2, "CheckPAparente", "Apparent Power", false);
@@ -131,7 +123,7 @@ void TVen1::CreaPaginasMedidas() {
                          CheckDFactorPotencia, CheckCosenoPhi})
         connect(c, &QAbstractButton::clicked, this, &TVen1::CheckPActivaClick);
 
-    ToolBar4 = BarraDe(HojaFlicker, "ToolBar4");
+    ToolBar4 = new BarraHoja(HojaFlicker, "ToolBar4");
     CheckPst = CajaDeBarra(ToolBar4, "CheckPst", "Pst", false);
     CheckPlt = CajaDeBarra(ToolBar4, "CheckPlt", "Plt", false);
     CheckPst1min = CajaDeBarra(ToolBar4, "CheckPst1min", "Pst1min", false);
@@ -139,12 +131,12 @@ void TVen1::CreaPaginasMedidas() {
     for (QCheckBox* c : {CheckPst, CheckPlt, CheckPst1min, CheckPF5})
         connect(c, &QAbstractButton::clicked, this, &TVen1::CheckPstClick);
 
-    ToolBar5 = BarraDe(HojaEnergia, "ToolBar5");
+    ToolBar5 = new BarraHoja(HojaEnergia, "ToolBar5");
     CheckEActiva = CajaDeBarra(ToolBar5, "CheckEActiva", "Active Energy", true);
     CheckEReactiva = CajaDeBarra(ToolBar5, "CheckEReactiva", "Reactive Energy", true);
     auto* aparente = CajaDeBarra(ToolBar5, "CheckEAparente", "Apparent Energy", true);
     CheckEAparente = aparente;
-    ToolBar5->addSeparator();
+    ToolBar5->Separa();
     CheckAcum = CajaDeBarra(ToolBar5, "CheckAcum", "Aggregate in intervals", true);
     MinAgregarE = Edicion(ToolBar5, "MinAgregarE", "0", "m.", "minutes");
     SecAgregarE = Edicion(ToolBar5, "SecAgregarE", "25", "s.", "seconds");
@@ -152,7 +144,7 @@ void TVen1::CreaPaginasMedidas() {
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText("Refresh");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);  // a click leaves the edits as they are
-    ToolBar5->addWidget(SpeedButton1);
+    ToolBar5->Anyade(SpeedButton1);
     connect(CheckEActiva, &QAbstractButton::clicked, this, &TVen1::CheckEActivaClick);
     connect(CheckEReactiva, &QAbstractButton::clicked, this, &TVen1::CheckEReactivaClick);
     connect(aparente, &QAbstractButton::clicked, this, &TVen1::CheckEAparenteClick);
@@ -161,7 +153,7 @@ void TVen1::CreaPaginasMedidas() {
     connect(SecAgregarE, &QLineEdit::editingFinished, this, &TVen1::SecAgregarEExit);
     connect(SpeedButton1, &QToolButton::clicked, this, &TVen1::SpeedButton1Click);
 
-    ToolBar9 = BarraDe(HojaMainsSignaling, "ToolBar9");
+    ToolBar9 = new BarraHoja(HojaMainsSignaling, "ToolBar9");
     CheckMains1V = CajaDeBarra(ToolBar9, "CheckMains1V", "Mains Signaling 1V3s", true);
     CheckMains2V = CajaDeBarra(ToolBar9, "CheckMains2V", "Mains Signaling 2V3s", false);
     CheckMains1 = CajaDeBarra(ToolBar9, "CheckMains1", "Mains Signaling 1%", true);
@@ -170,20 +162,20 @@ void TVen1::CreaPaginasMedidas() {
         connect(c, &QAbstractButton::clicked, this, &TVen1::CheckMains1Click);
 
     // The duration boxes of the Dips page are hidden and disabled; the chart does not read them.
-    ToolBar11 = BarraDe(Dips, "ToolBar11");
+    ToolBar11 = new BarraHoja(Dips, "ToolBar11");
     for (int j = 0; j < kClasesDuracion; ++j) {
         auto* color = new QLabel(ToolBar11);
         color->setObjectName(QStringLiteral("ColorInt%1").arg(j));
         color->setFixedSize(10, 10);
         color->setStyleSheet(QStringLiteral("background: %1").arg(QColorDe(ColorDuracion(j)).name()));
-        ToolBar11->addWidget(color);
+        ToolBar11->Anyade(color);
         const QString texto = TitulosDuracion()[j] == QStringLiteral("t < 100 ms") ? QStringLiteral("t < 100ms")
                                                                                    : TitulosDuracion()[j];
         auto* caja = new QCheckBox(texto, ToolBar11);
         caja->setObjectName(QStringLiteral("CheckIntervalo%1").arg(j));
         caja->setChecked(true);
         caja->setEnabled(false);
-        ToolBar11->addWidget(caja);
+        ToolBar11->Anyade(caja);
         connect(caja, &QAbstractButton::clicked, this, &TVen1::IntervaloDipsClick);
         CheckIntervalo[static_cast<std::size_t>(j)] = caja;
         ColorInt[static_cast<std::size_t>(j)] = color;
@@ -289,7 +281,7 @@ void TVen1::DibujaFrecuencias() {
         if (visibles[cual] && !dibujado[cual]) dibuja(cual);
         cambio = true;
     }
-    if (cambio) panel.AjustaTamano(HojaFrecuencia->width(), HojaFrecuencia->height(), 22);
+    if (cambio) AjustaPanelDeHoja(HojaFrecuencia);
 }
 
 void TVen1::DibujaPotencias() {
@@ -345,7 +337,7 @@ void TVen1::CheckFrecDeseqClick() {
     panel.Visible[0] = mostrar;
     if (mostrar) DibujaFrecuencia(ContextoGraficos(), controles, panel, *panel.Graficos[0], 0, Inicio, Fin);
     if (vp_ == nullptr || vp_->ControlesListos)
-        panel.AjustaTamano(HojaFrecuencia->width(), HojaFrecuencia->height(), 22);
+        AjustaPanelDeHoja(HojaFrecuencia);
 }
 
 void TVen1::CheckDeseqAVClick() {
@@ -355,7 +347,7 @@ void TVen1::CheckDeseqAVClick() {
     panel.Visible[1] = mostrar;
     if (mostrar) DibujaFrecuencia(ContextoGraficos(), controles, panel, *panel.Graficos[1], 1, Inicio, Fin);
     if (vp_ == nullptr || vp_->ControlesListos)
-        panel.AjustaTamano(HojaFrecuencia->width(), HojaFrecuencia->height(), 22);
+        AjustaPanelDeHoja(HojaFrecuencia);
 }
 
 void TVen1::CheckPActivaClick() {
@@ -403,7 +395,7 @@ void TVen1::MuestraTotalPotencia(bool visible) {
     GraficosPanel& panel = Panel(kPanelPotencia);
     if (panel.Visible[3] == visible) return;
     panel.Visible[3] = visible;
-    panel.AjustaTamano(HojaPotencia->width(), HojaPotencia->height(), 22);
+    AjustaPanelDeHoja(HojaPotencia);
 }
 
 void TVen1::CheckPstClick() {

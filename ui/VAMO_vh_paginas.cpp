@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
+#include "BarraHoja.h"
 #include "BusyCursor.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -24,18 +24,18 @@ using namespace lumetra::charts;
 
 namespace {
 
-// The panel of each page, and the top offset of its charts (below the sheet's tool bar).
+// The panel of each page, and the tool bar above its charts (none on two pages).
 struct PanelHoja {
     int hoja;
     int panel;
-    int arriba;
+    BarraHoja* TVen1::*barra;
 };
 constexpr PanelHoja kPanelesHojas[] = {
-    {kHojaTension, kPanelTension, 22},         {kHojaArmonicos, kPanelArmonicos, 22},
-    {kHojaFrecuencia, kPanelFrecuencia, 22},   {kHojaPotencia, kPanelPotencia, 22},
-    {kHojaFlicker, kPanelFlicker, 22},         {kHojaDistorsion, kPanelDistorsion, 0},
-    {kHojaPerfiles, kPanelPerfiles, 0},        {kHojaEnergia, kPanelEnergia, 22},
-    {kHojaMainsSignaling, kPanelMains, 22},    {kHojaArmonicosW, kPanelArmonicosW, 22},
+    {kHojaTension, kPanelTension, &TVen1::ToolBar8},       {kHojaArmonicos, kPanelArmonicos, &TVen1::ToolBar3},
+    {kHojaFrecuencia, kPanelFrecuencia, &TVen1::ToolBar6}, {kHojaPotencia, kPanelPotencia, &TVen1::ToolBar2},
+    {kHojaFlicker, kPanelFlicker, &TVen1::ToolBar4},       {kHojaDistorsion, kPanelDistorsion, nullptr},
+    {kHojaPerfiles, kPanelPerfiles, nullptr},              {kHojaEnergia, kPanelEnergia, &TVen1::ToolBar5},
+    {kHojaMainsSignaling, kPanelMains, &TVen1::ToolBar9},  {kHojaArmonicosW, kPanelArmonicosW, &TVen1::ToolBar10},
 };
 
 const PanelHoja* PanelHojaDe(int hoja) {
@@ -196,9 +196,19 @@ void TVen1::AjustaZoomDips() {
     if (GrDips != nullptr) GrDips->editLook().zoom3D = DipsZoom;
 }
 
+void TVen1::EnlazaBarrasHojas() {
+    for (const PanelHoja& p : kPanelesHojas) {
+        if (p.barra == nullptr) continue;
+        QWidget* hoja = Hoja(p.hoja);
+        connect(this->*p.barra, &BarraHoja::AltoCambiado, this, [this, hoja] { AjustaPanelDeHoja(hoja); });
+    }
+}
+
 void TVen1::AjustaPanelDeHoja(QWidget* hoja) {
     for (const PanelHoja& p : kPanelesHojas) {
-        if (Hoja(p.hoja) == hoja) Panel(p.panel).AjustaTamano(hoja->width(), hoja->height(), p.arriba);
+        if (Hoja(p.hoja) != hoja) continue;
+        const int arriba = p.barra != nullptr ? (this->*p.barra)->Coloca(hoja->width()) : 0;
+        Panel(p.panel).AjustaTamano(hoja->width(), hoja->height(), arriba);
     }
 }
 

@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "BarraHoja.h"
 #include "FilasRejilla.h"
 #include "RejillaDatos.h"
 #include "VAMO_vh.h"
@@ -103,9 +103,7 @@ const QPlainTextEdit* MemoDe(const TVP& vp, MemoFases memo) {
 }  // namespace
 
 void TVen1::CreaPaginaRejilla() {
-    ToolBar7 = new QToolBar(HojaRejilla);
-    ToolBar7->setObjectName("ToolBar7");
-    ToolBar7->setFixedHeight(24);
+    ToolBar7 = new BarraHoja(HojaRejilla, "ToolBar7");
     const struct {
         QCheckBox* TVen1::*campo;
         const char* nombre;
@@ -121,7 +119,7 @@ void TVen1::CreaPaginaRejilla() {
         caja->setObjectName(c.nombre);
         caja->setChecked(true);
         caja->setFixedWidth(c.ancho);
-        ToolBar7->addWidget(caja);
+        ToolBar7->Anyade(caja);
         this->*c.campo = caja;
         connect(caja, &QAbstractButton::clicked, this, [this, caja] { CheckGrupoRejillaClick(caja); });
     }

@@ -300,10 +300,10 @@ void TVP::CreaCliente() {
     setCentralWidget(cliente);
 }
 
-QToolBar* TVP::NuevaBarra(const QString& caption, const char* name) {
+QToolBar* TVP::NuevaBarra(const QString& caption, const char* name, QAction* item) {
     auto* barra = new QToolBar(caption, Dock971);
     barra->setObjectName(name);
-    Dock971->Anyade(barra);
+    Dock971->Anyade(barra, item);
     return barra;
 }
 
@@ -316,7 +316,7 @@ void TVP::CreaBarras() {
 }
 
 void TVP::CreaBarraComms() {
-    Comms = NuevaBarra("Comms", "Comms");
+    Comms = NuevaBarra("Comms", "Comms", ToolbarCommunication);
     SelectorPserie = new QComboBox(Comms);
     SelectorPserie->setObjectName("SelectorPserie");
     SelectorPserie->setEditable(false);
@@ -334,7 +334,7 @@ void TVP::CreaBarraComms() {
 }
 
 void TVP::CreaBarraMain() {
-    Main = NuevaBarra("Main", "Main");
+    Main = NuevaBarra("Main", "Main", ToolbarMain);
     BotonLoad = Boton(Main, "BotonLoad", "Open file");
     BotonLoad->setIcon(IconoOrden(OrdenBarra::Abrir, *style()));
     BotonGrabar = Boton(Main, "BotonGrabar", "Save file");
@@ -347,7 +347,7 @@ void TVP::CreaBarraMain() {
 }
 
 void TVP::CreaBarraCanales() {
-    BarraCanales = NuevaBarra("Channels", "BarraCanales");
+    BarraCanales = NuevaBarra("Channels", "BarraCanales", ToolbarChannels);
     Label1 = new QLabel("Display channels:", BarraCanales);
     Label1->setObjectName("Label1");
     BarraCanales->addWidget(Label1);
@@ -360,7 +360,7 @@ void TVP::CreaBarraCanales() {
 }
 
 void TVP::CreaBarraEvents() {
-    Events = NuevaBarra("Events", "Events");
+    Events = NuevaBarra("Events", "Events", ToolbarEvents);
     BotonPrimerEvento = Boton(Events, "BotonPrimerEvento", {});
     BotonPrimerEvento->setIcon(IconoOrden(OrdenBarra::PrimerEvento, *style()));
     BotonEventoPrevio = Boton(Events, "BotonEventoPrevio", {});
@@ -393,7 +393,7 @@ void TVP::CreaBarraEvents() {
 }
 
 void TVP::CreaBarraGraphicControl() {
-    BarraGraphicControl = NuevaBarra("Graphic control", "BarraGraphicControl");
+    BarraGraphicControl = NuevaBarra("Graphic control", "BarraGraphicControl", ToolbarGraphicControl);
     const struct {
         QCheckBox* TVP::*campo;
         const char* name;

@@ -327,7 +327,7 @@ private:
     void CascadaSiVarias();
     QAction* Item(QMenu* menu, const char* name, const QString& caption);
     void CreaCliente();
-    QToolBar* NuevaBarra(const QString& caption, const char* name);
+    QToolBar* NuevaBarra(const QString& caption, const char* name, QAction* item);
     QToolButton* Boton(QToolBar* bar, const char* name, const QString& hint);
     void AlternaBarra(QAction* item, QToolBar* barra);
     void CierraBarra(QAction* item, QToolBar* barra);

@@ -26,17 +26,15 @@ using namespace lumetra;
 
 namespace {
 
-// The panel of a chart page with its layout top, as the channel boxes act on it.
+// The panel of a chart page, as the channel boxes act on it.
 struct PaginaCanales {
     int pagina;
     int panel;
-    int arriba;
 };
 constexpr PaginaCanales kPaginasCanales[] = {
-    {kHojaTension, kPanelTension, 22},       {kHojaArmonicos, kPanelArmonicos, 22},
-    {kHojaPotencia, kPanelPotencia, 22},     {kHojaFlicker, kPanelFlicker, 22},
-    {kHojaPerfiles, kPanelPerfiles, 0},      {kHojaEnergia, kPanelEnergia, 22},
-    {kHojaMainsSignaling, kPanelMains, 22},  {kHojaArmonicosW, kPanelArmonicosW, 22},
+    {kHojaTension, kPanelTension},       {kHojaArmonicos, kPanelArmonicos}, {kHojaPotencia, kPanelPotencia},
+    {kHojaFlicker, kPanelFlicker},       {kHojaPerfiles, kPanelPerfiles},   {kHojaEnergia, kPanelEnergia},
+    {kHojaMainsSignaling, kPanelMains},  {kHojaArmonicosW, kPanelArmonicosW},
 };
 
 const PaginaCanales* PaginaCanalesDe(int pagina) {
@@ -175,8 +173,7 @@ void TVP::CheckCanalClick(int n) {
         v->RedibujaPaginaActiva();
         if (pagina == kHojaPotencia) AplicaTotalPotencia(*v, n);
     }
-    QWidget* hoja = v->Hoja(pagina);
-    panel.AjustaTamano(hoja->width(), hoja->height(), p->arriba);
+    v->AjustaPanelDeHoja(v->Hoja(pagina));
 }
 
 void TVP::AplicaTotalPotencia(TVen1& v, int n) {

@@ -24,7 +24,6 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <map>
 #include <set>
 
@@ -39,6 +38,7 @@
 #include "VAMO_vp.h"
 #include "fixtures/EventLoop.h"
 #include "ui/DialogosFijos.h"
+#include "ui/Idioma.h"
 #include "ui/MainWindowTest.h"
 #include "ui/UiTestApp.h"
 
@@ -46,15 +46,6 @@ using namespace lumetra;
 using namespace lumetra::test;
 
 namespace {
-
-// Starts the translation as the program does at start-up, with the environment naming `lang`.
-void StartTranslation(const char* lang, const QString& folder, const char* language = nullptr) {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
-    if (language != nullptr) qputenv("LANGUAGE", language);
-    qputenv("LANG", lang);
-    std::setlocale(LC_ALL, "C");  // as a new process starts
-    InicializaTraduccion(folder);
-}
 
 struct Captions {
     QString file;
@@ -218,9 +209,6 @@ QStringList RepeatedAccelerators(const QList<QAction*>& actions) {
     return repeated;
 }
 
-const char* const kLocales[] = {"cs", "de", "es", "fr", "it", "pl", "pt_BR", "pt_PT", "ro", "ru", "sk",
-                                "sv", "tr", "zh_CN", "zh_TW"};
-
 class ProgramCatalogueTest : public UiTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
@@ -289,7 +277,7 @@ TEST_P(ProgramCatalogueTest, FileChooserListSpeaksTheLanguage) {
     EXPECT_GT(translated, 2) << shown.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kLocales));
+INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kCatalogueLanguages));
 
 // The boxes whose caption is cut, or which stand outside the width of the panel's frame.
 QStringList CutBoxes(const TExportDialog& dialog) {
@@ -325,7 +313,7 @@ TEST_F(RunTimeTextTest, ExportDialogFitsTheSmallScreenInEveryLanguage) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
     std::vector<const char*> languages{"C"};
-    for (const char* language : kLocales) {
+    for (const char* language : kCatalogueLanguages) {
         if (QFile::exists(folder + "/" + language + "/LC_MESSAGES/lumetra.mo")) languages.push_back(language);
     }
     for (const char* language : languages) {

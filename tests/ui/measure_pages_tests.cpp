@@ -10,8 +10,8 @@
 #include <QMdiArea>
 #include <QSet>
 #include <QTabWidget>
-#include <QToolBar>
 
+#include "BarraHoja.h"
 #include "Dialogs.h"
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
@@ -94,7 +94,7 @@ TEST_F(MeasurePagesTest, FrequencyChartsHoldEachSeriesOnce) {
 TEST_F(MeasurePagesTest, FrequencyPageWithEveryBoxUntickedStaysEmptyOnRedraw) {
     Muestra(kHojaFrecuencia);
     for (QCheckBox* c : v->findChildren<QCheckBox*>()) {
-        if (c->parentWidget() == v->ToolBar6 && c->isChecked()) c->click();
+        if (v->ToolBar6->isAncestorOf(c) && c->isChecked()) c->click();
     }
     ASSERT_FALSE(v->Panel(kPanelFrecuencia).Visible[0]);
     ASSERT_FALSE(v->Panel(kPanelFrecuencia).Visible[1]);

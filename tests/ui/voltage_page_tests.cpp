@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "BarraHoja.h"
 #include "Dialogs.h"
 #include "KvdFile.h"
 #include <QImage>
@@ -198,7 +199,7 @@ TEST_F(VoltagePageTest, CommandLineFileDrawsAfterShow) {
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     // The stack fills the sheet below its tool bar.
-    EXPECT_EQ(chart->geometry().top(), 22);
+    EXPECT_EQ(chart->geometry().top(), v->ToolBar8->geometry().bottom() + 1);
     EXPECT_EQ(v->Panel(kPanelTension).Graficos[7]->geometry().bottom() + 1, v->HojaTension->height());
     EXPECT_GT(chart->series(0)->count(), 100);
     EXPECT_TRUE(v->BarraDesplGrafico->isVisible());
