@@ -33,6 +33,7 @@
 #include "ExportDialog.h"
 #include "Startup.h"
 #include "Translation.h"
+#include "BarraHoja.h"
 #include "VAMO_dlgsettingsM620.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
