@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyleOption>
 
 #include "FlujoFilas.h"
@@ -59,9 +60,13 @@ void BarraHoja::Separa() {
 }
 
 int BarraHoja::Coloca(int ancho) {
+    // The caller lays the page out with the height returned: a change of height on the way is
+    // not announced again, which would lay the page out from inside its own layout.
+    const QSignalBlocker callado(this);
+    // The width first, so that the resize sees the new width and not the old one.
+    setGeometry(0, 0, ancho, height());
     ancho_ = ancho;
     AjustaAlto();
-    setGeometry(0, 0, ancho, height());
     return height();
 }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "DialogosFijos.h"
+#include "BarraHoja.h"
+#include "Chart.h"
 #include "DockBarras.h"
 #include "Idioma.h"
 #include "MainWindowTest.h"
@@ -203,6 +205,24 @@ TEST_F(WindowLayoutTest, ABarPutAwayByTheUserGivesUpItsPlace) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return vp->Events->x() < sitio; }));
     vp->ToolbarChannels->trigger();
     EXPECT_TRUE(ProcessEventsUntil([&] { return vp->Events->x() == sitio; }));
+}
+
+// A page's bar that wraps into more or fewer rows as the window narrows and widens keeps the width
+// of its page, and the charts start right below its last row.
+TEST_F(WindowLayoutTest, PageBarFollowsTheWindowNarrowedAndWidened) {
+    TVen1* v = Abre(kSample);
+    ASSERT_NE(v, nullptr);
+    v->HojaPestanyas->setCurrentIndex(kHojaPotencia);
+    QApplication::processEvents();
+    for (const int ancho : {1280, 600, 1400, 700}) {
+        SCOPED_TRACE(ancho);
+        Ancho(ancho, 800);
+        const QWidget* hoja = v->HojaPestanyas->currentWidget();
+        const plot::Chart* chart = v->Panel(kPanelPotencia).Graficos[0];
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(v->ToolBar2->width(), hoja->width());
+        EXPECT_EQ(chart->geometry().top(), v->ToolBar2->geometry().bottom() + 1);
+    }
 }
 
 // A cascade, the automatic one when a second window opens and Windows > Cascade, leaves every
