@@ -65,6 +65,10 @@ QString NombreDeFichero(const QString& caption) {
     return caption.mid(corte + 1);
 }
 
+// The Windows-menu item's text for a window captioned `caption`: its file name, with an "&" in the
+// name shown as such and not taken for an accelerator.
+QString TextoDeMenu(const QString& caption) { return NombreDeFichero(caption).replace('&', QStringLiteral("&&")); }
+
 TextosSumario TextosDe(const TVP* vp) {
     TextosSumario t;
     if (vp == nullptr) return t;
@@ -250,7 +254,7 @@ bool TVen1::HojaVisible(int indice) const { return paginas_->PaginaVisible(indic
 void TVen1::MuestraDocumento() {
     if (vp_ != nullptr) {
         vp_->HayTHD = false;
-        vp_->AnadeVentanaAMenu(NombreDeFichero(windowTitle()), this);
+        vp_->AnadeVentanaAMenu(TextoDeMenu(windowTitle()), this);
     }
     LlenaSelectoresDia();
     Summary->Cliente->setText(DesdeTextoFichero(Configuracion.Cliente));
@@ -475,7 +479,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
     }
     setWindowTitle(fichero);
     // The Windows menu names the window by its new file, as it names an opened one.
-    itemMenu_->setText(NombreDeFichero(fichero));
+    itemMenu_->setText(TextoDeMenu(fichero));
     Modificado = false;
     return true;
 }

@@ -279,6 +279,11 @@ TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
     EXPECT_EQ(v->windowTitle(), copia);
     EXPECT_EQ(v->ItemMenuVentana()->text(), "copy.zlb");
     EXPECT_TRUE(dialogs.MessageTexts().back().contains(imposible));
+
+    // An "&" in the name shows as one, not as an accelerator.
+    dialogs.QueueFile(dir.filePath("R&D.kvd"));
+    vp->FileSaveAsClick();
+    EXPECT_EQ(v->ItemMenuVentana()->text(), "R&&D.kvd");
 }
 
 TEST_F(DataWindowTest, CloseQuestionAnswers) {
