@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "KvdFile.h"
+#include "MemoriaResidente.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ ListaRegistros MakeRecords() {
 const ListaRegistros& Records() {
     static const ListaRegistros records = MakeRecords();
     return records;
-}
-
-// Resident memory of the process in bytes.
-std::size_t Resident() {
-    std::size_t pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::string FilePath() { return "/tmp/lumetra-bench-" + std::to_string(::getpid()) + ".kvd"; }
@@ -72,7 +65,7 @@ void BM_ReadKvdFile(benchmark::State& state) {
         ListaPantallas pictures;
         Configuration read;
         state.PauseTiming();
-        const auto before = Resident();
+        const auto before = lumetra::bench::BytesResidentes();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const auto result = LeeFicheroKVD(path.c_str(), records, pictures, &read);
@@ -80,7 +73,7 @@ void BM_ReadKvdFile(benchmark::State& state) {
         state.PauseTiming();
         if (!result.ok() || records.size() != kRecords) state.SkipWithError("read failed");
         // The first read takes new memory; later ones reuse what the one before released.
-        const std::size_t after = Resident();
+        const std::size_t after = lumetra::bench::BytesResidentes();
         if (after > before) bytesPerRecord = std::max(bytesPerRecord, (after - before) / kRecords);
         records.clear();
         state.ResumeTiming();

@@ -15,13 +15,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "AnyoDeRegistros.h"
 #include "FicheroBench.h"
 #include "KvdFile.h"
+#include "MemoriaResidente.h"
 #include "ProcessMemory.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -55,13 +55,7 @@ const std::string& Anyo() {
 }
 
 // The process's resident memory.
-double MiBResidentes() {
-    std::ifstream statm("/proc/self/statm");
-    long total = 0;
-    long residentes = 0;
-    statm >> total >> residentes;
-    return static_cast<double>(residentes) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / kMiB;
-}
+double MiBResidentes() { return static_cast<double>(lumetra::bench::BytesResidentes()) / kMiB; }
 
 void BM_HeldMemoryAroundAYearLongRecording(benchmark::State& state) {
     if (Anyo().empty()) {

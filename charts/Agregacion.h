@@ -103,7 +103,7 @@ TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
 // by 10^exp[canal]; ratios, percentages and factors are not.
 // The stair routines (AgregaMedidas, AgregaDesequilibrio, ExtraePst) also give the edges of the
 // line (BuscaBordes): a first point with the values of the record in force before `desde` alone,
-// stamped with its own time, and after the last point, when it stands before `hasta`, a copy of it
+// stamped with `desde` (ExtraePst, which copies records one for one, keeps its own time), and after the last point, when it stands before `hasta`, a copy of it
 // stamped with the time of the record that follows the window, so that the line runs across the
 // whole window. The display windows between them open as if the record in force were not there.
 ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,

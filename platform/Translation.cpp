@@ -254,10 +254,7 @@ void InicializaTraduccion(const QString& localeFolder) {
     InstallQtTranslation();
 }
 
-QString Traduce(const char* msgid) {
-    if (msgid == nullptr || *msgid == '\0') return QString::fromUtf8(msgid);
-    return Busca({}, msgid).value_or(QString::fromUtf8(msgid));
-}
+QString Traduce(const char* msgid) { return TraduceEnContexto(nullptr, msgid); }
 
 QString TraduceEnContexto(const char* contexto, const char* msgid) {
     if (msgid == nullptr || *msgid == '\0') return QString::fromUtf8(msgid);

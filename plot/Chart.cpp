@@ -101,11 +101,7 @@ void Chart::reset() {
     zoomUndo_.clear();
     for (ChartAxis* a : {left_.get(), right_.get(), bottom_.get()}) a->reset();
     resetLook();
-    cursor_.active_ = false;
-    cursor_.xValue_ = 0;
-    cursor_.snap_ = true;
-    cursor_.followMouse_ = true;
-    cursor_.pen_ = QPen(QColor(Qt::black), 2);
+    cursor_ = CursorTool(this);
     decimation_ = true;
     invalidate();
 }

@@ -100,7 +100,6 @@ const IconoBarra& IconoDe(OrdenBarra orden) { return kIconos[static_cast<std::si
 
 }  // namespace
 
-const char* NombreIconoTema(OrdenBarra orden) { return IconoDe(orden).tema; }
 
 QIcon IconoOrden(OrdenBarra orden, const QStyle& estilo) {
     const IconoBarra& icono = IconoDe(orden);

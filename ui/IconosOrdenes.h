@@ -20,6 +20,4 @@ enum class OrdenBarra {
     UltimoEvento,
 };
 
-// The theme's icon name of a command ("document-print", ...).
-const char* NombreIconoTema(OrdenBarra orden);
 QIcon IconoOrden(OrdenBarra orden, const QStyle& estilo);
