@@ -515,6 +515,11 @@ void ChartPainter::paintMarks(bool clipped) {
         const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
         const double lift = s.kind() == SeriesKind::Point && s.pointerVisible() ? s.pointerSize() : 0;
         const QColor frame = s.color().isValid() ? s.color() : QColor(Qt::black);
+        // A row behind the front one stands shifted right and up: its marks keep between the
+        // sides of that row's own plane, over their bars. Upwards the shifted point itself meets
+        // the bounds, which the title and the picture set.
+        const QPointF shift = laneShift(s);
+        const QRectF rowBounds = clipped ? bounds.translated(shift.x(), 0) : bounds;
         for (int i = i0; i < i1; ++i) {
             QPointF point(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
             if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
@@ -522,7 +527,7 @@ void ChartPainter::paintMarks(bool clipped) {
             if (text.isEmpty()) continue;
             // The mark stands over its pointer, wherever that moved.
             if (clipped && lift > 0) point = besideTheSides(point, lift);
-            DrawMark(p_, s.marks(), text, point + laneShift(s), lift, bounds, clipped, frame);
+            DrawMark(p_, s.marks(), text, point + shift, lift, rowBounds, clipped, frame);
         }
     }
     p_.restore();

@@ -8,6 +8,7 @@
 #include "DibujaDips.h"
 #include "DibujaVRT.h"
 #include "platform/QtTestApp.h"
+#include "plot/DrawnBars.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
@@ -136,6 +137,25 @@ TEST(Dips, CountsByChannelFlagsAndBoundsAndScalesTheAxis) {
     EXPECT_EQ(chart.leftAxis().minimum(), 0.0);
     EXPECT_EQ(chart.leftAxis().maximum(), 4.0);
     EXPECT_EQ(chart.bottomAxis().style().title, "Voltage range");
+}
+
+// The rows behind the front one stand shifted right and up: at the last voltage class the count
+// marks of the rear rows still stand over their own bars, and at the first one too.
+TEST(Dips, EveryCountMarkStandsOverItsOwnBar) {
+    Eventos e;
+    e.Evento('D', kDia + kHora, 1, 120);      // [2,0], 60s < t
+    e.Evento('P', kDia + 2 * kHora, 470, 120);  // [1000,460], 60s < t
+    FlagsCanal canales{};
+    canales[0] = true;
+    plot::Chart chart;
+    PreparaGraficoDips(chart);
+    DibujaDips(e.Ventana(), canales, chart, kDia, kDia + 1);
+    ASSERT_EQ(chart.series(6)->y(9), 1.0);
+    ASSERT_EQ(chart.series(6)->y(0), 1.0);
+    for (const QSize page : {QSize(1264, 720), QSize(800, 480)}) {
+        SCOPED_TRACE(page.width());
+        EXPECT_TRUE(test::MarksStandOverTheirBars(test::DrawnBars(chart, page)));
+    }
 }
 
 TEST(Dips, EmptySpanGivesZeroBarsAndKilovoltTitleOnce) {

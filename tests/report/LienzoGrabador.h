@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -121,6 +122,7 @@ public:
         o.logicoAlto = logico.height();
         o.grafico = LeeGrafico(grafico, logico);
         ops.push_back(o);
+        if (alGrafico) alGrafico(grafico, logico);
     }
 
     std::vector<Operacion> De(Operacion::Tipo tipo) const {
@@ -137,6 +139,8 @@ public:
     }
 
     std::vector<Operacion> ops;
+    // Called with every chart as it is drawn, at its logical size.
+    std::function<void(plot::Chart&, QSize)> alGrafico;
 
 private:
     int ancho_, alto_;

@@ -21,6 +21,7 @@
 #include "fixtures/TimeLimit.h"
 #include "VAMO_dlgreport.h"
 #include "platform/QtTestApp.h"
+#include "plot/DrawnBars.h"
 
 using namespace lumetra;
 using namespace lumetra::informe;
@@ -95,7 +96,7 @@ public:
     TextosSumarioImpreso TextosSumario() const override { return sumario; }
     FlagsCanal CanalesTransitorio(int) override { return {}; }
     void CalculaEstadisticas(plot::Chart*, int, TDateTime, TDateTime) override {}
-    FlagsCanal CanalesEventos() const override { return {}; }
+    FlagsCanal CanalesEventos() const override { return eventos; }
     charts::EntornoArmonicos EntornoPaginaArmonicos(bool potencia) override {
         charts::EntornoArmonicos e;
         e.potencia = potencia;
@@ -110,6 +111,7 @@ public:
     TablaColores colores;
     charts::TextosGraficos textos;
     TextosSumarioImpreso sumario;
+    FlagsCanal eventos{};
     int pagina = kHojaTension;
 };
 
@@ -345,6 +347,32 @@ TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {
     const QStringList t2 = despues.Textos();
     EXPECT_TRUE(t2.contains("07/03/2024 00:00:00")) << "a span after every record prints its start";
     EXPECT_EQ(t2.value(t2.indexOf("Number of dips") + 1), "0");
+}
+
+// The report's dips chart draws its rear rows shifted right and up like the page's: at the last
+// voltage class and at the first, every count mark stands over its own bar.
+TEST_F(PaginasTest, ReportDipsChartPutsEveryCountMarkOverItsOwnBar) {
+    VentanaFalsa v;
+    v.registros.clear();
+    for (const auto& [tiempo, residual] : {std::pair{A(0, 10), 1.0f}, std::pair{A(0, 11), 470.0f}}) {
+        Dip& d = AgregaRegistro<Dip>(v.registros, tiempo);
+        d.Valor = residual;  // [2,0] and [1000,460]
+        d.Duracion = 120.0 / 86400;  // 60s < t
+    }
+    v.eventos[0] = true;
+    v.vista.NumDip = 2;
+    dlg->FormShow(v);
+    for (QCheckBox* caja : dlg->findChildren<QCheckBox*>()) caja->setChecked(caja == dlg->CBDipsSwells);
+    std::vector<test::DrawnBarSeries> dibujado;
+    lienzo.alGrafico = [&dibujado](plot::Chart& grafico, QSize logico) {
+        dibujado = test::DrawnBars(grafico, logico);
+    };
+    dlg->EscribeInforme(lienzo, v);
+    ASSERT_EQ(lienzo.De(Operacion::Grafico).size(), 1u);
+    ASSERT_EQ(dibujado.size(), 7u);
+    ASSERT_EQ(dibujado[6].bars.size(), 10u);
+    EXPECT_GT(dibujado[6].bars[9].height(), 0) << "the [2,0] bar of the last row";
+    EXPECT_TRUE(test::MarksStandOverTheirBars(dibujado));
 }
 
 }  // namespace
