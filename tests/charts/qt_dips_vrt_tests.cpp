@@ -143,7 +143,7 @@ TEST(Dips, CountsByChannelFlagsAndBoundsAndScalesTheAxis) {
 // marks of the rear rows still stand over their own bars, and at the first one too.
 TEST(Dips, EveryCountMarkStandsOverItsOwnBar) {
     Eventos e;
-    e.Evento('D', kDia + kHora, 1, 120);      // [2,0], 60s < t
+    e.Evento('D', kDia + kHora, 1, 120);        // [2,0], 60s < t
     e.Evento('P', kDia + 2 * kHora, 470, 120);  // [1000,460], 60s < t
     FlagsCanal canales{};
     canales[0] = true;
