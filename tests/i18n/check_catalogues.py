@@ -2,13 +2,14 @@
 """Checks every message catalogue po/<locale>.po against the template po/lumetra.pot: it compiles
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
-placeholders, accelerators and outer blanks, ends a label with the language's colon, gives texts
+placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation with no-break spaces, gives texts
 that name one control the same words and texts shown together different accelerators, and comes
 with the language's glossary. Only the catalogues
 that exist are checked."""
 
 import glob
 import os
+import re
 import subprocess
 import sys
 
@@ -39,6 +40,19 @@ def label_colon_faults(locale, entry):
     if not entry.msgid.rstrip().endswith(":") or entry.msgstr[0].rstrip().endswith(colon):
         return []
     return ["%r -> %r: a label ends in %r" % (entry.msgid, entry.msgstr[0], colon)]
+
+
+# French sets a no-break space before "?", "!", ";", ":" and "»" and after "«" (a narrow one will do);
+# an ordinary blank there lets a line break strand the sign, and none at all is a typing fault. A
+# colon glued between two characters ("hh:mm", "C:") is no punctuation and stays.
+FRENCH_SPACED_SIGN = re.compile(r"( [?!;:»]|« |[^\s\u00a0\u202f][?!;»]|«[^\u00a0\u202f])")
+
+
+def french_spacing_faults(locale, entry):
+    if locale != "fr":
+        return []
+    return ["%r -> %r: a no-break space belongs at %r" % (entry.msgid, text, match.group(0))
+            for text in entry.msgstr for match in FRENCH_SPACED_SIGN.finditer(text)][:1]
 
 
 def accelerator(text):
@@ -101,7 +115,7 @@ def faults(path):
                 reason = po.problem(original, text)
                 if reason:
                     found.append("%r -> %r: %s" % (original, text, reason))
-            found += label_colon_faults(locale, entry)
+            found += label_colon_faults(locale, entry) + french_spacing_faults(locale, entry)
     found += same_translation_faults(translations) + accelerator_faults(translations)
     if not os.path.exists(os.path.join(po.PO_DIR, "glossary", locale + ".md")):
         found.append("po/glossary/%s.md is missing" % locale)

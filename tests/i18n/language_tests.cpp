@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -169,7 +170,9 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
         {"ru", " V", "0,5s < t < 1s", "мин", "с"},
         {"zh_CN", " V", "0.5s < t < 1s", "分", "秒"},
         {"zh_TW", " V", "0.5s < t < 1s", "分", "秒"},
-        {"es", " V", "0,5s < t < 1s", "m.", "s."},
+        {"es", " V", "0,5s < t < 1s", "min", "s"},
+        {"de", " V", "0,5s < t < 1s", "min", "s"},
+        {"fr", " V", "0,5s < t < 1s", "min", "s"},
     };
     for (const auto& c : cases) {
         if (!QFile::exists(folder + "/" + c.language + "/LC_MESSAGES/lumetra.mo")) continue;
@@ -250,6 +253,48 @@ TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
         const QStringList repeated = RepeatedAccelerators(menu->actions());
         EXPECT_TRUE(repeated.isEmpty()) << menu->title().toStdString() << ": " << repeated.join(", ").toStdString();
     }
+}
+
+// The short form in a page's caption, or an empty text: a word cut with an abbreviation point
+// ("Harm.", "pot.") or a run of capitals that the English caption does not have ("OS" for
+// Oberschwingungen). A page's tab and its View > Pages item have the room to spell the name out.
+QString AbbreviationIn(const QString& caption, const QString& english) {
+    static const QRegularExpression cut(QStringLiteral("\\w\\.(\\s|$)"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression capitals(QStringLiteral("\\b\\p{Lu}{2,}\\b"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    if (cut.match(caption).hasMatch()) return caption;
+    for (auto it = capitals.globalMatch(caption); it.hasNext();) {
+        if (!english.contains(it.next().captured())) return caption;
+    }
+    return {};
+}
+
+QString WithoutAccelerator(QString text) { return text.replace("&&", "\x01").remove('&').replace('\x01', '&'); }
+
+TEST_P(ProgramCatalogueTest, PageCaptionsSpellTheirNamesOut) {
+    StartTranslation("C", folder);
+    TVP english;
+    TVen1 englishWindow(&english);
+    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
+    TVP vp;
+    TVen1 window(&vp);
+
+    const QTabWidget* tabs = window.HojaPestanyas;
+    ASSERT_EQ(tabs->count(), englishWindow.HojaPestanyas->count());
+    QStringList abbreviated;
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString found = AbbreviationIn(tabs->tabText(i), englishWindow.HojaPestanyas->tabText(i));
+        if (!found.isEmpty()) abbreviated << "tab " + found;
+    }
+    const QList<QAction*> items = vp.ViewPages->actions();
+    const QList<QAction*> englishItems = english.ViewPages->actions();
+    ASSERT_EQ(items.size(), englishItems.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString found =
+            AbbreviationIn(WithoutAccelerator(items[i]->text()), WithoutAccelerator(englishItems[i]->text()));
+        if (!found.isEmpty()) abbreviated << "View > Pages " + found;
+    }
+    EXPECT_TRUE(abbreviated.isEmpty()) << abbreviated.join(" | ").toStdString();
 }
 
 // The row labels of the colour preferences come from the main window's string table after the
