@@ -338,7 +338,8 @@ TEST_F(EscalaTest, EditsUseTheUsersDecimalSeparator) {
         EXPECT_EQ(dialogo.EscalaSup->text().toStdString(), "1000");
 
         const QString miles = QStringLiteral("12") + locale.groupSeparator() + QStringLiteral("345");
-        for (const QString& malo : {QString(c.otroSeparador), miles, miles + locale.decimalPoint() + "5", QString("abc")}) {
+        const QString malos[] = {c.otroSeparador, miles, miles + locale.decimalPoint() + "5", "abc"};
+        for (const QString& malo : malos) {
             SCOPED_TRACE(malo.toStdString());
             const std::size_t antes = dialogos.Messages().size();
             dialogo.EscalaInf->setText(malo);
@@ -350,7 +351,8 @@ TEST_F(EscalaTest, EditsUseTheUsersDecimalSeparator) {
         }
         dialogo.EscalaSup->setText(miles);
         dialogo.EscalaSupExit();
-        EXPECT_EQ(dialogos.Messages().back().texto.toStdString(), std::string("Maximum value: Invalid format. ") + c.pista);
+        EXPECT_EQ(dialogos.Messages().back().texto.toStdString(),
+                  std::string("Maximum value: Invalid format. ") + c.pista);
 
         const std::size_t antes = dialogos.Messages().size();
         dialogo.EscalaInf->setText(c.acepta);

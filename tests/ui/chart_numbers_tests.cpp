@@ -43,7 +43,8 @@ TEST_F(ChartNumbersTest, PageChartsWriteTheUsersDecimalSeparator) {
         QApplication::processEvents();
         v->SelCanal[3]->click();
         QApplication::processEvents();
-        EXPECT_EQ(Textos(*v->Histograma, plot::AxisSide::Bottom).substr(0, 13), "0" + sep + "9 1 1" + sep + "1 1" + sep + "2");
+        EXPECT_EQ(Textos(*v->Histograma, plot::AxisSide::Bottom).substr(0, 13),
+                  "0" + sep + "9 1 1" + sep + "1 1" + sep + "2");
         EXPECT_EQ(v->MediaMuestral->text().toStdString(), "μ = 1" + sep + "17126");
 
         const std::pair<int, plot::Chart* TVen1::*> paginas[] = {
