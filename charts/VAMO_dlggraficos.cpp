@@ -111,14 +111,21 @@ std::optional<double> TDialogoGraficos::Numero(const QString& texto) const {
         if (t.contains('.')) return std::nullopt;
         t.replace(SeparadorDecimal, QStringLiteral("."));
     }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double valor = QLocale::c().toDouble(t, &ok);
+    const double valor = c.toDouble(t, &ok);
     if (!ok || !std::isfinite(valor)) return std::nullopt;
     return valor;
 }
 
 QString TDialogoGraficos::Texto(double valor) const {
     return QString::fromStdString(lumetra::FormatNumber("0.###", valor, SeparadorDecimal.toStdString()));
+}
+
+QString TDialogoGraficos::MensajeFormato(const QLabel* etiqueta) const {
+    QString mensaje = etiqueta->text();
+    return mensaje.replace(QStringLiteral("##,###"), QStringLiteral("##") + SeparadorDecimal + QStringLiteral("###"));
 }
 
 void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje, bool porEje) {
@@ -181,7 +188,7 @@ bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada) {
     if (!Numero(dejada->text())) mala = dejada;
     else if (!Numero(otra->text())) mala = otra;
     QString fallo;
-    if (mala != nullptr) fallo = (mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat)->text();
+    if (mala != nullptr) fallo = MensajeFormato(mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat);
     else if (!(*inf < *sup)) fallo = LabelMaxMustBe->text();
     if (fallo.isEmpty()) return true;
     QLineEdit* restaurada = mala != nullptr ? mala : dejada;

@@ -46,7 +46,7 @@ public:
     QPointer<lumetra::plot::Chart> GraficoSeleccionado;
     GraficosPanel* PanelGraficos = nullptr;
 
-    // The decimal separator of the user's number format, for the edits.
+    // The decimal separator of the user's number format, with which the edits show and read numbers.
     QString SeparadorDecimal = QStringLiteral(".");
 
     // Fills the dialog for an axis of a chart of the panel, without showing it. `porEje`: opened by
@@ -60,9 +60,12 @@ public:
     void BotonOKClick();
     void BotonCancelarDlgGrafClick();
 
-    // A number typed in the user's format; nothing for a text that is not one.
+    // A number typed in the user's format; nothing for a text that is not one, which a thousands
+    // separator makes it too.
     std::optional<double> Numero(const QString& texto) const;
     QString Texto(double valor) const;
+    // A format message whose hint "##,###" shows the decimal separator that the edits take.
+    QString MensajeFormato(const QLabel* etiqueta) const;
 
 private:
     void AjustaTamano();

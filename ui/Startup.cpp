@@ -24,6 +24,7 @@ std::unique_ptr<Formularios> CreaFormularios(const QStringList& argumentos) {
     f->DialDescarga = std::make_unique<TDialDescarga>(*vp, vp);
     f->Orden.push_back(f->DialDescarga.get());
     f->DialogoGraficos = std::make_unique<TDialogoGraficos>(vp);
+    f->DialogoGraficos->SeparadorDecimal = QString::fromStdString(vp->Formatos.decimalSeparator);
     f->Orden.push_back(f->DialogoGraficos.get());
     // The row labels take the captions of the main window's string table.
     f->DialPreferences = std::make_unique<TDialPreferences>(vp->Colores, vp, [vp](const QString& nombre) {

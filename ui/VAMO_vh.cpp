@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "BarraHoja.h"
 #include "BusyCursor.h"
 #include "ControlPaginas.h"
@@ -356,17 +358,18 @@ void TVen1::CreaGraficos() {
     AplicaFormatos();
 }
 
-// The charts write their numbers and times with the user's separators and formats.
+// The charts, those of the panels and those of their own pages, write their numbers and times with
+// the user's separators and formats.
 void TVen1::AplicaFormatos() {
     if (vp_ == nullptr) return;
-    for (const auto& panel : PanelesGraficos) {
-        for (plot::Chart* grafico : panel->Graficos) {
-            if (grafico == nullptr) continue;
-            plot::ChartLook& look = grafico->editLook();
-            look.decimalSeparator = QString::fromStdString(vp_->Formatos.decimalSeparator);
-            look.dateTimeSettings = vp_->Formatos.dateTime;
-        }
-    }
+    const auto aplica = [this](plot::Chart* grafico) {
+        if (grafico == nullptr) return;
+        plot::ChartLook& look = grafico->editLook();
+        look.decimalSeparator = QString::fromStdString(vp_->Formatos.decimalSeparator);
+        look.dateTimeSettings = vp_->Formatos.dateTime;
+    };
+    for (plot::Chart* grafico : {Histograma, GrTrans, GrWaveform, GrDips, GraficoVRT}) aplica(grafico);
+    for (const auto& panel : PanelesGraficos) std::ranges::for_each(panel->Graficos, aplica);
 }
 
 void TVen1::MuestraHojas() {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "Dialogs.h"
 #include "GraficosPanel.h"
 #include "LecturaCursor.h"
+#include "LocaleFormats.h"
 #include "VAMO_dlggraficos.h"
 #include "ZoomArrastre.h"
 #include "platform/QtTestApp.h"
@@ -248,8 +250,8 @@ TEST_F(EscalaTest, LeavingAnEditChecksBothValues) {
     dialogo.EscalaManual->click();
     const QString minimo = dialogo.Texto(panel.Graficos[0]->leftAxis().minimum());
     const QString maximo = dialogo.Texto(panel.Graficos[0]->leftAxis().maximum());
-    const QString kMin = "Minimum value: Invalid format. (Use ##,###)";
-    const QString kMax = "Maximum value: Invalid format. (Use ##,###)";
+    const QString kMin = "Minimum value: Invalid format. (Use ##.###)";
+    const QString kMax = "Maximum value: Invalid format. (Use ##.###)";
     const QString kOrden = "Maximum must be higher than minimum";
     struct Caso {
         const char* inf;
@@ -305,9 +307,61 @@ TEST_F(EscalaTest, ABadTextLeftByTabGivesOneMessage) {
     dialogo.EscalaInf->insert("abc");
     dialogo.EscalaSup->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(mensajes.join(" | ").toStdString(), "Minimum value: Invalid format. (Use ##,###)");
+    EXPECT_EQ(mensajes.join(" | ").toStdString(), "Minimum value: Invalid format. (Use ##.###)");
     EXPECT_EQ(dialogo.EscalaInf->text(), dialogo.Texto(panel.Graficos[0]->leftAxis().minimum()));
     dialogo.hide();
+}
+
+// The edits write and read numbers with the user's decimal separator; a thousands separator is
+// refused like letters, and the format message shows the separator that the edits take.
+TEST_F(EscalaTest, EditsUseTheUsersDecimalSeparator) {
+    const struct {
+        const char* locale;
+        const char* muestra;  // 230.5 as the edits show it
+        const char* acepta;   // 240.5 typed by the user
+        const char* otroSeparador;
+        const char* pista;
+    } casos[] = {
+        {"de_DE", "230,5", "240,5", "240.5", "(Use ##,###)"},
+        {"ru_RU", "230,5", "240,5", "240.5", "(Use ##,###)"},
+        {"en_US", "230.5", "240.5", "240,5", "(Use ##.###)"},
+    };
+    Chart& grafico = *panel.Graficos[0];
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(c.locale);
+        dialogo.SeparadorDecimal = QString::fromStdString(LeeFormatosLocales(locale).decimalSeparator);
+        grafico.leftAxis().setMinMax(230.5, 1000);
+        dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+        dialogo.EscalaManual->click();
+        EXPECT_EQ(dialogo.EscalaInf->text().toStdString(), c.muestra);
+        EXPECT_EQ(dialogo.EscalaSup->text().toStdString(), "1000");
+
+        const QString miles = QStringLiteral("12") + locale.groupSeparator() + QStringLiteral("345");
+        const QString malos[] = {c.otroSeparador, miles, miles + locale.decimalPoint() + "5", "abc"};
+        for (const QString& malo : malos) {
+            SCOPED_TRACE(malo.toStdString());
+            const std::size_t antes = dialogos.Messages().size();
+            dialogo.EscalaInf->setText(malo);
+            dialogo.EscalaInfExit();
+            ASSERT_EQ(dialogos.Messages().size(), antes + 1);
+            EXPECT_EQ(dialogos.Messages().back().texto.toStdString(),
+                      std::string("Minimum value: Invalid format. ") + c.pista);
+            EXPECT_EQ(dialogo.EscalaInf->text().toStdString(), c.muestra) << "put back to the axis minimum";
+        }
+        dialogo.EscalaSup->setText(miles);
+        dialogo.EscalaSupExit();
+        EXPECT_EQ(dialogos.Messages().back().texto.toStdString(),
+                  std::string("Maximum value: Invalid format. ") + c.pista);
+
+        const std::size_t antes = dialogos.Messages().size();
+        dialogo.EscalaInf->setText(c.acepta);
+        dialogo.EscalaSup->setText(QStringLiteral("1") + locale.decimalPoint() + "5e3");
+        dialogo.BotonOKClick();
+        EXPECT_EQ(dialogos.Messages().size(), antes);
+        EXPECT_EQ(panel.MinIzq[0], 240.5);
+        EXPECT_EQ(panel.MaxIzq[0], 1500);
+    }
 }
 
 TEST_F(EscalaTest, ApplyToAllGraphsTakesTheGroupOfFour) {
