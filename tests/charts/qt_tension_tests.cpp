@@ -259,7 +259,6 @@ TEST(Tension, BandsCoverThePartOfTheWindowInsideTheGapOrInterruption) {
     struct Banda {
         double x0, x1;
         bool gris;
-        bool operator==(const Banda&) const = default;
     };
     const Banda hueco{inicioHueco, finHueco, false}, interrupcion{inicioCorte, finCorte, true};
     struct Caso {
@@ -269,8 +268,8 @@ TEST(Tension, BandsCoverThePartOfTheWindowInsideTheGapOrInterruption) {
         QStringList etiquetas;
     };
     const Caso casos[] = {
-        {"12:00-18:00 inside the gap", kDia + 12 * hora, kDia + 18 * hora, {{kDia + 12 * hora, kDia + 18 * hora, false}},
-         {"1d.2h.0m.0s"}},
+        {"12:00-18:00 inside the gap", kDia + 12 * hora, kDia + 18 * hora,
+         {{kDia + 12 * hora, kDia + 18 * hora, false}}, {"1d.2h.0m.0s"}},
         {"inside the gap on past its end", kDia + 20 * hora, kDia + 29 * hora, {{kDia + 20 * hora, finHueco, false}},
          {}},
         {"inside the interruption", kDia + 31 * hora, kDia + 32 * hora, {{kDia + 31 * hora, kDia + 32 * hora, true}},
