@@ -120,6 +120,29 @@ bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
     return it != p.end() && *it < ultimo;
 }
 
+// The last record of kind `clase` that passes `coincide` before the first record at or after
+// `desde`: on a sorted list through the index of kinds, on any other list by the scan rule of
+// BuscaRecorrido, back from its first record at or after `desde`. Null when there is none.
+template <class Coincide>
+const BaseEvent* UltimoAntes(const ListaTemporal& l, TDateTime desde, char clase, Coincide coincide) {
+    const ListaRegistros& r = l.registros;
+    if (std::isnan(desde)) return nullptr;
+    if (l.ordenada) {
+        const auto& p = l.Indice().Posiciones(clase);
+        for (auto it = std::lower_bound(p.begin(), p.end(), PrimeroDesdeOrdenada(r, desde)); it != p.begin();) {
+            --it;
+            if (coincide(*r[*it])) return r[*it].get();
+        }
+        return nullptr;
+    }
+    std::size_t i = 0;
+    while (i < r.size() && !(r[i]->Tiempo >= desde)) ++i;
+    for (std::size_t k = i; k-- > 0;) {
+        if (r[k]->Clase == clase && !std::isnan(r[k]->Tiempo) && coincide(*r[k])) return r[k].get();
+    }
+    return nullptr;
+}
+
 // The walk of a stair routine: the walk of the kind, as the common frame finds it, between the
 // record in force at `desde`, which makes a point of its own at `desde`, and `siguiente`, which
 // closes the line.
@@ -459,10 +482,12 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
 
 ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal) {
     ListaRegistros salida;
-    if (!CanalValido(canal)) return salida;
-    const auto coincide = [canal](const BaseEvent& r) {
-        return r.Clase == 'j' || (r.Clase == 'I' && Como<Interrupcion>(r).Canal == canal);
+    if (!CanalValido(canal) || std::isnan(desde) || std::isnan(hasta)) return salida;
+    const auto esHueco = [](const BaseEvent& r) { return r.Clase == 'j'; };
+    const auto esCorteDelCanal = [canal](const BaseEvent& r) {
+        return r.Clase == 'I' && Como<Interrupcion>(r).Canal == canal;
     };
+    const auto coincide = [&](const BaseEvent& r) { return esHueco(r) || esCorteDelCanal(r); };
     const auto copia = [&](const BaseEvent& r) {
         if (!coincide(r)) return;
         const Interrupcion& origen = Como<Interrupcion>(r);
@@ -478,6 +503,16 @@ ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDa
         c->Duracion = origen.Duracion;
         salida.push_back(std::move(c));
     };
+    // A gap or an interruption begun before the span that lasts into it covers the span's start,
+    // as the whole recording shows it. Gaps follow one another, and so do the interruptions of a
+    // channel, so only the last one begun before the span can still last.
+    std::array enVigor{UltimoAntes(l, desde, 'j', esHueco), UltimoAntes(l, desde, 'I', esCorteDelCanal)};
+    if (enVigor[0] != nullptr && enVigor[1] != nullptr && enVigor[1]->Tiempo < enVigor[0]->Tiempo) {
+        std::swap(enVigor[0], enVigor[1]);
+    }
+    for (const BaseEvent* r : enVigor) {
+        if (r != nullptr && r->Tiempo + Como<Interrupcion>(*r).Duracion > desde) copia(*r);
+    }
     if (l.ordenada) {
         RecorreClasesOrdenada(l, desde, hasta, 'I', 'j', copia);
     } else {

@@ -121,7 +121,8 @@ ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime has
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.
 ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, TDateTime periodo,
                          const Exponentes& exp);
-// Copies of the interruptions ('I') of the channel and of every gap without measurements ('j').
+// Copies of the interruptions ('I') of the channel and of every gap without measurements ('j'),
+// first those begun before `desde` that last past it, so that their bands cover the span's start.
 ListaRegistros ExtraeInterrupciones(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal);
 // One 'T' record without samples per display window holding transients of the channel, stamped
 // with the last transient of the window.

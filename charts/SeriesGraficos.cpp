@@ -1,5 +1,6 @@
 #include "SeriesGraficos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -237,14 +238,26 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
         abajo = chart.rightAxis().minimum();
         chart.leftAxis().setMinMax(abajo, arriba);
     }
+    // A time chart's window cuts the bands of the events that reach beyond it, and shows the label
+    // of a band only when the band's middle lies inside it.
+    const plot::ChartAxis& tiempo = chart.bottomAxis();
+    const bool recorta = !tiempo.isAutomatic();
+    const auto dentro = [&](double x) { return !recorta || (x >= tiempo.minimum() && x <= tiempo.maximum()); };
     for (const std::unique_ptr<BaseEvent>& r : lista) {
         const auto* corte = ComoClase<Interrupcion>(r);
         if (corte == nullptr) continue;
+        double x0 = std::min(corte->Tiempo, corte->Tiempo + corte->Duracion);
+        double x1 = std::max(corte->Tiempo, corte->Tiempo + corte->Duracion);
+        if (recorta) {
+            if (x1 < tiempo.minimum() || x0 > tiempo.maximum()) continue;
+            x0 = std::max(x0, tiempo.minimum());
+            x1 = std::min(x1, tiempo.maximum());
+        }
         ChartSeries* banda = chart.addSeries(SeriesKind::Shape);
         banda->setShowInLegend(false);
         banda->setXIsDateTime(true);
         banda->setColor(corte->Clase == 'I' ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
-        banda->setRectangle(corte->Tiempo, abajo, corte->Tiempo + corte->Duracion, arriba);
+        banda->setRectangle(x0, abajo, x1, arriba);
     }
     ChartSeries* etiquetas = chart.addSeries(SeriesKind::Point);
     etiquetas->setXIsDateTime(true);
@@ -257,7 +270,8 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
     etiquetas->setShowInLegend(false);
     etiquetas->setVerticalAxis(modo == 2 ? VerticalAxis::Right : VerticalAxis::Left);
     for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* corte = ComoClase<Interrupcion>(r)) {
+        const auto* corte = ComoClase<Interrupcion>(r);
+        if (corte != nullptr && dentro(corte->Tiempo + corte->Duracion * 0.5)) {
             const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, ajustes);
             etiquetas->add(corte->Tiempo + corte->Duracion * 0.5, e.y, QString::fromStdString(e.texto));
         }

@@ -110,7 +110,10 @@ std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const Spa
     int i = 0;
     while (i < n) {
         const BaseEvent& r = *registros[static_cast<std::size_t>(i)];
-        if (EsPantalla(r) || r.Tiempo < S || !(r.Tiempo < E)) {
+        // A record at E itself opens a group only when no group opened before it (a recording of one
+        // record, or one whose records share one time); otherwise the last group has taken it.
+        const bool abre = r.Tiempo < E || (grupos.empty() && r.Tiempo == E);
+        if (EsPantalla(r) || r.Tiempo < S || !abre) {
             ++i;
             continue;
         }

@@ -77,7 +77,8 @@ struct GrupoInforme {
 // Cuts the span into groups of length L: a group opens at a record that is not a picture with a
 // time from S up to (not at) E and holds the records up to the group end GE, the last group too.
 // After a gap longer than L the group end moves on to the first record past the gap, keeping its
-// grid. The last group takes the records at E itself, and its title closes at its last record.
+// grid. The last group takes the records at E itself, and its title closes at its last record; when
+// no record before E opens a group, the first record at E opens the only one.
 std::vector<GrupoInforme> CortaGrupos(const ListaRegistros& registros, const SpanInforme& span, TDateTime L);
 
 }  // namespace lumetra::informe

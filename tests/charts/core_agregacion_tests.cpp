@@ -302,6 +302,44 @@ TEST(ExtractInterruptions, InterruptionsOfTheChannelAndEveryGap) {
     EXPECT_NE(dynamic_cast<const SinMedidas*>(out[1].get()), nullptr);
 }
 
+// Ten-minute records with a 26-hour gap and a 3-hour interruption of channel 0 (and a short one of
+// channel 1 inside it): a gap or an interruption begun before the span and lasting into it comes
+// first, so that its band covers the span's start; one that ends at the span's start does not.
+TEST(ExtractInterruptions, GapsAndInterruptionsInForceAtTheSpansStart) {
+    const double hora = 3600;
+    Lista l;
+    for (double s = 0; s <= 40 * hora; s += 600) {
+        if (s == 1 * hora) l.Evento('j', s, 0, 0, 26 * kHora);
+        if (s == 30 * hora) l.Evento('I', s, 0, 0, 3 * kHora);
+        if (s == 31 * hora) l.Evento('I', s, 1, 0, 10.0 / 1440);
+        if (s > 1 * hora && s < 27 * hora) continue;  // nothing measured in the gap
+        l.Med('M', s, 0, 229, 231, 230);
+    }
+    const std::string gap = "3600 j c0 d93600", corte = "108000 I c0 d10800";
+    struct Caso {
+        const char* nombre;
+        double desde, hasta;  // hours
+        V esperado;
+    };
+    const Caso casos[] = {
+        {"wholly inside the gap", 12, 18, {gap}},
+        {"from inside the gap on past its end", 20, 29, {gap}},
+        {"from inside the gap on past the interruption", 20, 40, {gap, corte}},
+        {"wholly inside the interruption, past another channel's", 31.5, 32.5, {corte}},
+        {"from inside the interruption on past its end", 32, 36, {corte}},
+        {"before the gap, touching neither", 0, 0.5, {}},
+        {"from before the gap into it", 0.5, 2, {gap}},
+        {"from the gap's end on", 27, 28, {}},
+        {"after both", 34, 40, {}},
+    };
+    for (const Caso& c : casos) {
+        for (const ListaTemporal& t : {l.Ordenada(), l.SinOrden()}) {
+            EXPECT_EQ(Textos(ExtraeInterrupciones(t, Seg(c.desde * hora), Seg(c.hasta * hora), 0)), c.esperado)
+                << c.nombre << (t.ordenada ? " (sorted)" : " (scanned)");
+        }
+    }
+}
+
 TEST(AggregateTransients, StampedWithTheLastTransientOfTheWindow) {
     // 5-s windows from 10:00:01.
     Lista l;

@@ -56,8 +56,12 @@ struct PaginaTension {
                          [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; });
     }
 
-    // Presents the recording and draws chart `indice` of the panel.
+    // Presents the recording and draws chart `indice` of the panel over the whole recording.
     plot::Chart& Dibuja(int indice) {
+        Ordena();
+        return Dibuja(indice, registros.front()->Tiempo, registros.back()->Tiempo);
+    }
+    plot::Chart& Dibuja(int indice, TDateTime desde, TDateTime hasta) {
         Ordena();
         vista = VistaRegistro{};
         RecorreRegistros(registros, cfg, vista);
@@ -67,7 +71,7 @@ struct PaginaTension {
         const VentanaGraficos v{{registros, true}, cfg, vista, OpcionesSeries{}, colores, textos, true};
         ControlesTension c{normal, medio, pico, dc, fund, cresta};
         plot::Chart& chart = *panel->Graficos[indice];
-        DibujaTension(v, c, *panel, chart, indice, registros.front()->Tiempo, registros.back()->Tiempo, true);
+        DibujaTension(v, c, *panel, chart, indice, desde, hasta, true);
         return chart;
     }
 
@@ -230,6 +234,75 @@ TEST(Tension, CrestFactorKeepsItsRangeWhileBandsUseTheLeftAxis) {
     }
     ASSERT_NE(banda, nullptr);
     EXPECT_DOUBLE_EQ(banda->maxY(), chart.leftAxis().maximum());
+}
+
+// Ten-minute records with a 26-hour gap and a 3-hour interruption, seen through windows: the band
+// of a gap or an interruption covers exactly the part of the window inside it, wherever it began,
+// and its duration label stands at the band's middle when that lies in the window.
+TEST(Tension, BandsCoverThePartOfTheWindowInsideTheGapOrInterruption) {
+    PaginaTension t;
+    const TDateTime hora = 1.0 / 24, diezMinutos = 10 * kMinuto;
+    const TDateTime inicioHueco = kDia + 1 * hora, finHueco = inicioHueco + 26 * hora;
+    const TDateTime inicioCorte = kDia + 30 * hora, finCorte = inicioCorte + 3 * hora;
+    for (int i = 0; i <= 40 * 6; ++i) {
+        const TDateTime ti = kDia + i * diezMinutos;
+        if (ti > inicioHueco + kMinuto && ti < finHueco - kMinuto) continue;
+        auto& m = t.Agrega<Medida>(ti);
+        m.Presente[0] = true;
+        m.Minimo[0] = m.Medio[0] = m.Maximo[0] = 230;
+    }
+    t.Agrega<SinMedidas>(inicioHueco).Duracion = 26 * hora;
+    auto& corte = t.Agrega<Interrupcion>(inicioCorte);
+    corte.Canal = 0;
+    corte.Duracion = 3 * hora;
+
+    struct Banda {
+        double x0, x1;
+        bool gris;
+    };
+    const Banda hueco{inicioHueco, finHueco, false}, interrupcion{inicioCorte, finCorte, true};
+    struct Caso {
+        const char* nombre;
+        TDateTime desde, hasta;
+        std::vector<Banda> bandas;
+        QStringList etiquetas;
+    };
+    const Caso casos[] = {
+        {"12:00-18:00 inside the gap", kDia + 12 * hora, kDia + 18 * hora,
+         {{kDia + 12 * hora, kDia + 18 * hora, false}}, {"1d.2h.0m.0s"}},
+        {"inside the gap on past its end", kDia + 20 * hora, kDia + 29 * hora, {{kDia + 20 * hora, finHueco, false}},
+         {}},
+        {"inside the interruption", kDia + 31 * hora, kDia + 32 * hora, {{kDia + 31 * hora, kDia + 32 * hora, true}},
+         {"3h.0m.0s"}},
+        {"inside the interruption on past its end", kDia + 32 * hora, kDia + 36 * hora,
+         {{kDia + 32 * hora, finCorte, true}}, {}},
+        {"before the gap", kDia, kDia + 0.5 * hora, {}, {}},
+        {"the whole recording", kDia, kDia + 40 * hora, {hueco, interrupcion}, {"1d.2h.0m.0s", "3h.0m.0s"}},
+    };
+    for (const Caso& c : casos) {
+        const plot::Chart& chart = t.Dibuja(0, c.desde, c.hasta);
+        std::vector<Banda> bandas;
+        QStringList etiquetas;
+        for (int i = 0; i < chart.seriesCount(); ++i) {
+            const plot::ChartSeries* s = chart.series(i);
+            if (s->kind() == plot::SeriesKind::Shape) {
+                bandas.push_back({s->minX(), s->maxX(), s->color() != QColor(Qt::white)});
+            } else if (s->kind() == plot::SeriesKind::Point && !s->pointerVisible() && s->marks().visible) {
+                for (int k = 0; k < s->count(); ++k) etiquetas << s->label(k);
+            }
+        }
+        ASSERT_EQ(bandas.size(), c.bandas.size()) << c.nombre;
+        for (std::size_t k = 0; k < bandas.size(); ++k) {
+            EXPECT_NEAR(bandas[k].x0, c.bandas[k].x0, 1e-9) << c.nombre;
+            EXPECT_NEAR(bandas[k].x1, c.bandas[k].x1, 1e-9) << c.nombre;
+            EXPECT_EQ(bandas[k].gris, c.bandas[k].gris) << c.nombre;
+        }
+        EXPECT_EQ(etiquetas, c.etiquetas) << c.nombre;
+        // The stair line stays under the band: it still holds the value in force at the window's start.
+        const plot::ChartSeries* medio = PaginaTension::Serie(chart, "Normal Period Avg");
+        ASSERT_NE(medio, nullptr) << c.nombre;
+        EXPECT_GT(medio->count(), 0) << c.nombre;
+    }
 }
 
 TEST(Tension, TransientsWithoutATrendDoNotSetTheAxis) {

@@ -142,6 +142,9 @@ TEST(GeometriaInforme, GroupsOfTheSpan) {
                                         {'M', A(0, 12)}, {'M', A(0, 12, 30)}, {'M', A(0, 13)}});
     const ListaRegistros hueco = Lista({{'M', A(0, 10)}, {'M', A(0, 10, 30)}, {'M', A(0, 15, 10)}, {'M', A(0, 15, 30)},
                                         {'M', A(0, 16)}});
+    const ListaRegistros uno = Lista({{'T', A(0, 10)}});
+    const ListaRegistros juntos = Lista({{'B', A(0, 10)}, {'M', A(0, 10)}, {'T', A(0, 10)}, {'D', A(0, 10)}});
+    const ListaRegistros trasPantalla = Lista({{'B', A(0, 9)}, {'T', A(0, 10)}, {'M', A(0, 10)}});
     const struct {
         const char* caso;
         const ListaRegistros& l;
@@ -167,6 +170,12 @@ TEST(GeometriaInforme, GroupsOfTheSpan) {
          {A(0, 10), A(0, 12), A(0, 11)},
          {{0, 1, A(0, 10), A(0, 10, 30), A(0, 10), A(0, 11)}}},
         {"an empty span has no group", media, {A(0, 14), A(0, 13), A(0, 15)}, {}},
+        {"a single record at the span's end opens the group", uno, {A(0, 10), A(0, 10), A(0, 10)},
+         {{0, 0, A(0, 10), A(0, 10), A(0, 10), A(0, 10)}}},
+        {"records that share one time, a picture among them, open one group", juntos, {A(0, 10), A(0, 10), A(0, 10)},
+         {{1, 3, A(0, 10), A(0, 10), A(0, 10), A(0, 10)}}},
+        {"after pictures alone, the first record at the span's end opens the group", trasPantalla,
+         {A(0, 9), A(0, 10), A(0, 10)}, {{1, 2, A(0, 10), A(0, 10), A(0, 9), A(0, 10)}}},
     };
     for (const auto& c : casos) {
         const std::vector<GrupoInforme> g = CortaGrupos(c.l, c.span, hora);

@@ -375,4 +375,43 @@ TEST_F(PaginasTest, ReportDipsChartPutsEveryCountMarkOverItsOwnBar) {
     EXPECT_TRUE(test::MarksStandOverTheirBars(dibujado));
 }
 
+// A recording of one transient, and one whose records all share one time: the span ends at that
+// time, no record lies before it, and the report still prints the transients that its summary counts.
+TEST_F(PaginasTest, ReportPrintsTheTransientsItsSummaryCountsWhenEveryRecordLiesAtTheSpansEnd) {
+    const struct {
+        const char* caso;
+        std::vector<char> clases;
+    } casos[] = {{"a single transient", {'T'}}, {"records that share one time", {'M', 'T', 'D', 'T', 'F'}}};
+    for (const auto& c : casos) {
+        VentanaFalsa v;
+        v.registros.clear();
+        for (const char clase : c.clases) {
+            std::unique_ptr<BaseEvent> r = CreaRegistro(clase);
+            r->Tiempo = A(0, 10);
+            if (auto* t = dynamic_cast<Transitorio*>(r.get())) {
+                t->Presente[0] = true;
+                t->Muestras[0] = {1, -1, 1};
+            }
+            v.registros.push_back(std::move(r));
+        }
+        dlg->FormShow(v);
+        for (QCheckBox* caja : {dlg->CBVoltsAmps, dlg->CBArmonicos, dlg->CBFreqUnb, dlg->CBUnbalance, dlg->CBPotencia,
+                                dlg->CBFlicker, dlg->CBEnergia, dlg->CBMainsSign, dlg->CBArmPotencia, dlg->CBDipsSwells,
+                                dlg->CBStatistics, dlg->CBEventProf, dlg->CBWaveform}) {
+            caja->setChecked(false);
+        }
+        dlg->CBTransit->setChecked(true);
+        dlg->ImprimirTitulo->setChecked(true);
+        LienzoGrabador informe(W, H);
+        dlg->EscribeInforme(informe, v);
+
+        const QStringList t = informe.Textos();
+        const QString contados = t.value(t.indexOf("Number of recorded transients") + 1);
+        const auto transitorios = std::count(c.clases.begin(), c.clases.end(), 'T');
+        EXPECT_EQ(contados, QString::number(transitorios)) << c.caso;
+        EXPECT_EQ(informe.De(Operacion::Grafico).size(), static_cast<std::size_t>(transitorios))
+            << c.caso << ": one chart per transient";
+    }
+}
+
 }  // namespace
