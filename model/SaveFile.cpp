@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -79,13 +81,58 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     return d;
 }
 
+// A stream's view of the file it writes: where it stands, and how far into the file the save may
+// have changed the earlier contents (a failed save in place has only that much to put back).
+struct Escritura {
+    int fd = -1;
+    off_t posicion = 0;
+    off_t alcance = 0;
+};
+
+// Writes at the stream's position until all is written or the system refuses; the count written.
+// A write the system refuses changes nothing, so only what it took counts towards the reach.
+ssize_t EscribeEnFichero(void* cookie, const char* datos, std::size_t largo) {
+    auto& e = *static_cast<Escritura*>(cookie);
+    std::size_t hecho = 0;
+    while (hecho < largo) {
+        const ssize_t n = ::pwrite(e.fd, datos + hecho, largo - hecho, e.posicion);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        hecho += static_cast<std::size_t>(n);
+        e.posicion += n;
+        e.alcance = std::max(e.alcance, e.posicion);
+    }
+    return static_cast<ssize_t>(hecho);
+}
+
+// Moves the stream's position as fseek asks; refuses a position before the start or past the largest.
+int SituaEnFichero(void* cookie, off64_t* desplazamiento, int desde) {
+    auto& e = *static_cast<Escritura*>(cookie);
+    off_t base = 0;
+    if (desde == SEEK_CUR) base = e.posicion;
+    if (desde == SEEK_END) {
+        struct stat st {};
+        if (::fstat(e.fd, &st) != 0) return -1;
+        base = st.st_size;
+    }
+    if (*desplazamiento < -base || *desplazamiento > std::numeric_limits<off_t>::max() - base) {
+        errno = EINVAL;
+        return -1;
+    }
+    e.posicion = base + *desplazamiento;
+    *desplazamiento = e.posicion;
+    return 0;
+}
+
 // Writes the contents from the start of `fd`, cuts the file to their length and syncs it.
-bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo) {
-    const int copia = ::dup(fd);  // the stream closes its own descriptor
-    std::FILE* f = copia >= 0 ? ::fdopen(copia, "wb") : nullptr;  // "w" does not truncate here
+// `alcance` receives how far into the file the earlier contents may have changed.
+bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo, off_t& alcance) {
+    Escritura escritura{fd};
+    const cookie_io_functions_t funciones{nullptr, EscribeEnFichero, SituaEnFichero, nullptr};
+    std::FILE* f = ::fopencookie(&escritura, "wb", funciones);
     if (f == nullptr) {
         motivo = Sistema();
-        if (copia >= 0) ::close(copia);
+        alcance = 0;
         return false;
     }
     // Unbuffered: the writers hand over large pieces, and a failed write leaves nothing buffered
@@ -93,17 +140,21 @@ bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& mo
     std::setvbuf(f, nullptr, _IONBF, 0);
     const bool completo = escribe(f);
     const int errorEscritura = errno;
-    const off_t largo = ::ftello(f);
-    bool ok = std::ferror(f) == 0 && completo && largo >= 0;
+    bool ok = std::ferror(f) == 0 && completo;
     if (std::ferror(f) != 0) {
         motivo = std::string("write failed: ") + std::strerror(errorEscritura);
     } else if (!ok) {
         motivo = "cancelled";
     }
     std::fclose(f);
-    if (ok && (::ftruncate(fd, largo) != 0 || ::fsync(fd) != 0)) {
-        ok = false;
-        motivo = "write failed: " + Sistema();
+    alcance = escritura.alcance;
+    if (ok) {
+        // Cutting the file may take away earlier contents anywhere beyond the new length.
+        alcance = std::numeric_limits<off_t>::max();
+        if (::ftruncate(fd, escritura.posicion) != 0 || ::fsync(fd) != 0) {
+            ok = false;
+            motivo = "write failed: " + Sistema();
+        }
     }
     return ok;
 }
@@ -123,12 +174,15 @@ bool LeeTodo(int fd, std::vector<char>& contenido, std::string& motivo) {
     }
 }
 
-// Puts the earlier contents back after a failed write in place; says so in `motivo` when even that fails.
-void Restaura(int fd, const std::vector<char>& anterior, std::string& motivo) {
+// Puts the earlier contents back after a failed write in place: the bytes up to `alcance`, the
+// furthest the failed save may have changed them, and the earlier length. Says so in `motivo` when
+// even that fails. Rewriting only those bytes keeps within a file-size limit that the save ran into.
+void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::string& motivo) {
+    const std::size_t hasta = std::min(anterior.size(), static_cast<std::size_t>(alcance));
     std::size_t hecho = 0;
     bool ok = true;
-    while (ok && hecho < anterior.size()) {
-        const ssize_t n = ::pwrite(fd, anterior.data() + hecho, anterior.size() - hecho, static_cast<off_t>(hecho));
+    while (ok && hecho < hasta) {
+        const ssize_t n = ::pwrite(fd, anterior.data() + hecho, hasta - hecho, static_cast<off_t>(hecho));
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) hecho += static_cast<std::size_t>(n);
@@ -149,8 +203,9 @@ bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::stri
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     if (!ok) motivo = "it is not a regular file";
     ok = ok && LeeTodo(fd, anterior, motivo);
-    if (ok && !EscribeYSincroniza(fd, escribe, motivo)) {
-        Restaura(fd, anterior, motivo);
+    off_t alcance = 0;
+    if (ok && !EscribeYSincroniza(fd, escribe, motivo, alcance)) {
+        Restaura(fd, anterior, alcance, motivo);
         ok = false;
     }
     ::close(fd);
@@ -167,7 +222,8 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         return false;
     }
     ::fchmod(fd, d.modo);
-    bool ok = EscribeYSincroniza(fd, escribe, motivo);
+    off_t alcance = 0;
+    bool ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
     if (::close(fd) != 0 && ok) {
         ok = false;
         motivo = "close failed: " + Sistema();

@@ -8,7 +8,7 @@
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written
-// and synced, and put back when the write fails.
+// and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
 
 #include <cstdio>
 #include <functional>

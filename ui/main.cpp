@@ -13,8 +13,8 @@
 int main(int argc, char* argv[]) {
     lumetra::PreparaProceso();
     LumetraApplication app(argc, argv);
+    // Only the name: a display name set as well would be appended to every window's title bar.
     QApplication::setApplicationName("Lumetra");
-    QApplication::setApplicationDisplayName("Lumetra");
     lumetra::SustituyeFuentesArial();
     lumetra::InicializaTraduccion();
     try {

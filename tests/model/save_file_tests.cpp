@@ -39,10 +39,10 @@ struct Hijo {
     int senal = 0;
 };
 
-// Saves `contenido` to `ruta` in a child process set up by `prepara`, which returns false when the
+// Saves `ruta` with `escribe` in a child process set up by `prepara`, which returns false when the
 // child cannot be set up (the save is then not tried).
 template <class Prepara>
-Hijo GrabaEnHijo(const fs::path& ruta, const std::string& contenido, Prepara prepara) {
+Hijo GrabaEnHijo(const fs::path& ruta, const lumetra::EscribeContenido& escribe, Prepara prepara) {
     int tubo[2];
     if (::pipe(tubo) != 0) return {};
     std::fflush(nullptr);
@@ -50,9 +50,7 @@ Hijo GrabaEnHijo(const fs::path& ruta, const std::string& contenido, Prepara pre
     if (pid == 0) {
         ::close(tubo[0]);
         std::string error = "the child could not be set up";
-        const bool ok = prepara() && lumetra::GrabaFichero(ruta, [&](std::FILE* f) {
-            return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
-        }, &error);
+        const bool ok = prepara() && lumetra::GrabaFichero(ruta, escribe, &error);
         if (!ok && ::write(tubo[1], error.data(), error.size()) < 0) ::_exit(3);
         ::_exit(ok ? 0 : 1);
     }
@@ -67,6 +65,13 @@ Hijo GrabaEnHijo(const fs::path& ruta, const std::string& contenido, Prepara pre
     hijo.grabado = hijo.terminado && WEXITSTATUS(estado) == 0;
     hijo.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     return hijo;
+}
+
+template <class Prepara>
+Hijo GrabaEnHijo(const fs::path& ruta, const std::string& contenido, Prepara prepara) {
+    return GrabaEnHijo(ruta, [&](std::FILE* f) {
+        return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
+    }, prepara);
 }
 
 // Makes the child an ordinary user: as root, "nobody".
@@ -168,20 +173,17 @@ TEST_F(SaveFileTest, FifoIsRefusedWithoutWaitingAndStaysAFifo) {
 }
 
 TEST_F(SaveFileTest, FileSizeLimitEndsTheSaveWithItsErrorAndKeepsTheEarlierFile) {
-    // 64 KiB allowed, 1 MiB to write: without SIGXFSZ ignored the child dies in the middle of the write.
+    // 16 KiB allowed, 1 MiB to write: without SIGXFSZ ignored the child dies in the middle of the write.
     const std::string nuevo(1 << 20, 'n');
     struct Caso {
         const char* nombre;
         bool carpetaCerrada;  // written in place by an ordinary user, or through a temporary file
         std::string anterior;
-        const char* error;
-        bool intacto;
     } casos[] = {
-        {"temporary file", false, "an older file", "write failed: File too large", true},
-        {"in place", true, "an older file", "write failed: File too large", true},
-        // Even putting the earlier contents back goes past the limit: the message says so.
-        {"in place, earlier file beyond the limit", true, std::string(100000, 'o'),
-         "write failed: File too large; the earlier contents could not be put back either (File too large)", false},
+        {"temporary file", false, "an older file"},
+        {"in place", true, "an older file"},
+        // Only the first 16 KiB were overwritten: putting them back stays within the limit.
+        {"in place, earlier file beyond the limit", true, std::string(100000, 'o') + "end"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -193,18 +195,39 @@ TEST_F(SaveFileTest, FileSizeLimitEndsTheSaveWithItsErrorAndKeepsTheEarlierFile)
         }
         const Hijo hijo = GrabaEnHijo(fichero, nuevo, [&] {
             lumetra::IgnoraLimiteTamanoFichero();
-            return (!c.carpetaCerrada || SinPrivilegios()) && LimiteTamano(64 << 10);
+            return (!c.carpetaCerrada || SinPrivilegios()) && LimiteTamano(16 << 10);
         });
         EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
         EXPECT_FALSE(hijo.grabado);
-        EXPECT_EQ(hijo.error, c.error);
-        if (c.intacto) {
-            EXPECT_EQ(Lee(fichero), c.anterior);
-        }
+        EXPECT_EQ(hijo.error, "write failed: File too large");
+        EXPECT_EQ(Lee(fichero), c.anterior);
         EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
         ::chmod(carpeta.c_str(), 0755);
         fs::remove(fichero);
     }
+}
+
+TEST_F(SaveFileTest, InPlaceSaveSaysTheEarlierContentsAreLostOnlyWhenTheyAre) {
+    // The save writes 32 KiB, then the limit drops to 16 KiB and the save gives up: the earlier
+    // bytes it overwrote reach past the limit and cannot all be put back.
+    const std::string anterior(100000, 'o');
+    const fs::path fichero = FicheroEnCarpetaCerrada(anterior);
+    const std::string escrito(32 << 10, 'n');
+    const Hijo hijo = GrabaEnHijo(fichero, [&](std::FILE* f) {
+        std::fwrite(escrito.data(), 1, escrito.size(), f);
+        LimiteTamano(16 << 10);
+        return false;
+    }, [] {
+        lumetra::IgnoraLimiteTamanoFichero();
+        return SinPrivilegios();
+    });
+    EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+    EXPECT_FALSE(hijo.grabado);
+    EXPECT_EQ(hijo.error, "cancelled; the earlier contents could not be put back either (File too large)");
+    const std::string ahora = Lee(fichero);
+    EXPECT_EQ(ahora.size(), anterior.size());
+    EXPECT_EQ(ahora.substr(16 << 10), escrito.substr(16 << 10) + anterior.substr(32 << 10))
+        << "the bytes beyond the limit still hold the failed save's";
 }
 
 }  // namespace

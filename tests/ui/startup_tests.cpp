@@ -2,9 +2,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <vector>
@@ -54,6 +56,88 @@ TEST_F(StartupTest, TheProgramMakesItsStartUpSettings) {
     programa.kill();
     programa.waitForFinished();
     EXPECT_TRUE(ignorada);
+}
+
+// An X server of the test's own on a free display, ended with the test.
+class ServidorX {
+public:
+    ServidorX() {
+        servidor_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+        // The server writes its display number once it accepts clients.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!servidor_.canReadLine() && reloj.elapsed() < 20000 && servidor_.waitForReadyRead(1000)) {
+        }
+        if (servidor_.canReadLine()) display_ = ":" + QString::fromLatin1(servidor_.readLine().trimmed());
+    }
+    ~ServidorX() {
+        servidor_.terminate();
+        servidor_.waitForFinished();
+    }
+    const QString& Display() const { return display_; }
+
+private:
+    QProcess servidor_;
+    QString display_;
+};
+
+QString Ejecuta(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(programa, argumentos);
+    proceso.waitForFinished(10000);
+    return QString::fromUtf8(proceso.readAllStandardOutput());
+}
+
+// The _NET_WM_NAME of the program's top-level windows on the display: those with a WM_CLASS (the
+// platform's own helper windows have none).
+QStringList NombresDeVentanas(const QProcessEnvironment& entorno) {
+    static const QRegularExpression kVentana(R"(^\s+(0x[0-9a-f]+) )", QRegularExpression::MultilineOption);
+    static const QRegularExpression kNombre(R"re(^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$)re",
+                                            QRegularExpression::MultilineOption);
+    QStringList nombres;
+    const QString arbol = Ejecuta("xwininfo", {"-root", "-children"}, entorno);
+    for (const QRegularExpressionMatch& ventana : kVentana.globalMatch(arbol)) {
+        const QString propiedades = Ejecuta("xprop", {"-id", ventana.captured(1), "WM_CLASS", "_NET_WM_NAME"}, entorno);
+        const QRegularExpressionMatch nombre = kNombre.match(propiedades);
+        if (propiedades.startsWith("WM_CLASS(STRING) =") && nombre.hasMatch()) nombres.append(nombre.captured(1));
+    }
+    return nombres;
+}
+
+TEST_F(StartupTest, TheTitleBarShowsTheMainWindowsCaptionOnce) {
+    // On a real X display the platform may append the program's name to every window title.
+    ServidorX servidor;
+    ASSERT_FALSE(servidor.Display().isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("DISPLAY", servidor.Display());
+    entorno.insert("LC_ALL", "C.UTF-8");
+    entorno.insert("QT_QPA_PLATFORM", "xcb");
+    entorno.insert("XDG_CONFIG_HOME", config.path());
+    QProcess programa;
+    programa.setProcessEnvironment(entorno);
+    programa.start(LUMETRA_PROGRAM, {LUMETRA_SAMPLE});
+    ASSERT_TRUE(programa.waitForStarted());
+
+    const QString esperado = QString("Lumetra 2.9.2 - [%1]").arg(LUMETRA_SAMPLE);
+    QStringList nombres;
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto principal = [&nombres] {
+        return std::find_if(nombres.begin(), nombres.end(),
+                            [](const QString& n) { return n.startsWith("Lumetra 2.9.2 - ["); });
+    };
+    while (reloj.elapsed() < 30000 && !programa.waitForFinished(100)) {
+        nombres = NombresDeVentanas(entorno);
+        if (principal() != nombres.end()) break;
+    }
+    programa.kill();
+    programa.waitForFinished();
+    ASSERT_NE(principal(), nombres.end()) << nombres.join(" | ").toStdString();
+    EXPECT_EQ(principal()->toStdString(), esperado.toStdString());
+    for (const QString& nombre : nombres) {
+        EXPECT_FALSE(nombre.endsWith("Lumetra")) << nombre.toStdString();
+    }
 }
 
 TEST_F(StartupTest, SevenFormsAreCreatedInOrder) {
