@@ -1,14 +1,18 @@
 #include "Impresora.h"
 
-#include <QFile>
-#include <QPageSetupDialog>
+#include <QDir>
 #include <QPaintEngine>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "SaveFile.h"
 #include "Translation.h"
@@ -36,15 +40,43 @@ QString FicheroPdf(QPrinter& impresora) {
     return impresora.outputFileName();
 }
 
-// A PDF writer into `destino` with the printer's page, resolution and document settings.
-std::unique_ptr<QPdfWriter> EscritorComo(const QPrinter& impresora, QBuffer& destino) {
-    auto escritor = std::make_unique<QPdfWriter>(&destino);
-    escritor->setPdfVersion(impresora.pdfVersion());
-    escritor->setResolution(impresora.resolution());
-    escritor->setPageLayout(impresora.pageLayout());
-    escritor->setTitle(impresora.docName());
-    escritor->setCreator(impresora.creator());
-    return escritor;
+// A printer of its own for one job to a PDF file, writing `borrador` with the settings of
+// `impresora` (page, resolution, colour mode, document). The printer's PDF engine stops writing
+// for good after one failed write, so a full disk must not spoil the program's printer.
+std::unique_ptr<QPrinter> ImpresoraPdfComo(const QPrinter& impresora, const QString& borrador) {
+    auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    pdf->setOutputFormat(QPrinter::PdfFormat);
+    pdf->setOutputFileName(borrador);
+    pdf->setPdfVersion(impresora.pdfVersion());
+    pdf->setResolution(impresora.resolution());
+    pdf->setFullPage(impresora.fullPage());
+    pdf->setPageLayout(impresora.pageLayout());
+    pdf->setColorMode(impresora.colorMode());
+    pdf->setDocName(impresora.docName());
+    pdf->setCreator(impresora.creator());
+    return pdf;
+}
+
+// True when the bytes end as a whole PDF does: "startxref", the offset of the cross-reference
+// table, and "%%EOF", with the table standing at that offset. A piece of the file lost on the way
+// moves the table or cuts the end.
+bool PdfCompleto(const QByteArray& pdf) {
+    const QByteArray cola = pdf.right(64).trimmed();
+    if (!cola.endsWith("%%EOF")) return false;
+    const qsizetype marca = cola.lastIndexOf("startxref");
+    if (marca < 0) return false;
+    bool ok = false;
+    const qint64 tabla = cola.mid(marca + 9, cola.size() - 5 - marca - 9).trimmed().toLongLong(&ok);
+    return ok && tabla >= 0 && tabla < pdf.size() && pdf.mid(tabla, 4) == "xref";
+}
+
+// Why the printer's engine, which keeps its write errors to itself, left the draft short: the
+// error that one more byte at its end meets (the file-size limit, a full disk).
+std::string MotivoBorradorCorto(QTemporaryFile& borrador) {
+    const char cero = 0;
+    errno = 0;
+    if (::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 || errno == 0) return "write failed";
+    return std::string("write failed: ") + std::strerror(errno);
 }
 
 }  // namespace
@@ -68,8 +100,7 @@ bool DialogoImprimir(QWidget* padre) {
 }
 
 bool DialogoConfigurarImpresora(QWidget* padre) {
-    if (Respuesta()) return Respuesta()(Impresora());
-    QPageSetupDialog dialogo(&Impresora(), padre);
+    DialogoPagina dialogo(Impresora(), padre);
     return dialogo.exec() == QDialog::Accepted;
 }
 
@@ -78,11 +109,15 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    QPagedPaintDevice* dispositivo = &impresora_;
+    QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
-        pdf_.open(QIODevice::WriteOnly);
-        escritor_ = EscritorComo(impresora_, pdf_);
-        dispositivo = escritor_.get();
+        borrador_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lumetra-XXXXXX.pdf"));
+        if (!borrador_->open()) {
+            Avisa(borrador_->errorString());
+            return;
+        }
+        impresoraPdf_ = ImpresoraPdfComo(impresora_, borrador_->fileName());
+        dispositivo = impresoraPdf_.get();
     }
     if (!painter_.begin(dispositivo)) {
         Avisa(Traduce("The printer reported an error."));
@@ -93,26 +128,35 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
 }
 
-bool TrabajoImpresion::Termina() {
-    if (!abierto_) return false;
+void TrabajoImpresion::CierraPintura() {
     painter_.end();
     abierto_ = false;
     BanderaImprimiendo() = false;
-    if (fichero_.isEmpty()) {
-        // A printer tells of a failure only through its state.
-        if (impresora_.printerState() != QPrinter::Error) return true;
+}
+
+bool TrabajoImpresion::Termina() {
+    if (!abierto_) return false;
+    CierraPintura();
+    // A printer tells of a failure only through its state.
+    if ((impresoraPdf_ ? *impresoraPdf_ : impresora_).printerState() == QPrinter::Error) {
         Avisa(Traduce("The printer reported an error."));
         return false;
     }
-    return GrabaPdf();
+    return fichero_.isEmpty() || GrabaPdf();
 }
 
 bool TrabajoImpresion::GrabaPdf() const {
-    const QByteArray& bytes = pdf_.data();
+    borrador_->seek(0);
+    const QByteArray bytes = borrador_->readAll();
     std::string error;
-    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
-        return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
-    }, &error);
+    bool ok = PdfCompleto(bytes);
+    if (!ok) {
+        error = MotivoBorradorCorto(*borrador_);
+    } else {
+        ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
+            return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
+        }, &error);
+    }
     if (!ok) Avisa(QString::fromStdString(error));
     return ok;
 }
@@ -125,9 +169,7 @@ void TrabajoImpresion::Avisa(const QString& motivo) const {
 }
 
 TrabajoImpresion::~TrabajoImpresion() {
-    if (!abierto_) return;
-    painter_.end();
-    BanderaImprimiendo() = false;
+    if (abierto_) CierraPintura();
 }
 
 }  // namespace lumetra::informe

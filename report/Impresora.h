@@ -3,7 +3,6 @@
 // and printer set-up dialogs, which tests answer through a seam, the "printing" flag, and a job
 // that writes a PDF file whole or not at all.
 
-#include <QBuffer>
 #include <QPainter>
 #include <QString>
 
@@ -12,8 +11,8 @@
 
 #include "LienzoImpresion.h"
 
-class QPdfWriter;
 class QPrinter;
+class QTemporaryFile;
 class QWidget;
 
 namespace lumetra::informe {
@@ -27,17 +26,19 @@ QPrinter& Impresora();
 using RespuestaImpresion = std::function<bool(QPrinter&)>;
 void FijaRespuestaImpresion(RespuestaImpresion respuesta);
 bool DialogoImprimir(QWidget* padre);
-// The printer set-up dialog (page size and orientation); answered by the same seam.
+// The printer set-up dialog (DialogoPagina.h) on the printer, also when it prints to a PDF file:
+// true when the user confirmed it. Tests drive the real dialog.
 bool DialogoConfigurarImpresora(QWidget* padre);
 
 // True while a job is open.
 bool Imprimiendo();
 
-// One open print job on the printer. Printed to a PDF file, the job is drawn in memory and saved
-// as the recordings are (SaveFile.h): the file is replaced only when all of it was written, so a
-// full disk, the file-size limit or a closed folder leave the earlier file as it was. Termina()
-// ends the job and tells the user over `padre` when it failed; leaving without it (an error)
-// writes nothing.
+// One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
+// printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder, and the draft,
+// when whole, is saved as the recordings are (SaveFile.h): the file is replaced only when all of
+// it was written, so a full disk, the file-size limit or a closed folder leave the earlier file as
+// it was. Termina() ends the job and tells the user over `padre` when it failed; leaving without
+// it (an error) writes nothing.
 class TrabajoImpresion {
 public:
     TrabajoImpresion(QPrinter& impresora, QWidget* padre);
@@ -53,13 +54,14 @@ public:
 
 private:
     void Avisa(const QString& motivo) const;
+    void CierraPintura();
     bool GrabaPdf() const;
 
     QPrinter& impresora_;
     QWidget* padre_;
     QString fichero_;  // the PDF file the job writes; empty when it goes to the printer
-    QBuffer pdf_;
-    std::unique_ptr<QPdfWriter> escritor_;
+    std::unique_ptr<QTemporaryFile> borrador_;  // the PDF as drawn, before it is saved
+    std::unique_ptr<QPrinter> impresoraPdf_;    // draws the job to a PDF file into the draft
     QPainter painter_;
     std::unique_ptr<LienzoPainter> lienzo_;
     bool abierto_ = false;

@@ -21,8 +21,10 @@
 #include <memory>
 #include <vector>
 
+#include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "ExportDialog.h"
+#include "Impresora.h"
 #include "SerialPorts.h"
 #include "Startup.h"
 #include "Translation.h"
@@ -105,6 +107,7 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<Formularios> forms = CreaFormularios({QFile::decodeName(argv[2])});
     TVP& vp = *forms->VP;
     vp.resize(width, height);
+    lumetra::informe::DialogoPagina pageSetup(lumetra::informe::Impresora(), &vp);
     bool saved = SavePages(vp, folder);
     const struct {
         QWidget* form;
@@ -117,6 +120,7 @@ int main(int argc, char* argv[]) {
         {forms->DlgSettingsM620.get(), "settings-rqm620"},
         {forms->DlgInforme.get(), "report"},
         {vp.ExportDialog, "export"},
+        {&pageSetup, "page-setup"},
     };
     for (const auto& d : dialogs) {
         saved = Save(d.form, folder, d.name) && saved;

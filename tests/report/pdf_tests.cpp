@@ -12,18 +12,26 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <vector>
 
+#include "Chart.h"
+#include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "Fuentes.h"
 #include "Impresora.h"
@@ -130,6 +138,46 @@ public:
 private:
     bool cambiado_ = false;
 };
+
+// The streams of a PDF file, each with its dictionary and its data, inflated where the
+// dictionary names the Flate filter.
+struct StreamPdf {
+    QByteArray diccionario;
+    QByteArray datos;
+};
+std::vector<StreamPdf> StreamsPdf(const QByteArray& pdf) {
+    std::vector<StreamPdf> streams;
+    const QRegularExpression stream(R"re(<<((?:[^<>]|<<(?:[^<>]|<<[^<>]*>>)*>>|<[^<>]*>)*)>>\s*stream\r?\n)re");
+    for (auto it = stream.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype desde = m.capturedEnd();
+        const qsizetype hasta = pdf.indexOf("endstream", desde);
+        if (hasta < 0) break;
+        StreamPdf s{m.captured(1).toLatin1(), pdf.mid(desde, hasta - desde)};
+        if (s.diccionario.contains("/FlateDecode")) {
+            // qUncompress wants the length first; a guess too short is grown.
+            QByteArray conLargo(4, '\0');
+            qToBigEndian<quint32>(static_cast<quint32>(s.datos.size() * 8), conLargo.data());
+            s.datos = qUncompress(conLargo + s.datos);
+        }
+        streams.push_back(std::move(s));
+    }
+    return streams;
+}
+
+// The colour operands of the content streams: each set of three numbers before a colour operator.
+QList<std::array<double, 3>> ColoresPdf(const std::vector<StreamPdf>& streams) {
+    const QRegularExpression color(R"(([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+(?:/\w+\s+)?(?:rg|RG|sc|SC|scn|SCN)\b)");
+    QList<std::array<double, 3>> colores;
+    for (const StreamPdf& s : streams) {
+        if (s.diccionario.contains("/Subtype /Image")) continue;
+        for (auto it = color.globalMatch(QString::fromLatin1(s.datos)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            colores.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        }
+    }
+    return colores;
+}
 
 class PdfTest : public test::UiTest {
 protected:
@@ -379,6 +427,111 @@ TEST_F(PdfTest, PrintoutThatCannotBeWrittenIsReportedAndChangesNoFile) {
         EXPECT_EQ(dialogs.Messages().size(), avisos + 1);
         EXPECT_GE(CampoPdfinfo(Info(), "Pages").toInt(), 1);
     }
+}
+
+// Printed to a PDF file in greyscale, a red picture and a red bar come out grey: the picture as a
+// one-component grey image, every colour with three equal parts. Printed in colour they stay red.
+TEST_F(PdfTest, GreyscalePrintoutHoldsOnlyGreyColoursAndPictures) {
+    QImage rojo(40, 30, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    plot::Chart grafico;
+    plot::ChartSeries* barras = grafico.addSeries(plot::SeriesKind::Bar);
+    barras->setColor(Qt::red);
+    for (int x = 1; x <= 3; ++x) barras->add(x, x, QString::number(x), QColor(Qt::red));
+    QPrinter& impresora = informe::Impresora();
+    const struct {
+        QPrinter::ColorMode modo;
+        bool gris;
+    } casos[] = {{QPrinter::GrayScale, true}, {QPrinter::Color, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.gris ? "greyscale" : "colour");
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        impresora.setColorMode(c.modo);
+        {
+            informe::TrabajoImpresion trabajo(impresora, vp.get());
+            ASSERT_TRUE(trabajo.Abierto());
+            trabajo.Canvas().Imagen(QRect(300, 300, 800, 600), rojo);
+            trabajo.Canvas().Grafico(QRect(300, 1200, 1800, 1200), grafico, QSize(1000, 600));
+            ASSERT_TRUE(trabajo.Termina());
+        }
+        EXPECT_EQ(impresora.outputFileName(), pdf) << "the printer keeps its output file";
+        const std::vector<StreamPdf> streams = StreamsPdf(Lee(pdf));
+        const auto imagen = std::find_if(streams.begin(), streams.end(), [](const StreamPdf& s) {
+            return s.diccionario.contains("/Subtype /Image") && s.diccionario.contains("/Width 40");
+        });
+        ASSERT_NE(imagen, streams.end());
+        if (c.gris) {
+            EXPECT_TRUE(imagen->diccionario.contains("/ColorSpace /DeviceGray")) << imagen->diccionario.toStdString();
+            EXPECT_TRUE(imagen->datos == QByteArray(40 * 30, static_cast<char>(qGray(qRgb(255, 0, 0)))))
+                << "one grey byte a pixel";
+        } else {
+            EXPECT_TRUE(imagen->diccionario.contains("/ColorSpace /DeviceRGB")) << imagen->diccionario.toStdString();
+        }
+        const QList<std::array<double, 3>> colores = ColoresPdf(streams);
+        ASSERT_FALSE(colores.isEmpty());
+        bool rojoVisto = false;
+        for (const auto& [r, g, b] : colores) {
+            if (c.gris) {
+                EXPECT_TRUE(r == g && g == b) << r << " " << g << " " << b;
+            }
+            rojoVisto = rojoVisto || (r == 1 && g == 0 && b == 0);
+        }
+        EXPECT_EQ(rojoVisto, !c.gris) << "the red bar";
+    }
+}
+
+// Print Setup opens its dialog also when printing goes to a PDF file: the paper and orientation
+// chosen there are the pages of the next Print and Print Report (Print still turns the summary
+// upright); a cancelled dialog changes nothing.
+TEST_F(PdfTest, PrintSetupChoosesThePaperOfTheNextPrintouts) {
+    ASSERT_NE(ventana, nullptr);
+    informe::FijaRespuestaImpresion([this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    QPrinter& impresora = informe::Impresora();
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    // Answers the dialog of the command with a paper size and an orientation; true when it was shown.
+    const auto configura = [this](QPageSize::PageSizeId papel, bool apaisado, bool confirma) {
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            visto = dialogo->Papel->isVisible() && dialogo->Horizontal->isVisible();
+            EXPECT_EQ(dialogo->Impresoras->isVisible(), !QPrinterInfo::availablePrinterNames().isEmpty());
+            const int indice = dialogo->Papel->findData(static_cast<int>(papel));
+            EXPECT_GE(indice, 0) << dialogo->Papel->currentText().toStdString();
+            dialogo->Papel->setCurrentIndex(indice);
+            (apaisado ? dialogo->Horizontal : dialogo->Vertical)->click();
+            confirma ? dialogo->accept() : dialogo->reject();
+        });
+        vp->FilePrintSetupClick();
+        return visto;
+    };
+    // The printout's page in whole points.
+    const auto pagina = [this] {
+        const QStringList medida = CampoPdfinfo(Info(), "Page size").split(' ');
+        return medida.size() >= 3 ? QSizeF(medida[0].toDouble(), medida[2].toDouble()).toSize() : QSize();
+    };
+    const QSize a5(420, 595);
+    ASSERT_TRUE(configura(QPageSize::A5, true, true));
+    Muestra(kHojaSumario);
+    vp->FilePrintClick();
+    EXPECT_EQ(pagina(), a5) << "the summary";
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->BotonInformeOKClick();
+    EXPECT_EQ(pagina(), a5.transposed()) << "the report";
+
+    ASSERT_TRUE(configura(QPageSize::A3, false, false));
+    informe->FormShow(fuente);
+    informe->BotonInformeOKClick();
+    EXPECT_EQ(pagina(), a5.transposed()) << "after a cancelled set-up";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(QPageLayout::Portrait);
 }
 
 }  // namespace

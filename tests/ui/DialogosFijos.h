@@ -1,8 +1,9 @@
 #pragma once
 // The program's dialogs of fixed size, each in every state in which a user sees it, checked for
 // controls not seen whole (ControlesCortados) and for a size that a 1024 x 768 screen does not
-// hold: the colour preferences, the RQM620 settings, the vertical scale, the report writer, and
-// the download dialog at rest, with its end question in view and with its area choice in view.
+// hold: the colour preferences, the RQM620 settings, the vertical scale, the report writer, the
+// page set-up with and without its printer list, and the download dialog at rest, with its end
+// question in view and with its area choice in view.
 
 #include <QSize>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "ControlesCortados.h"
+#include "DialogoPagina.h"
+#include "Impresora.h"
 #include "Startup.h"
 
 namespace lumetra::test {
@@ -32,6 +35,11 @@ inline std::string DialogosFijosCortados(const Formularios& forms) {
     revisa(*forms.DlgSettingsM620, "");
     revisa(*forms.DialogoGraficos, "");
     revisa(*forms.DlgInforme, "");
+    informe::DialogoPagina pagina(informe::Impresora(), forms.VP.get());
+    revisa(pagina, "");
+    pagina.EtiquetaImpresora->show();
+    pagina.Impresoras->show();
+    revisa(pagina, " with its printer list");
     TDialDescarga& descarga = *forms.DialDescarga;
     revisa(descarga, " at rest");
     descarga.MuestraPregunta();

@@ -1,0 +1,40 @@
+#pragma once
+// The printer set-up dialog of the Print Setup command: the paper size and orientation of the next
+// printouts, and the printer when the machine has any. It works on printing to a PDF file as well
+// as on a printer; confirmed, it sets the printer that Print and Print Report print to.
+
+#include <QDialog>
+#include <QPageSize>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QRadioButton;
+
+namespace lumetra::informe {
+
+class DialogoPagina : public QDialog {
+    Q_OBJECT
+public:
+    DialogoPagina(QPrinter& impresora, QWidget* padre);
+
+    // Gives the printer the choices, then closes.
+    void accept() override;
+
+    // The printer list (the PDF file first, then the machine's printers; an item's data is the
+    // printer's name, empty for the PDF file) shows only when the machine has a printer.
+    QLabel* EtiquetaImpresora = nullptr;
+    QComboBox* Impresoras = nullptr;
+    // An item's data is the QPageSize::PageSizeId.
+    QComboBox* Papel = nullptr;
+    QRadioButton* Vertical = nullptr;
+    QRadioButton* Horizontal = nullptr;
+
+private:
+    // The sizes the chosen printer takes (common sizes for a PDF file), keeping `elegido` chosen.
+    void LlenaPapeles(const QPageSize& elegido);
+
+    QPrinter& impresora_;
+};
+
+}  // namespace lumetra::informe
