@@ -199,8 +199,9 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
     }
 }
 
-// A caption that the program joins from two texts ("Unbalance" + " " + "Vpos") reads as the page's
-// check box of the same quantity, in the chart's legend and in the trace-colour preferences alike.
+// A caption that the program joins from two texts ("Unbalance" + " " + "Vpos") reads as the check
+// box of the same quantity: in the chart's legend, in the trace-colour preferences and in the
+// report's chart heading alike.
 TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
     if (!QFile::exists(folder + "/ru/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue po/ru.po";
     StartTranslation("ru_RU.UTF-8", folder);
