@@ -7,6 +7,7 @@
 #include "AjusteEjes.h"
 #include "GraficosPanel.h"
 #include "PaginasGraficos.h"
+#include "Translation.h"
 
 namespace lumetra::charts {
 
@@ -83,8 +84,13 @@ bool AlgunaConDatos(const ContadoresRegistros& c, const ControlesFrecuencia& con
     return false;
 }
 
+// The legend of an unbalance or sequence series reads as its check box: the composed English
+// ("Unbalance Vpos") is one message of the catalogue.
 QString TituloSerie(const TextosGraficos& t, const CajaFrecuencia& k) {
-    return k.sufijo == nullptr ? t.CadenaFrecuencia : t.CadenaDesequilibrio + ' ' + t.*k.sufijo;
+    if (k.sufijo == nullptr) return t.CadenaFrecuencia;
+    static const TextosGraficos ingles;
+    return TraduceCompuesto(ingles.CadenaDesequilibrio + ' ' + ingles.*k.sufijo,
+                            t.CadenaDesequilibrio + ' ' + t.*k.sufijo);
 }
 
 // Plots every present and ticked quantity of the chart; each sets the title of its axis.

@@ -216,21 +216,42 @@ void TDialPreferences::FormShow() {
 
 // The dialog keeps its size unless a row label in the user's language needs more room; then it
 // grows by what the labels need, and the columns right of the widened one move along. Where that
-// would pass the widest it may be, the groups of the last column go under those of the one before.
+// would pass the widest it may be, the groups of the last column go under the other columns.
 void TDialPreferences::AjustaTamano() {
     while (minimumSizeHint().width() > kAnchoMaximo && Columnas->count() > 2) JuntaUltimasColumnas();
     setFixedSize(kTamanoDialogo.expandedTo(minimumSizeHint()));
+    // A hidden dialog lays its groups out again only when asked: they take the new size now.
+    layout()->setGeometry(rect());
 }
 
+namespace {
+
+// The height that the groups of a column stack take.
+int AlturaPila(const QVBoxLayout* pila) {
+    int alto = 0;
+    for (int i = 0; i < pila->count(); ++i) {
+        if (const QWidget* grupo = pila->itemAt(i)->widget()) alto += grupo->sizeHint().height() + pila->spacing();
+    }
+    return alto;
+}
+
+}  // namespace
+
+// Each group of the last column goes, in order, under the column that is then the shortest, so
+// that the dialog grows as little in height as it can.
 void TDialPreferences::JuntaUltimasColumnas() {
     QLayoutItem* ultima = Columnas->takeAt(Columnas->count() - 1);
     auto* pila = static_cast<QVBoxLayout*>(ultima->layout());
-    auto* anterior = static_cast<QVBoxLayout*>(Columnas->itemAt(Columnas->count() - 1)->layout());
     // Each stack ends in its stretch, which stays last.
     while (pila->count() > 1) {
         QWidget* grupo = pila->itemAt(0)->widget();
         pila->removeWidget(grupo);
-        anterior->insertWidget(anterior->count() - 1, grupo);
+        QVBoxLayout* destino = nullptr;
+        for (int c = 0; c < Columnas->count(); ++c) {
+            auto* otra = static_cast<QVBoxLayout*>(Columnas->itemAt(c)->layout());
+            if (destino == nullptr || AlturaPila(otra) < AlturaPila(destino)) destino = otra;
+        }
+        destino->insertWidget(destino->count() - 1, grupo);
     }
     delete ultima;
     // The size hints that the layouts keep are asked for again.
@@ -273,7 +294,8 @@ void TDialPreferences::LeeColores() {
     PonTextosEtiquetas();
 }
 
-// Each row label shows the main window's texts; the crest factor keeps its own caption.
+// Each row label shows the main window's texts; the crest factor keeps its own caption. A label
+// composed of two texts reads as the check box of its quantity where the catalogue has the whole.
 void TDialPreferences::PonTextosEtiquetas() {
     auto texto = [this](const char* nombre) {
         return Cadenas ? Cadenas(QString::fromLatin1(nombre)) : QString();
@@ -286,7 +308,8 @@ void TDialPreferences::PonTextosEtiquetas() {
         if (primera.isNull() || segunda.isNull()) {
             LabelColor[fila]->setText(Traduce(f.ingles));
         } else {
-            LabelColor[fila]->setText(primera + QString::fromLatin1(f.separador) + segunda);
+            const QString compuesto = primera + QString::fromLatin1(f.separador) + segunda;
+            LabelColor[fila]->setText(f.cadena2 ? TraduceCompuesto(f.ingles, compuesto) : compuesto);
         }
     }
 }

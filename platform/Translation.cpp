@@ -261,6 +261,11 @@ QString TraduceEnContexto(const char* contexto, const char* msgid) {
     return Busca(contexto, msgid).value_or(QString::fromUtf8(msgid));
 }
 
+QString TraduceCompuesto(const QString& ingles, const QString& compuesto) {
+    if (ingles.trimmed().isEmpty()) return compuesto;
+    return Busca({}, ingles.toUtf8()).value_or(compuesto);
+}
+
 void SetTranslationContext(QWidget* control, const char* contexto) {
     control->setProperty(kContextProperty, QByteArray(contexto));
 }

@@ -23,6 +23,11 @@ void InicializaTraduccion(const QString& localeFolder = {});
 QString Traduce(const char* msgid);
 QString Traduce(const QString& msgid);
 
+// A text composed of two messages, such as "Unbalance" + " " + "Vpos": the catalogue's translation
+// of the composed English `ingles` when it has one, so that the text reads as the same words shown
+// whole elsewhere (a check box "Unbalance Vpos"); else `compuesto`, joined from the parts' texts.
+QString TraduceCompuesto(const QString& ingles, const QString& compuesto);
+
 // Marks a text kept in a table for the catalogue template; it is looked up (Traduce) where it is
 // shown.
 constexpr const char* PorTraducir(const char* msgid) { return msgid; }

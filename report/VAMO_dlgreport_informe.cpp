@@ -104,6 +104,16 @@ QString LineaAgregacion(VentanaInforme& v) {
            c.SecAgregarE->text() + TraduceEnContexto("seconds", "s.");
 }
 
+// The title prefix of a family named by the string table's "Unbalance" and its suffix (" V/A. "):
+// the joined words read as the dialog's check box ("Unbalance V/A") where the catalogue has them
+// whole; the closing ". " follows.
+QString PrefijoDeCadena(const QString& cadena, const char* prefijo) {
+    const QString sufijo = QString::fromLatin1(prefijo);
+    const QString cierre = sufijo.endsWith(QStringLiteral(". ")) ? QStringLiteral(". ") : QString();
+    const QString medio = sufijo.chopped(cierre.size());
+    return TraduceCompuesto(QStringLiteral("Unbalance") + medio, cadena + medio) + cierre;
+}
+
 // The chart families in printing order. The two harmonics families draw in the view their list
 // in the dialog names, in place of a routine.
 struct Familia {
@@ -475,8 +485,8 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                                                                     : charts::VistaArmonicos::Tiempo;
             // A histogram has no time axis to share: each one keeps its legend.
             const bool leyendaSiempre = f.leyendaSiempre || (f.vista != nullptr && vista == charts::VistaArmonicos::Histograma);
-            const QString prefijo =
-                (f.cadena != nullptr ? CadenaPrincipal(f.cadena, "Unbalance") : v.TituloHoja(f.hoja)) + f.prefijo;
+            const QString prefijo = f.cadena != nullptr ? PrefijoDeCadena(CadenaPrincipal(f.cadena, "Unbalance"), f.prefijo)
+                                                        : v.TituloHoja(f.hoja) + f.prefijo;
             bool leyenda = true;
             for (int slot = f.primerSlot; slot <= f.ultimoSlot; ++slot) {
                 if (!panel->Visible[slot] || panel->Graficos[slot] == nullptr) continue;

@@ -32,6 +32,7 @@
 #include "Dialogs.h"
 #include "DibujaFormasOnda.h"
 #include "ExportDialog.h"
+#include "InformeVentana.h"
 #include "Startup.h"
 #include "Translation.h"
 #include "BarraHoja.h"
@@ -39,6 +40,7 @@
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "fixtures/EventLoop.h"
+#include "report/LienzoGrabador.h"
 #include "ui/DialogosFijos.h"
 #include "ui/Idioma.h"
 #include "ui/MainWindowTest.h"
@@ -168,6 +170,7 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
         const char* seconds;
     } cases[] = {
         {"ru", " V", "0,5s < t < 1s", "мин", "с"},
+        {"tr", " V", "0,5s < t < 1s", "dk", "sn"},
         {"zh_CN", " V", "0.5s < t < 1s", "分", "秒"},
         {"zh_TW", " V", "0.5s < t < 1s", "分", "秒"},
         {"es", " V", "0,5s < t < 1s", "min", "s"},
@@ -197,6 +200,58 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
             << units.join(" | ").toStdString();
         test::CierraSinPreguntar(vp);
     }
+}
+
+// A caption that the program joins from two texts ("Unbalance" + " " + "Vpos") reads as the check
+// box of the same quantity: in the chart's legend, in the trace-colour preferences and in the
+// report's chart heading alike.
+TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
+    if (!QFile::exists(folder + "/ru/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue po/ru.po";
+    StartTranslation("ru_RU.UTF-8", folder);
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Formularios> forms = CreaFormularios({});
+    TVP& vp = *forms->VP;
+    vp.show();
+    dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
+    vp.FileOpenClick();
+    QApplication::processEvents();
+    TVen1* v = vp.VentanaDatosActiva();
+    ASSERT_NE(v, nullptr);
+    const QString vpos = v->CheckUnbVpos->text();
+    EXPECT_EQ(vpos.toStdString(), "Напряжение прямой последовательности Vpos");
+    forms->DialPreferences->FormShow();
+    const QLabel* colour = forms->DialPreferences->findChild<QLabel*>("LabelColorUnbVpos");
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->text(), vpos);
+    v->CheckUnbVpos->setChecked(true);
+    v->AseguraPaginaDibujada(kHojaFrecuencia);
+    const plot::Chart* sequences = v->Panel(kPanelFrecuencia).Graficos[1];
+    ASSERT_NE(sequences, nullptr);
+    QStringList legends;
+    for (int i = 0; i < sequences->seriesCount(); ++i) legends << sequences->series(i)->title();
+    EXPECT_TRUE(legends.contains(vpos + " " + Traduce("Max"))) << legends.join(" | ").toStdString();
+
+    // The report's family of these charts is titled as its box in the report dialog.
+    TDlgInforme& report = *forms->DlgInforme;
+    InformeVentana source(*v);
+    report.FormShow(source);
+    for (QCheckBox* box : {report.CBVoltsAmps, report.CBArmonicos, report.CBFreqUnb, report.CBPotencia,
+                           report.CBFlicker, report.CBEnergia, report.CBMainsSign, report.CBArmPotencia,
+                           report.CBDipsSwells, report.CBStatistics, report.CBTransit, report.CBEventProf,
+                           report.CBWaveform}) {
+        box->setChecked(false);
+    }
+    ASSERT_TRUE(report.CBUnbalance->isEnabled());
+    report.CBUnbalance->setChecked(true);
+    LienzoGrabador canvas(2550, 3300);
+    report.EscribeInforme(canvas, source);
+    const QString heading = report.CBUnbalance->text() + ". ";
+    EXPECT_EQ(heading.toStdString(), "Симметричные составляющие V/A. ");
+    const std::vector<Operacion> charts = canvas.De(Operacion::Grafico);
+    ASSERT_EQ(charts.size(), 1u);
+    const QString title = charts[0].grafico.titulo.join(" ");
+    EXPECT_TRUE(title.startsWith(heading)) << title.toStdString();
+    v->Modificado = false;
 }
 
 // The accelerator letters of a menu's items that are not unique.
