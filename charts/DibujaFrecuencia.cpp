@@ -93,16 +93,24 @@ QString TituloSerie(const TextosGraficos& t, const CajaFrecuencia& k) {
                             t.CadenaDesequilibrio + ' ' + t.*k.sufijo);
 }
 
+// The axis title of a quantity: its caption and unit. The sequence chart's titles are one message
+// each, so that a language names the symmetrical components there as its check boxes do.
+QString TituloEje(const TextosGraficos& t, const CajaFrecuencia& k, int grafico) {
+    if (k.clase == 'F') return t.CadenaFrecuencia + QStringLiteral(" (Hz)");
+    if (grafico != 1) return t.CadenaDesequilibrio + QStringLiteral(" (%)");
+    const bool voltios = k.eje == VerticalAxis::Right;
+    const char* ingles = voltios ? PorTraducir("Unbalance (V)") : PorTraducir("Unbalance (A)");
+    return TraduceCompuesto(QString::fromUtf8(ingles),
+                            t.CadenaDesequilibrio + (voltios ? QStringLiteral(" (V)") : QStringLiteral(" (A)")));
+}
+
 // Plots every present and ticked quantity of the chart; each sets the title of its axis.
 void AnyadeCantidades(const VentanaGraficos& v, const ControlesFrecuencia& controles, plot::Chart& chart, int grafico,
                       TDateTime desde, TDateTime hasta) {
     for (const CajaFrecuencia& k : kCajas) {
         if (k.grafico != grafico || !Hay(v.contadores, k) || !Marcada(controles, k)) continue;
         plot::ChartAxis& eje = k.eje == VerticalAxis::Left ? chart.leftAxis() : chart.rightAxis();
-        QString unidad = QStringLiteral(" (%)");
-        if (k.clase == 'F') unidad = QStringLiteral(" (Hz)");
-        else if (grafico == 1) unidad = k.eje == VerticalAxis::Right ? QStringLiteral(" (V)") : QStringLiteral(" (A)");
-        eje.editStyle().title = (k.clase == 'F' ? v.textos.CadenaFrecuencia : v.textos.CadenaDesequilibrio) + unidad;
+        eje.editStyle().title = TituloEje(v.textos, k, grafico);
         AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores],
                                   AgregaDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion),
                                   k.eje, TituloSerie(v.textos, k));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "Agregacion.h"
 #include "ValueText.h"
@@ -270,10 +271,10 @@ bool FilaUnica(const BaseEvent& r, const ContextoFilas& ctx, FilaRejilla& fila) 
         ValoresMedida(fila, *m, Mapa::Potencia, kPlano3, ctx);
         return true;
     }
-    if (const auto etiqueta = EtiquetaDesequilibrio(clase)) {
+    if (auto etiqueta = EtiquetaDesequilibrio(tx, clase)) {
         const auto* d = Como<Desequilibrio>(r);
         if (d == nullptr) return false;
-        fila[1] = tx.Desequilibrio + " " + tx.*etiqueta;
+        fila[1] = std::move(*etiqueta);
         ValoresDesequilibrio(fila, *d, kGrupoTotal, ctx);
         return true;
     }
@@ -400,18 +401,21 @@ std::string TextoEscalado(double v, int e, const std::string& unidad, const Form
     return FormatoNumero("0.###", v / escala, formatos) + PrefijoUnidad(e) + unidad;
 }
 
-const std::string TextosFilas::*EtiquetaDesequilibrio(char clase) {
-    switch (clase) {
-        case 'U': return &TextosFilas::Vn;
-        case 'x': return &TextosFilas::An;
-        case 'Y': return &TextosFilas::Vpos;
-        case 'Z': return &TextosFilas::Vneg;
-        case 'X': return &TextosFilas::Vzero;
-        case 'y': return &TextosFilas::Apos;
-        case 'z': return &TextosFilas::Aneg;
-        case '9': return &TextosFilas::Azero;
-        default: return nullptr;
-    }
+std::optional<std::string> EtiquetaDesequilibrioUnida(const TextosFilas& textos, char clase) {
+    using T = TextosFilas;
+    static constexpr const std::string T::*kCaptions[] = {&T::Vn,   &T::An,   &T::Vpos, &T::Vneg,
+                                                          &T::Vzero, &T::Apos, &T::Aneg, &T::Azero};
+    static_assert(std::size(kCaptions) == kClasesDesequilibrio.size());
+    const auto i = kClasesDesequilibrio.find(clase);
+    if (clase == '\0' || i == std::string_view::npos) return std::nullopt;
+    return textos.Desequilibrio + " " + textos.*kCaptions[i];
+}
+
+std::optional<std::string> EtiquetaDesequilibrio(const TextosFilas& textos, char clase) {
+    const auto i = kClasesDesequilibrio.find(clase);
+    if (clase != '\0' && i != std::string_view::npos && !textos.EtiquetasDesequilibrio[i].empty())
+        return textos.EtiquetasDesequilibrio[i];
+    return EtiquetaDesequilibrioUnida(textos, clase);
 }
 
 ContextoFilas ContextoFilasDe(const VistaRegistro& vista, const Configuration& cfg, ContextoFilas base) {

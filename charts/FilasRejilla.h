@@ -8,7 +8,9 @@
 // 5 + 3g.
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Configuration.h"
@@ -43,6 +45,10 @@ struct TextosFilas {
     std::string Frecuencia = "Frequency", Desequilibrio = "Unbalance";
     std::string Vn = "Vn", An = "An", Vpos = "Vpos", Vneg = "Vneg", Vzero = "Vzero";
     std::string Apos = "Apos", Aneg = "Aneg", Azero = "Azero";
+    // The whole labels of the unbalance and sequence rows, in the order of kClasesDesequilibrio,
+    // where the program has them (a translation of the joined English that reads as the page's
+    // check box); an empty one is Desequilibrio, a blank and the kind's caption.
+    std::array<std::string, 8> EtiquetasDesequilibrio{};
     std::string Dip = "Dip", Swell = "Swell", RapidVoltageChange = "Rapid Voltage Change";
     std::string LowCurrent = "Low Current", HighCurrent = "High Current";  // dips and swells of the currents
     std::string Interruption = "Interruption", NoMeasurements = "No Measurements", Transient = "Transient";
@@ -63,9 +69,16 @@ struct ContextoFilas {
 // v / 10^e as "0.###", then the prefix of e and the unit: the scaled value of a spreadsheet cell.
 std::string TextoEscalado(double v, int e, const std::string& unidad, const FormatSettings& formatos);
 
-// The caption that follows "Unbalance" in the label of an unbalance or sequence kind ('U', 'x',
-// 'Y', 'Z', 'X', 'y', 'z', '9'); null for any other kind.
-const std::string TextosFilas::*EtiquetaDesequilibrio(char clase);
+// The unbalance and sequence kinds: 'U' and 'x' the negative-sequence ratios, then the positive,
+// negative and zero sequence of the voltages and of the currents.
+inline constexpr std::string_view kClasesDesequilibrio = "UxYZXyz9";
+
+// The label of an unbalance or sequence kind joined from its captions: Desequilibrio, a blank and
+// the kind's caption ("Unbalance Vpos"); nothing for any other kind.
+std::optional<std::string> EtiquetaDesequilibrioUnida(const TextosFilas& textos, char clase);
+// The label the rows of such a kind read: its whole label in `textos` when there is one, else the
+// joined one; nothing for any other kind.
+std::optional<std::string> EtiquetaDesequilibrio(const TextosFilas& textos, char clase);
 
 // The context of a presented recording (texts and separators are left as given in `base`).
 ContextoFilas ContextoFilasDe(const VistaRegistro& vista, const Configuration& cfg, ContextoFilas base = {});

@@ -138,6 +138,12 @@ int CeldasPorBloque(int caja, const Exportacion& e) {
 }
 
 std::string TituloCaja(int caja, const TextosExportar& textos) {
+    if (caja >= 0 && caja < kNumCajas && !textos.TitulosEnteros[static_cast<std::size_t>(caja)].empty())
+        return textos.TitulosEnteros[static_cast<std::size_t>(caja)];
+    return TituloCajaUnido(caja, textos);
+}
+
+std::string TituloCajaUnido(int caja, const TextosExportar& textos) {
     const PiezasTitulo& p = kTitulos[Caja(caja).familia == Familia::Eventos ? kCajaEventos : caja];
     std::string titulo = p.a != nullptr ? textos.*p.a : std::string();
     titulo += p.medio;

@@ -49,6 +49,9 @@ struct TextosExportar {
     std::array<std::string, 5> FasesUS{"A", "B", "C", "N", "Total"};
     std::array<std::string, 5> FasesEuroDelta{"L12", "L23", "L31", "N", "Total"};
     std::array<std::string, 5> FasesUSDelta{"A-B", "B-C", "C-A", "N", "Total"};
+    // Whole titles of boxes where the program has them (a translation of the joined English title
+    // that reads as the box); an empty one is joined from the captions above.
+    std::array<std::string, kNumCajas> TitulosEnteros{};
 };
 
 // Everything an export reads besides the records: the checked boxes, the recording's set-up
@@ -100,8 +103,15 @@ FlagsCanal CanalesCaja(int caja, const Exportacion& e);
 // The cells one record (one harmonic order for spectrum boxes) gives box `caja`.
 int CeldasPorBloque(int caja, const Exportacion& e);
 
-// The name part of the titles of box `caja`.
+// The boxes of the unbalance ratios and the sequence components, first .. last + 1: their titles
+// join "Unbalance", a blank and the component ("Unbalance Vpos").
+inline constexpr int kPrimeraCajaDesequilibrio = 13, kFinCajasDesequilibrio = 21;
+
+// The name part of the titles of box `caja`: its whole title in `textos` when there is one, else
+// the one joined from the captions.
 std::string TituloCaja(int caja, const TextosExportar& textos);
+// The name part joined from the captions, whatever whole title `textos` holds.
+std::string TituloCajaUnido(int caja, const TextosExportar& textos);
 // The phase name of channel `canal` for the recording's wiring and naming; with `monofasico` an
 // RQM620 recording names channel 1 "N".
 std::string NombreFase(const Exportacion& e, int canal, bool monofasico = false);

@@ -277,7 +277,7 @@ void Filas::FilaFrecuencia(const Desequilibrio& d) {
 }
 
 void Filas::FilaDesequilibrio(const Desequilibrio& d, const std::string& etiqueta) {
-    Fila f = Nueva(T().Desequilibrio + " " + etiqueta);
+    Fila f = Nueva(etiqueta);
     f.PasoMedida();
     // The values stand in the Total group's place, whether that box is ticked or not.
     for (int g = 0; g < 4; ++g) {
@@ -437,8 +437,8 @@ std::vector<FilaImpresa> Filas::De(const BaseEvent& r) {
         FilaFasesYTotal(*m);
     } else if (d != nullptr && clase == 'F') {
         FilaFrecuencia(*d);
-    } else if (const auto etiqueta = charts::EtiquetaDesequilibrio(clase); d != nullptr && etiqueta != nullptr) {
-        FilaDesequilibrio(*d, T().*etiqueta);
+    } else if (const auto etiqueta = charts::EtiquetaDesequilibrio(T(), clase); d != nullptr && etiqueta) {
+        FilaDesequilibrio(*d, *etiqueta);
     } else if (const auto etiqueta = EtiquetaFlicker(clase); etiqueta != nullptr && Como<Pst>(r) != nullptr) {
         FilaFlicker(*Como<Pst>(r), T().*etiqueta);
     } else if (const auto etiqueta = EtiquetaMains(clase); m != nullptr && etiqueta != nullptr) {

@@ -59,6 +59,14 @@ TextosExportar TextosDe(const TVP& vp) {
     LeeFases(textos.FasesUS, vp.Fases_US);
     LeeFases(textos.FasesEuroDelta, vp.Fases_Euro_Delta);
     LeeFases(textos.FasesUSDelta, vp.Fases_US_Delta);
+    // The unbalance and sequence titles read as the boxes of the export dialog.
+    static const TextosExportar ingles;
+    for (int caja = exportar::kPrimeraCajaDesequilibrio; caja < exportar::kFinCajasDesequilibrio; ++caja) {
+        textos.TitulosEnteros[static_cast<std::size_t>(caja)] =
+            TraduceCompuesto(QString::fromStdString(exportar::TituloCajaUnido(caja, ingles)),
+                             QString::fromStdString(exportar::TituloCajaUnido(caja, textos)))
+                .toStdString();
+    }
     return textos;
 }
 

@@ -13,6 +13,7 @@
 #include "BarraHoja.h"
 #include "FilasRejilla.h"
 #include "RejillaDatos.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 
@@ -87,6 +88,14 @@ TextosFilas TextosFilasDe(const TVP& vp, const QString& factorPotencia, const QS
     for (const auto& [campo, label] : pares) t.*campo = S(label);
     if (!factorPotencia.isEmpty()) t.FactorPotencia = factorPotencia.toStdString();
     if (!dFactorPotencia.isEmpty()) t.DFactorPotencia = dFactorPotencia.toStdString();
+    // The unbalance and sequence rows read as the check boxes of the Frequency/Unbalance page.
+    static const TextosFilas ingles;
+    for (std::size_t i = 0; i < kClasesDesequilibrio.size(); ++i) {
+        const char clase = kClasesDesequilibrio[i];
+        const QString compuesto = QString::fromStdString(EtiquetaDesequilibrioUnida(t, clase).value_or(""));
+        const QString enIngles = QString::fromStdString(EtiquetaDesequilibrioUnida(ingles, clase).value_or(""));
+        t.EtiquetasDesequilibrio[i] = TraduceCompuesto(enIngles, compuesto).toStdString();
+    }
     return t;
 }
 

@@ -128,6 +128,22 @@ std::vector<CasoFilas> Casos() {
              return d;
          },
          nada, {{{1, "Unbalance Vn"}, {15, "0.5%"}, {16, "1%"}, {17, "1.5%"}}}},
+        {"sequence row takes the whole label the texts hold for its kind",
+         [] { return Nuevo<SequencePosVolt>(); },
+         [](ContextoFilas& c) {
+             c.textos.Desequilibrio = "Asymmetry";
+             c.textos.EtiquetasDesequilibrio[kClasesDesequilibrio.find('Y')] = "Positive-sequence voltage Vpos";
+             c.textos.EtiquetasDesequilibrio[kClasesDesequilibrio.find('Z')] = "Negative-sequence voltage Vneg";
+         },
+         {{{1, "Positive-sequence voltage Vpos"}}}},
+        {"without a whole label the row joins the captions",
+         [] { return Nuevo<SequenceZeroAmp>(); },
+         [](ContextoFilas& c) {
+             c.textos.Desequilibrio = "Asymmetry";
+             c.textos.Azero = "I0";
+             c.textos.EtiquetasDesequilibrio[kClasesDesequilibrio.find('y')] = "Positive-sequence current Apos";
+         },
+         {{{1, "Asymmetry I0"}}}},
         {"frequency without its channel: time and label only", [] { return Nuevo<Frecuencia>(); }, nada,
          {{{1, "Frequency"}}}},
         {"dip of 1.5 s on channel 2",

@@ -93,6 +93,19 @@ TEST(CabeceraExportarTest, WholeLinesOfTheSmallSelections) {
     EXPECT_EQ(Cabecera(e), "Date\tTime\tType\tDuration\tL1\tN\tN\t\r\n");
 }
 
+// A box's whole title, where the program has one in the user's language, stands for the joined one;
+// the other boxes keep joining their captions.
+TEST(CabeceraExportarTest, WholeTitlesStandForTheJoinedOnes) {
+    Exportacion e = Con({15, 16});
+    e.textos.CadenaDesequilibrio = "Asymmetry";
+    e.textos.TitulosEnteros[15] = "Positive-sequence voltage Vpos";
+    EXPECT_EQ(Titulos(e), (std::vector<std::string>{"Positive-sequence voltage Vpos Min",
+                                                    "Positive-sequence voltage Vpos Avg",
+                                                    "Positive-sequence voltage Vpos Max", "Asymmetry Vneg Min",
+                                                    "Asymmetry Vneg Avg", "Asymmetry Vneg Max"}));
+    EXPECT_EQ(TituloCajaUnido(15, e.textos), "Asymmetry Vpos");
+}
+
 TEST(CabeceraExportarTest, HarmonicOrdersByInstrumentAndBoxes) {
     const auto ordenes = [](char tipo, std::initializer_list<int> cajas) {
         Exportacion e = Con(cajas);

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTemporaryDir>
 
@@ -29,6 +30,7 @@
 #include <set>
 
 #include "Chart.h"
+#include "ColumnasExportar.h"
 #include "Dialogs.h"
 #include "DibujaFormasOnda.h"
 #include "ExportDialog.h"
@@ -224,12 +226,26 @@ TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->text(), vpos);
     v->CheckUnbVpos->setChecked(true);
+    v->CheckUnbApos->setChecked(true);
     v->AseguraPaginaDibujada(kHojaFrecuencia);
-    const plot::Chart* sequences = v->Panel(kPanelFrecuencia).Graficos[1];
+    plot::Chart* sequences = v->Panel(kPanelFrecuencia).Graficos[1];
     ASSERT_NE(sequences, nullptr);
     QStringList legends;
     for (int i = 0; i < sequences->seriesCount(); ++i) legends << sequences->series(i)->title();
     EXPECT_TRUE(legends.contains(vpos + " " + Traduce("Max"))) << legends.join(" | ").toStdString();
+    // The sequence chart's axes name the components, not the unbalance.
+    EXPECT_EQ(sequences->rightAxis().style().title.toStdString(), "Симметричные составляющие напряжения (V)");
+    EXPECT_EQ(sequences->leftAxis().style().title.toStdString(), "Симметричные составляющие тока (A)");
+
+    // The spreadsheet's Function column and the export's column titles name the row as its box.
+    std::size_t first = 0;
+    while (first < v->Registros.size() && v->Registros[first]->Clase != 'Y') ++first;
+    ASSERT_LT(first, v->Registros.size());
+    v->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    v->BarraRejillaScroll(static_cast<int>(first));
+    EXPECT_EQ(v->Rejilla->item(0, 1)->text(), vpos);
+    EXPECT_EQ(exportar::TituloCaja(15, v->DatosExportacion().textos), vpos.toStdString());
 
     // The report's family of these charts is titled as its box in the report dialog.
     TDlgInforme& report = *forms->DlgInforme;
