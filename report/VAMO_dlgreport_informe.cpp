@@ -104,14 +104,16 @@ QString LineaAgregacion(VentanaInforme& v) {
            c.SecAgregarE->text() + TraduceEnContexto("seconds", "s.");
 }
 
-// The title prefix of a family named by the string table's "Unbalance" and its suffix (" V/A. "):
-// the joined words read as the dialog's check box ("Unbalance V/A") where the catalogue has them
-// whole; the closing ". " follows.
-QString PrefijoDeCadena(const QString& cadena, const char* prefijo) {
+// The title prefix of a family: its caption (the page's, or the string table's) and its suffix
+// ("%. ", " V/A. "). Where the family names the caption's English, the joined words read as the
+// dialog's check box ("Frequency/Unbalance%", "Unbalance V/A") when the catalogue has them whole;
+// the closing ". " follows.
+QString PrefijoTitulo(const char* ingles, const QString& caption, const char* prefijo) {
     const QString sufijo = QString::fromLatin1(prefijo);
+    if (ingles == nullptr) return caption + sufijo;
     const QString cierre = sufijo.endsWith(QStringLiteral(". ")) ? QStringLiteral(". ") : QString();
     const QString medio = sufijo.chopped(cierre.size());
-    return TraduceCompuesto(QStringLiteral("Unbalance") + medio, cadena + medio) + cierre;
+    return TraduceCompuesto(QString::fromLatin1(ingles) + medio, caption + medio) + cierre;
 }
 
 // The chart families in printing order. The two harmonics families draw in the view their list
@@ -123,6 +125,7 @@ struct Familia {
     int primerSlot, ultimoSlot;
     const char* prefijo;  // the title prefix after the sheet caption
     const char* cadena;   // a string-table caption in place of the sheet caption, or none
+    const char* ingles;   // the caption's English where the joined prefix is one message, or none
     bool leyendaSiempre;
     RutinaFamilia rutina;
     bool (*omite)(VentanaInforme& v, int slot) = nullptr;      // a chart the family leaves out
@@ -132,19 +135,22 @@ struct Familia {
 };
 
 const Familia kFamilias[] = {
-    {&TDlgInforme::CBVoltsAmps, kHojaTension, kPanelTension, 0, 7, ". ", nullptr, false, DibujaFamiliaTension},
-    {&TDlgInforme::CBArmonicos, kHojaArmonicos, kPanelArmonicos, 0, 7, ". ", nullptr, false, nullptr, nullptr,
+    {&TDlgInforme::CBVoltsAmps, kHojaTension, kPanelTension, 0, 7, ". ", nullptr, nullptr, false,
+     DibujaFamiliaTension},
+    {&TDlgInforme::CBArmonicos, kHojaArmonicos, kPanelArmonicos, 0, 7, ". ", nullptr, nullptr, false, nullptr, nullptr,
      nullptr, &TDlgInforme::ComboArmonicos},
-    {&TDlgInforme::CBFreqUnb, kHojaFrecuencia, kPanelFrecuencia, 0, 0, "%. ", nullptr, false, DibujaFamiliaFrecuencia},
-    {&TDlgInforme::CBUnbalance, kHojaFrecuencia, kPanelFrecuencia, 1, 1, " V/A. ", "CadenaDesequilibrio", false,
+    {&TDlgInforme::CBFreqUnb, kHojaFrecuencia, kPanelFrecuencia, 0, 0, "%. ", nullptr, "Frequency/Unbalance", false,
      DibujaFamiliaFrecuencia},
-    {&TDlgInforme::CBFlicker, kHojaFlicker, kPanelFlicker, 0, 3, ". ", nullptr, false, DibujaFamiliaFlicker},
-    {&TDlgInforme::CBPotencia, kHojaPotencia, kPanelPotencia, 0, 3, ". ", nullptr, false, DibujaFamiliaPotencia,
+    {&TDlgInforme::CBUnbalance, kHojaFrecuencia, kPanelFrecuencia, 1, 1, " V/A. ", "CadenaDesequilibrio", "Unbalance",
+     false, DibujaFamiliaFrecuencia},
+    {&TDlgInforme::CBFlicker, kHojaFlicker, kPanelFlicker, 0, 3, ". ", nullptr, nullptr, false, DibujaFamiliaFlicker},
+    {&TDlgInforme::CBPotencia, kHojaPotencia, kPanelPotencia, 0, 3, ". ", nullptr, nullptr, false, DibujaFamiliaPotencia,
      OmiteTotalPotencia},
-    {&TDlgInforme::CBEnergia, kHojaEnergia, kPanelEnergia, 0, 3, ". ", nullptr, false, DibujaFamiliaEnergia, nullptr,
-     LineaAgregacion},
-    {&TDlgInforme::CBMainsSign, kHojaMainsSignaling, kPanelMains, 0, 7, ". ", nullptr, false, DibujaFamiliaMains},
-    {&TDlgInforme::CBArmPotencia, kHojaArmonicosW, kPanelArmonicosW, 0, 7, ". ", nullptr, false, nullptr, nullptr,
+    {&TDlgInforme::CBEnergia, kHojaEnergia, kPanelEnergia, 0, 3, ". ", nullptr, nullptr, false, DibujaFamiliaEnergia,
+     nullptr, LineaAgregacion},
+    {&TDlgInforme::CBMainsSign, kHojaMainsSignaling, kPanelMains, 0, 7, ". ", nullptr, nullptr, false,
+     DibujaFamiliaMains},
+    {&TDlgInforme::CBArmPotencia, kHojaArmonicosW, kPanelArmonicosW, 0, 7, ". ", nullptr, nullptr, false, nullptr, nullptr,
      nullptr, &TDlgInforme::ComboArmPotencia},
 };
 
@@ -485,8 +491,9 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                                                                     : charts::VistaArmonicos::Tiempo;
             // A histogram has no time axis to share: each one keeps its legend.
             const bool leyendaSiempre = f.leyendaSiempre || (f.vista != nullptr && vista == charts::VistaArmonicos::Histograma);
-            const QString prefijo = f.cadena != nullptr ? PrefijoDeCadena(CadenaPrincipal(f.cadena, "Unbalance"), f.prefijo)
-                                                        : v.TituloHoja(f.hoja) + f.prefijo;
+            const QString caption = f.cadena != nullptr ? CadenaPrincipal(f.cadena, QString::fromLatin1(f.ingles))
+                                                        : v.TituloHoja(f.hoja);
+            const QString prefijo = PrefijoTitulo(f.ingles, caption, f.prefijo);
             bool leyenda = true;
             for (int slot = f.primerSlot; slot <= f.ultimoSlot; ++slot) {
                 if (!panel->Visible[slot] || panel->Graficos[slot] == nullptr) continue;

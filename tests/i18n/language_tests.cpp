@@ -247,7 +247,7 @@ TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
     EXPECT_EQ(v->Rejilla->item(0, 1)->text(), vpos);
     EXPECT_EQ(exportar::TituloCaja(15, v->DatosExportacion().textos), vpos.toStdString());
 
-    // The report's family of these charts is titled as its box in the report dialog.
+    // The report's families of these charts are titled as their boxes in the report dialog.
     TDlgInforme& report = *forms->DlgInforme;
     InformeVentana source(*v);
     report.FormShow(source);
@@ -257,16 +257,20 @@ TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
                            report.CBWaveform}) {
         box->setChecked(false);
     }
-    ASSERT_TRUE(report.CBUnbalance->isEnabled());
+    ASSERT_TRUE(report.CBUnbalance->isEnabled() && report.CBFreqUnb->isEnabled());
+    report.CBFreqUnb->setChecked(true);
     report.CBUnbalance->setChecked(true);
     LienzoGrabador canvas(2550, 3300);
     report.EscribeInforme(canvas, source);
-    const QString heading = report.CBUnbalance->text() + ". ";
-    EXPECT_EQ(heading.toStdString(), "Симметричные составляющие V/A. ");
+    const QString frequency = report.CBFreqUnb->text() + ". ";
+    const QString sequence = report.CBUnbalance->text() + ". ";
+    EXPECT_EQ(frequency.toStdString(), "Частота/несимметрия, %. ");
+    EXPECT_EQ(sequence.toStdString(), "Симметричные составляющие V/A. ");
     const std::vector<Operacion> charts = canvas.De(Operacion::Grafico);
-    ASSERT_EQ(charts.size(), 1u);
-    const QString title = charts[0].grafico.titulo.join(" ");
-    EXPECT_TRUE(title.startsWith(heading)) << title.toStdString();
+    ASSERT_EQ(charts.size(), 2u);
+    const QString titles[] = {charts[0].grafico.titulo.join(" "), charts[1].grafico.titulo.join(" ")};
+    EXPECT_TRUE(titles[0].startsWith(frequency)) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith(sequence)) << titles[1].toStdString();
     v->Modificado = false;
 }
 
