@@ -24,6 +24,10 @@ inline constexpr int kColumnasRejilla = 18;
 inline constexpr int kGruposRejilla = 5;
 using FilaRejilla = std::array<std::string, kColumnasRejilla>;
 
+// The unbalance and sequence kinds: 'U' and 'x' the negative-sequence ratios, then the positive,
+// negative and zero sequence of the voltages and of the currents.
+inline constexpr std::string_view kClasesDesequilibrio = "UxYZXyz9";
+
 // The captions the rows are labelled with: the main window's string table, and the Power page's
 // Power Factor and DPF boxes for the power factor rows.
 struct TextosFilas {
@@ -48,7 +52,7 @@ struct TextosFilas {
     // The whole labels of the unbalance and sequence rows, in the order of kClasesDesequilibrio,
     // where the program has them (a translation of the joined English that reads as the page's
     // check box); an empty one is Desequilibrio, a blank and the kind's caption.
-    std::array<std::string, 8> EtiquetasDesequilibrio{};
+    std::array<std::string, kClasesDesequilibrio.size()> EtiquetasDesequilibrio{};
     std::string Dip = "Dip", Swell = "Swell", RapidVoltageChange = "Rapid Voltage Change";
     std::string LowCurrent = "Low Current", HighCurrent = "High Current";  // dips and swells of the currents
     std::string Interruption = "Interruption", NoMeasurements = "No Measurements", Transient = "Transient";
@@ -68,10 +72,6 @@ struct ContextoFilas {
 
 // v / 10^e as "0.###", then the prefix of e and the unit: the scaled value of a spreadsheet cell.
 std::string TextoEscalado(double v, int e, const std::string& unidad, const FormatSettings& formatos);
-
-// The unbalance and sequence kinds: 'U' and 'x' the negative-sequence ratios, then the positive,
-// negative and zero sequence of the voltages and of the currents.
-inline constexpr std::string_view kClasesDesequilibrio = "UxYZXyz9";
 
 // The label of an unbalance or sequence kind joined from its captions: Desequilibrio, a blank and
 // the kind's caption ("Unbalance Vpos"); nothing for any other kind.
