@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "Chart.h"
@@ -300,17 +301,32 @@ protected:
         StartTranslation("C", folder);
         UiTest::TearDown();
     }
+    // A main window with a data window in English, and the same in the language under test.
+    struct BothLanguages {
+        std::unique_ptr<TVP> englishMain;
+        std::unique_ptr<TVen1> english;
+        std::unique_ptr<TVP> main;
+        std::unique_ptr<TVen1> window;
+    };
+    BothLanguages Windows() const {
+        BothLanguages w;
+        StartTranslation("C", folder);
+        w.englishMain = std::make_unique<TVP>();
+        w.english = std::make_unique<TVen1>(w.englishMain.get());
+        StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
+        w.main = std::make_unique<TVP>();
+        w.window = std::make_unique<TVen1>(w.main.get());
+        return w;
+    }
+
     const QString language = GetParam();
     const QString folder = LUMETRA_LOCALE_DIR;
 };
 
 TEST_P(ProgramCatalogueTest, MenusAreTranslatedWithUniqueAccelerators) {
-    StartTranslation("C", folder);
-    TVP english;
-    TVen1 englishWindow(&english);
-    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
-    TVP vp;
-    TVen1 window(&vp);
+    const BothLanguages w = Windows();
+    const TVP &english = *w.englishMain, &vp = *w.main;
+    const TVen1 &englishWindow = *w.english, &window = *w.window;
 
     const QList<QAction*> titles = vp.menuBar()->actions();
     const QList<QAction*> englishTitles = english.menuBar()->actions();
@@ -347,12 +363,9 @@ QString AbbreviationIn(const QString& caption, const QString& english) {
 QString WithoutAccelerator(QString text) { return text.replace("&&", "\x01").remove('&').replace('\x01', '&'); }
 
 TEST_P(ProgramCatalogueTest, PageCaptionsSpellTheirNamesOut) {
-    StartTranslation("C", folder);
-    TVP english;
-    TVen1 englishWindow(&english);
-    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
-    TVP vp;
-    TVen1 window(&vp);
+    const BothLanguages w = Windows();
+    const TVP &english = *w.englishMain, &vp = *w.main;
+    const TVen1 &englishWindow = *w.english, &window = *w.window;
 
     const QTabWidget* tabs = window.HojaPestanyas;
     ASSERT_EQ(tabs->count(), englishWindow.HojaPestanyas->count());
