@@ -173,12 +173,15 @@ void TranslateAction(QAction* action) {
     if (action->toolTip() == tip) action->setToolTip(TranslateText(tip));
 }
 
-// The language gettext looks the messages up in: the first of LANGUAGE, else the messages locale.
-QString MessagesLanguage() {
-    const QByteArray requested = RequestedMessagesLocale();
-    if (IsCLocale(requested)) return {};
-    const QByteArray first = qgetenv("LANGUAGE").split(':').value(0);
-    return QString::fromLatin1(LanguageOf(first.isEmpty() ? requested : first));
+// The language of the catalogue gettext has loaded, from the "Language" field of its header
+// (gettext answers the empty key with the header, or with the key itself when it loaded none).
+// That is the language the program's texts are shown in, whatever the variables that chose it.
+QString LoadedCatalogueLanguage() {
+    const QByteArray header(dgettext(kTextDomain, ""));
+    for (const QByteArray& line : header.split('\n')) {
+        if (line.startsWith("Language:")) return QString::fromLatin1(line.mid(9).trimmed());
+    }
+    return {};
 }
 
 // The texts that Qt's file chooser shows through its own translation and the form translation
@@ -230,7 +233,7 @@ void InstallQtTranslation() {
     static std::vector<std::unique_ptr<QTranslator>> installed;
     for (const auto& translator : installed) QCoreApplication::removeTranslator(translator.get());
     installed.clear();
-    const QString language = MessagesLanguage();
+    const QString language = LoadedCatalogueLanguage();
     if (language.isEmpty() || QCoreApplication::instance() == nullptr) return;
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -395,20 +395,29 @@ TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
 }
 
 // Qt's file chooser titles the columns of its file list and names the computer's place in the
-// language, from the program's catalogue also where Qt ships no catalogue of its own (pt_PT, ro, sv).
+// language, from the program's catalogue also where Qt ships no catalogue of its own (pt_PT, ro, sv),
+// and also where only LANGUAGE names the language under the C.UTF-8 locale, as in many containers.
 TEST_P(ProgramCatalogueTest, FileChooserListSpeaksTheLanguage) {
-    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
-    const QFileSystemModel model;
-    const char* const english[] = {"Name", "Size", "Type", "Date Modified", "Computer"};
-    QStringList shown;
-    for (int column = 0; column < 4; ++column) shown << model.headerData(column, Qt::Horizontal).toString();
-    shown << model.myComputer().toString();
-    int translated = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].toStdString(), TraduceEnContexto("QFileSystemModel", english[i]).toStdString());
-        if (shown[i] != english[i]) ++translated;
+    const QByteArray languageName = language.toUtf8();
+    const struct {
+        QByteArray lang;
+        const char* language;  // LANGUAGE, or none
+    } environments[] = {{languageName + ".UTF-8", nullptr}, {"C.UTF-8", languageName.constData()}};
+    for (const auto& environment : environments) {
+        SCOPED_TRACE("LANG=" + environment.lang.toStdString());
+        StartTranslation(environment.lang.constData(), folder, environment.language);
+        const QFileSystemModel model;
+        const char* const english[] = {"Name", "Size", "Type", "Date Modified", "Computer"};
+        QStringList shown;
+        for (int column = 0; column < 4; ++column) shown << model.headerData(column, Qt::Horizontal).toString();
+        shown << model.myComputer().toString();
+        int translated = 0;
+        for (int i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].toStdString(), TraduceEnContexto("QFileSystemModel", english[i]).toStdString());
+            if (shown[i] != english[i]) ++translated;
+        }
+        EXPECT_GT(translated, 2) << shown.join(" | ").toStdString();
     }
-    EXPECT_GT(translated, 2) << shown.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kCatalogueLanguages));

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <clocale>
+
 #include "QtTestApp.h"
 #include "Translation.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 const char kCatalogue[] = R"(msgid ""
 msgstr ""
+"Language: de\n"
 "Content-Type: text/plain; charset=UTF-8\n"
 
 msgid "&File"
@@ -73,11 +76,33 @@ TEST_F(TranslationTest, LooksUpMessagesOfTheCatalogue) {
     EXPECT_EQ(Traduce(""), "");
 }
 
-TEST_F(TranslationTest, QtOwnTextsFollowTheLanguage) {
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
-    qputenv("LANG", "C");
-    InicializaTraduccion(dir.path());
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+// Qt's texts speak the language of the catalogue that gettext loaded: gettext honours LANGUAGE in
+// every locale but C and POSIX, C.UTF-8 included.
+TEST_F(TranslationTest, QtOwnTextsFollowTheLanguageOfTheLoadedCatalogue) {
+    const struct {
+        const char* lang;
+        const char* language;  // LANGUAGE, or none
+        bool german;
+    } cases[] = {
+        {"de_DE.UTF-8", nullptr, true},
+        {"C.UTF-8", "de", true},
+        {"C.UTF-8", "fr:de", true},  // no French catalogue: gettext takes the next
+        {"C", nullptr, false},
+        {"C", "de", false},
+        {"POSIX", "de", false},
+        {"C.UTF-8", nullptr, false},
+        {"fr_FR.UTF-8", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LANG=") + c.lang + (c.language ? std::string(" LANGUAGE=") + c.language : ""));
+        qunsetenv("LANGUAGE");
+        if (c.language != nullptr) qputenv("LANGUAGE", c.language);
+        qputenv("LANG", c.lang);
+        std::setlocale(LC_ALL, "C");
+        InicializaTraduccion(dir.path());
+        EXPECT_EQ(Traduce("Voltage"), c.german ? "Spannung" : "Voltage");
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.german ? "Abbrechen" : "Cancel");
+    }
 }
 
 TEST_F(TranslationTest, FormTranslationCoversMenusLabelsHintsAndMemos) {
