@@ -3,7 +3,7 @@
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
 placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation with no-break spaces, gives texts
-that name one control the same words and texts shown together different accelerators, and comes
+that name one control or chart series the same words and texts shown together different accelerators, and comes
 with the language's glossary. Only the catalogues
 that exist are checked."""
 
@@ -31,8 +31,15 @@ SHOWN_TOGETHER = [
     ("&Rename", "&Delete", "Show &hidden files", "&New Folder"),  # the file chooser's context menu
 ]
 
-# Texts of the template that stand for one and the same control and so read the same in a language.
-SAME_TRANSLATION = [("OK", "O.K.")]
+# Texts of the template that name one and the same thing and so read the same in a language: one
+# control, or a chart series in its legend and the check box that shows it.
+SAME_TRANSLATION = [
+    ("OK", "O.K."),
+    ("Mains Signaling 1V3s", "Mains1V3s"),
+    ("Mains Signaling 2V3s", "Mains2V3s"),
+    ("Mains Signaling 1%", "Mains1%"),
+    ("Mains Signaling 2%", "Mains2%"),
+]
 
 
 def label_colon_faults(locale, entry):
@@ -77,7 +84,7 @@ def same_translation_faults(translations):
     for group in SAME_TRANSLATION:
         texts = {msgid: translations[msgid].msgstr[0] for msgid in group if msgid in translations}
         if len(set(texts.values())) > 1:
-            found.append("one control, different words: %r" % texts)
+            found.append("one thing, different words: %r" % texts)
     return found
 
 
