@@ -163,8 +163,8 @@ using FilaSumario = std::pair<QString, QString>;
 struct ContenidoSumario {
     TextosSumarioImpreso t;
     std::vector<FilaSumario> archivo;  // first and last recording, interval, recorder settings
-    std::vector<FilaSumario> cuentas;  // the counts, and the intervals without measurements apart
-    std::optional<FilaSumario> sinMedidas;
+    std::vector<FilaSumario> cuentas;  // the twelve counts
+    std::optional<FilaSumario> sinMedidas;  // intervals without measurements, for instrument letter '1'
     bool korvat = false;
 };
 
@@ -193,18 +193,18 @@ std::vector<TextoColocado> ComponeSumario(Lienzo& c, const ContenidoSumario& k, 
     };
 
     c.FijaTamanoFuente(puntos);
-    const int s12 = Trunc(1.2 * c.AltoTexto("ABJLpqlf"));
+    const int sEtiqueta = Trunc(1.2 * c.AltoTexto("ABJLpqlf"));
     for (const auto& [etiqueta, texto] : {FilaSumario{t.etiquetaLugar, t.lugar}, FilaSumario{t.etiquetaCliente, t.cliente}}) {
         pon(xEtiqueta, y, puntos, etiqueta, xTexto);
         pon(xTexto, y, puntos - 1, texto, marco, true);
-        y += s12;
+        y += sEtiqueta;
     }
     pon(xEtiqueta, y, puntos, t.etiquetaNotas, xTexto);
     c.FijaTamanoFuente(puntos - 1);
-    const int s11 = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
+    const int sNotas = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
     for (const QString& linea : t.notas) {
         pon(xTexto, y, puntos - 1, linea, marco, true);
-        y += s11;
+        y += sNotas;
     }
 
     c.FijaTamanoFuente(puntos);
@@ -250,7 +250,7 @@ bool CabeSumario(Lienzo& c, const std::vector<TextoColocado>& textos, bool conUs
 
 // The summary is written at 12 points; where that does not fit the page it is written at the
 // largest size that fits, down to 6 points: with the user's texts whole when they can be, else with
-// the program's own rows whole.
+// the program's own rows whole, else at 6 points.
 constexpr int kPuntosSumario = 12;
 constexpr int kPuntosSumarioMinimo = 6;
 
@@ -319,6 +319,8 @@ void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, 
         c.FijaTamanoFuente(texto.puntos);
         c.Texto(texto.x, texto.y, texto.texto);
     }
+    // The canvas keeps its font for the next job: the page leaves it at 12 points on every paper.
+    c.FijaTamanoFuente(kPuntosSumario);
 }
 
 // ---- the chart pages -----------------------------------------------------------------------------

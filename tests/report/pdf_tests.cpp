@@ -598,6 +598,37 @@ TEST_F(PdfTest, PrintSetupChoosesThePaperOfTheNextPrintouts) {
     impresora.setPageOrientation(QPageLayout::Portrait);
 }
 
+// A paper that the dialog's list lacks, set in the print dialog, is on offer by its size and chosen
+// when Print Setup opens: OK without a change keeps it for the next printout.
+TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
+    ASSERT_NE(ventana, nullptr);
+    informe::FijaRespuestaImpresion([this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    QPrinter& impresora = informe::Impresora();
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    ASSERT_EQ(propio.id(), QPageSize::Custom);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setPageSize(propio);
+    QString mostrado;
+    QTimer::singleShot(0, [&mostrado] {
+        auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        mostrado = dialogo->Papel->currentText();
+        dialogo->accept();
+    });
+    vp->FilePrintSetupClick();
+    EXPECT_EQ(mostrado, "100 x 150 mm");
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+        << impresora.pageLayout().pageSize().name().toStdString();
+    Muestra(kHojaSumario);
+    vp->FilePrintClick();
+    EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "283 x 425 pts") << "100 x 150 mm";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
 // On every paper of the Print Setup dialog's PDF list, upright and across, the summary of the
 // sample week stands on its one page: every label is there, whole and inside the page, and no other
 // text runs into it (A5 across used to lose the rows from "Number of dips" on, A5 upright ran the
