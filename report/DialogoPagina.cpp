@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Translation.h"
 
@@ -25,9 +27,20 @@ const QPageSize::PageSizeId kPapelesPdf[] = {QPageSize::A3,     QPageSize::A4,  
                                              QPageSize::B5,     QPageSize::Letter, QPageSize::Legal,
                                              QPageSize::Executive, QPageSize::Tabloid};
 
+// A size of no name by its width and height in millimetres, as the named sizes give theirs:
+// "100 x 150 mm".
+QString NombrePapelPropio(const QPageSize& papel) {
+    QLocale numeros;
+    numeros.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QSizeF mm = papel.size(QPageSize::Millimeter);
+    const auto medida = [&numeros](qreal v) { return numeros.toString(std::round(v * 10) / 10, 'g', 6); };
+    return QStringLiteral("%1 x %2 mm").arg(medida(mm.width()), medida(mm.height()));
+}
+
 }  // namespace
 
-DialogoPagina::DialogoPagina(QPrinter& impresora, QWidget* padre) : QDialog(padre), impresora_(impresora) {
+DialogoPagina::DialogoPagina(QPrinter& impresora, QWidget* padre)
+    : QDialog(padre), impresora_(impresora), propio_(impresora.pageLayout().pageSize()) {
     setObjectName("DialogoPagina");
     setWindowTitle(Traduce("Print Setup"));
 
@@ -74,10 +87,8 @@ DialogoPagina::DialogoPagina(QPrinter& impresora, QWidget* padre) : QDialog(padr
     todo->addWidget(botones);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
-    LlenaPapeles(impresora.pageLayout().pageSize());
-    connect(Impresoras, &QComboBox::activated, this, [this] {
-        LlenaPapeles(QPageSize(static_cast<QPageSize::PageSizeId>(Papel->currentData().toInt())));
-    });
+    LlenaPapeles(propio_);
+    connect(Impresoras, &QComboBox::activated, this, [this] { LlenaPapeles(PapelElegido()); });
 }
 
 void DialogoPagina::LlenaPapeles(const QPageSize& elegido) {
@@ -92,12 +103,18 @@ void DialogoPagina::LlenaPapeles(const QPageSize& elegido) {
     for (const QPageSize& papel : papeles) {
         if (papel.id() != QPageSize::Custom) Papel->addItem(papel.name(), static_cast<int>(papel.id()));
     }
-    // A size the list lacks (set elsewhere) stays on offer while it is the printer's.
-    if (elegido.isValid() && elegido.id() != QPageSize::Custom && Papel->findData(static_cast<int>(elegido.id())) < 0) {
-        Papel->insertItem(0, elegido.name(), static_cast<int>(elegido.id()));
+    // A size the list lacks (set elsewhere, of a name or of none) stays on offer while it is the
+    // printer's.
+    const int id = static_cast<int>(elegido.id());
+    if (elegido.isValid() && Papel->findData(id) < 0) {
+        Papel->insertItem(0, elegido.id() == QPageSize::Custom ? NombrePapelPropio(elegido) : elegido.name(), id);
     }
-    const int actual = Papel->findData(static_cast<int>(elegido.id()));
-    Papel->setCurrentIndex(std::max(0, actual));
+    Papel->setCurrentIndex(std::max(0, Papel->findData(id)));
+}
+
+QPageSize DialogoPagina::PapelElegido() const {
+    const auto id = static_cast<QPageSize::PageSizeId>(Papel->currentData().toInt());
+    return id == QPageSize::Custom ? propio_ : QPageSize(id);
 }
 
 void DialogoPagina::accept() {
@@ -108,9 +125,7 @@ void DialogoPagina::accept() {
     } else if (impresora_.outputFormat() != QPrinter::PdfFormat) {
         impresora_.setOutputFormat(QPrinter::PdfFormat);
     }
-    if (Papel->currentIndex() >= 0) {
-        impresora_.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(Papel->currentData().toInt())));
-    }
+    if (Papel->currentIndex() >= 0) impresora_.setPageSize(PapelElegido());
     impresora_.setPageOrientation(Horizontal->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QDialog::accept();
 }

@@ -25,7 +25,7 @@ public:
     // printer's name, empty for the PDF file) shows only when the machine has a printer.
     QLabel* EtiquetaImpresora = nullptr;
     QComboBox* Impresoras = nullptr;
-    // An item's data is the QPageSize::PageSizeId.
+    // An item's data is the QPageSize::PageSizeId; QPageSize::Custom for the printer's own size.
     QComboBox* Papel = nullptr;
     QRadioButton* Vertical = nullptr;
     QRadioButton* Horizontal = nullptr;
@@ -33,8 +33,12 @@ public:
 private:
     // The sizes the chosen printer takes (common sizes for a PDF file), keeping `elegido` chosen.
     void LlenaPapeles(const QPageSize& elegido);
+    // The size of the chosen item.
+    QPageSize PapelElegido() const;
 
     QPrinter& impresora_;
+    // The printer's paper when the dialog opened: the custom item stands for it.
+    QPageSize propio_;
 };
 
 }  // namespace lumetra::informe

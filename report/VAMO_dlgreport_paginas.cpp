@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "BusyCursor.h"
@@ -154,43 +155,121 @@ void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangul
 
 // ---- the Summary ---------------------------------------------------------------------------------
 
-void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, TDateTime hasta) {
-    BusyCursor reloj;
-    const TextosSumarioImpreso t = v.TextosSumario();
+namespace {
+
+using FilaSumario = std::pair<QString, QString>;
+
+// What the summary page says, in its order.
+struct ContenidoSumario {
+    TextosSumarioImpreso t;
+    std::vector<FilaSumario> archivo;  // first and last recording, interval, recorder settings
+    std::vector<FilaSumario> cuentas;  // the twelve counts
+    std::optional<FilaSumario> sinMedidas;  // intervals without measurements, for instrument letter '1'
+    bool korvat = false;
+};
+
+// A text of the summary page where it is drawn; it must end before `hasta`: a caption before its
+// value's column, a value before the page's frame.
+struct TextoColocado {
+    int x, y, puntos;
+    QString texto;
+    int hasta;
+    bool delUsuario;  // the location, client and notes as the user wrote them
+};
+
+// The page's texts with the captions at `puntos` and the user's texts a point smaller, from `y`
+// down: the lines step by 1.2 times the height of their font.
+std::vector<TextoColocado> ComponeSumario(Lienzo& c, const ContenidoSumario& k, int y, int puntos) {
     const int W = c.Ancho();
     const int xEtiqueta = Trunc(0.04 * W);
     const int xTexto = Trunc(0.27 * W);
     const int xValor = Trunc(0.48 * W);
-    int y = ImprimeCabecera(c, QString(), v.Titulo());
+    const int xAjuste = Trunc(0.29 * W);
+    const int marco = Trunc(0.98 * W);
+    const TextosSumarioImpreso& t = k.t;
+    std::vector<TextoColocado> textos;
+    const auto pon = [&textos](int x, int yy, int p, const QString& texto, int hasta, bool usuario = false) {
+        textos.push_back({x, yy, p, texto, hasta, usuario});
+    };
 
-    c.FijaTamanoFuente(12);
-    const int s12 = Trunc(1.2 * c.AltoTexto("ABJLpqlf"));
-    for (const auto& [etiqueta, texto] : {std::pair{t.etiquetaLugar, t.lugar}, std::pair{t.etiquetaCliente, t.cliente}}) {
-        c.FijaTamanoFuente(12);
-        c.Texto(xEtiqueta, y, etiqueta);
-        c.FijaTamanoFuente(11);
-        c.Texto(xTexto, y, texto);
-        y += s12;
+    c.FijaTamanoFuente(puntos);
+    const int sEtiqueta = Trunc(1.2 * c.AltoTexto("ABJLpqlf"));
+    for (const auto& [etiqueta, texto] : {FilaSumario{t.etiquetaLugar, t.lugar}, FilaSumario{t.etiquetaCliente, t.cliente}}) {
+        pon(xEtiqueta, y, puntos, etiqueta, xTexto);
+        pon(xTexto, y, puntos - 1, texto, marco, true);
+        y += sEtiqueta;
     }
-    c.FijaTamanoFuente(12);
-    c.Texto(xEtiqueta, y, t.etiquetaNotas);
-    c.FijaTamanoFuente(11);
-    const int s11 = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
+    pon(xEtiqueta, y, puntos, t.etiquetaNotas, xTexto);
+    c.FijaTamanoFuente(puntos - 1);
+    const int sNotas = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
     for (const QString& linea : t.notas) {
-        c.Texto(xTexto, y, linea);
-        y += s11;
+        pon(xTexto, y, puntos - 1, linea, marco, true);
+        y += sNotas;
     }
 
-    c.FijaTamanoFuente(12);
+    c.FijaTamanoFuente(puntos);
     const int s = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
     y += 2 * s;
-    const auto fila = [&](const QString& etiqueta, const QString& valor, int x2 = -1) {
-        c.Texto(xEtiqueta, y, etiqueta);
-        c.Texto(x2 < 0 ? xValor : x2, y, valor);
+    const auto fila = [&](const FilaSumario& f) {
+        pon(xEtiqueta, y, puntos, f.first, xValor);
+        pon(xValor, y, puntos, f.second, marco);
         y += s;
     };
-    for (const auto& [etiqueta, valor] : t.instrumento) fila(etiqueta, valor);
+    for (const FilaSumario& f : t.instrumento) fila(f);
     y += 2 * s;
+    for (const FilaSumario& f : k.archivo) fila(f);
+    y += s;
+    for (const FilaSumario& f : k.cuentas) fila(f);
+    if (k.sinMedidas) {
+        y += s;
+        fila(*k.sinMedidas);
+    }
+    y += s;
+    if (k.korvat) {
+        for (const auto& [etiqueta, valor] : t.ajustesH) {
+            y += s;
+            pon(xEtiqueta, y, puntos, etiqueta, xAjuste);
+            pon(xAjuste, y, puntos, valor, marco);
+        }
+    }
+    return textos;
+}
+
+// True when every text (the user's only with `conUsuario`) ends a blank's width before its limit
+// and above the page's frame.
+bool CabeSumario(Lienzo& c, const std::vector<TextoColocado>& textos, bool conUsuario) {
+    const int abajo = Trunc(0.98 * c.Alto());
+    for (const TextoColocado& t : textos) {
+        if (t.texto.isEmpty() || (t.delUsuario && !conUsuario)) continue;
+        c.FijaTamanoFuente(t.puntos);
+        if (t.y + c.AltoTexto(t.texto) > abajo) return false;
+        if (t.x + c.AnchoTexto(t.texto) + c.AnchoTexto(QStringLiteral(" ")) > t.hasta) return false;
+    }
+    return true;
+}
+
+// The summary is written at 12 points; where that does not fit the page it is written at the
+// largest size that fits, down to 6 points: with the user's texts whole when they can be, else with
+// the program's own rows whole, else at 6 points.
+constexpr int kPuntosSumario = 12;
+constexpr int kPuntosSumarioMinimo = 6;
+
+int PuntosSumario(Lienzo& c, const ContenidoSumario& k, int y) {
+    for (const bool conUsuario : {true, false}) {
+        for (int p = kPuntosSumario; p >= kPuntosSumarioMinimo; --p) {
+            if (CabeSumario(c, ComponeSumario(c, k, y, p), conUsuario)) return p;
+        }
+    }
+    return kPuntosSumarioMinimo;
+}
+
+}  // namespace
+
+void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, TDateTime hasta) {
+    BusyCursor reloj;
+    ContenidoSumario k;
+    k.t = v.TextosSumario();
+    const TextosSumarioImpreso& t = k.t;
 
     const ListaRegistros& r = v.Registros();
     const int n = static_cast<int>(r.size());
@@ -209,44 +288,39 @@ void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, 
     const auto fechaHora = [this](TDateTime tiempo) { return Texto(FormatoFecha("ddddd tt", tiempo, Formatos)); };
 
     const char tipo = v.Configuracion().Tipo;
-    fila(cabecera(0), fechaHora(primero));
-    fila(cabecera(1), fechaHora(ultimo));
-    fila(cabecera(2), t.intervalo);
-    if (tipo == '1') {
-        for (const auto& [etiqueta, valor] : t.ajustesM620) fila(etiqueta, valor);
-    }
-    y += s;
-    const ContadoresRegistros& k = v.Contadores();
-    int rms = k.NumMedidaV != 0 ? k.NumMedidaV : k.NumMedidaA;
-    if (k.NumMedidaV == 0 && k.NumMedidaA == 0) {
-        rms = k.NumMedidaHalfCycleV != 0 ? k.NumMedidaHalfCycleV : k.NumMedidaHalfCycleA;
+    k.archivo = {{cabecera(0), fechaHora(primero)}, {cabecera(1), fechaHora(ultimo)}, {cabecera(2), t.intervalo}};
+    if (tipo == '1') k.archivo.insert(k.archivo.end(), t.ajustesM620.begin(), t.ajustesM620.end());
+    const ContadoresRegistros& cuentas = v.Contadores();
+    int rms = cuentas.NumMedidaV != 0 ? cuentas.NumMedidaV : cuentas.NumMedidaA;
+    if (cuentas.NumMedidaV == 0 && cuentas.NumMedidaA == 0) {
+        rms = cuentas.NumMedidaHalfCycleV != 0 ? cuentas.NumMedidaHalfCycleV : cuentas.NumMedidaHalfCycleA;
     }
     const int valores[] = {rms,
-                           k.NumMedidaDCV != 0 ? k.NumMedidaDCV : k.NumMedidaDCA,
+                           cuentas.NumMedidaDCV != 0 ? cuentas.NumMedidaDCV : cuentas.NumMedidaDCA,
                            enSpan('F'),
-                           k.NumEspectroV + k.NumEspectroA,
+                           cuentas.NumEspectroV + cuentas.NumEspectroA,
                            enSpan('D'),
                            enSpan('P'),
                            enSpan('I'),
                            enSpan('T'),
                            enSpan('R'),
-                           k.NumEActiva,
-                           k.NumEReactiva,
+                           cuentas.NumEActiva,
+                           cuentas.NumEReactiva,
                            enSpan('S')};
-    for (int i = 0; i < 12; ++i) fila(cabecera(3 + i), QString::number(valores[i]));
+    for (int i = 0; i < 12; ++i) k.cuentas.emplace_back(cabecera(3 + i), QString::number(valores[i]));
     if (tipo == '1') {
-        y += s;
-        fila(CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"),
-             QString::number(k.NumSinMedidas));
+        k.sinMedidas = FilaSumario{CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"),
+                                   QString::number(cuentas.NumSinMedidas)};
     }
-    y += s;
-    if (tipo == 'H') {
-        for (const auto& [etiqueta, valor] : t.ajustesH) {
-            y += s;
-            c.Texto(xEtiqueta, y, etiqueta);
-            c.Texto(Trunc(0.29 * W), y, valor);
-        }
+    k.korvat = tipo == 'H';
+
+    const int y = ImprimeCabecera(c, QString(), v.Titulo());
+    for (const TextoColocado& texto : ComponeSumario(c, k, y, PuntosSumario(c, k, y))) {
+        c.FijaTamanoFuente(texto.puntos);
+        c.Texto(texto.x, texto.y, texto.texto);
     }
+    // The canvas keeps its font for the next job: the page leaves it at 12 points on every paper.
+    c.FijaTamanoFuente(kPuntosSumario);
 }
 
 // ---- the chart pages -----------------------------------------------------------------------------

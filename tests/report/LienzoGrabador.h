@@ -1,6 +1,6 @@
 #pragma once
 // A print canvas with fixed metrics that records every drawing call: a text is 10 units high per
-// point of font size and 5 units wide per character and point. A chart is recorded with what it
+// point of font size and 5 units wide per character and point, unless other metrics are given. A chart is recorded with what it
 // shows at the size it is drawn at: titles, axes, labels and legend.
 
 #include <QString>
@@ -83,7 +83,8 @@ inline Operacion Op(Operacion::Tipo tipo, int a = 0, int b = 0, int c = 0, int d
 
 class LienzoGrabador : public informe::Lienzo {
 public:
-    LienzoGrabador(int ancho, int alto) : ancho_(ancho), alto_(alto) {}
+    LienzoGrabador(int ancho, int alto, int altoPorPunto = 10, int anchoPorPunto = 5)
+        : ancho_(ancho), alto_(alto), altoPorPunto_(altoPorPunto), anchoPorPunto_(anchoPorPunto) {}
 
     int Ancho() const override { return ancho_; }
     int Alto() const override { return alto_; }
@@ -96,8 +97,8 @@ public:
     QString NombreFuente() const override { return fuente_; }
     void FijaTamanoFuente(int puntos) override { puntos_ = puntos; }
     int TamanoFuente() const override { return puntos_; }
-    int AltoTexto(const QString&) override { return 10 * puntos_; }
-    int AnchoTexto(const QString& texto) override { return 5 * puntos_ * static_cast<int>(texto.size()); }
+    int AltoTexto(const QString&) override { return altoPorPunto_ * puntos_; }
+    int AnchoTexto(const QString& texto) override { return anchoPorPunto_ * puntos_ * static_cast<int>(texto.size()); }
     void Texto(int x, int y, const QString& texto) override {
         Operacion o = Op(Operacion::Texto, x, y);
         o.texto = texto;
@@ -144,6 +145,7 @@ public:
 
 private:
     int ancho_, alto_;
+    int altoPorPunto_, anchoPorPunto_;
     int pagina_ = 1;
     QString fuente_ = QStringLiteral("Arial");
     int puntos_ = 10;

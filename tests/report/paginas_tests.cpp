@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Chart.h"
@@ -32,6 +33,9 @@ namespace {
 
 constexpr int W = 3300;
 constexpr int H = 2550;
+// Metrics near those of Arial at 300 dpi, per point: the height of a line and a letter's width.
+constexpr int kAltoArial = 5;
+constexpr int kAnchoArial = 2;
 
 TDateTime A(int dia, int hora, int minuto = 0) { return *EncodeDate(2024, 3, 5 + dia) + *EncodeTime(hora, minuto, 0); }
 
@@ -330,10 +334,11 @@ TEST_F(PaginasTest, StatisticsAndRapidVoltageChangesPages) {
 
 TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {
     VentanaFalsa v;
+    lienzo = LienzoGrabador(W, H, kAltoArial, kAnchoArial);
     dlg->ImprimeSumario(lienzo, v, A(0, 9), A(0, 23));
-    // Header 526, location and client lines of 144, no notes: the instrument two steps below.
-    EXPECT_EQ(TextoEn("Notes")->b, 814);
-    EXPECT_EQ(TextoEn("Lumetra Version")->b, 814 + 288);
+    // Header 301, location and client lines of 72, no notes: the instrument two steps below.
+    EXPECT_EQ(TextoEn("Notes")->b, 445);
+    EXPECT_EQ(TextoEn("Lumetra Version")->b, 445 + 144);
     EXPECT_NE(TextoEn("05/03/2024 10:00:00"), nullptr) << "the first record of the span";
     EXPECT_NE(TextoEn("05/03/2024 12:00:00"), nullptr) << "the last record of the span";
     const QStringList t = lienzo.Textos();
@@ -347,6 +352,45 @@ TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {
     const QStringList t2 = despues.Textos();
     EXPECT_TRUE(t2.contains("07/03/2024 00:00:00")) << "a span after every record prints its start";
     EXPECT_EQ(t2.value(t2.indexOf("Number of dips") + 1), "0");
+}
+
+// The summary is written at 12 points where that fits, as on Letter; on smaller paper at the
+// largest size at which every caption ends a blank before its value's column and the last row above
+// the page's frame. A note too long for any size leaves the program's rows as they fit.
+TEST_F(PaginasTest, SummaryShrinksToTheLargestSizeThatFitsThePage) {
+    const struct {
+        const char* papel;
+        int ancho, alto;
+        int notas;  // letters of one line of notes
+        int puntos;
+    } casos[] = {
+        {"Letter upright", 2550, 3300, 0, 12},
+        {"Letter upright, notes as wide as the page at 9 points", 2550, 3300, 100, 9},
+        {"Letter upright, notes that fit no size", 2550, 3300, 2000, 12},
+        {"A5 across", 2480, 1748, 0, 10},
+        {"A5 upright", 1748, 2480, 0, 10},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.papel);
+        VentanaFalsa v;
+        if (c.notas > 0) v.sumario.notas = {QString(c.notas, 'n')};
+        LienzoGrabador hoja(c.ancho, c.alto, kAltoArial, kAnchoArial);
+        dlg->ImprimeSumario(hoja, v, A(0, 9), A(0, 23));
+        const std::vector<Operacion> textos = hoja.De(Operacion::Texto);
+        const auto etiqueta = std::find_if(textos.begin(), textos.end(), [](const Operacion& o) { return o.texto == "Number of dips"; });
+        ASSERT_NE(etiqueta, textos.end());
+        EXPECT_EQ(etiqueta->puntos, c.puntos);
+        EXPECT_EQ(hoja.De(Operacion::Pagina).size(), 0u) << "no new page";
+        for (const QString& cabecera : v.sumario.cabeceras) {
+            SCOPED_TRACE(cabecera.toStdString());
+            const auto o = std::find_if(textos.begin(), textos.end(), [&](const Operacion& t) { return t.texto == cabecera; });
+            ASSERT_NE(o, textos.end());
+            const Operacion& valor = *std::next(o);
+            EXPECT_EQ(valor.b, o->b);
+            EXPECT_LE(o->a + kAnchoArial * o->puntos * (cabecera.size() + 1), valor.a);
+            EXPECT_LE(valor.b + kAltoArial * valor.puntos, c.alto * 98 / 100);
+        }
+    }
 }
 
 // The report's dips chart draws its rear rows shifted right and up like the page's: at the last

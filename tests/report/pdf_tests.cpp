@@ -100,6 +100,49 @@ QList<QList<Palabra>> LineasConCajas(const QString& html) {
     return lineas;
 }
 
+// The words of `pdftotext -bbox` output with their whole boxes, page by page; ligatures and
+// entities as the text has them.
+struct Caja {
+    QString texto;
+    double xMin, yMin, xMax, yMax;
+    bool Cruza(const Caja& o) const { return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax; }
+};
+struct PaginaCajas {
+    double ancho = 0, alto = 0;
+    QList<Caja> palabras;
+};
+QList<PaginaCajas> PaginasConCajas(const QString& html) {
+    const QRegularExpression marca(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<PaginaCajas> paginas;
+    for (auto it = marca.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            paginas.append({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+            continue;
+        }
+        if (paginas.isEmpty()) continue;
+        QString texto = m.captured(7);
+        texto.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl").replace("&amp;", "&").replace("&lt;", "<");
+        texto.replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+        paginas.back().palabras.append(
+            {texto, m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble()});
+    }
+    return paginas;
+}
+
+// Where the words of `texto` stand one after another on the page: the index of the first, or -1.
+qsizetype BuscaTexto(const PaginaCajas& pagina, const QString& texto) {
+    const QStringList buscadas = texto.split(' ', Qt::SkipEmptyParts);
+    const QList<Caja>& p = pagina.palabras;
+    for (qsizetype i = 0; !buscadas.isEmpty() && i + buscadas.size() <= p.size(); ++i) {
+        bool igual = true;
+        for (qsizetype k = 0; igual && k < buscadas.size(); ++k) igual = p[i + k].texto == buscadas[k];
+        if (igual) return i;
+    }
+    return -1;
+}
+
 QByteArray Lee(const QString& fichero) {
     QFile f(fichero);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -235,6 +278,27 @@ protected:
     }
 
     QString Texto() const { return Ejecuta("pdftotext", {"-layout", pdf, "-"}); }
+    // The recording's summary alone on one page of `papel`, as Print prints it, read back word by
+    // word; an empty page when it was not printed on one page.
+    PaginaCajas Sumario(QPageSize::PageSizeId papel, QPageLayout::Orientation orientacion) {
+        QPrinter& impresora = informe::Impresora();
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        impresora.setPageSize(QPageSize(papel));
+        impresora.setPageOrientation(orientacion);
+        {
+            InformeVentana fuente(*ventana);
+            informe::TrabajoImpresion trabajo(impresora, vp.get());
+            if (!trabajo.Abierto()) return {};
+            const ListaRegistros& r = fuente.Registros();
+            informe->ImprimeSumario(trabajo.Canvas(), fuente, r.front()->Tiempo, r.back()->Tiempo);
+            if (!trabajo.Termina()) return {};
+        }
+        impresora.setPageSize(QPageSize(QPageSize::A4));
+        impresora.setPageOrientation(QPageLayout::Portrait);
+        const QList<PaginaCajas> paginas = PaginasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}));
+        return paginas.size() == 1 ? paginas.front() : PaginaCajas{};
+    }
 
     QTemporaryDir dir;
     QString pdf;
@@ -532,6 +596,116 @@ TEST_F(PdfTest, PrintSetupChoosesThePaperOfTheNextPrintouts) {
     EXPECT_EQ(pagina(), a5.transposed()) << "after a cancelled set-up";
     impresora.setPageSize(QPageSize(QPageSize::A4));
     impresora.setPageOrientation(QPageLayout::Portrait);
+}
+
+// A paper that the dialog's list lacks, set in the print dialog, is on offer by its size and chosen
+// when Print Setup opens: OK without a change keeps it for the next printout.
+TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
+    ASSERT_NE(ventana, nullptr);
+    informe::FijaRespuestaImpresion([this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    QPrinter& impresora = informe::Impresora();
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    ASSERT_EQ(propio.id(), QPageSize::Custom);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setPageSize(propio);
+    QString mostrado;
+    QTimer::singleShot(0, [&mostrado] {
+        auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        mostrado = dialogo->Papel->currentText();
+        dialogo->accept();
+    });
+    vp->FilePrintSetupClick();
+    EXPECT_EQ(mostrado, "100 x 150 mm");
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+        << impresora.pageLayout().pageSize().name().toStdString();
+    Muestra(kHojaSumario);
+    vp->FilePrintClick();
+    EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "283 x 425 pts") << "100 x 150 mm";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// On every paper of the Print Setup dialog's PDF list, upright and across, the summary of the
+// sample week stands on its one page: every label is there, whole and inside the page, and no other
+// text runs into it (A5 across used to lose the rows from "Number of dips" on, A5 upright ran the
+// long labels into their values).
+TEST_F(PdfTest, SummaryOnEveryPaperPrintsEveryLabelClearOfItsValue) {
+    ASSERT_NE(ventana, nullptr);
+    const informe::TextosSumarioImpreso t = InformeVentana(*ventana).TextosSumario();
+    QStringList etiquetas = {t.etiquetaLugar, t.etiquetaCliente, t.etiquetaNotas};
+    for (const auto& [etiqueta, valor] : t.instrumento) etiquetas << etiqueta;
+    etiquetas << t.cabeceras;
+    etiquetas.removeAll(QString());
+    ASSERT_GE(etiquetas.size(), 20);
+    for (const QPageSize::PageSizeId papel : {QPageSize::A5, QPageSize::B5, QPageSize::Executive, QPageSize::A4,
+                                              QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::Tabloid}) {
+        for (const auto orientacion : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+            SCOPED_TRACE(QPageSize::name(papel).toStdString() + (orientacion == QPageLayout::Landscape ? " across" : " upright"));
+            const PaginaCajas pagina = Sumario(papel, orientacion);
+            ASSERT_FALSE(pagina.palabras.isEmpty());
+            for (const Caja& p : pagina.palabras) {
+                EXPECT_TRUE(p.xMin >= 0 && p.xMax <= pagina.ancho && p.yMin >= 0 && p.yMax <= pagina.alto)
+                    << p.texto.toStdString() << " outside the page";
+            }
+            for (const QString& etiqueta : etiquetas) {
+                const qsizetype i = BuscaTexto(pagina, etiqueta);
+                if (i < 0) {
+                    ADD_FAILURE() << etiqueta.toStdString() << " is missing";
+                    continue;
+                }
+                const qsizetype n = etiqueta.split(' ', Qt::SkipEmptyParts).size();
+                Caja caja = pagina.palabras[i];
+                caja.xMax = pagina.palabras[i + n - 1].xMax;
+                for (qsizetype j = 0; j < pagina.palabras.size(); ++j) {
+                    if (j >= i && j < i + n) continue;
+                    EXPECT_FALSE(caja.Cruza(pagina.palabras[j]))
+                        << etiqueta.toStdString() << " runs into " << pagina.palabras[j].texto.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The papers the summary was made for print it as they always did, at 12 points: the location
+// caption, the last row's label and its value stand where they stood (points from the page's
+// top-left corner).
+TEST_F(PdfTest, SummaryOnA4AndLetterKeepsItsPlacesAndSize) {
+    ASSERT_NE(ventana, nullptr);
+    const struct {
+        QPageSize::PageSizeId papel;
+        QPageLayout::Orientation orientacion;
+        double x, lugarY, ultimaY, valorX;
+    } casos[] = {
+        {QPageSize::A4, QPageLayout::Portrait, 23.76, 75.537, 538.257, 285.36},
+        {QPageSize::A4, QPageLayout::Landscape, 33.6, 68.097, 530.817, 403.92},
+        {QPageSize::Letter, QPageLayout::Portrait, 24.48, 74.097, 536.817, 293.76},
+        {QPageSize::Letter, QPageLayout::Landscape, 31.68, 68.577, 531.297, 380.16},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QPageSize::name(c.papel).toStdString() + (c.orientacion == QPageLayout::Landscape ? " across" : " upright"));
+        const PaginaCajas pagina = Sumario(c.papel, c.orientacion);
+        const qsizetype lugar = BuscaTexto(pagina, "Recording location");
+        const qsizetype ultima = BuscaTexto(pagina, "Number of rapid voltage changes");
+        ASSERT_GE(lugar, 0);
+        ASSERT_GE(ultima, 0);
+        const Caja& l = pagina.palabras[lugar];
+        const Caja& u = pagina.palabras[ultima];
+        EXPECT_NEAR(l.xMin, c.x, 0.01);
+        EXPECT_NEAR(l.yMin, c.lugarY, 0.01);
+        EXPECT_NEAR(l.yMax - l.yMin, 13.406, 0.01) << "12 points";
+        EXPECT_NEAR(u.xMin, c.x, 0.01);
+        EXPECT_NEAR(u.yMin, c.ultimaY, 0.01);
+        EXPECT_NEAR(u.yMax - u.yMin, 13.406, 0.01) << "12 points";
+        const auto valor = std::find_if(pagina.palabras.begin(), pagina.palabras.end(), [&](const Caja& p) {
+            return p.yMin == u.yMin && p.xMin > pagina.palabras[ultima + 4].xMax;
+        });
+        ASSERT_NE(valor, pagina.palabras.end());
+        EXPECT_NEAR(valor->xMin, c.valorX, 0.01);
+    }
 }
 
 }  // namespace
