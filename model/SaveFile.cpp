@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <limits>
@@ -47,6 +48,8 @@ struct Destino {
     std::string ruta;  // the file that gets the data
     bool existe = false;
     mode_t modo = 0;   // the mode the saved file gets
+    uid_t dueno = 0;   // the owner and group of an existing file
+    gid_t grupo = 0;
 };
 
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
@@ -78,6 +81,8 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     }
     d.existe = true;
     d.modo = st.st_mode & 07777;
+    d.dueno = st.st_uid;
+    d.grupo = st.st_gid;
     return d;
 }
 
@@ -212,27 +217,70 @@ bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::stri
     return ok;
 }
 
-// A new temporary file beside the target, renamed over it when everything was written.
+// The template of the temporary file beside the target: the target's name with ".XXXXXX", or a
+// short name of its own where that would pass the folder's limit on the length of a name.
+std::string PlantillaTemporal(const std::string& ruta) {
+    static constexpr char kSufijo[] = ".XXXXXX";
+    const auto barra = ruta.rfind('/');
+    const std::string carpeta = barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
+    long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
+    if (limite <= 0) limite = NAME_MAX;
+    if (ruta.size() - carpeta.size() + sizeof kSufijo - 1 <= static_cast<std::size_t>(limite)) return ruta + kSufijo;
+    return carpeta + "lumetra" + kSufijo;
+}
+
+// The temporary file takes an existing target's owner and group, or its group alone, as far as the
+// system lets the user give them; then the target's mode, since a change of owner clears the
+// set-ID bits.
+void TomaDuenoYModo(int fd, const Destino& d) {
+    if (d.existe && ::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
+    ::fchmod(fd, d.modo);
+}
+
+// The finished temporary file's contents written over the target in place, for a folder that lets
+// the user make files but not replace another user's (a shared folder with the sticky bit).
+bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& motivo) {
+    const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        motivo = Sistema();
+        return false;
+    }
+    std::vector<char> contenido;
+    const bool leido = LeeTodo(fd, contenido, motivo);
+    ::close(fd);
+    return leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
+        return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
+    }, motivo);
+}
+
+// A new temporary file beside the target, renamed over it when everything was written. Where the
+// folder refuses to let it replace an existing file the user may write, it is copied over that.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    std::string temporal = d.ruta + ".XXXXXX";
+    std::string temporal = PlantillaTemporal(d.ruta);
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         motivo = Sistema();
         return false;
     }
-    ::fchmod(fd, d.modo);
+    TomaDuenoYModo(fd, d);
     off_t alcance = 0;
     bool ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
     if (::close(fd) != 0 && ok) {
         ok = false;
         motivo = "close failed: " + Sistema();
     }
-    if (ok && std::rename(temporal.c_str(), d.ruta.c_str()) != 0) {
-        ok = false;
-        motivo = "rename failed: " + Sistema();
+    const bool renombrado = ok && std::rename(temporal.c_str(), d.ruta.c_str()) == 0;
+    if (ok && !renombrado) {
+        const int error = errno;
+        if (d.existe && (error == EACCES || error == EPERM)) {
+            ok = CopiaEnSuSitio(d, temporal, motivo);
+        } else {
+            ok = false;
+            motivo = std::string("rename failed: ") + std::strerror(error);
+        }
     }
-    if (!ok) ::unlink(temporal.c_str());
+    if (!renombrado) ::unlink(temporal.c_str());
     return ok;
 }
 

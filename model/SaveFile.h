@@ -2,13 +2,19 @@
 // How the program saves a file (recordings and exports alike).
 //
 // The new contents go to a temporary file beside the target, which replaces the target only when
-// everything was written and flushed to disk. A symbolic link is saved through: its target gets
-// the data. An existing file keeps its mode, a new one is created under the umask, and a file the
-// user may not write (or marked read-only), or that is not a regular file, is refused.
+// everything was written and flushed to disk. The temporary file is named after the target, or
+// has a short name of its own where the target's name is too long to take a suffix. A symbolic
+// link is saved through: its target gets the data. An existing file keeps its mode, and its owner
+// and group as far as the system lets the user give them (root keeps another user's file theirs);
+// a new one is created under the umask. A file the user may not write (or marked read-only), or
+// that is not a regular file, is refused.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written
 // and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
+// A folder that lets the temporary file be made but refuses to let it replace the file (a shared
+// folder with the sticky bit, the file another user's) gets the same: the finished temporary
+// file is copied over the file in place, and removed.
 
 #include <cstdio>
 #include <functional>

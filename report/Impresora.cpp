@@ -1,6 +1,7 @@
 #include "Impresora.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -71,12 +72,25 @@ bool PdfCompleto(const QByteArray& pdf) {
 }
 
 // Why the printer's engine, which keeps its write errors to itself, left the draft short: the
-// error that one more byte at its end meets (the file-size limit, a full disk).
-std::string MotivoBorradorCorto(QTemporaryFile& borrador) {
+// error that one more byte at its end meets (the file-size limit, a full disk); 0 when none.
+int ErrorBorradorCorto(QTemporaryFile& borrador) {
     const char cero = 0;
     errno = 0;
-    if (::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 || errno == 0) return "write failed";
-    return std::string("write failed: ") + std::strerror(errno);
+    return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
+}
+
+// The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
+QString CarpetaTemporal() {
+    const QString carpeta = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(carpeta.isEmpty() ? QStringLiteral("/tmp") : carpeta);
+}
+
+// A draft opened in `carpeta`; nothing, with the reason in `motivo`, where none can be made there.
+std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& motivo) {
+    auto borrador = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/lumetra-XXXXXX.pdf"));
+    if (borrador->open()) return borrador;
+    motivo = borrador->errorString();
+    return nullptr;
 }
 
 }  // namespace
@@ -111,11 +125,7 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     if (BanderaImprimiendo()) return;
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
-        borrador_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lumetra-XXXXXX.pdf"));
-        if (!borrador_->open()) {
-            Avisa(borrador_->errorString());
-            return;
-        }
+        if (!AbreBorrador()) return;
         impresoraPdf_ = ImpresoraPdfComo(impresora_, borrador_->fileName());
         dispositivo = impresoraPdf_.get();
     }
@@ -126,6 +136,20 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     abierto_ = true;
     BanderaImprimiendo() = true;
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
+}
+
+bool TrabajoImpresion::AbreBorrador() {
+    carpetaTemporal_ = CarpetaTemporal();
+    QString motivo;
+    borrador_ = BorradorEn(carpetaTemporal_, motivo);
+    if (borrador_) return true;
+    // A temporary folder that is read-only, full, not a folder or missing: the file's own folder
+    // takes the draft. Where neither does, the temporary folder's reason is told.
+    QString motivoJunto;
+    borrador_ = BorradorEn(QFileInfo(fichero_).absolutePath(), motivoJunto);
+    if (!borrador_) Avisa(motivo, carpetaTemporal_);
+    carpetaTemporal_.clear();
+    return borrador_ != nullptr;
 }
 
 void TrabajoImpresion::CierraPintura() {
@@ -149,21 +173,25 @@ bool TrabajoImpresion::GrabaPdf() const {
     borrador_->seek(0);
     const QByteArray bytes = borrador_->readAll();
     std::string error;
+    QString lugar;  // where the printout failed, when not in the file
     bool ok = PdfCompleto(bytes);
     if (!ok) {
-        error = MotivoBorradorCorto(*borrador_);
+        const int causa = ErrorBorradorCorto(*borrador_);
+        error = causa == 0 ? "write failed" : std::string("write failed: ") + std::strerror(causa);
+        if (causa == ENOSPC || causa == EDQUOT) lugar = carpetaTemporal_;
     } else {
         ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
             return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
         }, &error);
     }
-    if (!ok) Avisa(QString::fromStdString(error));
+    if (!ok) Avisa(QString::fromStdString(error), lugar);
     return ok;
 }
 
-void TrabajoImpresion::Avisa(const QString& motivo) const {
+void TrabajoImpresion::Avisa(const QString& motivo, QString lugar) const {
+    if (lugar.isEmpty()) lugar = fichero_;
     MessageRequest aviso;
-    aviso.texto = fichero_.isEmpty() ? motivo : Traduce("The printout could not be written to %1: %2").arg(fichero_, motivo);
+    aviso.texto = lugar.isEmpty() ? motivo : Traduce("The printout could not be written to %1: %2").arg(lugar, motivo);
     aviso.icono = MessageIcon::Error;
     ShowMessage(padre_, aviso);
 }

@@ -34,11 +34,12 @@ bool DialogoConfigurarImpresora(QWidget* padre);
 bool Imprimiendo();
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
-// printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder, and the draft,
-// when whole, is saved as the recordings are (SaveFile.h): the file is replaced only when all of
-// it was written, so a full disk, the file-size limit or a closed folder leave the earlier file as
-// it was. Termina() ends the job and tells the user over `padre` when it failed; leaving without
-// it (an error) writes nothing.
+// printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
+// (TMPDIR), or beside the file where none can be made there, and the draft, when whole, is saved
+// as the recordings are (SaveFile.h): the file is replaced only when all of it was written, so a
+// full disk, the file-size limit or a closed folder leave the earlier file as it was. A draft that
+// runs out of room in the temporary folder is told as that folder's failure. Termina() ends the
+// job and tells the user over `padre` when it failed; leaving without it (an error) writes nothing.
 class TrabajoImpresion {
 public:
     TrabajoImpresion(QPrinter& impresora, QWidget* padre);
@@ -53,7 +54,10 @@ public:
     bool Termina();
 
 private:
-    void Avisa(const QString& motivo) const;
+    // Opens the draft; false, the user told, when it cannot be made.
+    bool AbreBorrador();
+    // Tells the user why the printout could not be written to `lugar` (the file when empty).
+    void Avisa(const QString& motivo, QString lugar = {}) const;
     void CierraPintura();
     bool GrabaPdf() const;
 
@@ -61,6 +65,7 @@ private:
     QWidget* padre_;
     QString fichero_;  // the PDF file the job writes; empty when it goes to the printer
     std::unique_ptr<QTemporaryFile> borrador_;  // the PDF as drawn, before it is saved
+    QString carpetaTemporal_;  // the temporary folder that holds the draft; empty when it is beside the file
     std::unique_ptr<QPrinter> impresoraPdf_;    // draws the job to a PDF file into the draft
     QPainter painter_;
     std::unique_ptr<LienzoPainter> lienzo_;

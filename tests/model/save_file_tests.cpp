@@ -1,7 +1,9 @@
 // Saving a file: the file-size limit ends a save with its error, a file the user may write in a
-// folder they may not write is saved in place, and a FIFO is refused. Saves run in a child process:
-// under a small file-size limit, as an ordinary user (a process running as root drops to
-// "nobody"), or under an alarm that ends a save that would wait for good.
+// folder they may not write (or in a shared folder that refuses the rename) is saved in place, a
+// FIFO is refused, names up to the folder's limit are saved, and a file root saves keeps its
+// owner. Saves run in a child process: under a small file-size limit, as an ordinary user (a
+// process running as root drops to "nobody"), or under an alarm that ends a save that would wait
+// for good.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t kNadie = 65534;
+constexpr uid_t kOtro = 4242;   // a user of no name, owner of other people's files
+constexpr gid_t kOtroGrupo = 4243;
 
 std::string Lee(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -113,6 +117,13 @@ protected:
 
     fs::path carpeta;
 };
+
+// Writes `contenido` once: a second call fails, so a save that ran the writing twice fails too.
+lumetra::EscribeContenido EscribeUnaVez(std::string contenido) {
+    return [contenido = std::move(contenido), llamadas = 0](std::FILE* f) mutable {
+        return ++llamadas == 1 && std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
+    };
+}
 
 TEST_F(SaveFileTest, FileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     struct Caso {
@@ -228,6 +239,89 @@ TEST_F(SaveFileTest, InPlaceSaveSaysTheEarlierContentsAreLostOnlyWhenTheyAre) {
     EXPECT_EQ(ahora.size(), anterior.size());
     EXPECT_EQ(ahora.substr(16 << 10), escrito.substr(16 << 10) + anterior.substr(32 << 10))
         << "the bytes beyond the limit still hold the failed save's";
+}
+
+TEST_F(SaveFileTest, FileInAStickyFolderThatRefusesTheRenameIsSavedInPlace) {
+    // In a shared folder with the sticky bit, only the owner of a file may replace it; another user
+    // may still write it when its mode lets them.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+    const fs::path compartida = carpeta / "shared";
+    fs::create_directory(compartida);
+    ASSERT_EQ(::chmod(compartida.c_str(), 01777), 0);
+    const std::string anterior = "an older file";
+    const std::string nuevo(32 << 10, 'n');
+    struct Caso {
+        const char* nombre;
+        bool limite;  // the copy over the file meets a file-size limit below the new length
+    } casos[] = {{"saved", false}, {"the copy fails", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path fichero = compartida / "theirs.kvd";
+        { std::ofstream(fichero, std::ios::binary) << anterior; }
+        ASSERT_EQ(::chown(fichero.c_str(), kOtro, kOtroGrupo), 0);
+        ASSERT_EQ(::chmod(fichero.c_str(), 0666), 0);
+        struct stat antes {};
+        ::stat(fichero.c_str(), &antes);
+        lumetra::EscribeContenido escribe = EscribeUnaVez(nuevo);
+        const Hijo hijo = GrabaEnHijo(fichero, [&](std::FILE* f) {
+            // The limit comes after the temporary file holds it all: only the copy meets it.
+            const bool ok = escribe(f);
+            return ok && (!c.limite || LimiteTamano(16 << 10));
+        }, [] {
+            lumetra::IgnoraLimiteTamanoFichero();
+            return SinPrivilegios();
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_EQ(hijo.grabado, !c.limite) << hijo.error;
+        if (c.limite) {
+            EXPECT_EQ(hijo.error, "write failed: File too large");
+        }
+        EXPECT_TRUE(Lee(fichero) == (c.limite ? anterior : nuevo)) << Lee(fichero).size() << " bytes";
+        struct stat despues {};
+        ::stat(fichero.c_str(), &despues);
+        EXPECT_EQ(despues.st_ino, antes.st_ino) << "written in place";
+        EXPECT_EQ(despues.st_uid, kOtro);
+        EXPECT_EQ(despues.st_mode & 07777, 0666u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(compartida), {}), 1) << "no temporary file is left";
+        fs::remove(fichero);
+    }
+}
+
+TEST_F(SaveFileTest, NamesUpToTheFolderLimitAreSaved) {
+    // The temporary file must not take a name longer than the folder allows.
+    for (const std::size_t largo : {248u, 249u, 255u}) {
+        for (const bool existe : {false, true}) {
+            SCOPED_TRACE(std::to_string(largo) + (existe ? " bytes, existing" : " bytes, new"));
+            const fs::path fichero = carpeta / (std::string(largo - 4, 'w') + ".kvd");
+            if (existe) std::ofstream(fichero, std::ios::binary) << "an older file";
+            std::string error;
+            EXPECT_TRUE(lumetra::GrabaFichero(fichero, EscribeUnaVez("new"), &error)) << error;
+            EXPECT_EQ(Lee(fichero), "new");
+            EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
+            fs::remove(fichero);
+        }
+    }
+}
+
+TEST_F(SaveFileTest, FileOfAnotherUserSavedByRootKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to save another user's file";
+    // A change of owner clears the set-user-ID bit: the mode must be set after it.
+    for (const mode_t modo : {0640u, 04750u}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << modo);
+        const fs::path fichero = carpeta / "theirs.kvd";
+        { std::ofstream(fichero, std::ios::binary) << "an older file"; }
+        ASSERT_EQ(::chown(fichero.c_str(), kOtro, kOtroGrupo), 0);
+        ASSERT_EQ(::chmod(fichero.c_str(), modo), 0);
+        std::string error;
+        EXPECT_TRUE(lumetra::GrabaFichero(fichero, EscribeUnaVez("new"), &error)) << error;
+        struct stat st {};
+        ::stat(fichero.c_str(), &st);
+        EXPECT_EQ(Lee(fichero), "new");
+        EXPECT_EQ(st.st_uid, kOtro);
+        EXPECT_EQ(st.st_gid, kOtroGrupo);
+        EXPECT_EQ(st.st_mode & 07777, modo);
+        fs::remove(fichero);
+    }
 }
 
 }  // namespace

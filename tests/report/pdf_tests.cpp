@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -491,6 +493,91 @@ TEST_F(PdfTest, PrintoutThatCannotBeWrittenIsReportedAndChangesNoFile) {
         EXPECT_EQ(dialogs.Messages().size(), avisos + 1);
         EXPECT_GE(CampoPdfinfo(Info(), "Pages").toInt(), 1);
     }
+}
+
+// The printout's draft is made in the temporary folder. Where it cannot be made there (TMPDIR an
+// ordinary file, or a folder that does not exist), it is made beside the file instead; a name as
+// long as the folder allows prints too. The file is written whole, and no draft is left beside
+// it, nor in the root folder.
+TEST_F(PdfTest, PrintoutIsWrittenWholeWhereTheDraftOrTheNameIsUnusual) {
+    ASSERT_NE(ventana, nullptr);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);  // "nobody" may look in
+    const QString ordinario = dir.filePath("ordinary");
+    ASSERT_TRUE(QFile(ordinario).open(QIODevice::WriteOnly));
+    const auto borradoresEnRaiz = [] { return QDir("/").entryList({"lumetra-*"}, QDir::Files | QDir::Hidden); };
+    const QStringList antes = borradoresEnRaiz();
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const struct {
+        const char* nombre;
+        QString fichero;
+        QString temporal;  // TMPDIR; empty: as it is
+        bool sinPrivilegios;
+    } casos[] = {
+        {"a 255-byte name", QString(251, 'p') + ".pdf", {}, false},
+        {"TMPDIR an ordinary file", "out.pdf", ordinario, false},
+        {"TMPDIR a folder that does not exist", "out.pdf", dir.filePath("missing"), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString carpeta = dir.filePath(c.nombre);
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+        }
+        pdf = carpeta + "/" + c.fichero;
+        if (!c.temporal.isEmpty()) qputenv("TMPDIR", QFile::encodeName(c.temporal));
+        const std::size_t avisos = dialogs.Messages().size();
+        {
+            std::optional<SinPrivilegios> usuario;
+            if (c.sinPrivilegios) usuario.emplace();
+            vp->FilePrintClick();
+        }
+        if (tmpdir.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", tmpdir);
+        }
+        EXPECT_EQ(dialogs.Messages().size(), avisos) << (dialogs.Messages().empty() ? QString() : dialogs.Messages().back().texto).toStdString();
+        EXPECT_EQ(CampoPdfinfo(Info(), "Pages"), "1");
+        EXPECT_TRUE(Lee(pdf).trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList{c.fichero}) << "no draft is left";
+        EXPECT_EQ(borradoresEnRaiz(), antes) << "no draft in the root folder";
+    }
+}
+
+// A draft that runs out of room in the temporary folder (a small file system of its own, mounted
+// where only this thread sees it) is told as that folder's failure, not the file's, and the
+// earlier file stays as it was.
+TEST_F(PdfTest, DraftThatRunsOutOfRoomIsToldAsTheTemporaryFoldersFailure) {
+    ASSERT_NE(ventana, nullptr);
+    const QString llena = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkdir(llena));
+    const QByteArray montaje = QFile::encodeName(llena);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", montaje.constData(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "needs a small file system of its own: root, where mounts are allowed";
+    }
+    {
+        QFile anterior(pdf);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("%PDF an earlier printout");
+    }
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", montaje);
+    vp->FilePrintClick();
+    if (tmpdir.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", tmpdir);
+    }
+    const QStringList enLaLlena = QDir(llena).entryList(QDir::Files | QDir::Hidden);
+    ::umount2(montaje.constData(), MNT_DETACH);
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
+              ("The printout could not be written to " + llena + ": write failed: No space left on device").toStdString());
+    EXPECT_EQ(Lee(pdf), "%PDF an earlier printout");
+    EXPECT_EQ(enLaLlena, QStringList()) << "no draft is left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
 }
 
 // Printed to a PDF file in greyscale, a red picture and a red bar come out grey: the picture as a
