@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace lumetra {
@@ -189,6 +190,25 @@ std::string FormatDateTime(std::string_view pattern, TDateTime t, const DateTime
     Formatter f(*v, settings);
     f.Append(pattern, 0);
     return f.Take();
+}
+
+std::string FormatDuration(std::string_view pattern, std::initializer_list<double> values,
+                           const DateTimeFormatSettings& settings) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const bool placeholder = c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9';
+        const auto n = placeholder ? static_cast<std::size_t>(pattern[i + 1] - '1') : values.size();
+        if (n < values.size()) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.0f", values.begin()[n]);
+            out += number;
+            ++i;
+        } else {
+            out += c == ':' ? settings.timeSeparator : c;
+        }
+    }
+    return out;
 }
 
 }  // namespace lumetra
