@@ -197,11 +197,11 @@ std::string FormatDuration(std::string_view pattern, std::initializer_list<doubl
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
-        const bool placeholder = c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9';
-        const auto n = placeholder ? static_cast<std::size_t>(pattern[i + 1] - '1') : values.size();
-        if (n < values.size()) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const bool numbered = c == '%' && next >= '1' && next <= '9';
+        if (numbered && static_cast<std::size_t>(next - '1') < values.size()) {
             char number[32];
-            std::snprintf(number, sizeof number, "%.0f", values.begin()[n]);
+            std::snprintf(number, sizeof number, "%.0f", values.begin()[next - '1']);
             out += number;
             ++i;
         } else {

@@ -149,7 +149,7 @@ TEST(BandLabels, TextAndHeightByDuration) {
 // A language's patterns give the whole label, with its own units and order; a colon of a pattern is
 // the locale's time separator, the other signs stay as the language writes them.
 TEST(BandLabels, PatternsOfTheLanguage) {
-    const PatronesBanda aleman{"%1 min %2 s", "%1 h %2 min %3 s", "%1 T. %2 h %3 min %4 s"};
+    const PatronesBanda aleman{"%1 min %2 s", "%1 h %2 min %3 s", "%1 d %2 h %3 min %4 s"};
     const PatronesBanda chino{"%1分%2秒", "%1小时%2分%3秒", "%1天%2小时%3分%4秒"};
     lumetra::DateTimeFormatSettings punto;
     punto.timeSeparator = '.';
@@ -162,7 +162,7 @@ TEST(BandLabels, PatternsOfTheLanguage) {
     const Caso casos[] = {
         {"de 3 min 20 s", aleman, (3 * 60 + 20) * kSegundo, "3 min 20 s"},
         {"de 2 h", aleman, 2 * kHora, "2 h 0 min 0 s"},
-        {"de 26 h", aleman, 26 * kHora, "1 T. 2 h 0 min 0 s"},
+        {"de 26 h", aleman, 26 * kHora, "1 d 2 h 0 min 0 s"},
         {"zh 40 days", chino, 40 + 3 * kHora + 5 * kSegundo, "40天3小时0分5秒"},
         {"a pattern that fills the seconds first", {"%2s/%1m", "", ""}, 90 * kSegundo, "30s/1m"},
     };
