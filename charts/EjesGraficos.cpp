@@ -1,7 +1,7 @@
 #include "EjesGraficos.h"
 
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 namespace lumetra::charts {
 namespace {
@@ -43,12 +43,6 @@ RangoEje RedondeaAutomatico(double minimo, double maximo) {
     return {abajo, arriba, (arriba - abajo) * 0.2};
 }
 
-std::string TextoDias(double dias) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.0f", dias);
-    return texto;
-}
-
 }  // namespace
 
 PasoTiempo PasoEjeTiempo(TDateTime span) {
@@ -80,21 +74,19 @@ RangoEje RedondeaEje(double minimo, double maximo, bool manual) {
     return r;
 }
 
-EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo) {
-    return EtiquetaDuracion(duracion, arriba, abajo, DateTimeFormatSettings{});
-}
-
-EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo,
+EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo, const PatronesBanda& patrones,
                                const DateTimeFormatSettings& ajustes) {
     if (!std::isfinite(duracion)) return {"", arriba};
-    if (duracion < 1.0 / 24.0) {
-        const double margen = std::trunc((arriba - abajo) * 0.05);
-        return {FormatDateTime("n'm':s's'", duracion, ajustes), arriba - margen};
-    }
-    if (duracion < 1.0) return {FormatDateTime("h'h'.n'm'.s's'", duracion, ajustes), arriba};
+    const bool corta = duracion < 1.0 / 24.0;
+    const double y = corta ? arriba - std::trunc((arriba - abajo) * 0.05) : arriba;
     // Whole days as a number, then the time of day that remains.
-    const double dias = std::trunc(duracion);
-    return {TextoDias(dias) + "d." + FormatDateTime("h'h'.n'm'.s's'", duracion - dias, ajustes), arriba};
+    const double dias = duracion < 1.0 ? 0.0 : std::trunc(duracion);
+    const std::optional<DateAndTime> resto = DecodeDateTime(duracion - dias);
+    if (!resto) return {"", y};
+    const double h = resto->time.hour, m = resto->time.minute, seg = resto->time.second;
+    if (corta) return {FormatDuration(patrones.minutos, {m, seg}, ajustes), y};
+    if (dias == 0) return {FormatDuration(patrones.horas, {h, m, seg}, ajustes), y};
+    return {FormatDuration(patrones.dias, {dias, h, m, seg}, ajustes), y};
 }
 
 }  // namespace lumetra::charts

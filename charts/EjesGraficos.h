@@ -31,11 +31,16 @@ struct EtiquetaBanda {
     std::string texto;
     double y;
 };
+// The patterns of the band labels in the user's language, with numbered placeholders (see
+// FormatDuration): minutes and seconds ("%1m:%2s"); hours, minutes and seconds ("%1h.%2m.%3s");
+// whole days, hours, minutes and seconds ("%1d.%2h.%3m.%4s").
+struct PatronesBanda {
+    std::string minutos, horas, dias;
+};
 // The label of an interruption band of this duration, hung between the axis limits `arriba` and
-// `abajo`: "30m:0s" a twentieth of the range below the top, "2h.0m.0s" or "1d.2h.0m.0s" at the top.
-EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo);
-// The same with the time separator and other settings of the user's locale.
-EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo,
-                               const DateTimeFormatSettings& ajustes);
+// `abajo`: below one hour ("30m:0s") a twentieth of the range below the top, else ("2h.0m.0s",
+// "1d.2h.0m.0s") at the top. A colon of a pattern is the time separator of `ajustes`.
+EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo, const PatronesBanda& patrones,
+                               const DateTimeFormatSettings& ajustes = DateTimeFormatSettings{});
 
 }  // namespace lumetra::charts

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Agregacion.h"
+#include "Duraciones.h"
 #include "EjesGraficos.h"
 #include "QtColor.h"
 
@@ -269,10 +270,12 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
     etiquetas->setMarks(look);
     etiquetas->setShowInLegend(false);
     etiquetas->setVerticalAxis(modo == 2 ? VerticalAxis::Right : VerticalAxis::Left);
+    const PatronesBanda patrones{PatronDuracion(Duracion::MinutosSegundos), PatronDuracion(Duracion::HorasMinutosSegundos),
+                                 PatronDuracion(Duracion::DiasHorasMinutosSegundos)};
     for (std::unique_ptr<BaseEvent>& r : lista) {
         const auto* corte = ComoClase<Interrupcion>(r);
         if (corte != nullptr && dentro(corte->Tiempo + corte->Duracion * 0.5)) {
-            const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, ajustes);
+            const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, patrones, ajustes);
             etiquetas->add(corte->Tiempo + corte->Duracion * 0.5, e.y, QString::fromStdString(e.texto));
         }
         r.reset();

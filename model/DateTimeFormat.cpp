@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace lumetra {
@@ -189,6 +190,25 @@ std::string FormatDateTime(std::string_view pattern, TDateTime t, const DateTime
     Formatter f(*v, settings);
     f.Append(pattern, 0);
     return f.Take();
+}
+
+std::string FormatDuration(std::string_view pattern, std::initializer_list<double> values,
+                           const DateTimeFormatSettings& settings) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const bool numbered = c == '%' && next >= '1' && next <= '9';
+        if (numbered && static_cast<std::size_t>(next - '1') < values.size()) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.0f", values.begin()[next - '1']);
+            out += number;
+            ++i;
+        } else {
+            out += c == ':' ? settings.timeSeparator : c;
+        }
+    }
+    return out;
 }
 
 }  // namespace lumetra

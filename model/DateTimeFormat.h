@@ -8,6 +8,7 @@
 // and literals in single or double quotes. Every other character is copied.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,13 @@ struct DateTimeFormatSettings {
 
 // The time stamp t written with the pattern; an empty text when t is not a date of years 1 to 9999.
 std::string FormatDateTime(std::string_view pattern, TDateTime t,
+                           const DateTimeFormatSettings& settings = DateTimeFormatSettings{});
+
+// A duration written with a pattern of numbered placeholders, as the user's language words it
+// ("%1m:%2s", "%1 min %2 s"): %1 to %9 take the whole numbers of `values` in order, a ':' is the
+// time separator of the settings, and every other character is copied. A placeholder without a
+// value is copied as it stands.
+std::string FormatDuration(std::string_view pattern, std::initializer_list<double> values,
                            const DateTimeFormatSettings& settings = DateTimeFormatSettings{});
 
 }  // namespace lumetra

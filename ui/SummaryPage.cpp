@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "Duraciones.h"
 #include "Translation.h"
 
 namespace lumetra {
@@ -116,10 +117,13 @@ QString TextoVersion(int version) {
 }
 
 QString TextoIntervalo(TDateTime periodo, const FormatSettings& formatos) {
-    const QString hms = QString::fromStdString(FormatoFecha("h'h' n'm' s's' ", periodo, formatos));
     const auto partes = DecodeDateTime(periodo);
-    const int ms = partes ? partes->time.millisecond : 0;
-    return hms + QString::number(ms) + "ms";
+    if (!partes) return {};
+    const TimeOfDay& t = partes->time;
+    const std::string texto = FormatDuration(PatronDuracion(Duracion::Intervalo),
+                                             {double(t.hour), double(t.minute), double(t.second), double(t.millisecond)},
+                                             formatos.dateTime);
+    return QString::fromStdString(texto);
 }
 
 QString TextoSensibilidad(int codigo) {

@@ -89,7 +89,8 @@ struct DatosSumario {
 QString TextoModelo(char tipo);
 // "2.9 beta 20" for 2920, "2.9" for 2900.
 QString TextoVersion(int version);
-// An integration period as "0h 10m 0s 0ms".
+// An integration period in the user's units, in English "0h 10m 0s 0ms"; "" for a period that is
+// no time.
 QString TextoIntervalo(TDateTime periodo, const FormatSettings& formatos = FormatSettings{});
 // The RQM620 transient sensitivity of a threshold code ("10V" for 184); "" for a code without one.
 QString TextoSensibilidad(int codigo);

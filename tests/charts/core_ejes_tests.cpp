@@ -14,6 +14,8 @@ constexpr double kSegundo = 1.0 / 86400.0;
 constexpr double kMinuto = 1.0 / 1440.0;
 constexpr double kHora = 1.0 / 24.0;
 
+const PatronesBanda kIngles{"%1m:%2s", "%1h.%2m.%3s", "%1d.%2h.%3m.%4s"};
+
 TEST(TimeAxis, StepAndPatternBySpan) {
     struct Caso {
         const char* nombre;
@@ -134,14 +136,39 @@ TEST(BandLabels, TextAndHeightByDuration) {
         {"40 days 3 h", 40 + 3 * kHora, 1, 0, "40d.3h.0m.0s", 1},
     };
     for (const auto& c : casos) {
-        const EtiquetaBanda e = EtiquetaDuracion(c.duracion, c.arriba, c.abajo);
+        const EtiquetaBanda e = EtiquetaDuracion(c.duracion, c.arriba, c.abajo, kIngles);
         EXPECT_EQ(e.texto, c.texto) << c.nombre;
         EXPECT_DOUBLE_EQ(e.y, c.y) << c.nombre;
     }
     lumetra::DateTimeFormatSettings punto;
     punto.timeSeparator = '.';
-    EXPECT_EQ(EtiquetaDuracion(30 * kMinuto, 1, 0, punto).texto, "30m.0s");
-    EXPECT_EQ(EtiquetaDuracion(std::nan(""), 1, 0).texto, "");
+    EXPECT_EQ(EtiquetaDuracion(30 * kMinuto, 1, 0, kIngles, punto).texto, "30m.0s");
+    EXPECT_EQ(EtiquetaDuracion(std::nan(""), 1, 0, kIngles).texto, "");
+}
+
+// A language's patterns give the whole label, with its own units and order; a colon of a pattern is
+// the locale's time separator, the other signs stay as the language writes them.
+TEST(BandLabels, PatternsOfTheLanguage) {
+    const PatronesBanda aleman{"%1 min %2 s", "%1 h %2 min %3 s", "%1 d %2 h %3 min %4 s"};
+    const PatronesBanda chino{"%1分%2秒", "%1小时%2分%3秒", "%1天%2小时%3分%4秒"};
+    lumetra::DateTimeFormatSettings punto;
+    punto.timeSeparator = '.';
+    struct Caso {
+        const char* nombre;
+        const PatronesBanda& patrones;
+        TDateTime duracion;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"de 3 min 20 s", aleman, (3 * 60 + 20) * kSegundo, "3 min 20 s"},
+        {"de 2 h", aleman, 2 * kHora, "2 h 0 min 0 s"},
+        {"de 26 h", aleman, 26 * kHora, "1 d 2 h 0 min 0 s"},
+        {"zh 40 days", chino, 40 + 3 * kHora + 5 * kSegundo, "40天3小时0分5秒"},
+        {"a pattern that fills the seconds first", {"%2s/%1m", "", ""}, 90 * kSegundo, "30s/1m"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(EtiquetaDuracion(c.duracion, 250, 0, c.patrones, punto).texto, c.texto) << c.nombre;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "ExportDialog.h"
 #include "InformeVentana.h"
 #include "Startup.h"
+#include "SummaryPage.h"
 #include "Translation.h"
 #include "BarraHoja.h"
 #include "VAMO_dlgsettingsM620.h"
@@ -202,6 +203,62 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
         EXPECT_TRUE(units.contains(QString::fromUtf8(c.minutes)) && units.contains(QString::fromUtf8(c.seconds)))
             << units.join(" | ").toStdString();
         test::CierraSinPreguntar(vp);
+    }
+}
+
+// The labels of the interruption bands on a chart: the marks of its label series.
+QStringList BandLabels(const plot::Chart& chart) {
+    QStringList labels;
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const plot::ChartSeries& s = *chart.series(i);
+        if (s.kind() != plot::SeriesKind::Point || s.pointerVisible() || s.marks().style != plot::MarkStyle::Label) continue;
+        for (int k = 0; k < s.count(); ++k) labels << s.label(k);
+    }
+    return labels;
+}
+
+// Durations read in the units of the language: the label of the sample's interruption band on the
+// Voltage and Amps page, and the recording interval on the Summary page and the printed summary.
+// Without a catalogue they keep their English letters.
+TEST_F(RunTimeTextTest, DurationsReadInTheLanguagesUnits) {
+    const struct {
+        const char* lang;
+        const char* catalogue;  // none for English
+        const char* band;
+        const char* interval;
+    } cases[] = {
+        {"C", nullptr, "3m:20s", "0h 10m 0s 0ms"},
+        {"de_DE.UTF-8", "de", "3 min 20 s", "0 h 10 min 0 s 0 ms"},
+        {"ru_RU.UTF-8", "ru", "3 мин 20 с", "0 ч 10 мин 0 с 0 мс"},
+    };
+    for (const auto& c : cases) {
+        if (c.catalogue != nullptr && !QFile::exists(folder + "/" + c.catalogue + "/LC_MESSAGES/lumetra.mo")) continue;
+        SCOPED_TRACE(c.lang);
+        StartTranslation(c.lang, folder);
+        ScriptedDialogs dialogs;
+        std::unique_ptr<Formularios> forms = CreaFormularios({});
+        TVP& vp = *forms->VP;
+        vp.show();
+        dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
+        vp.FileOpenClick();
+        QApplication::processEvents();
+        TVen1* v = vp.VentanaDatosActiva();
+        ASSERT_NE(v, nullptr);
+        v->AseguraPaginaDibujada(kHojaTension);
+        QStringList bands;
+        for (const plot::Chart* chart : v->Panel(kPanelTension).Graficos) {
+            if (chart != nullptr) bands << BandLabels(*chart);
+        }
+        EXPECT_TRUE(bands.contains(QString::fromUtf8(c.band))) << bands.join(" | ").toStdString();
+
+        const QString interval = QString::fromUtf8(c.interval);
+        EXPECT_EQ(v->Summary->RejillaSumario(1, 2), interval);
+        EXPECT_EQ(HojaSumario::Celda(v->Summary->RejillaFileSumm, 1, 2), interval);
+        InformeVentana source(*v);
+        LienzoGrabador canvas(2550, 3300);
+        forms->DlgInforme->ImprimeSumario(canvas, source, v->Registros.front()->Tiempo, v->Registros.back()->Tiempo);
+        EXPECT_TRUE(canvas.Textos().contains(interval)) << canvas.Textos().join(" | ").toStdString();
+        v->Modificado = false;
     }
 }
 

@@ -47,6 +47,24 @@ TEST(FormatDateTime, PatternsOfTheChartsAndReadOuts) {
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, t), c.text) << c.pattern;
 }
 
+// Durations with numbered placeholders, as a language's catalogue words them.
+TEST(FormatDuration, PlaceholdersSeparatorAndLiterals) {
+    DateTimeFormatSettings punto;
+    punto.timeSeparator = '.';
+    struct Case {
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%1m:%2s", "3m.20s"},                  // the colon is the time separator
+        {"%1 мин %2 с", "3 мин 20 с"},          // any UTF-8 text around the numbers
+        {"%2 s, %1 min", "20 s, 3 min"},        // the language's order
+        {"%1h %2m %3s %4ms", "3h 20m %3s %4ms"},  // placeholders without a value stay
+        {"100% %0 %", "100% %0 %"},             // a percent sign that is no placeholder
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.pattern, {3, 20}, punto), c.text) << c.pattern;
+}
+
 TEST(FormatDateTime, SettingsMidnightAndInvalidStamps) {
     DateTimeFormatSettings de;
     de.dateSeparator = '.';
