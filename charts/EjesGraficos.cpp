@@ -74,6 +74,13 @@ RangoEje RedondeaEje(double minimo, double maximo, bool manual) {
     return r;
 }
 
+bool EscalaManualDibujable(double minimo, double maximo) {
+    // Far above the rounding of decimals typed near the largest limits, far below the least width.
+    constexpr double kRedondeo = 1e-6;
+    return std::fabs(minimo) <= kLimiteEscalaManual && std::fabs(maximo) <= kLimiteEscalaManual &&
+           maximo - minimo >= kAnchoMinimoEscalaManual - kRedondeo;
+}
+
 EtiquetaBanda EtiquetaDuracion(TDateTime duracion, double arriba, double abajo, const PatronesBanda& patrones,
                                const DateTimeFormatSettings& ajustes) {
     if (!std::isfinite(duracion)) return {"", arriba};

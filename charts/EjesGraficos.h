@@ -27,6 +27,16 @@ struct RangoEje {
 // range, so the axis shows five intervals. A bound that is not finite also gives 0..1.
 RangoEje RedondeaEje(double minimo, double maximo, bool manual);
 
+// The limits that can be typed for a manual vertical axis: within plus or minus
+// kLimiteEscalaManual, so that the axis's labels ("0.###") leave the chart its room, and at least
+// kAnchoMinimoEscalaManual apart, so that the limits stay apart in that format and the labels
+// between them tell their values apart. The ranges of ordinary recordings lie inside.
+inline constexpr double kLimiteEscalaManual = 999999999;
+inline constexpr double kAnchoMinimoEscalaManual = 0.001;
+// Whether minimo..maximo are such limits; a width short of the least by the rounding of typed
+// decimals still counts as the least.
+bool EscalaManualDibujable(double minimo, double maximo);
+
 struct EtiquetaBanda {
     std::string texto;
     double y;

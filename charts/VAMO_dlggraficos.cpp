@@ -14,6 +14,7 @@
 #include "AjusteEjes.h"
 #include "CaptionRoom.h"
 #include "Dialogs.h"
+#include "EjesGraficos.h"
 #include "GraficosPanel.h"
 #include "NumberFormat.h"
 #include "Translation.h"
@@ -63,7 +64,9 @@ TDialogoGraficos::TDialogoGraficos(QWidget* parent) : QDialog(parent) {
     LabelMaxMustBe = Control<QLabel>(this, "LabelMaxMustBe", {}, "Maximum must be higher than minimum");
     LabelMinInvFormat = Control<QLabel>(this, "LabelMinInvFormat", {}, "Minimum value: Invalid format. (Use ##,###)");
     LabelMaxInvFormat = Control<QLabel>(this, "LabelMaxInvFormat", {}, "Maximum value: Invalid format. (Use ##,###)");
-    for (QLabel* oculta : {LabelMaxMustBe, LabelMinInvFormat, LabelMaxInvFormat}) oculta->hide();
+    LabelLimitsMustBe = Control<QLabel>(this, "LabelLimitsMustBe", {},
+                                        "Minimum and maximum must be between %1 and %2, at least %3 apart");
+    for (QLabel* oculta : {LabelMaxMustBe, LabelMinInvFormat, LabelMaxInvFormat, LabelLimitsMustBe}) oculta->hide();
     EscalaInf->setEnabled(false);
     EscalaSup->setEnabled(false);
     BotonOK->setDefault(true);
@@ -128,6 +131,17 @@ QString TDialogoGraficos::MensajeFormato(const QLabel* etiqueta) const {
     return mensaje.replace(QStringLiteral("##,###"), QStringLiteral("##") + SeparadorDecimal + QStringLiteral("###"));
 }
 
+QString TDialogoGraficos::MensajeLimites() const {
+    using namespace lumetra::charts;
+    return LabelLimitsMustBe->text().arg(Texto(-kLimiteEscalaManual), Texto(kLimiteEscalaManual),
+                                         Texto(kAnchoMinimoEscalaManual));
+}
+
+bool TDialogoGraficos::SonLimitesDelEje(double inf, double sup) const {
+    const lumetra::plot::ChartAxis* a = Eje();
+    return a != nullptr && Numero(Texto(a->minimum())) == inf && Numero(Texto(a->maximum())) == sup;
+}
+
 void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje, bool porEje) {
     GraficoSeleccionado = chart;
     EjeSeleccionado = eje == AxisSide::Right ? AxisSide::Right : AxisSide::Left;
@@ -190,6 +204,8 @@ bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada) {
     QString fallo;
     if (mala != nullptr) fallo = MensajeFormato(mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat);
     else if (!(*inf < *sup)) fallo = LabelMaxMustBe->text();
+    else if (!lumetra::charts::EscalaManualDibujable(*inf, *sup) && !SonLimitesDelEje(*inf, *sup))
+        fallo = MensajeLimites();
     if (fallo.isEmpty()) return true;
     QLineEdit* restaurada = mala != nullptr ? mala : dejada;
     lumetra::MessageRequest aviso;

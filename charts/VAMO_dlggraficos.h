@@ -39,6 +39,7 @@ public:
     QCheckBox* CheckTodosGraficos = nullptr;
     QPushButton *BotonOK = nullptr, *BotonCancelarDlgGraf = nullptr;
     QLabel *LabelMaxMustBe = nullptr, *LabelMinInvFormat = nullptr, *LabelMaxInvFormat = nullptr;
+    QLabel* LabelLimitsMustBe = nullptr;
 
     // The axis edited, its chart, the chart's slot and its panel.
     lumetra::plot::AxisSide EjeSeleccionado = lumetra::plot::AxisSide::Left;
@@ -66,13 +67,18 @@ public:
     QString Texto(double valor) const;
     // A format message whose hint "##,###" shows the decimal separator that the edits take.
     QString MensajeFormato(const QLabel* etiqueta) const;
+    // The message of limits the axis cannot draw, with the accepted ones in the user's format.
+    QString MensajeLimites() const;
 
 private:
     void AjustaTamano();
     lumetra::plot::ChartAxis* Eje() const;
+    // Whether inf..sup are the limits that the edits show for the axis as it stands: these are
+    // taken back whatever their size, as the data may range beyond the limits that can be typed.
+    bool SonLimitesDelEje(double inf, double sup) const;
     // Checks both edits on leaving `dejada`. On a fault tells the user once, naming the edit whose
-    // text is not a number (else the order of the two), and puts that edit (else the one left)
-    // back to the axis limit.
+    // text is not a number (else the order of the two, else the limits the axis can draw), and
+    // puts that edit (else the one left) back to the axis limit.
     bool ValidaEdiciones(QLineEdit* dejada);
     void AplicaEleccion(lumetra::plot::Chart& grafico, int slot, double sup, double inf);
 

@@ -13,6 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <set>
+#include <string>
+
+#include "AjusteEjes.h"
+#include "ChartLayout.h"
 #include "Dialogs.h"
 #include "GraficosPanel.h"
 #include "LecturaCursor.h"
@@ -361,6 +366,90 @@ TEST_F(EscalaTest, EditsUseTheUsersDecimalSeparator) {
         EXPECT_EQ(dialogos.Messages().size(), antes);
         EXPECT_EQ(panel.MinIzq[0], 240.5);
         EXPECT_EQ(panel.MaxIzq[0], 1500);
+    }
+}
+
+// Limits that the axis cannot label in its own number format are refused like the others; the
+// limits taken are drawn in a plot of some size, with labels that differ and stay within them.
+TEST_F(EscalaTest, LimitsTheAxisCannotLabelAreRefused) {
+    struct Caso {
+        const char* inf;
+        const char* sup;
+        bool acepta;
+    };
+    const Caso casos[] = {
+        {"-1e307", "1e307", false},         {"0", "2400000000000", false}, {"-1000000000", "0", false},
+        {"0", "1e-300", false},             {"230", "230.0000001", false}, {"0.0012", "0.0021", false},
+        {"-999999999", "999999999", true},  {"230", "230.001", true},      {"999999998.999", "999999999", true},
+        {"-0.0005", "0.0005", true},        {"0.0012", "0.0024", true},    {"-5.5", "12", true},
+    };
+    Chart& grafico = *panel.Graficos[0];
+    for (const char* separador : {".", ","}) {
+        dialogo.SeparadorDecimal = separador;
+        const auto local = [&](const char* texto) { return QString(texto).replace('.', separador); };
+        const QString mensaje =
+            local("Minimum and maximum must be between -999999999 and 999999999, at least 0.001 apart");
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.inf) + " to " + c.sup + ", separator " + separador);
+            grafico.leftAxis().setMinMax(0, 300);
+            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+            dialogo.EscalaManual->click();
+            const std::size_t antes = dialogos.Messages().size();
+            dialogo.EscalaInf->setText(local(c.inf));
+            dialogo.EscalaSup->setText(local(c.sup));
+            dialogo.EscalaSupExit();
+            if (!c.acepta) {
+                ASSERT_EQ(dialogos.Messages().size(), antes + 1);
+                EXPECT_EQ(dialogos.Messages().back().texto.toStdString(), mensaje.toStdString());
+                EXPECT_EQ(dialogos.Messages().back().titulo, "Vertical Scale");
+                EXPECT_EQ(dialogo.EscalaSup->text().toStdString(), "300") << "put back to the axis maximum";
+                continue;
+            }
+            dialogo.BotonOKClick();
+            ASSERT_EQ(dialogos.Messages().size(), antes);
+            const double inf = *dialogo.Numero(local(c.inf)), sup = *dialogo.Numero(local(c.sup));
+            EXPECT_EQ(grafico.leftAxis().minimum(), inf);
+            EXPECT_EQ(grafico.leftAxis().maximum(), sup);
+            const plot::ChartLayout dibujo = plot::ComputeChartLayout(grafico, grafico.size());
+            EXPECT_GT(dibujo.plot.width(), grafico.width() / 2);
+            EXPECT_GT(dibujo.plot.height(), 0);
+            const std::vector<plot::AxisLabel>& etiquetas = dibujo.axis(AxisSide::Left).labels;
+            ASSERT_GE(etiquetas.size(), 2u);
+            std::set<std::string> textos;
+            for (const plot::AxisLabel& e : etiquetas) {
+                textos.insert(e.text);
+                EXPECT_GE(e.value, inf) << e.text;
+                EXPECT_LE(e.value, sup) << e.text;
+            }
+            EXPECT_EQ(textos.size(), etiquetas.size()) << "labels alike";
+            // What the dialog writes for these limits is taken back as it stands.
+            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+            dialogo.EscalaInfExit();
+            dialogo.EscalaSupExit();
+            EXPECT_EQ(dialogos.Messages().size(), antes);
+        }
+    }
+}
+
+// The limits that the axis shows are always taken back, though data may range beyond those that
+// can be typed.
+TEST_F(EscalaTest, TheAxisLimitsAreTakenBack) {
+    Chart& grafico = *panel.Graficos[1];
+    const std::pair<double, double> datos[] = {{0, 5e12}, {-3e15, 1}, {0.501, 0.501}, {230.0004, 230.0012}};
+    for (const auto& [bajo, alto] : datos) {
+        SCOPED_TRACE(testing::Message() << bajo << " .. " << alto);
+        panel.ManualIzq[1] = false;
+        grafico.series(0)->clear();
+        grafico.series(0)->add(kDia, bajo);
+        grafico.series(0)->add(kDia + 1, alto);
+        AjustaEjes(grafico, true, true, kMaximoAutomatico, kMinimoAutomatico, &panel, 1);
+        dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+        dialogo.EscalaManual->click();
+        dialogo.EscalaInfExit();
+        dialogo.EscalaSupExit();
+        dialogo.BotonOKClick();
+        EXPECT_TRUE(dialogos.Messages().empty()) << dialogos.Messages().front().texto.toStdString();
+        EXPECT_TRUE(panel.ManualIzq[1]);
     }
 }
 
