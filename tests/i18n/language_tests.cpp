@@ -141,6 +141,14 @@ protected:
         StartTranslation("C", folder);
         UiTest::TearDown();
     }
+    // The sample recording opened in `vp` as the Open command opens it; its window, or null.
+    static TVen1* OpenSample(TVP& vp, ScriptedDialogs& dialogs) {
+        vp.show();
+        dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
+        vp.FileOpenClick();
+        QApplication::processEvents();
+        return vp.VentanaDatosActiva();
+    }
     const QString folder = LUMETRA_LOCALE_DIR;
 };
 
@@ -187,11 +195,7 @@ TEST_F(RunTimeTextTest, PagesWriteUnitsAndLegendsInTheLanguage) {
         StartTranslation((QString(c.language) + ".UTF-8").toUtf8().constData(), folder);
         ScriptedDialogs dialogs;
         auto vp = std::make_unique<TVP>();
-        vp->show();
-        dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
-        vp->FileOpenClick();
-        QApplication::processEvents();
-        TVen1* v = vp->VentanaDatosActiva();
+        TVen1* v = OpenSample(*vp, dialogs);
         ASSERT_NE(v, nullptr);
         v->AseguraPaginaDibujada(kHojaEstadisticas);
         v->AseguraPaginaDibujada(kHojaDips);
@@ -237,12 +241,7 @@ TEST_F(RunTimeTextTest, DurationsReadInTheLanguagesUnits) {
         StartTranslation(c.lang, folder);
         ScriptedDialogs dialogs;
         std::unique_ptr<Formularios> forms = CreaFormularios({});
-        TVP& vp = *forms->VP;
-        vp.show();
-        dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
-        vp.FileOpenClick();
-        QApplication::processEvents();
-        TVen1* v = vp.VentanaDatosActiva();
+        TVen1* v = OpenSample(*forms->VP, dialogs);
         ASSERT_NE(v, nullptr);
         v->AseguraPaginaDibujada(kHojaTension);
         QStringList bands;
@@ -270,12 +269,7 @@ TEST_F(RunTimeTextTest, JoinedCaptionsReadAsTheCheckBoxes) {
     StartTranslation("ru_RU.UTF-8", folder);
     ScriptedDialogs dialogs;
     std::unique_ptr<Formularios> forms = CreaFormularios({});
-    TVP& vp = *forms->VP;
-    vp.show();
-    dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
-    vp.FileOpenClick();
-    QApplication::processEvents();
-    TVen1* v = vp.VentanaDatosActiva();
+    TVen1* v = OpenSample(*forms->VP, dialogs);
     ASSERT_NE(v, nullptr);
     const QString vpos = v->CheckUnbVpos->text();
     EXPECT_EQ(vpos.toStdString(), "Напряжение прямой последовательности Vpos");

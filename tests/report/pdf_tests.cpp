@@ -254,6 +254,14 @@ protected:
         vp.reset();
         UiTest::TearDown();
     }
+    // The print dialog answered with the PDF file, on the paper Print Setup chose.
+    void ImprimeEnElPapelElegido() {
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return true;
+        });
+    }
     QString Info() const { return Ejecuta("pdfinfo", {pdf}); }
     void Muestra(int pagina) {
         ventana->HojaPestanyas->setCurrentIndex(pagina);
@@ -637,11 +645,7 @@ TEST_F(PdfTest, GreyscalePrintoutHoldsOnlyGreyColoursAndPictures) {
 // upright); a cancelled dialog changes nothing.
 TEST_F(PdfTest, PrintSetupChoosesThePaperOfTheNextPrintouts) {
     ASSERT_NE(ventana, nullptr);
-    informe::FijaRespuestaImpresion([this](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        return true;
-    });
+    ImprimeEnElPapelElegido();
     QPrinter& impresora = informe::Impresora();
     impresora.setPageSize(QPageSize(QPageSize::A4));
     impresora.setPageOrientation(QPageLayout::Portrait);
@@ -689,11 +693,7 @@ TEST_F(PdfTest, PrintSetupChoosesThePaperOfTheNextPrintouts) {
 // when Print Setup opens: OK without a change keeps it for the next printout.
 TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
     ASSERT_NE(ventana, nullptr);
-    informe::FijaRespuestaImpresion([this](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        return true;
-    });
+    ImprimeEnElPapelElegido();
     QPrinter& impresora = informe::Impresora();
     const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     ASSERT_EQ(propio.id(), QPageSize::Custom);
