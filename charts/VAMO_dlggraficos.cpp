@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "AjusteEjes.h"
 #include "CaptionRoom.h"
@@ -75,6 +77,8 @@ TDialogoGraficos::TDialogoGraficos(QWidget* parent) : QDialog(parent) {
     connect(EscalaManual, &QRadioButton::clicked, this, &TDialogoGraficos::EscalaManualClick);
     connect(EscalaInf, &QLineEdit::editingFinished, this, &TDialogoGraficos::EscalaInfExit);
     connect(EscalaSup, &QLineEdit::editingFinished, this, &TDialogoGraficos::EscalaSupExit);
+    EscalaInf->installEventFilter(this);
+    EscalaSup->installEventFilter(this);
     connect(BotonOK, &QPushButton::clicked, this, &TDialogoGraficos::BotonOKClick);
     connect(BotonCancelarDlgGraf, &QPushButton::clicked, this, &TDialogoGraficos::BotonCancelarDlgGrafClick);
     gDialogo = this;
@@ -142,6 +146,25 @@ bool TDialogoGraficos::SonLimitesDelEje(double inf, double sup) const {
     return a != nullptr && Numero(Texto(a->minimum())) == inf && Numero(Texto(a->maximum())) == sup;
 }
 
+bool TDialogoGraficos::SeReescriben(double inf, double sup) const {
+    const std::optional<double> escritoInf = Numero(Texto(inf)), escritoSup = Numero(Texto(sup));
+    return escritoInf && escritoSup && lumetra::charts::EscalaManualDibujable(*escritoInf, *escritoSup);
+}
+
+QString TDialogoGraficos::FalloLimites(double inf, double sup) const {
+    if (SonLimitesDelEje(inf, sup)) return {};
+    if (!(inf < sup)) return LabelMaxMustBe->text();
+    if (!lumetra::charts::EscalaManualDibujable(inf, sup) || !SeReescriben(inf, sup)) return MensajeLimites();
+    return {};
+}
+
+std::pair<double, double> TDialogoGraficos::LimitesElegidos() const {
+    const double inf = *Numero(EscalaInf->text()), sup = *Numero(EscalaSup->text());
+    if (!SonLimitesDelEje(inf, sup)) return {inf, sup};
+    const lumetra::plot::ChartAxis* a = Eje();
+    return {a->minimum(), a->maximum()};
+}
+
 void TDialogoGraficos::Prepara(GraficosPanel* panel, Chart* chart, AxisSide eje, bool porEje) {
     GraficoSeleccionado = chart;
     EjeSeleccionado = eje == AxisSide::Right ? AxisSide::Right : AxisSide::Left;
@@ -201,11 +224,8 @@ bool TDialogoGraficos::ValidaEdiciones(QLineEdit* dejada) {
     QLineEdit* mala = nullptr;
     if (!Numero(dejada->text())) mala = dejada;
     else if (!Numero(otra->text())) mala = otra;
-    QString fallo;
-    if (mala != nullptr) fallo = MensajeFormato(mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat);
-    else if (!(*inf < *sup)) fallo = LabelMaxMustBe->text();
-    else if (!lumetra::charts::EscalaManualDibujable(*inf, *sup) && !SonLimitesDelEje(*inf, *sup))
-        fallo = MensajeLimites();
+    const QString fallo = mala != nullptr ? MensajeFormato(mala == EscalaInf ? LabelMinInvFormat : LabelMaxInvFormat)
+                                          : FalloLimites(*inf, *sup);
     if (fallo.isEmpty()) return true;
     QLineEdit* restaurada = mala != nullptr ? mala : dejada;
     lumetra::MessageRequest aviso;
@@ -227,6 +247,18 @@ void TDialogoGraficos::EscalaInfExit() {
 
 void TDialogoGraficos::EscalaSupExit() {
     if (EscalaManual->isChecked()) ValidaEdiciones(EscalaSup);
+}
+
+// Enter in an edit checks it as leaving it does, before the edit passes the key on to the default
+// button: after a refusal that button would close the dialog on the limit the edit was put back to.
+bool TDialogoGraficos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && (objeto == EscalaInf || objeto == EscalaSup) &&
+        EscalaManual->isChecked()) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !ValidaEdiciones(static_cast<QLineEdit*>(objeto)))
+            return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TDialogoGraficos::AplicaEleccion(Chart& grafico, int slot, double sup, double inf) {
@@ -254,8 +286,7 @@ void TDialogoGraficos::BotonOKClick() {
     if (!EscalaAutomatica->isChecked()) {
         // The default button skips the edits' exit checks: check again here.
         if (!ValidaEdiciones(EscalaSup)) return;
-        sup = *Numero(EscalaSup->text());
-        inf = *Numero(EscalaInf->text());
+        std::tie(inf, sup) = LimitesElegidos();
     }
     if (PanelGraficos == nullptr && GraficoSeleccionado) {
         lumetra::plot::ChartAxis& eje = GraficoSeleccionado->axis(EjeSeleccionado);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "Chart.h"
 
@@ -70,12 +71,24 @@ public:
     // The message of limits the axis cannot draw, with the accepted ones in the user's format.
     QString MensajeLimites() const;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void AjustaTamano();
     lumetra::plot::ChartAxis* Eje() const;
     // Whether inf..sup are the limits that the edits show for the axis as it stands: these are
     // taken back whatever their size, as the data may range beyond the limits that can be typed.
     bool SonLimitesDelEje(double inf, double sup) const;
+    // Whether the edits can show inf..sup as two texts that they take again: limits that the
+    // "0.###" texts round together, or closer than the least span, could not be taken back on the
+    // next opening.
+    bool SeReescriben(double inf, double sup) const;
+    // Why the numbers in the edits are refused; empty when they are taken.
+    QString FalloLimites(double inf, double sup) const;
+    // The limits that OK applies: the texts as the dialog wrote them stand for the axis's own
+    // limits, which the rounding of those texts must not move.
+    std::pair<double, double> LimitesElegidos() const;
     // Checks both edits on leaving `dejada`. On a fault tells the user once, naming the edit whose
     // text is not a number (else the order of the two, else the limits the axis can draw), and
     // puts that edit (else the one left) back to the axis limit.

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -450,6 +451,113 @@ TEST_F(EscalaTest, TheAxisLimitsAreTakenBack) {
         dialogo.BotonOKClick();
         EXPECT_TRUE(dialogos.Messages().empty()) << dialogos.Messages().front().texto.toStdString();
         EXPECT_TRUE(panel.ManualIzq[1]);
+    }
+}
+
+// Enter in an edit checks the limits as leaving it does: a refusal keeps the dialog open with that
+// edit put back, and valid limits are applied and close the dialog.
+TEST_F(EscalaTest, EnterRefusesOrAppliesTheLimits) {
+    Chart& grafico = *panel.Graficos[0];
+    const QString kLimites = "Minimum and maximum must be between -999999999 and 999999999, at least 0.001 apart";
+    struct Caso {
+        const char* inf;
+        const char* sup;
+        bool enInf;        // Enter in the From edit, else in the to edit
+        QString mensaje;   // empty: accepted
+    };
+    const Caso casos[] = {
+        {"10", "abc", false, "Maximum value: Invalid format. (Use ##.###)"},
+        {"300", "300", true, "Maximum must be higher than minimum"},
+        {"0.0005", "0.0014995", false, kLimites},
+        {"-5.5", "250", false, {}},  // last: it closes the dialog
+    };
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return dialogo.isActiveWindow(); }));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.inf) + " to " + c.sup);
+        grafico.leftAxis().setMinMax(0, 300);
+        dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+        dialogo.EscalaManual->click();
+        QLineEdit* edit = c.enInf ? dialogo.EscalaInf : dialogo.EscalaSup;
+        edit->setFocus();
+        dialogo.EscalaInf->setText(c.inf);
+        dialogo.EscalaSup->setText(c.sup);
+        const std::size_t antes = dialogos.Messages().size();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.mensaje.isEmpty()) {
+            EXPECT_EQ(dialogos.Messages().size(), antes);
+            EXPECT_FALSE(dialogo.isVisible());
+            EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+            EXPECT_EQ(panel.MinIzq[0], -5.5);
+            EXPECT_EQ(panel.MaxIzq[0], 250);
+            continue;
+        }
+        ASSERT_EQ(dialogos.Messages().size(), antes + 1);
+        EXPECT_EQ(dialogos.Messages().back().texto.toStdString(), c.mensaje.toStdString());
+        EXPECT_TRUE(dialogo.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(edit->text().toStdString(), c.enInf ? "0" : "300") << "put back to the axis limit";
+        EXPECT_FALSE(panel.ManualIzq[0]);
+        EXPECT_EQ(grafico.leftAxis().maximum(), 300);
+    }
+    dialogo.hide();
+}
+
+// Limits are taken only when the dialog writes them back as two texts that it takes again; OK with
+// the texts as the dialog wrote them leaves the axis's limits exactly as they are.
+TEST_F(EscalaTest, LimitsComeBackAsTheDialogWritesThem) {
+    struct Caso {
+        const char* inf;
+        const char* sup;
+        const char* infEscrito;  // as the dialog writes the limits back; empty: refused
+        const char* supEscrito;
+    };
+    const Caso casos[] = {
+        {"0.0005", "0.0014995", "", ""},
+        {"1.0015", "1.0024995", "", ""},
+        {"0.0004", "0.0014", "0", "0.001"},
+        {"230", "230.001", "230", "230.001"},
+    };
+    Chart& grafico = *panel.Graficos[0];
+    for (const char* locale : {"en_US", "de_DE"}) {
+        dialogo.SeparadorDecimal = QString::fromStdString(LeeFormatosLocales(QLocale(locale)).decimalSeparator);
+        const auto local = [&](const char* texto) { return QString(texto).replace('.', dialogo.SeparadorDecimal); };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.inf) + " to " + c.sup + ", " + locale);
+            panel.ManualIzq[0] = false;
+            grafico.leftAxis().setMinMax(0, 300);
+            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+            dialogo.EscalaManual->click();
+            const std::size_t antes = dialogos.Messages().size();
+            dialogo.EscalaInf->setText(local(c.inf));
+            dialogo.EscalaSup->setText(local(c.sup));
+            dialogo.BotonOKClick();
+            const double inf = *dialogo.Numero(local(c.inf)), sup = *dialogo.Numero(local(c.sup));
+            if (*c.infEscrito == '\0') {
+                ASSERT_EQ(dialogos.Messages().size(), antes + 1);
+                EXPECT_TRUE(dialogos.Messages().back().texto.startsWith("Minimum and maximum must be between"));
+                EXPECT_FALSE(panel.ManualIzq[0]);
+                // Such limits, however the axis got them, are kept by OK as the dialog writes them.
+                panel.ManualIzq[0] = true;
+                panel.MinIzq[0] = inf;
+                panel.MaxIzq[0] = sup;
+                grafico.leftAxis().setMinMax(inf, sup);
+            }
+            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+            if (*c.infEscrito != '\0') {
+                EXPECT_EQ(dialogo.EscalaInf->text(), local(c.infEscrito));
+                EXPECT_EQ(dialogo.EscalaSup->text(), local(c.supEscrito));
+            }
+            const std::size_t mensajes = dialogos.Messages().size();
+            dialogo.BotonOKClick();
+            EXPECT_EQ(dialogos.Messages().size(), mensajes) << dialogos.Messages().back().texto.toStdString();
+            EXPECT_TRUE(panel.ManualIzq[0]);
+            EXPECT_EQ(panel.MinIzq[0], inf);
+            EXPECT_EQ(panel.MaxIzq[0], sup);
+            EXPECT_EQ(grafico.leftAxis().minimum(), inf);
+            EXPECT_EQ(grafico.leftAxis().maximum(), sup);
+        }
     }
 }
 
