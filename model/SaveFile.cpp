@@ -50,6 +50,8 @@ struct Destino {
     mode_t modo = 0;   // the mode the saved file gets
     uid_t dueno = 0;   // the owner and group of an existing file
     gid_t grupo = 0;
+    dev_t dispositivo = 0;  // which file an existing one is: a save in place writes no other
+    ino_t inodo = 0;
 };
 
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
@@ -83,6 +85,8 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     d.modo = st.st_mode & 07777;
     d.dueno = st.st_uid;
     d.grupo = st.st_gid;
+    d.dispositivo = st.st_dev;
+    d.inodo = st.st_ino;
     return d;
 }
 
@@ -196,22 +200,54 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
     if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
 }
 
-// The user may write the file but not its folder: the new contents overwrite the old ones in place.
-bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+constexpr char kSustituido[] = "the file was replaced while it was being saved";
+
+bool EsElComprobado(const Destino& d, const struct stat& st) {
+    return st.st_dev == d.dispositivo && st.st_ino == d.inodo;
+}
+
+// Opens the file the save checked at its start, to write it in place. Whoever may write its folder
+// can replace it meanwhile, with a link to a file of the saver's or with any other file: the path
+// is opened without following a link, and only that same file is taken.
+int AbreElComprobado(const Destino& d, std::string& motivo) {
+    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        motivo = Sistema();
-        return false;
+        motivo = errno == ELOOP ? kSustituido : Sistema();
+        return -1;
     }
     struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        motivo = Sistema();
+    } else if (!EsElComprobado(d, st)) {
+        motivo = kSustituido;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Whether the path still names the file the save checked: if not, what was written there is not
+// what the user will find under that name.
+bool SigueEnSuSitio(const Destino& d) {
+    struct stat st {};
+    return ::lstat(d.ruta.c_str(), &st) == 0 && EsElComprobado(d, st);
+}
+
+// The user may write the file but not its folder: the new contents overwrite the old ones in place.
+bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    const int fd = AbreElComprobado(d, motivo);
+    if (fd < 0) return false;
     std::vector<char> anterior;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-    if (!ok) motivo = "it is not a regular file";
-    ok = ok && LeeTodo(fd, anterior, motivo);
-    off_t alcance = 0;
-    if (ok && !EscribeYSincroniza(fd, escribe, motivo, alcance)) {
-        Restaura(fd, anterior, alcance, motivo);
-        ok = false;
+    bool ok = LeeTodo(fd, anterior, motivo);
+    if (ok) {
+        off_t alcance = 0;
+        ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
+        if (ok && !SigueEnSuSitio(d)) {
+            ok = false;
+            motivo = kSustituido;
+        }
+        if (!ok) Restaura(fd, anterior, alcance, motivo);
     }
     ::close(fd);
     return ok;

@@ -1,9 +1,10 @@
 // Saving a file: the file-size limit ends a save with its error, a file the user may write in a
-// folder they may not write (or in a shared folder that refuses the rename) is saved in place, a
-// FIFO is refused, names up to the folder's limit are saved, and a file root saves keeps its
-// owner. Saves run in a child process: under a small file-size limit, as an ordinary user (a
-// process running as root drops to "nobody"), or under an alarm that ends a save that would wait
-// for good.
+// folder they may not write (or in a shared folder that refuses the rename) is saved in place and
+// only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
+// are saved, and a file root saves keeps its owner. Saves run in a child process: under a small
+// file-size limit, as an ordinary user (a process running as root drops to "nobody"), or under an
+// alarm that ends a save that would wait for good. Another user's doings run in a child process
+// of their own.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,6 +85,49 @@ bool SinPrivilegios() {
     if (::geteuid() != 0) return true;
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0;
 }
+
+// Makes the child "nobody" with the other user's group besides its own: the member of a shared
+// folder's group who saves into it.
+bool SinPrivilegiosEnElGrupo() {
+    const gid_t grupo = kOtroGrupo;
+    return ::setgroups(1, &grupo) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0;
+}
+
+// The other user, who replaces a file while someone else saves it: a child process of that user
+// that runs `cambia` when a save asks it to, and answers when it is done.
+class OtroUsuario {
+public:
+    explicit OtroUsuario(const std::function<bool()>& cambia) {
+        if (::pipe(orden_) != 0 || ::pipe(hecho_) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(orden_[1]);
+            ::close(hecho_[0]);
+            char c = 0;
+            const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kOtroGrupo) == 0 && ::setuid(kOtro) == 0 &&
+                            ::read(orden_[0], &c, 1) == 1 && cambia();
+            ::_exit(::write(hecho_[1], ok ? "y" : "n", 1) == 1 ? 0 : 1);
+        }
+        ::close(orden_[0]);
+        ::close(hecho_[1]);
+    }
+    ~OtroUsuario() {
+        ::close(orden_[1]);
+        ::close(hecho_[0]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    // Called by the saving process: the file is replaced when this returns true.
+    bool Cambia() const {
+        char c = 0;
+        return ::write(orden_[1], "x", 1) == 1 && ::read(hecho_[0], &c, 1) == 1 && c == 'y';
+    }
+
+private:
+    int orden_[2] = {-1, -1};
+    int hecho_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
 
 bool LimiteTamano(rlim_t bytes) {
     const rlimit limite{bytes, bytes};
@@ -284,6 +329,62 @@ TEST_F(SaveFileTest, FileInAStickyFolderThatRefusesTheRenameIsSavedInPlace) {
         EXPECT_EQ(despues.st_mode & 07777, 0666u);
         EXPECT_EQ(std::distance(fs::directory_iterator(compartida), {}), 1) << "no temporary file is left";
         fs::remove(fichero);
+    }
+}
+
+TEST_F(SaveFileTest, InPlaceSaveWritesOnlyTheFileItFoundAndFailsWhenItWasReplaced) {
+    // While the saver writes, the owner of the file replaces it: with a link to one of the saver's
+    // own files, or with another file. The save in place must not write either, and must not call
+    // the save done. A folder writable by its group alone (1770) gets no link protection from the
+    // kernel.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path propio = carpeta / "mine.kvd";  // the saver's own file
+    struct Carpeta {
+        const char* nombre;
+        mode_t modo;
+        uid_t dueno;
+    } carpetas[] = {
+        {"shared folder with the sticky bit", 01770, 0},
+        {"folder the saver may not write", 0755, kOtro},
+    };
+    struct Cambio {
+        const char* nombre;
+        bool enlace;  // a link to the saver's own file, or another file of the other user
+    } cambios[] = {{"link to the saver's file", true}, {"another file", false}};
+    for (const Carpeta& c : carpetas) {
+        for (const Cambio& cambio : cambios) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + cambio.nombre);
+            { std::ofstream(propio, std::ios::binary) << "my own file"; }
+            ASSERT_EQ(::chown(propio.c_str(), kNadie, kNadie), 0);
+            const fs::path suya = carpeta / "theirs";
+            fs::create_directory(suya);
+            ASSERT_EQ(::chown(suya.c_str(), c.dueno, kOtroGrupo), 0);
+            ASSERT_EQ(::chmod(suya.c_str(), c.modo), 0);
+            const fs::path fichero = suya / "theirs.kvd";
+            { std::ofstream(fichero, std::ios::binary) << "their file"; }
+            ASSERT_EQ(::chown(fichero.c_str(), kOtro, kOtroGrupo), 0);
+            ASSERT_EQ(::chmod(fichero.c_str(), 0660), 0);
+            const OtroUsuario otro([&] {
+                if (cambio.enlace) return ::unlink(fichero.c_str()) == 0 && ::symlink(propio.c_str(), fichero.c_str()) == 0;
+                const fs::path nuevo = suya / "theirs.new";
+                { std::ofstream(nuevo, std::ios::binary) << "their new file"; }
+                return ::chmod(nuevo.c_str(), 0666) == 0 && ::rename(nuevo.c_str(), fichero.c_str()) == 0;
+            });
+            const std::string grabado(32 << 10, 'n');
+            const Hijo hijo = GrabaEnHijo(fichero, [&](std::FILE* f) {
+                return otro.Cambia() && std::fwrite(grabado.data(), 1, grabado.size(), f) == grabado.size();
+            }, SinPrivilegiosEnElGrupo);
+            EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+            EXPECT_FALSE(hijo.grabado);
+            EXPECT_EQ(hijo.error, "the file was replaced while it was being saved");
+            EXPECT_TRUE(Lee(propio) == "my own file") << "the saver's own file was written";
+            EXPECT_EQ(fs::is_symlink(fichero), cambio.enlace);
+            if (!cambio.enlace) {
+                EXPECT_TRUE(Lee(fichero) == "their new file") << "the other user's new file was written";
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(suya), {}), 1) << "no temporary file is left";
+            fs::remove_all(suya);
+        }
     }
 }
 
