@@ -274,16 +274,19 @@ void TomaDuenoYModo(int fd, const Destino& d) {
 }
 
 // The finished temporary file's contents written over the target in place, for a folder that lets
-// the user make files but not replace another user's (a shared folder with the sticky bit).
+// the user make files but not replace another user's (a shared folder with the sticky bit). The
+// temporary file is removed once read: on a nearly full disk the copy may need its room.
 bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& motivo) {
+    std::vector<char> contenido;
+    bool leido = false;
     const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         motivo = Sistema();
-        return false;
+    } else {
+        leido = LeeTodo(fd, contenido, motivo);
+        ::close(fd);
     }
-    std::vector<char> contenido;
-    const bool leido = LeeTodo(fd, contenido, motivo);
-    ::close(fd);
+    ::unlink(temporal.c_str());
     return leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
@@ -306,18 +309,16 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         ok = false;
         motivo = "close failed: " + Sistema();
     }
-    const bool renombrado = ok && std::rename(temporal.c_str(), d.ruta.c_str()) == 0;
-    if (ok && !renombrado) {
-        const int error = errno;
-        if (d.existe && (error == EACCES || error == EPERM)) {
-            ok = CopiaEnSuSitio(d, temporal, motivo);
-        } else {
-            ok = false;
-            motivo = std::string("rename failed: ") + std::strerror(error);
-        }
+    if (!ok) {
+        ::unlink(temporal.c_str());
+        return false;
     }
-    if (!renombrado) ::unlink(temporal.c_str());
-    return ok;
+    if (std::rename(temporal.c_str(), d.ruta.c_str()) == 0) return true;
+    const int error = errno;
+    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, temporal, motivo);
+    motivo = std::string("rename failed: ") + std::strerror(error);
+    ::unlink(temporal.c_str());
+    return false;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -128,6 +131,37 @@ private:
     int hecho_[2] = {-1, -1};
     pid_t pid_ = -1;
 };
+
+// Runs `prueba` in a child process with a mount namespace of its own, in which a file system of
+// `tamano` (tmpfs's size= option) is mounted at `punto`. The child's report: empty when all held,
+// or what did not. Nothing where mounting is not allowed.
+std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::string& tamano,
+                                            const std::function<std::string()>& prueba) {
+    constexpr int kSinMontaje = 77;
+    int tubo[2];
+    if (::pipe(tubo) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const bool montado = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount("tmpfs", punto.c_str(), "tmpfs", 0, ("size=" + tamano).c_str()) == 0;
+        if (!montado) ::_exit(kSinMontaje);
+        const std::string informe = prueba();
+        ::_exit(::write(tubo[1], informe.data(), informe.size()) == static_cast<ssize_t>(informe.size()) ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    std::string informe;
+    char trozo[256];
+    for (ssize_t n; (n = ::read(tubo[0], trozo, sizeof trozo)) > 0;) informe.append(trozo, static_cast<std::size_t>(n));
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (WIFEXITED(estado) && WEXITSTATUS(estado) == kSinMontaje) return std::nullopt;
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return informe + " (the child did not finish)";
+    return informe;
+}
 
 bool LimiteTamano(rlim_t bytes) {
     const rlimit limite{bytes, bytes};
@@ -386,6 +420,30 @@ TEST_F(SaveFileTest, InPlaceSaveWritesOnlyTheFileItFoundAndFailsWhenItWasReplace
             fs::remove_all(suya);
         }
     }
+}
+
+TEST_F(SaveFileTest, StickyFolderSaveFitsOnADiskWithRoomForTheNewContentsOnce) {
+    // 40 KiB saved over another user's 8 KiB file on a 64 KiB file system: the finished temporary
+    // file must be gone before the copy over the file takes the room it needs.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const std::string nuevo(40 << 10, 'n');
+    const std::optional<std::string> informe = EnSistemaPequeno(carpeta, "64k", [&]() -> std::string {
+        const fs::path compartida = carpeta / "shared";
+        const fs::path fichero = compartida / "theirs.kvd";
+        fs::create_directory(compartida);
+        { std::ofstream(fichero, std::ios::binary) << std::string(8 << 10, 'o'); }
+        if (::chmod(compartida.c_str(), 01777) != 0 || ::chown(fichero.c_str(), kOtro, kOtroGrupo) != 0 ||
+            ::chmod(fichero.c_str(), 0666) != 0) {
+            return "could not set up the shared folder";
+        }
+        const Hijo hijo = GrabaEnHijo(fichero, nuevo, SinPrivilegios);
+        if (!hijo.grabado) return "not saved: " + hijo.error;
+        if (Lee(fichero) != nuevo) return "the file does not hold the new contents";
+        if (std::distance(fs::directory_iterator(compartida), {}) != 1) return "a temporary file is left";
+        return {};
+    });
+    if (!informe) GTEST_SKIP() << "mounting a small file system in a mount namespace of its own is not allowed here";
+    EXPECT_EQ(*informe, "");
 }
 
 TEST_F(SaveFileTest, NamesUpToTheFolderLimitAreSaved) {
