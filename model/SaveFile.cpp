@@ -253,16 +253,29 @@ bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::stri
     return ok;
 }
 
+// The folder part of a path, with its slash; empty for a name alone.
+std::string CarpetaDe(const std::string& ruta) {
+    const auto barra = ruta.rfind('/');
+    return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
+}
+
+constexpr char kSufijo[] = ".XXXXXX";
+
+std::string PlantillaCorta(const std::string& ruta) { return CarpetaDe(ruta) + "lumetra" + kSufijo; }
+
 // The template of the temporary file beside the target: the target's name with ".XXXXXX", or a
 // short name of its own where that would pass the folder's limit on the length of a name.
-std::string PlantillaTemporal(const std::string& ruta) {
-    static constexpr char kSufijo[] = ".XXXXXX";
-    const auto barra = ruta.rfind('/');
-    const std::string carpeta = barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
-    long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
-    if (limite <= 0) limite = NAME_MAX;
-    if (ruta.size() - carpeta.size() + sizeof kSufijo - 1 <= static_cast<std::size_t>(limite)) return ruta + kSufijo;
-    return carpeta + "lumetra" + kSufijo;
+std::string PlantillaTemporal(const std::string& ruta, long limiteNombre) {
+    const std::size_t nombre = ruta.size() - CarpetaDe(ruta).size();
+    if (nombre + sizeof kSufijo - 1 <= static_cast<std::size_t>(limiteNombre)) return ruta + kSufijo;
+    return PlantillaCorta(ruta);
+}
+
+// The folder's limit on the length of a name, as the system reports it.
+long LimiteDeNombre(const std::string& ruta) {
+    const std::string carpeta = CarpetaDe(ruta);
+    const long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
+    return limite > 0 ? limite : NAME_MAX;
 }
 
 // The temporary file takes an existing target's owner and group, or its group alone, as far as the
@@ -295,8 +308,8 @@ bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& 
 // A new temporary file beside the target, renamed over it when everything was written. Where the
 // folder refuses to let it replace an existing file the user may write, it is copied over that.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    std::string temporal = PlantillaTemporal(d.ruta);
-    const int fd = ::mkstemp(temporal.data());
+    std::string temporal;
+    const int fd = CreaTemporal(d.ruta, LimiteDeNombre(d.ruta), temporal);
     if (fd < 0) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         motivo = Sistema();
@@ -322,6 +335,19 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
 }
 
 }  // namespace
+
+int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& temporal) {
+    const std::string corta = PlantillaCorta(ruta);
+    temporal = PlantillaTemporal(ruta, limiteNombre);
+    const bool larga = temporal != corta;
+    int fd = ::mkstemp(temporal.data());
+    // FAT and exFAT volumes report a limit of 1530 bytes and take names of 255 characters.
+    if (fd < 0 && errno == ENAMETOOLONG && larga) {
+        temporal = corta;
+        fd = ::mkstemp(temporal.data());
+    }
+    return fd;
+}
 
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
     std::string motivo;

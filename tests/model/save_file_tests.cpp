@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -459,6 +461,34 @@ TEST_F(SaveFileTest, NamesUpToTheFolderLimitAreSaved) {
             EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
             fs::remove(fichero);
         }
+    }
+}
+
+TEST_F(SaveFileTest, TemporaryFileTakesTheShortNameWhenTheFolderRefusesTheLongOne) {
+    // FAT and exFAT volumes report a limit of 1530 bytes and take names of 255; this folder takes 255.
+    struct Caso {
+        std::size_t largo;
+        long limite;  // the limit the folder reports
+        bool corto;
+    } casos[] = {
+        {248, 255, false}, {249, 255, true},                       // as reported
+        {248, 1530, false}, {249, 1530, true}, {255, 1530, true},  // larger than it takes
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.largo << " bytes, limit " << c.limite);
+        const fs::path fichero = carpeta / (std::string(c.largo - 4, 'w') + ".kvd");
+        std::string temporal;
+        const int fd = lumetra::CreaTemporal(fichero, c.limite, temporal);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const fs::path creado(temporal);
+        EXPECT_TRUE(fs::is_regular_file(creado));
+        EXPECT_EQ(creado.parent_path(), carpeta);
+        const std::string prefijo = c.corto ? "lumetra." : fichero.filename().string() + ".";
+        EXPECT_TRUE(creado.filename().string().starts_with(prefijo)) << creado.filename();
+        EXPECT_EQ(creado.filename().string().size(), prefijo.size() + 6);
+        EXPECT_EQ(Ficheros(), 1u) << "one temporary file, nothing else";
+        fs::remove(creado);
     }
 }
 
