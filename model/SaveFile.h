@@ -15,9 +15,10 @@
 // and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
 // A folder that lets the temporary file be made but refuses to let it replace the file (a shared
 // folder with the sticky bit, the file another user's) gets the same: the finished temporary
-// file is read back and removed, and its contents written over the file in place. A save in place writes only the file it
-// checked at its start: when whoever may write the folder replaced it meanwhile (with a link, say,
-// to a file of the saver's), the save fails and leaves every file as it was.
+// file is read back and removed, and its contents written over the file in place. A save in
+// place writes only the file it checked at its start: when whoever may write the folder replaced
+// it meanwhile (with a link, say, to a file of the saver's), the save fails and leaves every file
+// as it was.
 
 #include <cstdio>
 #include <functional>

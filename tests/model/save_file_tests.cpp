@@ -210,25 +210,35 @@ TEST_F(SaveFileTest, FileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     struct Caso {
         const char* nombre;
         std::string anterior, nuevo;
+        bool porEnlace;  // the user names a link to the file, which is saved through
     } casos[] = {
-        {"longer", "an older file", std::string(200000, 'n')},
-        {"shorter", std::string(200000, 'o'), "new"},
+        {"longer", "an older file", std::string(200000, 'n'), false},
+        {"shorter", std::string(200000, 'o'), "new", false},
+        {"through a link", "an older file", "new", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const fs::path fichero = FicheroEnCarpetaCerrada(c.anterior);
+        const fs::path enlace = carpeta / "link.kvd";
+        if (c.porEnlace) {
+            ::chmod(carpeta.c_str(), 0755);
+            fs::create_symlink(fichero.filename(), enlace);
+            ::chmod(carpeta.c_str(), 0555);
+        }
         struct stat antes {};
         ::stat(fichero.c_str(), &antes);
-        const Hijo hijo = GrabaEnHijo(fichero, c.nuevo, SinPrivilegios);
+        const Hijo hijo = GrabaEnHijo(c.porEnlace ? enlace : fichero, c.nuevo, SinPrivilegios);
         EXPECT_TRUE(hijo.grabado) << hijo.error;
         struct stat despues {};
         ::stat(fichero.c_str(), &despues);
         EXPECT_EQ(Lee(fichero), c.nuevo);
         EXPECT_EQ(despues.st_ino, antes.st_ino) << "written in place";
         EXPECT_EQ(despues.st_mode & 07777, 0640u);
-        EXPECT_EQ(Ficheros(), 1u);
+        EXPECT_EQ(Ficheros(), c.porEnlace ? 2u : 1u);
+        EXPECT_EQ(fs::is_symlink(enlace), c.porEnlace);
         ::chmod(carpeta.c_str(), 0755);
         fs::remove(fichero);
+        fs::remove(enlace);
     }
 }
 
