@@ -50,6 +50,8 @@ struct Destino {
     mode_t modo = 0;   // the mode the saved file gets
     uid_t dueno = 0;   // the owner and group of an existing file
     gid_t grupo = 0;
+    dev_t dispositivo = 0;  // which file an existing one is: a save in place writes no other
+    ino_t inodo = 0;
 };
 
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
@@ -83,6 +85,8 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     d.modo = st.st_mode & 07777;
     d.dueno = st.st_uid;
     d.grupo = st.st_gid;
+    d.dispositivo = st.st_dev;
+    d.inodo = st.st_ino;
     return d;
 }
 
@@ -196,37 +200,82 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
     if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
 }
 
-// The user may write the file but not its folder: the new contents overwrite the old ones in place.
-bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+constexpr char kSustituido[] = "the file was replaced while it was being saved";
+
+bool EsElComprobado(const Destino& d, const struct stat& st) {
+    return st.st_dev == d.dispositivo && st.st_ino == d.inodo;
+}
+
+// Opens the file the save checked at its start, to write it in place. Whoever may write its folder
+// can replace it meanwhile, with a link to a file of the saver's or with any other file: the path
+// is opened without following a link, and only that same file is taken.
+int AbreElComprobado(const Destino& d, std::string& motivo) {
+    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        motivo = Sistema();
-        return false;
+        motivo = errno == ELOOP ? kSustituido : Sistema();
+        return -1;
     }
     struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        motivo = Sistema();
+    } else if (!EsElComprobado(d, st)) {
+        motivo = kSustituido;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Whether the path still names the file the save checked: if not, what was written there is not
+// what the user will find under that name.
+bool SigueEnSuSitio(const Destino& d) {
+    struct stat st {};
+    return ::lstat(d.ruta.c_str(), &st) == 0 && EsElComprobado(d, st);
+}
+
+// The user may write the file but not its folder: the new contents overwrite the old ones in place.
+bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    const int fd = AbreElComprobado(d, motivo);
+    if (fd < 0) return false;
     std::vector<char> anterior;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-    if (!ok) motivo = "it is not a regular file";
-    ok = ok && LeeTodo(fd, anterior, motivo);
-    off_t alcance = 0;
-    if (ok && !EscribeYSincroniza(fd, escribe, motivo, alcance)) {
-        Restaura(fd, anterior, alcance, motivo);
-        ok = false;
+    bool ok = LeeTodo(fd, anterior, motivo);
+    if (ok) {
+        off_t alcance = 0;
+        ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
+        if (ok && !SigueEnSuSitio(d)) {
+            ok = false;
+            motivo = kSustituido;
+        }
+        if (!ok) Restaura(fd, anterior, alcance, motivo);
     }
     ::close(fd);
     return ok;
 }
 
+// The folder part of a path, with its slash; empty for a name alone.
+std::string CarpetaDe(const std::string& ruta) {
+    const auto barra = ruta.rfind('/');
+    return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
+}
+
+constexpr char kSufijo[] = ".XXXXXX";
+
+std::string PlantillaCorta(const std::string& ruta) { return CarpetaDe(ruta) + "lumetra" + kSufijo; }
+
 // The template of the temporary file beside the target: the target's name with ".XXXXXX", or a
 // short name of its own where that would pass the folder's limit on the length of a name.
-std::string PlantillaTemporal(const std::string& ruta) {
-    static constexpr char kSufijo[] = ".XXXXXX";
-    const auto barra = ruta.rfind('/');
-    const std::string carpeta = barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
-    long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
-    if (limite <= 0) limite = NAME_MAX;
-    if (ruta.size() - carpeta.size() + sizeof kSufijo - 1 <= static_cast<std::size_t>(limite)) return ruta + kSufijo;
-    return carpeta + "lumetra" + kSufijo;
+std::string PlantillaTemporal(const std::string& ruta, long limiteNombre) {
+    const std::size_t nombre = ruta.size() - CarpetaDe(ruta).size();
+    if (nombre + sizeof kSufijo - 1 <= static_cast<std::size_t>(limiteNombre)) return ruta + kSufijo;
+    return PlantillaCorta(ruta);
+}
+
+// The folder's limit on the length of a name, as the system reports it.
+long LimiteDeNombre(const std::string& ruta) {
+    const std::string carpeta = CarpetaDe(ruta);
+    const long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
+    return limite > 0 ? limite : NAME_MAX;
 }
 
 // The temporary file takes an existing target's owner and group, or its group alone, as far as the
@@ -238,16 +287,19 @@ void TomaDuenoYModo(int fd, const Destino& d) {
 }
 
 // The finished temporary file's contents written over the target in place, for a folder that lets
-// the user make files but not replace another user's (a shared folder with the sticky bit).
+// the user make files but not replace another user's (a shared folder with the sticky bit). The
+// temporary file is removed once read: on a nearly full disk the copy may need its room.
 bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& motivo) {
+    std::vector<char> contenido;
+    bool leido = false;
     const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         motivo = Sistema();
-        return false;
+    } else {
+        leido = LeeTodo(fd, contenido, motivo);
+        ::close(fd);
     }
-    std::vector<char> contenido;
-    const bool leido = LeeTodo(fd, contenido, motivo);
-    ::close(fd);
+    ::unlink(temporal.c_str());
     return leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
@@ -256,8 +308,8 @@ bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& 
 // A new temporary file beside the target, renamed over it when everything was written. Where the
 // folder refuses to let it replace an existing file the user may write, it is copied over that.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    std::string temporal = PlantillaTemporal(d.ruta);
-    const int fd = ::mkstemp(temporal.data());
+    std::string temporal;
+    const int fd = CreaTemporal(d.ruta, LimiteDeNombre(d.ruta), temporal);
     if (fd < 0) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         motivo = Sistema();
@@ -270,21 +322,32 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         ok = false;
         motivo = "close failed: " + Sistema();
     }
-    const bool renombrado = ok && std::rename(temporal.c_str(), d.ruta.c_str()) == 0;
-    if (ok && !renombrado) {
-        const int error = errno;
-        if (d.existe && (error == EACCES || error == EPERM)) {
-            ok = CopiaEnSuSitio(d, temporal, motivo);
-        } else {
-            ok = false;
-            motivo = std::string("rename failed: ") + std::strerror(error);
-        }
+    if (!ok) {
+        ::unlink(temporal.c_str());
+        return false;
     }
-    if (!renombrado) ::unlink(temporal.c_str());
-    return ok;
+    if (std::rename(temporal.c_str(), d.ruta.c_str()) == 0) return true;
+    const int error = errno;
+    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, temporal, motivo);
+    motivo = std::string("rename failed: ") + std::strerror(error);
+    ::unlink(temporal.c_str());
+    return false;
 }
 
 }  // namespace
+
+int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& temporal) {
+    const std::string corta = PlantillaCorta(ruta);
+    temporal = PlantillaTemporal(ruta, limiteNombre);
+    const bool larga = temporal != corta;
+    int fd = ::mkstemp(temporal.data());
+    // FAT and exFAT volumes report a limit of 1530 bytes and take names of 255 characters.
+    if (fd < 0 && errno == ENAMETOOLONG && larga) {
+        temporal = corta;
+        fd = ::mkstemp(temporal.data());
+    }
+    return fd;
+}
 
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
     std::string motivo;

@@ -3,7 +3,8 @@
 //
 // The new contents go to a temporary file beside the target, which replaces the target only when
 // everything was written and flushed to disk. The temporary file is named after the target, or
-// has a short name of its own where the target's name is too long to take a suffix. A symbolic
+// has a short name of its own where the target's name is too long to take a suffix (or where the
+// folder refuses the longer name, having reported a larger limit than it takes). A symbolic
 // link is saved through: its target gets the data. An existing file keeps its mode, and its owner
 // and group as far as the system lets the user give them (root keeps another user's file theirs);
 // a new one is created under the umask. A file the user may not write (or marked read-only), or
@@ -14,7 +15,10 @@
 // and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
 // A folder that lets the temporary file be made but refuses to let it replace the file (a shared
 // folder with the sticky bit, the file another user's) gets the same: the finished temporary
-// file is copied over the file in place, and removed.
+// file is read back and removed, and its contents written over the file in place. A save in
+// place writes only the file it checked at its start: when whoever may write the folder replaced
+// it meanwhile (with a link, say, to a file of the saver's), the save fails and leaves every file
+// as it was.
 
 #include <cstdio>
 #include <functional>
@@ -28,6 +32,11 @@ using EscribeContenido = std::function<bool(std::FILE*)>;
 // Saves `ruta`. False, with the reason in `error` (the path is not repeated there), when anything
 // failed; an earlier file at the path is then left as it was.
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error);
+
+// Makes the temporary file that a save of `ruta` writes, taking `limiteNombre` as the folder's
+// limit on the length of a name (the save passes the one the system reports; a test may pass
+// another). Its descriptor, or -1 with errno set; `temporal` receives its name.
+int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& temporal);
 
 // A write beyond the process's file-size limit would end the program with SIGXFSZ: ignored, the
 // write fails with EFBIG and the save reports it like any other write error. Called at start.

@@ -1,21 +1,28 @@
 // Saving a file: the file-size limit ends a save with its error, a file the user may write in a
-// folder they may not write (or in a shared folder that refuses the rename) is saved in place, a
-// FIFO is refused, names up to the folder's limit are saved, and a file root saves keeps its
-// owner. Saves run in a child process: under a small file-size limit, as an ordinary user (a
-// process running as root drops to "nobody"), or under an alarm that ends a save that would wait
-// for good.
+// folder they may not write (or in a shared folder that refuses the rename) is saved in place and
+// only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
+// are saved, and a file root saves keeps its owner. Saves run in a child process: under a small
+// file-size limit, as an ordinary user (a process running as root drops to "nobody"), or under an
+// alarm that ends a save that would wait for good. Another user's doings run in a child process
+// of their own.
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -84,6 +91,80 @@ bool SinPrivilegios() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0;
 }
 
+// Makes the child "nobody" with the other user's group besides its own: the member of a shared
+// folder's group who saves into it.
+bool SinPrivilegiosEnElGrupo() {
+    const gid_t grupo = kOtroGrupo;
+    return ::setgroups(1, &grupo) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0;
+}
+
+// The other user, who replaces a file while someone else saves it: a child process of that user
+// that runs `cambia` when a save asks it to, and answers when it is done.
+class OtroUsuario {
+public:
+    explicit OtroUsuario(const std::function<bool()>& cambia) {
+        if (::pipe(orden_) != 0 || ::pipe(hecho_) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(orden_[1]);
+            ::close(hecho_[0]);
+            char c = 0;
+            const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kOtroGrupo) == 0 && ::setuid(kOtro) == 0 &&
+                            ::read(orden_[0], &c, 1) == 1 && cambia();
+            ::_exit(::write(hecho_[1], ok ? "y" : "n", 1) == 1 ? 0 : 1);
+        }
+        ::close(orden_[0]);
+        ::close(hecho_[1]);
+    }
+    ~OtroUsuario() {
+        ::close(orden_[1]);
+        ::close(hecho_[0]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    // Called by the saving process: the file is replaced when this returns true.
+    bool Cambia() const {
+        char c = 0;
+        return ::write(orden_[1], "x", 1) == 1 && ::read(hecho_[0], &c, 1) == 1 && c == 'y';
+    }
+
+private:
+    int orden_[2] = {-1, -1};
+    int hecho_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// Runs `prueba` in a child process with a mount namespace of its own, in which a file system of
+// `tamano` (tmpfs's size= option) is mounted at `punto`. The child's report: empty when all held,
+// or what did not. Nothing where mounting is not allowed.
+std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::string& tamano,
+                                            const std::function<std::string()>& prueba) {
+    constexpr int kSinMontaje = 77;
+    int tubo[2];
+    if (::pipe(tubo) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const bool montado = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount("tmpfs", punto.c_str(), "tmpfs", 0, ("size=" + tamano).c_str()) == 0;
+        if (!montado) ::_exit(kSinMontaje);
+        const std::string informe = prueba();
+        ::_exit(::write(tubo[1], informe.data(), informe.size()) == static_cast<ssize_t>(informe.size()) ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    std::string informe;
+    char trozo[256];
+    for (ssize_t n; (n = ::read(tubo[0], trozo, sizeof trozo)) > 0;) informe.append(trozo, static_cast<std::size_t>(n));
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (WIFEXITED(estado) && WEXITSTATUS(estado) == kSinMontaje) return std::nullopt;
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return informe + " (the child did not finish)";
+    return informe;
+}
+
 bool LimiteTamano(rlim_t bytes) {
     const rlimit limite{bytes, bytes};
     return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
@@ -129,25 +210,35 @@ TEST_F(SaveFileTest, FileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     struct Caso {
         const char* nombre;
         std::string anterior, nuevo;
+        bool porEnlace;  // the user names a link to the file, which is saved through
     } casos[] = {
-        {"longer", "an older file", std::string(200000, 'n')},
-        {"shorter", std::string(200000, 'o'), "new"},
+        {"longer", "an older file", std::string(200000, 'n'), false},
+        {"shorter", std::string(200000, 'o'), "new", false},
+        {"through a link", "an older file", "new", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const fs::path fichero = FicheroEnCarpetaCerrada(c.anterior);
+        const fs::path enlace = carpeta / "link.kvd";
+        if (c.porEnlace) {
+            ::chmod(carpeta.c_str(), 0755);
+            fs::create_symlink(fichero.filename(), enlace);
+            ::chmod(carpeta.c_str(), 0555);
+        }
         struct stat antes {};
         ::stat(fichero.c_str(), &antes);
-        const Hijo hijo = GrabaEnHijo(fichero, c.nuevo, SinPrivilegios);
+        const Hijo hijo = GrabaEnHijo(c.porEnlace ? enlace : fichero, c.nuevo, SinPrivilegios);
         EXPECT_TRUE(hijo.grabado) << hijo.error;
         struct stat despues {};
         ::stat(fichero.c_str(), &despues);
         EXPECT_EQ(Lee(fichero), c.nuevo);
         EXPECT_EQ(despues.st_ino, antes.st_ino) << "written in place";
         EXPECT_EQ(despues.st_mode & 07777, 0640u);
-        EXPECT_EQ(Ficheros(), 1u);
+        EXPECT_EQ(Ficheros(), c.porEnlace ? 2u : 1u);
+        EXPECT_EQ(fs::is_symlink(enlace), c.porEnlace);
         ::chmod(carpeta.c_str(), 0755);
         fs::remove(fichero);
+        fs::remove(enlace);
     }
 }
 
@@ -287,6 +378,86 @@ TEST_F(SaveFileTest, FileInAStickyFolderThatRefusesTheRenameIsSavedInPlace) {
     }
 }
 
+TEST_F(SaveFileTest, InPlaceSaveWritesOnlyTheFileItFoundAndFailsWhenItWasReplaced) {
+    // While the saver writes, the owner of the file replaces it: with a link to one of the saver's
+    // own files, or with another file. The save in place must not write either, and must not call
+    // the save done. A folder writable by its group alone (1770) gets no link protection from the
+    // kernel.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path propio = carpeta / "mine.kvd";  // the saver's own file
+    struct Carpeta {
+        const char* nombre;
+        mode_t modo;
+        uid_t dueno;
+    } carpetas[] = {
+        {"shared folder with the sticky bit", 01770, 0},
+        {"folder the saver may not write", 0755, kOtro},
+    };
+    struct Cambio {
+        const char* nombre;
+        bool enlace;  // a link to the saver's own file, or another file of the other user
+    } cambios[] = {{"link to the saver's file", true}, {"another file", false}};
+    for (const Carpeta& c : carpetas) {
+        for (const Cambio& cambio : cambios) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + cambio.nombre);
+            { std::ofstream(propio, std::ios::binary) << "my own file"; }
+            ASSERT_EQ(::chown(propio.c_str(), kNadie, kNadie), 0);
+            const fs::path suya = carpeta / "theirs";
+            fs::create_directory(suya);
+            ASSERT_EQ(::chown(suya.c_str(), c.dueno, kOtroGrupo), 0);
+            ASSERT_EQ(::chmod(suya.c_str(), c.modo), 0);
+            const fs::path fichero = suya / "theirs.kvd";
+            { std::ofstream(fichero, std::ios::binary) << "their file"; }
+            ASSERT_EQ(::chown(fichero.c_str(), kOtro, kOtroGrupo), 0);
+            ASSERT_EQ(::chmod(fichero.c_str(), 0660), 0);
+            const OtroUsuario otro([&] {
+                if (cambio.enlace) return ::unlink(fichero.c_str()) == 0 && ::symlink(propio.c_str(), fichero.c_str()) == 0;
+                const fs::path nuevo = suya / "theirs.new";
+                { std::ofstream(nuevo, std::ios::binary) << "their new file"; }
+                return ::chmod(nuevo.c_str(), 0666) == 0 && ::rename(nuevo.c_str(), fichero.c_str()) == 0;
+            });
+            const std::string grabado(32 << 10, 'n');
+            const Hijo hijo = GrabaEnHijo(fichero, [&](std::FILE* f) {
+                return otro.Cambia() && std::fwrite(grabado.data(), 1, grabado.size(), f) == grabado.size();
+            }, SinPrivilegiosEnElGrupo);
+            EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+            EXPECT_FALSE(hijo.grabado);
+            EXPECT_EQ(hijo.error, "the file was replaced while it was being saved");
+            EXPECT_TRUE(Lee(propio) == "my own file") << "the saver's own file was written";
+            EXPECT_EQ(fs::is_symlink(fichero), cambio.enlace);
+            if (!cambio.enlace) {
+                EXPECT_TRUE(Lee(fichero) == "their new file") << "the other user's new file was written";
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(suya), {}), 1) << "no temporary file is left";
+            fs::remove_all(suya);
+        }
+    }
+}
+
+TEST_F(SaveFileTest, StickyFolderSaveFitsOnADiskWithRoomForTheNewContentsOnce) {
+    // 40 KiB saved over another user's 8 KiB file on a 64 KiB file system: the finished temporary
+    // file must be gone before the copy over the file takes the room it needs.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const std::string nuevo(40 << 10, 'n');
+    const std::optional<std::string> informe = EnSistemaPequeno(carpeta, "64k", [&]() -> std::string {
+        const fs::path compartida = carpeta / "shared";
+        const fs::path fichero = compartida / "theirs.kvd";
+        fs::create_directory(compartida);
+        { std::ofstream(fichero, std::ios::binary) << std::string(8 << 10, 'o'); }
+        if (::chmod(compartida.c_str(), 01777) != 0 || ::chown(fichero.c_str(), kOtro, kOtroGrupo) != 0 ||
+            ::chmod(fichero.c_str(), 0666) != 0) {
+            return "could not set up the shared folder";
+        }
+        const Hijo hijo = GrabaEnHijo(fichero, nuevo, SinPrivilegios);
+        if (!hijo.grabado) return "not saved: " + hijo.error;
+        if (Lee(fichero) != nuevo) return "the file does not hold the new contents";
+        if (std::distance(fs::directory_iterator(compartida), {}) != 1) return "a temporary file is left";
+        return {};
+    });
+    if (!informe) GTEST_SKIP() << "mounting a small file system in a mount namespace of its own is not allowed here";
+    EXPECT_EQ(*informe, "");
+}
+
 TEST_F(SaveFileTest, NamesUpToTheFolderLimitAreSaved) {
     // The temporary file must not take a name longer than the folder allows.
     for (const std::size_t largo : {248u, 249u, 255u}) {
@@ -300,6 +471,34 @@ TEST_F(SaveFileTest, NamesUpToTheFolderLimitAreSaved) {
             EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
             fs::remove(fichero);
         }
+    }
+}
+
+TEST_F(SaveFileTest, TemporaryFileTakesTheShortNameWhenTheFolderRefusesTheLongOne) {
+    // FAT and exFAT volumes report a limit of 1530 bytes and take names of 255; this folder takes 255.
+    struct Caso {
+        std::size_t largo;
+        long limite;  // the limit the folder reports
+        bool corto;
+    } casos[] = {
+        {248, 255, false}, {249, 255, true},                       // as reported
+        {248, 1530, false}, {249, 1530, true}, {255, 1530, true},  // larger than it takes
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.largo << " bytes, limit " << c.limite);
+        const fs::path fichero = carpeta / (std::string(c.largo - 4, 'w') + ".kvd");
+        std::string temporal;
+        const int fd = lumetra::CreaTemporal(fichero, c.limite, temporal);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const fs::path creado(temporal);
+        EXPECT_TRUE(fs::is_regular_file(creado));
+        EXPECT_EQ(creado.parent_path(), carpeta);
+        const std::string prefijo = c.corto ? "lumetra." : fichero.filename().string() + ".";
+        EXPECT_TRUE(creado.filename().string().starts_with(prefijo)) << creado.filename();
+        EXPECT_EQ(creado.filename().string().size(), prefijo.size() + 6);
+        EXPECT_EQ(Ficheros(), 1u) << "one temporary file, nothing else";
+        fs::remove(creado);
     }
 }
 
