@@ -1,7 +1,10 @@
 #include "Impresora.h"
 
+#include <QChildEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -93,6 +96,46 @@ std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& moti
     return nullptr;
 }
 
+// Qt's print dialog, accepted, sets the paper of its page properties on the printer even when the
+// user never opened them, and those properties show a paper that their list lacks (one of no
+// name, as Print Setup keeps) as the first paper of the list. The printer's paper is the one the
+// user left alone unless the user confirmed the page properties or chose another printer there.
+class PapelDelDialogo : public QObject {
+public:
+    PapelDelDialogo(QPrintDialog& dialogo, const QPrinter& impresora)
+        : papel_(impresora.pageLayout().pageSize()),
+          formato_(impresora.outputFormat()),
+          nombre_(impresora.printerName()) {
+        dialogo.installEventFilter(this);
+    }
+    // Gives the accepted printer its paper back when the user left it alone.
+    void Conserva(QPrinter& impresora) const {
+        if (elegido_ || impresora.outputFormat() != formato_ || impresora.printerName() != nombre_) return;
+        impresora.setPageSize(papel_);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // The page properties are a dialog of the print dialog's own, polished when first shown.
+        if (evento->type() == QEvent::ChildPolished) {
+            auto* hijo = qobject_cast<QDialog*>(static_cast<QChildEvent*>(evento)->child());
+            const bool pregunta = qobject_cast<QMessageBox*>(hijo) != nullptr || qobject_cast<QFileDialog*>(hijo) != nullptr;
+            if (hijo != nullptr && !pregunta) {
+                connect(hijo, &QDialog::accepted, this, &PapelDelDialogo::Elegido, Qt::UniqueConnection);
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    void Elegido() { elegido_ = true; }
+
+    QPageSize papel_;
+    QPrinter::OutputFormat formato_;
+    QString nombre_;
+    bool elegido_ = false;
+};
+
 }  // namespace
 
 QPrinter& Impresora() {
@@ -110,7 +153,10 @@ void FijaRespuestaImpresion(RespuestaImpresion respuesta) { Respuesta() = std::m
 bool DialogoImprimir(QWidget* padre) {
     if (Respuesta()) return Respuesta()(Impresora());
     QPrintDialog dialogo(&Impresora(), padre);
-    return dialogo.exec() == QDialog::Accepted;
+    const PapelDelDialogo papel(dialogo, Impresora());
+    if (dialogo.exec() != QDialog::Accepted) return false;
+    papel.Conserva(Impresora());
+    return true;
 }
 
 bool DialogoConfigurarImpresora(QWidget* padre) {

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -713,6 +717,70 @@ TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
     Muestra(kHojaSumario);
     vp->FilePrintClick();
     EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "283 x 425 pts") << "100 x 150 mm";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// Qt's own print dialog, accepted without a change, keeps a paper that its list lacks: Print and
+// the report's OK print on it, also the second time. A paper picked in the dialog's page properties
+// replaces it.
+TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
+    ASSERT_NE(ventana, nullptr);
+    informe::FijaRespuestaImpresion({});
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    // Accepts the print dialog of the command, after `cambia` has had it; true when it was shown.
+    const auto acepta = [](const std::function<void(QPrintDialog&)>& cambia) {
+        auto visto = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [visto, cambia] {
+            auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            *visto = true;
+            if (cambia) cambia(*dialogo);
+            dialogo->accept();
+        });
+        return visto;
+    };
+    // The printout's page, its shorter side first.
+    const auto pagina = [this] {
+        QStringList medida = CampoPdfinfo(Info(), "Page size").split(' ');
+        if (medida.size() < 3) return QString();
+        if (medida[0].toDouble() > medida[2].toDouble()) std::swap(medida[0], medida[2]);
+        return medida[0] + " x " + medida[2];
+    };
+    InformeVentana fuente(*ventana);
+    Muestra(kHojaSumario);
+    for (int vez = 1; vez <= 2; ++vez) {
+        auto visto = acepta({});
+        vp->FilePrintClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(pagina(), "283 x 425") << "Print, time " << vez;
+        QFile::remove(pdf);
+        visto = acepta({});
+        informe->FormShow(fuente);
+        informe->BotonInformeOKClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(pagina(), "283 x 425") << "the report, time " << vez;
+        QFile::remove(pdf);
+    }
+
+    // A5 chosen in the page properties of the dialog.
+    auto visto = acepta([](QPrintDialog& dialogo) {
+        auto* propiedades = dialogo.findChild<QPushButton*>("properties");
+        ASSERT_NE(propiedades, nullptr);
+        QTimer::singleShot(0, [] {
+            QWidget* pagina = QApplication::activeModalWidget();
+            auto* papeles = pagina == nullptr ? nullptr : pagina->findChild<QComboBox*>("pageSizeCombo");
+            ASSERT_NE(papeles, nullptr);
+            papeles->setCurrentIndex(papeles->findText(QPageSize(QPageSize::A5).name()));
+            qobject_cast<QDialog*>(pagina)->accept();
+        });
+        propiedades->click();
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(*visto);
+    EXPECT_EQ(pagina(), "420 x 595") << "A5 picked in the dialog";
     impresora.setPageSize(QPageSize(QPageSize::A4));
 }
 
