@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,16 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     const char cero = 0;
     errno = 0;
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
+}
+
+// The shortest side, in millimetres, of a paper that holds a page's frame and header.
+constexpr double kLadoMinimoPapelMm = 50;
+
+// True when a side of the printer's paper is too short for the frame and header of a page (a
+// paper of no size included).
+bool PapelDemasiadoPequeno(const QPrinter& impresora) {
+    const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return std::min(papel.width(), papel.height()) < kLadoMinimoPapelMm;
 }
 
 // The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
@@ -169,6 +180,13 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
+    if (PapelDemasiadoPequeno(impresora_)) {
+        MessageRequest aviso;
+        aviso.texto = Traduce("The paper is too small to print on. Choose a paper at least 50 x 50 mm.");
+        aviso.icono = MessageIcon::Warning;
+        ShowMessage(padre_, aviso);
+        return;
+    }
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;
