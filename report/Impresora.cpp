@@ -1,7 +1,9 @@
 #include "Impresora.h"
 
 #include <QChildEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -109,29 +111,29 @@ std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& moti
 
 // Qt's print dialog, accepted, sets the paper of its page properties on the printer even when the
 // user never opened them, and those properties show a paper that their list lacks (one of no
-// name, as Print Setup keeps) as the first paper of the list. The printer's paper is the one the
-// user left alone unless the user confirmed the page properties or chose another printer there.
+// name, as Print Setup keeps) as the first paper of the list. So the properties are made to show
+// the printer's paper by its size when they open, and the printer keeps its paper unless the user
+// confirmed the properties or chose another printer.
 class PapelDelDialogo : public QObject {
 public:
     PapelDelDialogo(QPrintDialog& dialogo, const QPrinter& impresora)
-        : papel_(impresora.pageLayout().pageSize()),
-          formato_(impresora.outputFormat()),
-          nombre_(impresora.printerName()) {
+        : pagina_(impresora.pageLayout()), formato_(impresora.outputFormat()), nombre_(impresora.printerName()) {
         dialogo.installEventFilter(this);
     }
     // Gives the accepted printer its paper back when the user left it alone.
     void Conserva(QPrinter& impresora) const {
         if (elegido_ || impresora.outputFormat() != formato_ || impresora.printerName() != nombre_) return;
-        impresora.setPageSize(papel_);
+        impresora.setPageSize(pagina_.pageSize());
     }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        // The page properties are a dialog of the print dialog's own, polished when first shown.
+        // The page properties are a dialog of the print dialog's own, polished before first shown.
         if (evento->type() == QEvent::ChildPolished) {
             auto* hijo = qobject_cast<QDialog*>(static_cast<QChildEvent*>(evento)->child());
-            const bool pregunta = qobject_cast<QMessageBox*>(hijo) != nullptr || qobject_cast<QFileDialog*>(hijo) != nullptr;
-            if (hijo != nullptr && !pregunta) {
+            const bool pregunta = qobject_cast<QMessageBox*>(hijo) != nullptr;
+            if (hijo != nullptr && !pregunta && qobject_cast<QFileDialog*>(hijo) == nullptr) {
+                MuestraPapel(*hijo);
                 connect(hijo, &QDialog::accepted, this, &PapelDelDialogo::Elegido, Qt::UniqueConnection);
             }
         }
@@ -139,9 +141,27 @@ protected:
     }
 
 private:
+    // Sets the properties' paper list to its paper of no name, of the printer's paper's width and
+    // height in the units the properties show, when the list shows another paper.
+    void MuestraPapel(QDialog& propiedades) const {
+        auto* papeles = propiedades.findChild<QComboBox*>("pageSizeCombo");
+        auto* unidades = propiedades.findChild<QComboBox*>("unitCombo");
+        auto* ancho = propiedades.findChild<QDoubleSpinBox*>("pageWidth");
+        auto* alto = propiedades.findChild<QDoubleSpinBox*>("pageHeight");
+        if (papeles == nullptr || unidades == nullptr || ancho == nullptr || alto == nullptr) return;
+        if (papeles->currentData().value<QPageSize>().isEquivalentTo(pagina_.pageSize())) return;
+        for (int i = 0; i < papeles->count(); ++i) {
+            if (papeles->itemData(i).isValid()) continue;  // the paper of no name has no size of its own
+            papeles->setCurrentIndex(i);
+            const QSizeF medida = pagina_.fullRect(unidades->currentData().value<QPageLayout::Unit>()).size();
+            ancho->setValue(medida.width());
+            alto->setValue(medida.height());
+            return;
+        }
+    }
     void Elegido() { elegido_ = true; }
 
-    QPageSize papel_;
+    QPageLayout pagina_;
     QPrinter::OutputFormat formato_;
     QString nombre_;
     bool elegido_ = false;

@@ -782,8 +782,23 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
         QFile::remove(pdf);
     }
 
+    // The page properties show the paper by its size, and OK there without a change keeps it.
+    QSizeF mostrado;
+    bool propio = false;
+    auto visto = AceptaDialogoImprimir([&](QComboBox& papeles, QDoubleSpinBox& ancho, QDoubleSpinBox& alto) {
+        propio = !papeles.currentData().isValid();  // "Custom"
+        mostrado = QSizeF(ancho.value(), alto.value());
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(*visto);
+    EXPECT_TRUE(propio);
+    EXPECT_NEAR(std::min(mostrado.width(), mostrado.height()) / std::max(mostrado.width(), mostrado.height()), 100.0 / 150,
+                0.01)
+        << mostrado.width() << " x " << mostrado.height();
+    EXPECT_EQ(Pagina(), "283 x 425") << "OK in the page properties";
+
     // A5 chosen in the page properties of the dialog.
-    const auto visto = AceptaDialogoImprimir([](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
+    visto = AceptaDialogoImprimir([](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
         papeles.setCurrentIndex(papeles.findText(QPageSize(QPageSize::A5).name()));
     });
     vp->FilePrintClick();
