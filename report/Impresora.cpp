@@ -202,7 +202,9 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     if (BanderaImprimiendo()) return;
     if (PapelDemasiadoPequeno(impresora_)) {
         MessageRequest aviso;
-        aviso.texto = Traduce("The paper is too small to print on. Choose a paper at least 50 x 50 mm.");
+        // The size as Print Setup writes a paper of no name, kept on one line.
+        const QString minimo = QStringLiteral("%1\u00a0x\u00a0%1\u00a0mm").arg(kLadoMinimoPapelMm);
+        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(minimo);
         aviso.icono = MessageIcon::Warning;
         ShowMessage(padre_, aviso);
         return;

@@ -824,7 +824,8 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
         QFile f(pdf);
         return f.open(QIODevice::WriteOnly) && f.write(anterior) == anterior.size();
     };
-    const QString aviso = "The paper is too small to print on. Choose a paper at least 50 x 50 mm.";
+    const QString aviso =
+        QStringLiteral("The paper is too small to print on. Choose a paper of at least 50\u00a0x\u00a050\u00a0mm.");
     Muestra(kHojaRejilla);
     const struct {
         double ancho, alto;
