@@ -131,8 +131,7 @@ protected:
         // The page properties are a dialog of the print dialog's own, polished before first shown.
         if (evento->type() == QEvent::ChildPolished) {
             auto* hijo = qobject_cast<QDialog*>(static_cast<QChildEvent*>(evento)->child());
-            const bool pregunta = qobject_cast<QMessageBox*>(hijo) != nullptr;
-            if (hijo != nullptr && !pregunta && qobject_cast<QFileDialog*>(hijo) == nullptr) {
+            if (EsPropiedades(hijo)) {
                 MuestraPapel(*hijo);
                 connect(hijo, &QDialog::accepted, this, &PapelDelDialogo::Elegido, Qt::UniqueConnection);
             }
@@ -141,6 +140,11 @@ protected:
     }
 
 private:
+    // The print dialog's own dialogs besides its page properties are questions and file choosers.
+    static bool EsPropiedades(QDialog* hijo) {
+        return hijo != nullptr && qobject_cast<QMessageBox*>(hijo) == nullptr &&
+               qobject_cast<QFileDialog*>(hijo) == nullptr;
+    }
     // Sets the properties' paper list to its paper of no name, of the printer's paper's width and
     // height in the units the properties show, when the list shows another paper.
     void MuestraPapel(QDialog& propiedades) const {
