@@ -1,7 +1,12 @@
 #include "Impresora.h"
 
+#include <QChildEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +85,16 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
 }
 
+// The shortest side, in millimetres, of a paper that holds a page's frame and header.
+constexpr double kLadoMinimoPapelMm = 50;
+
+// True when a side of the printer's paper is too short for the frame and header of a page (a
+// paper of no size included).
+bool PapelDemasiadoPequeno(const QPrinter& impresora) {
+    const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return std::min(papel.width(), papel.height()) < kLadoMinimoPapelMm;
+}
+
 // The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
 QString CarpetaTemporal() {
     const QString carpeta = qEnvironmentVariable("TMPDIR");
@@ -92,6 +108,68 @@ std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& moti
     motivo = borrador->errorString();
     return nullptr;
 }
+
+// Qt's print dialog, accepted, sets the paper of its page properties on the printer even when the
+// user never opened them, and those properties show a paper that their list lacks (one of no
+// name, as Print Setup keeps) as the first paper of the list. So the properties are made to show
+// the printer's paper by its size when they open, and the printer keeps its paper unless the user
+// confirmed the properties or chose another printer.
+class PapelDelDialogo : public QObject {
+public:
+    PapelDelDialogo(QPrintDialog& dialogo, const QPrinter& impresora)
+        : pagina_(impresora.pageLayout()), formato_(impresora.outputFormat()), nombre_(impresora.printerName()) {
+        dialogo.installEventFilter(this);
+    }
+    // Gives the accepted printer its paper back when the user left it alone.
+    void Conserva(QPrinter& impresora) const {
+        if (elegido_ || impresora.outputFormat() != formato_ || impresora.printerName() != nombre_) return;
+        impresora.setPageSize(pagina_.pageSize());
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // The page properties are a dialog of the print dialog's own, polished before first shown.
+        if (evento->type() == QEvent::ChildPolished) {
+            auto* hijo = qobject_cast<QDialog*>(static_cast<QChildEvent*>(evento)->child());
+            if (EsPropiedades(hijo)) {
+                MuestraPapel(*hijo);
+                connect(hijo, &QDialog::accepted, this, &PapelDelDialogo::Elegido, Qt::UniqueConnection);
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    // The print dialog's own dialogs besides its page properties are questions and file choosers.
+    static bool EsPropiedades(QDialog* hijo) {
+        return hijo != nullptr && qobject_cast<QMessageBox*>(hijo) == nullptr &&
+               qobject_cast<QFileDialog*>(hijo) == nullptr;
+    }
+    // Sets the properties' paper list to its paper of no name, of the printer's paper's width and
+    // height in the units the properties show, when the list shows another paper.
+    void MuestraPapel(QDialog& propiedades) const {
+        auto* papeles = propiedades.findChild<QComboBox*>("pageSizeCombo");
+        auto* unidades = propiedades.findChild<QComboBox*>("unitCombo");
+        auto* ancho = propiedades.findChild<QDoubleSpinBox*>("pageWidth");
+        auto* alto = propiedades.findChild<QDoubleSpinBox*>("pageHeight");
+        if (papeles == nullptr || unidades == nullptr || ancho == nullptr || alto == nullptr) return;
+        if (papeles->currentData().value<QPageSize>().isEquivalentTo(pagina_.pageSize())) return;
+        for (int i = 0; i < papeles->count(); ++i) {
+            if (papeles->itemData(i).isValid()) continue;  // the paper of no name has no size of its own
+            papeles->setCurrentIndex(i);
+            const QSizeF medida = pagina_.fullRect(unidades->currentData().value<QPageLayout::Unit>()).size();
+            ancho->setValue(medida.width());
+            alto->setValue(medida.height());
+            return;
+        }
+    }
+    void Elegido() { elegido_ = true; }
+
+    QPageLayout pagina_;
+    QPrinter::OutputFormat formato_;
+    QString nombre_;
+    bool elegido_ = false;
+};
 
 }  // namespace
 
@@ -110,7 +188,10 @@ void FijaRespuestaImpresion(RespuestaImpresion respuesta) { Respuesta() = std::m
 bool DialogoImprimir(QWidget* padre) {
     if (Respuesta()) return Respuesta()(Impresora());
     QPrintDialog dialogo(&Impresora(), padre);
-    return dialogo.exec() == QDialog::Accepted;
+    const PapelDelDialogo papel(dialogo, Impresora());
+    if (dialogo.exec() != QDialog::Accepted) return false;
+    papel.Conserva(Impresora());
+    return true;
 }
 
 bool DialogoConfigurarImpresora(QWidget* padre) {
@@ -123,6 +204,15 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
+    if (PapelDemasiadoPequeno(impresora_)) {
+        MessageRequest aviso;
+        // The size as Print Setup writes a paper of no name, kept on one line.
+        const QString minimo = QStringLiteral("%1\u00a0x\u00a0%1\u00a0mm").arg(kLadoMinimoPapelMm);
+        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(minimo);
+        aviso.icono = MessageIcon::Warning;
+        ShowMessage(padre_, aviso);
+        return;
+    }
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;

@@ -40,6 +40,8 @@ bool Imprimiendo();
 // full disk, the file-size limit or a closed folder leave the earlier file as it was. A draft that
 // runs out of room in the temporary folder is told as that folder's failure. Termina() ends the
 // job and tells the user over `padre` when it failed; leaving without it (an error) writes nothing.
+// A paper too small for a page's frame and header is refused, the user told, before the job
+// begins.
 class TrabajoImpresion {
 public:
     TrabajoImpresion(QPrinter& impresora, QWidget* padre);

@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -29,6 +32,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -287,6 +292,42 @@ protected:
         }
     }
 
+    // The printout's page in whole points, its shorter side first: "283 x 425".
+    QString Pagina() const {
+        QStringList medida = CampoPdfinfo(Info(), "Page size").split(' ');
+        if (medida.size() < 3) return {};
+        if (medida[0].toDouble() > medida[2].toDouble()) std::swap(medida[0], medida[2]);
+        return medida[0] + " x " + medida[2];
+    }
+    // Answers the page properties of Qt's print dialog: `cambia` has the paper list and the width
+    // and height of a paper of no name, in the units the dialog shows.
+    using CambioPapel = std::function<void(QComboBox& papeles, QDoubleSpinBox& ancho, QDoubleSpinBox& alto)>;
+    // Accepts the next print dialog, Qt's own, after `cambia` has had its page properties (left
+    // alone when empty); true, once the dialog has been, when it was shown.
+    std::shared_ptr<bool> AceptaDialogoImprimir(CambioPapel cambia = {}) {
+        informe::FijaRespuestaImpresion({});
+        auto visto = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [visto, cambia] {
+            auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            *visto = true;
+            auto* propiedades = dialogo->findChild<QPushButton*>("properties");
+            if (cambia && propiedades != nullptr) {
+                QTimer::singleShot(0, [cambia] {
+                    auto* pagina = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    if (pagina == nullptr) return;
+                    auto* papeles = pagina->findChild<QComboBox*>("pageSizeCombo");
+                    auto* ancho = pagina->findChild<QDoubleSpinBox*>("pageWidth");
+                    auto* alto = pagina->findChild<QDoubleSpinBox*>("pageHeight");
+                    if (papeles != nullptr && ancho != nullptr && alto != nullptr) cambia(*papeles, *ancho, *alto);
+                    pagina->accept();
+                });
+                propiedades->click();
+            }
+            dialogo->accept();
+        });
+        return visto;
+    }
     QString Texto() const { return Ejecuta("pdftotext", {"-layout", pdf, "-"}); }
     // The recording's summary alone on one page of `papel`, as Print prints it, read back word by
     // word; an empty page when it was not printed on one page.
@@ -713,6 +754,133 @@ TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
     Muestra(kHojaSumario);
     vp->FilePrintClick();
     EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "283 x 425 pts") << "100 x 150 mm";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// Qt's own print dialog, accepted without a change, keeps a paper that its list lacks: Print and
+// the report's OK print on it, also the second time. A paper picked in the dialog's page properties
+// replaces it.
+TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
+    ASSERT_NE(ventana, nullptr);
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    InformeVentana fuente(*ventana);
+    Muestra(kHojaSumario);
+    for (int vez = 1; vez <= 2; ++vez) {
+        auto visto = AceptaDialogoImprimir();
+        vp->FilePrintClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(Pagina(), "283 x 425") << "Print, time " << vez;
+        QFile::remove(pdf);
+        visto = AceptaDialogoImprimir();
+        informe->FormShow(fuente);
+        informe->BotonInformeOKClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(Pagina(), "283 x 425") << "the report, time " << vez;
+        QFile::remove(pdf);
+    }
+
+    // The page properties show the paper by its size, and OK there without a change keeps it.
+    QSizeF mostrado;
+    bool propio = false;
+    auto visto = AceptaDialogoImprimir([&](QComboBox& papeles, QDoubleSpinBox& ancho, QDoubleSpinBox& alto) {
+        propio = !papeles.currentData().isValid();  // "Custom"
+        mostrado = QSizeF(ancho.value(), alto.value());
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(*visto);
+    EXPECT_TRUE(propio);
+    EXPECT_NEAR(std::min(mostrado.width(), mostrado.height()) / std::max(mostrado.width(), mostrado.height()), 100.0 / 150,
+                0.01)
+        << mostrado.width() << " x " << mostrado.height();
+    EXPECT_EQ(Pagina(), "283 x 425") << "OK in the page properties";
+
+    // A5 chosen in the page properties of the dialog.
+    visto = AceptaDialogoImprimir([](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
+        papeles.setCurrentIndex(papeles.findText(QPageSize(QPageSize::A5).name()));
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(*visto);
+    EXPECT_EQ(Pagina(), "420 x 595") << "A5 picked in the dialog";
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// A paper too small for the page's frame and header, as Qt's print dialog takes it, is refused
+// with a message before the job begins: nothing is written, an earlier file stays and no draft is
+// left. Print, the report and the preview all refuse it; 100 x 150 mm prints.
+TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
+    ASSERT_NE(ventana, nullptr);
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    // The dialog's page properties in millimetres.
+    QPageLayout milimetros = impresora.pageLayout();
+    milimetros.setUnits(QPageLayout::Millimeter);
+    impresora.setPageLayout(milimetros);
+    const QByteArray anterior = "%PDF an earlier printout";
+    const auto escribeAnterior = [&] {
+        QFile f(pdf);
+        return f.open(QIODevice::WriteOnly) && f.write(anterior) == anterior.size();
+    };
+    const QString aviso =
+        QStringLiteral("The paper is too small to print on. Choose a paper of at least 50\u00a0x\u00a050\u00a0mm.");
+    Muestra(kHojaRejilla);
+    const struct {
+        double ancho, alto;
+        bool imprime;
+    } casos[] = {{0, 0, false}, {1, 1, false}, {100, 150, true}};
+    for (const auto& c : casos) {
+        const QString papel = QStringLiteral("%1 x %2 mm").arg(c.ancho).arg(c.alto);
+        ASSERT_TRUE(escribeAnterior());
+        const std::size_t avisos = dialogs.Messages().size();
+        const auto visto = AceptaDialogoImprimir([&c](QComboBox& papeles, QDoubleSpinBox& ancho, QDoubleSpinBox& alto) {
+            for (int i = 0; i < papeles.count(); ++i) {
+                if (!papeles.itemData(i).isValid()) papeles.setCurrentIndex(i);  // "Custom"
+            }
+            ancho.setValue(c.ancho);
+            alto.setValue(c.alto);
+        });
+        vp->FilePrintClick();
+        ASSERT_TRUE(*visto) << papel.toStdString();
+        if (c.imprime) {
+            EXPECT_EQ(dialogs.Messages().size(), avisos) << papel.toStdString();
+            EXPECT_EQ(Pagina(), "283 x 425") << papel.toStdString();
+            EXPECT_GE(CampoPdfinfo(Info(), "Pages").toInt(), 1) << papel.toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << papel.toStdString();
+        EXPECT_EQ(dialogs.Messages().back().texto, aviso) << papel.toStdString();
+        EXPECT_EQ(Lee(pdf), anterior) << papel.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.pdf"}) << papel.toStdString();
+    }
+
+    // 1 x 1 mm, left alone in the print dialog of the report and in the preview.
+    impresora.setPageSize(QPageSize(QSizeF(1, 1), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    ASSERT_TRUE(escribeAnterior());
+    std::size_t avisos = dialogs.Messages().size();
+    const auto visto = AceptaDialogoImprimir();
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->BotonInformeOKClick();
+    EXPECT_TRUE(*visto);
+    ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the report";
+    EXPECT_EQ(Lee(pdf), anterior) << "the report";
+
+    avisos = dialogs.Messages().size();
+    bool previsto = false;
+    QTimer::singleShot(0, [&previsto] {
+        auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        previsto = true;
+        dialogo->reject();
+    });
+    vp->FilePrintPreviewClick();
+    EXPECT_TRUE(previsto);
+    ASSERT_GE(dialogs.Messages().size(), avisos + 1) << "the preview";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the preview";
     impresora.setPageSize(QPageSize(QPageSize::A4));
 }
 
