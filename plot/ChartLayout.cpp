@@ -438,6 +438,11 @@ QFont LogicalFont(const QFont& font) {
     return f;
 }
 
+double FittingScale(double width, double length) {
+    if (!(width > length) || !(length > 0)) return 1.0;
+    return length / width;
+}
+
 QStringList TextLines(const QString& text, bool breakAtBlanks) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
