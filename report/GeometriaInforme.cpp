@@ -15,10 +15,6 @@ constexpr TDateTime kMedioSegundo = 0.5 / kSecondsPerDay;
 
 bool EsPantalla(const BaseEvent& r) { return r.Clase == 'B'; }
 
-}  // namespace
-
-namespace {
-
 // Cell `i` of a grid over the chart area that starts at T and is A high; the room above and below
 // each cell is 1 % and 3 % of `base`.
 Rectangulo CeldaEnArea(int i, int cols, int rows, int W, int T, int A, int base) {

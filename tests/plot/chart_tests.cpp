@@ -893,7 +893,8 @@ TEST(ChartAxisTitle, ATitleLongerThanThePlotIsHighIsWrittenSmallerToFit) {
         chart.leftAxis().editStyle().labelsVisible = false;
         chart.leftAxis().setMinMax(0, 1);
         chart.recalcLayout();
-        const auto runs = InkRuns(chart.toImage(), 0, chart.plotRect().left() - chart.leftAxis().style().tickLength - 1);
+        const int ticks = chart.plotRect().left() - chart.leftAxis().style().tickLength;
+        const auto runs = InkRuns(chart.toImage(), 0, ticks - 1);
         return std::make_pair(runs.empty() ? std::pair(-1, -1) : std::pair(runs.front().first, runs.back().second),
                               chart.plotRect());
     };
