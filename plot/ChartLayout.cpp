@@ -72,7 +72,10 @@ private:
     bool placeBarRows();
     void reserveBottomAxis();
     void collectTextLabels();
+    void placeVerticalAxes();
     void placeVerticalAxis(AxisSide side);
+    bool keepValueLabelsInside();
+    std::pair<double, double> axisPixels(AxisSide side) const;
     void padForMarkers(AxisSide side, double length);
     void placePlot();
     void mapAxes();
@@ -105,8 +108,7 @@ ChartLayout LayoutBuilder::build() {
     placeLegend();
     placeDepth();
     reserveBottomAxis();
-    placeVerticalAxis(AxisSide::Left);
-    placeVerticalAxis(AxisSide::Right);
+    placeVerticalAxes();
     placePlot();
     mapAxes();
     labelBottomAxis();
@@ -214,11 +216,58 @@ void LayoutBuilder::collectTextLabels() {
     std::sort(textLabels_.begin(), textLabels_.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
 }
 
+// The vertical axes, laid out again once the plot has made room for the numbers at its ends.
+void LayoutBuilder::placeVerticalAxes() {
+    placeVerticalAxis(AxisSide::Left);
+    placeVerticalAxis(AxisSide::Right);
+    if (!keepValueLabelsInside()) return;
+    placeVerticalAxis(AxisSide::Left);
+    placeVerticalAxis(AxisSide::Right);
+}
+
+// Pixels of the low and the high end of a vertical axis for the room now free.
+std::pair<double, double> LayoutBuilder::axisPixels(AxisSide side) const {
+    const auto [from, to] = AxisSpan(chart_.axis(side).style());
+    const double plotBottom = bottom_ - L_.axis(AxisSide::Bottom).room;
+    const double length = plotBottom - top_;
+    return {top_ + length * to / 100, top_ + length * from / 100};
+}
+
+// A number centred on the plot's top or bottom edge reaches half a line beyond it. Where the
+// margins leave it less room, the plot moves in so that the ink of every number stays inside the
+// picture (a chart in a stack shows no time labels under its plot). True when the plot moved.
+bool LayoutBuilder::keepValueLabelsInside() {
+    double above = 0, below = 0;  // ink beyond the picture's top and bottom edges
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
+        const AxisStyle& st = chart_.axis(side).style();
+        const AxisGeometry& g = L_.axis(side);
+        if (!g.shown || !st.labelsVisible || st.labelStyle != LabelStyle::Value) continue;
+        const QFontMetricsF fm(LogicalFont(st.labelFont));
+        const double baseline = fm.ascent() - fm.lineSpacing() / 2;  // below the label's pixel
+        const auto [p0, p1] = axisPixels(side);
+        for (const AxisLabel& label : g.labels) {
+            const double px = p0 + (label.value - g.lo) / (g.hi - g.lo) * (p1 - p0);
+            if (!(px >= p1 - 0.5 && px <= p0 + 0.5)) continue;  // not drawn
+            const QRectF ink = fm.tightBoundingRect(QString::fromStdString(label.text)).translated(0, px + baseline);
+            above = std::max(above, -ink.top());
+            below = std::max(below, ink.bottom() - L_.size.height());
+        }
+    }
+    if (above <= 0 && below <= 0) return false;
+    const double plotBottom = bottom_ - L_.axis(AxisSide::Bottom).room;
+    // A chart too low for its numbers keeps its plot: it would have none left.
+    if (plotBottom - below - (top_ + above) < 1) return false;
+    top_ += above;
+    bottom_ -= below;
+    return true;
+}
+
 // A vertical axis: its range, its labels for the plot height, then the room they take.
 void LayoutBuilder::placeVerticalAxis(AxisSide side) {
     const ChartAxis& axis = chart_.axis(side);
     const AxisStyle& st = axis.style();
     AxisGeometry& g = L_.axis(side);
+    g.padded = false;
     // The right axis shows only when a series hangs on it.
     const bool used = side == AxisSide::Left ||
                       std::any_of(series_.begin(), series_.end(),
@@ -387,6 +436,11 @@ QFont LogicalFont(const QFont& font) {
     if (font.pointSizeF() > 0)
         f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0))));
     return f;
+}
+
+double FittingScale(double width, double length) {
+    if (!(width > length) || !(length > 0)) return 1.0;
+    return length / width;
 }
 
 QStringList TextLines(const QString& text, bool breakAtBlanks) {

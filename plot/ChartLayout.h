@@ -68,6 +68,8 @@ std::pair<double, double> DrawnRange(double lo, double hi);
 // device.
 inline constexpr double kLogicalDpi = 96.0;
 QFont LogicalFont(const QFont& font);
+// The scale (at most 1) that makes a text `width` long fit into `length`.
+double FittingScale(double width, double length);
 // The lines of a text broken at line ends (\r, \n, \r\n), and also at blanks if asked.
 QStringList TextLines(const QString& text, bool breakAtBlanks);
 double TextWidth(const QFontMetricsF& fm, const QStringList& lines);

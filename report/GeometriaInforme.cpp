@@ -1,5 +1,6 @@
 #include "GeometriaInforme.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,20 +15,36 @@ constexpr TDateTime kMedioSegundo = 0.5 / kSecondsPerDay;
 
 bool EsPantalla(const BaseEvent& r) { return r.Clase == 'B'; }
 
-}  // namespace
-
-Rectangulo RectanguloCelda(int i, int cols, int rows, int W, int H) {
+// Cell `i` of a grid over the chart area that starts at T and is A high; the room above and below
+// each cell is 1 % and 3 % of `base`.
+Rectangulo CeldaEnArea(int i, int cols, int rows, int W, int T, int A, int base) {
     if (cols <= 0 || rows <= 0 || i < 0) return {};
     const std::int64_t col = i % cols;
     const std::int64_t row = i / cols;
-    const int T = Trunc(0.12 * H);
-    const int A = Trunc(0.88 * H);
     Rectangulo r;
     r.izquierda = Trunc(static_cast<double>(col * W / cols) + 0.03 * W);
     r.derecha = Trunc(static_cast<double>((col + 1) * W / cols) - 0.03 * W);
-    r.arriba = Trunc(static_cast<double>(row * A / rows) + 0.01 * A + T);
-    r.abajo = Trunc(static_cast<double>((row + 1) * A / rows) - 0.03 * A + T);
+    r.arriba = Trunc(static_cast<double>(row * A / rows) + 0.01 * base + T);
+    r.abajo = Trunc(static_cast<double>((row + 1) * A / rows) - 0.03 * base + T);
     return r;
+}
+
+}  // namespace
+
+Rectangulo RectanguloCelda(int i, int cols, int rows, int W, int H) {
+    const int A = Trunc(0.88 * H);
+    return CeldaEnArea(i, cols, rows, W, Trunc(0.12 * H), A, A);
+}
+
+Rectangulo CeldaBajoCabecera(int i, int rows, int W, int H, int cabecera) {
+    const int T = Trunc(0.12 * H);
+    const int A = Trunc(0.88 * H);
+    const int bajada = std::max(0, cabecera - T);
+    return CeldaEnArea(i, 1, rows, W, T + bajada, A - bajada, A);
+}
+
+Rectangulo DentroDeBordes(const Rectangulo& celda) {
+    return {celda.izquierda, celda.arriba, celda.derecha - kAlcanceBordes, celda.abajo - kAlcanceBordes};
 }
 
 int AlturaMetafile(const Rectangulo& celda) {

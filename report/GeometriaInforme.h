@@ -24,6 +24,16 @@ struct Rectangulo {
 // and 3 % below. A grid without rows or columns has no cells: the rectangle is empty.
 Rectangulo RectanguloCelda(int i, int cols, int rows, int W, int H);
 
+// Cell `i` of a grid of one column and `rows` rows as RectanguloCelda lays it out, with the chart
+// area starting no higher than `cabecera` (the y below a page header): the cells share the rest of
+// the area, keep the same room above and below them, and the last one ends where it always does.
+Rectangulo CeldaBajoCabecera(int i, int rows, int W, int H, int cabecera);
+
+// The white strips over a cell's bottom and right edges reach this far into the cell.
+inline constexpr int kAlcanceBordes = 10;
+// The part of a cell that the white edge strips leave clear.
+Rectangulo DentroDeBordes(const Rectangulo& celda);
+
 // Height of a picture 1000 units wide with the proportions of `celda`; 0 for an empty cell.
 int AlturaMetafile(const Rectangulo& celda);
 

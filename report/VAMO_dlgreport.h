@@ -89,6 +89,10 @@ public:
     // A chart drawn 1000 units wide and `mh` high, stretched into the cell, its edges whitened.
     static void ColocaGrafico(lumetra::informe::Lienzo& c, lumetra::plot::Chart& grafico,
                               const lumetra::informe::Rectangulo& celda, int mh);
+    // The same with the picture stretched into `dibujo`, a part of the cell.
+    static void ColocaGrafico(lumetra::informe::Lienzo& c, lumetra::plot::Chart& grafico,
+                              const lumetra::informe::Rectangulo& celda, const lumetra::informe::Rectangulo& dibujo,
+                              int mh);
 
     // Page printers: each draws on the open job for the data window.
     void ImprimeSumario(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, TDateTime desde,
@@ -127,7 +131,8 @@ private:
     void LlenaHoras(QComboBox* horas, const QComboBox* dias, bool ultima);
     void MarcaFamilias(const lumetra::ContadoresRegistros& c, const ListaRegistros& registros);
     QString TituloPagina(lumetra::informe::VentanaInforme& v) const;
-    void ImprimeGraficosEnRejilla(lumetra::informe::Lienzo& c, const QList<lumetra::plot::Chart*>& graficos);
+    void ImprimeGraficosEnRejilla(lumetra::informe::Lienzo& c, const QList<lumetra::plot::Chart*>& graficos,
+                                  int cabecera);
     // The transients of a group, each in its own chart; returns the cells used on the page.
     int ImprimeTransitoriosGrupo(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v,
                                  lumetra::plot::Chart& scratch, const lumetra::informe::GrupoInforme& g, int n);

@@ -143,13 +143,19 @@ QString TDlgInforme::TextoIntervalo(TDateTime desde, TDateTime hasta) const {
 }
 
 void TDlgInforme::BorraBordes(Lienzo& c, int izquierda, int arriba, int derecha, int abajo) {
-    c.RellenaBlanco(izquierda, abajo - 10, derecha, abajo + 10);
-    c.RellenaBlanco(derecha - 10, arriba, derecha + 10, abajo);
+    const int b = kAlcanceBordes;
+    c.RellenaBlanco(izquierda, abajo - b, derecha, abajo + b);
+    c.RellenaBlanco(derecha - b, arriba, derecha + b, abajo);
 }
 
 void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, int mh) {
-    if (mh <= 0 || celda.Ancho() <= 0) return;
-    c.Grafico(ARect(celda), grafico, QSize(1000, mh));
+    ColocaGrafico(c, grafico, celda, celda, mh);
+}
+
+void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, const Rectangulo& dibujo,
+                                int mh) {
+    if (mh <= 0 || dibujo.Ancho() <= 0 || dibujo.Alto() <= 0) return;
+    c.Grafico(ARect(dibujo), grafico, QSize(1000, mh));
     BorraBordes(c, celda.izquierda, celda.arriba, celda.derecha, celda.abajo);
 }
 
@@ -331,34 +337,40 @@ QString TDlgInforme::TituloPagina(VentanaInforme& v) const {
            CadenaPrincipal("CadenaTo", " to ") + fechaHora(v.Fin());
 }
 
-void TDlgInforme::ImprimeGraficosEnRejilla(Lienzo& c, const QList<plot::Chart*>& graficos) {
+// The charts stacked in one column below the header that ends at `cabecera`. A stacked chart shows
+// no time labels below its plot, so its lowest axis number reaches the picture's lower edge: the
+// picture keeps clear of the white edge strips, which are to hide edges, not numbers.
+void TDlgInforme::ImprimeGraficosEnRejilla(Lienzo& c, const QList<plot::Chart*>& graficos, int cabecera) {
     const int n = static_cast<int>(graficos.size());
     // Without a shown chart the page keeps its header alone.
     if (n == 0) return;
-    const int mh = AlturaMetafile(RectanguloCelda(0, 1, n, c.Ancho(), c.Alto()));
+    const int W = c.Ancho();
+    const int H = c.Alto();
+    const int mh = AlturaMetafile(DentroDeBordes(CeldaBajoCabecera(0, n, W, H, cabecera)));
     for (int i = 0; i < n; ++i) {
-        ColocaGrafico(c, *graficos[i], RectanguloCelda(i, 1, n, c.Ancho(), c.Alto()), mh);
+        const Rectangulo celda = CeldaBajoCabecera(i, n, W, H, cabecera);
+        ColocaGrafico(c, *graficos[i], celda, DentroDeBordes(celda), mh);
     }
 }
 
 void TDlgInforme::ImprimeHojaGraficos(Lienzo& c, VentanaInforme& v, int panel) {
     BusyCursor reloj;
-    ImprimeCabecera(c, TituloPagina(v), v.Titulo());
+    const int cabecera = ImprimeCabecera(c, TituloPagina(v), v.Titulo());
     const GraficosPanel* p = v.Panel(panel);
     if (p == nullptr) return;
-    ImprimeGraficosEnRejilla(c, p->GraficosVisibles());
+    ImprimeGraficosEnRejilla(c, p->GraficosVisibles(), cabecera);
 }
 
 void TDlgInforme::ImprimeFrecuencia(Lienzo& c, VentanaInforme& v) {
     BusyCursor reloj;
-    ImprimeCabecera(c, TituloPagina(v), v.Titulo());
+    const int cabecera = ImprimeCabecera(c, TituloPagina(v), v.Titulo());
     const GraficosPanel* p = v.Panel(kPanelFrecuencia);
     if (p == nullptr) return;
     QList<plot::Chart*> graficos;
     for (int slot = 0; slot < 2; ++slot) {
         if (p->Visible[slot] && p->Graficos[slot] != nullptr) graficos.append(p->Graficos[slot]);
     }
-    ImprimeGraficosEnRejilla(c, graficos);
+    ImprimeGraficosEnRejilla(c, graficos, cabecera);
 }
 
 void TDlgInforme::ImprimeGraficoEnRectangulo(Lienzo& c, plot::Chart* grafico, const Rectangulo& r) {

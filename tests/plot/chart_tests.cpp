@@ -830,3 +830,88 @@ TEST(ChartRanges, ExtremeLimitsDrawWithFinitePixels) {
         EXPECT_FALSE(chart.toImage().isNull()) << c.name;
     }
 }
+
+namespace {
+
+// The rows of the ink in the columns [left, right), in runs of touching rows: one run per text
+// of a column of texts.
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int left, int right) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, left); x < std::min(right, image.width()) && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
+        else runs.emplace_back(y, y);
+    }
+    return runs;
+}
+
+// A chart of `height` with a fixed left axis and no time labels under its plot, as the charts of a
+// stack but the last.
+void StackedChart(Chart& chart, int height) {
+    chart.resize(400, height);
+    chart.leftAxis().setMinMax(0, 240);
+    chart.leftAxis().editStyle().increment = 120;
+    chart.bottomAxis().editStyle().labelsVisible = false;
+}
+
+}  // namespace
+
+TEST(ChartAxisNumbers, NumbersAtThePlotsEndsStayWholeInAShortChart) {
+    App();
+    for (const int height : {40, 56, 200}) {
+        SCOPED_TRACE(height);
+        Chart chart;
+        StackedChart(chart, height);
+        chart.recalcLayout();
+        const QRect plot = chart.plotRect();
+        // Left of the ticks: the numbers 240, 120 and 0, one under the other.
+        const auto runs = InkRuns(chart.toImage(), 0, plot.left() - chart.leftAxis().style().tickLength - 1);
+        ASSERT_EQ(runs.size(), 3u);
+        const int digits = runs[1].second - runs[1].first;
+        EXPECT_EQ(runs.front().second - runs.front().first, digits) << "240";
+        EXPECT_EQ(runs.back().second - runs.back().first, digits) << "0";
+    }
+    // Where the margins leave the numbers room, the plot keeps its place: 6 % above it, and 1 %
+    // and the ticks of the time axis below it.
+    Chart chart;
+    StackedChart(chart, 200);
+    chart.recalcLayout();
+    EXPECT_EQ(chart.plotRect().top(), 12);
+    EXPECT_EQ(chart.plotRect().bottom() + 1, 200 - 2 - 4);
+}
+
+TEST(ChartAxisTitle, ATitleLongerThanThePlotIsHighIsWrittenSmallerToFit) {
+    App();
+    // The ink of the left axis title: the only ink left of the ticks when the labels are hidden.
+    const auto titleInk = [](const QString& title, int height) {
+        Chart chart;
+        chart.resize(400, height);
+        chart.leftAxis().editStyle().title = title;
+        chart.leftAxis().editStyle().labelsVisible = false;
+        chart.leftAxis().setMinMax(0, 1);
+        chart.recalcLayout();
+        const int ticks = chart.plotRect().left() - chart.leftAxis().style().tickLength;
+        const auto runs = InkRuns(chart.toImage(), 0, ticks - 1);
+        return std::make_pair(runs.empty() ? std::pair(-1, -1) : std::pair(runs.front().first, runs.back().second),
+                              chart.plotRect());
+    };
+    const QString longTitle = QStringLiteral("Gesamt (MWh, MVARh, MVAh)");
+    const auto [ink, plot] = titleInk(longTitle, 90);
+    // A title cut at the plot's ends would fill its height.
+    EXPECT_GE(ink.first, plot.top());
+    EXPECT_LE(ink.second, plot.bottom());
+    EXPECT_LT(ink.second - ink.first + 1, plot.height()) << "the title is whole";
+    EXPECT_GT(ink.second - ink.first, plot.height() * 3 / 4) << "and not smaller than it must";
+
+    // Titles that fit keep their font: their ink is as long in a chart just high enough as in a
+    // high one.
+    for (const QString& title : {QStringLiteral("L1 (V)"), longTitle}) {
+        const auto high = titleInk(title, 600).first;
+        const int length = high.second - high.first;
+        const auto fitting = titleInk(title, length * 2).first;
+        EXPECT_NEAR(fitting.second - fitting.first, length, 1) << title.toStdString();
+    }
+}

@@ -49,6 +49,25 @@ TEST(GeometriaInforme, CellsOfTheGridOnALetterPageInLandscape) {
     EXPECT_EQ(AlturaMetafile(Rectangulo{}), 0);
 }
 
+TEST(GeometriaInforme, SinglePageCellsStartBelowTheHeaderAndEndWhereTheGridEnds) {
+    const struct {
+        const char* caso;
+        int i, rows, cabecera;
+        Rectangulo esperado;
+    } casos[] = {
+        {"a header above 12 % keeps the grid", 1, 3, 200, RectanguloCelda(1, 1, 3, 3300, 2550)},
+        {"a header at 12 % keeps the grid", 2, 3, 306, RectanguloCelda(2, 1, 3, 3300, 2550)},
+        {"a lower header moves the first cell under it", 0, 3, 526, {99, 548, 3201, 1132}},
+        {"the last cell ends where the grid's does", 2, 3, 526, {99, 1897, 3201, 2482}},
+        {"no rows", 0, 0, 526, {}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(CeldaBajoCabecera(c.i, c.rows, 3300, 2550, c.cabecera), c.esperado) << c.caso;
+    }
+    // The white strips reach 10 units into a cell from its bottom and right edges.
+    EXPECT_EQ(DentroDeBordes({99, 548, 3201, 1132}), (Rectangulo{99, 548, 3191, 1122}));
+}
+
 TEST(GeometriaInforme, LogoKindByTheExactLastFourCharactersAndItsWidth) {
     const struct {
         const char* fichero;

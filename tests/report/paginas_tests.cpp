@@ -285,19 +285,22 @@ TEST_F(PaginasTest, ChartPagePrintsItsShownChartsInEqualCells) {
     dlg->ImprimeHojaGraficos(lienzo, v, kPanelTension);
     const std::vector<Operacion> graficos = lienzo.De(Operacion::Grafico);
     ASSERT_EQ(graficos.size(), 3u);
-    const int celdas[3][4] = {{99, 328, 3201, 986}, {99, 1076, 3201, 1734}, {99, 1824, 3201, 2482}};
+    // The header ends at 526, below 12 % of the page (306): the cells share the chart area from
+    // there on, 2024 high, and the last one ends where it does in the report (2482). Each picture
+    // stops where the white strips of its cell begin.
+    const int celdas[3][4] = {{99, 548, 3191, 1122}, {99, 1222, 3191, 1797}, {99, 1897, 3191, 2472}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ((std::array{graficos[i].a, graficos[i].b, graficos[i].c, graficos[i].d}),
                   (std::array{celdas[i][0], celdas[i][1], celdas[i][2], celdas[i][3]}))
             << "cell " << i;
         EXPECT_EQ(graficos[i].logicoAncho, 1000);
-        EXPECT_EQ(graficos[i].logicoAlto, 212);
+        EXPECT_EQ(graficos[i].logicoAlto, 185);
     }
     // The white strips over the first cell's bottom and right edges.
     const std::vector<Operacion> blancos = lienzo.De(Operacion::Blanco);
     ASSERT_GE(blancos.size(), 2u);
-    EXPECT_EQ((std::array{blancos[0].a, blancos[0].b, blancos[0].c, blancos[0].d}), (std::array{99, 976, 3201, 996}));
-    EXPECT_EQ((std::array{blancos[1].a, blancos[1].b, blancos[1].c, blancos[1].d}), (std::array{3191, 328, 3211, 986}));
+    EXPECT_EQ((std::array{blancos[0].a, blancos[0].b, blancos[0].c, blancos[0].d}), (std::array{99, 1122, 3201, 1142}));
+    EXPECT_EQ((std::array{blancos[1].a, blancos[1].b, blancos[1].c, blancos[1].d}), (std::array{3191, 548, 3211, 1132}));
     const Operacion* titulo = TextoEn("Voltage and Amps. From 05/03/2024 10:00:00 to 06/03/2024");
     EXPECT_NE(titulo, nullptr) << lienzo.Textos().join(" | ").toStdString();
 }
