@@ -21,6 +21,7 @@
 
 #include "DialogoPagina.h"
 #include "Dialogs.h"
+#include "MotivosGrabacion.h"
 #include "SaveFile.h"
 #include "Translation.h"
 
@@ -274,7 +275,7 @@ bool TrabajoImpresion::GrabaPdf() const {
             return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
         }, &error);
     }
-    if (!ok) Avisa(QString::fromStdString(error), lugar);
+    if (!ok) Avisa(TraduceMotivoGrabacion(error), lugar);
     return ok;
 }
 

@@ -24,6 +24,7 @@
 #include "DateTimeFormat.h"
 #include "Dialogs.h"
 #include "KvdFile.h"
+#include "MotivosGrabacion.h"
 #include "TextoFichero.h"
 #include "Translation.h"
 #include "VAMO_vp.h"
@@ -475,7 +476,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
     std::string error;
     if (!GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error)) {
         MessageRequest aviso;
-        aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, QString::fromStdString(error));
+        aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
         aviso.icono = MessageIcon::Error;
         ShowMessage(this, aviso);
         return false;

@@ -10,6 +10,7 @@
 #include "ExportDialog.h"
 #include "ExportaTexto.h"
 #include "Exportacion.h"
+#include "MotivosGrabacion.h"
 #include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -83,7 +84,7 @@ bool GuardaExportacion(QWidget* padre, const QString& fichero, const std::functi
     }
     if (ok) return true;
     MessageRequest aviso;
-    aviso.texto = Traduce("The data could not be exported to %1: %2").arg(fichero, QString::fromStdString(error));
+    aviso.texto = Traduce("The data could not be exported to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
     aviso.icono = MessageIcon::Error;
     ShowMessage(padre, aviso);
     return false;

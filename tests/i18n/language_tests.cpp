@@ -36,6 +36,7 @@
 #include "DibujaFormasOnda.h"
 #include "ExportDialog.h"
 #include "InformeVentana.h"
+#include "MotivosGrabacion.h"
 #include "Startup.h"
 #include "SummaryPage.h"
 #include "Translation.h"
@@ -259,6 +260,55 @@ TEST_F(RunTimeTextTest, DurationsReadInTheLanguagesUnits) {
         EXPECT_TRUE(canvas.Textos().contains(interval)) << canvas.Textos().join(" | ").toStdString();
         v->Modificado = false;
     }
+}
+
+// Why a save failed is told in the language of the message around it; what the system said
+// stays as the system said it.
+TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
+    if (!QFile::exists(folder + "/de/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue po/de.po";
+    StartTranslation("de_DE.UTF-8", folder);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.kvd"));
+    QFile geschuetzt(dir.filePath("geschuetzt.kvd"));
+    ASSERT_TRUE(geschuetzt.open(QIODevice::WriteOnly));
+    geschuetzt.close();
+    ASSERT_TRUE(geschuetzt.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Formularios> forms = CreaFormularios({});
+    TVen1* v = OpenSample(*forms->VP, dialogs);
+    ASSERT_NE(v, nullptr);
+    const struct {
+        QString fichero;
+        const char* motivo;
+    } saves[] = {
+        {dir.filePath("ordner.kvd"), "Es ist ein Ordner"},
+        {geschuetzt.fileName(), "Die Datei ist schreibgeschützt"},
+    };
+    for (const auto& c : saves) {
+        const std::size_t before = dialogs.Messages().size();
+        EXPECT_FALSE(v->GrabaComo(c.fichero));
+        ASSERT_EQ(dialogs.Messages().size(), before + 1);
+        EXPECT_EQ(dialogs.Messages().back().texto,
+                  QString::fromUtf8("Die Aufzeichnung konnte nicht unter %1 gespeichert werden: %2")
+                      .arg(c.fichero, QString::fromUtf8(c.motivo)));
+    }
+    const struct {
+        const char* motivo;
+        const char* deutsch;
+    } reasons[] = {
+        {"the file was replaced while it was being saved", "Die Datei wurde während des Speicherns ersetzt"},
+        {"rename failed: Read-only file system", "Umbenennen fehlgeschlagen: Read-only file system"},
+        {"write failed: No space left on device; the earlier contents could not be put back either (File too large)",
+         "Schreiben fehlgeschlagen: No space left on device; auch der frühere Inhalt konnte nicht wiederhergestellt "
+         "werden (File too large)"},
+        {"Permission denied", "Permission denied"},
+        {"write failed:", "write failed:"},
+    };
+    for (const auto& c : reasons) {
+        EXPECT_EQ(TraduceMotivoGrabacion(c.motivo), QString::fromUtf8(c.deutsch)) << c.motivo;
+    }
+    v->Modificado = false;
 }
 
 // A caption that the program joins from two texts ("Unbalance" + " " + "Vpos") reads as the check

@@ -1,0 +1,58 @@
+#include "MotivosGrabacion.h"
+
+#include <optional>
+#include <vector>
+
+#include "Translation.h"
+
+namespace lumetra {
+namespace {
+
+// The saving code's wordings, "%1" and "%2" standing for the system's words or for another reason.
+// A wording that holds another comes before the wordings it may hold.
+constexpr TextoEnContexto kMotivos[] = {
+    PorTraducirEnContexto("save", "%1; the earlier contents could not be put back either (%2)"),
+    PorTraducirEnContexto("save", "write failed: %1"),
+    PorTraducirEnContexto("save", "write failed"),
+    PorTraducirEnContexto("save", "close failed: %1"),
+    PorTraducirEnContexto("save", "rename failed: %1"),
+    PorTraducirEnContexto("save", "it is a folder"),
+    PorTraducirEnContexto("save", "it is not a regular file"),
+    PorTraducirEnContexto("save", "the file is read-only"),
+    PorTraducirEnContexto("save", "the file was replaced while it was being saved"),
+    PorTraducirEnContexto("save", "cancelled"),
+};
+
+// What stands at a wording's placeholders in `texto`, when `texto` is written in that wording.
+std::optional<std::vector<std::string>> Encaja(const std::string& patron, const std::string& texto) {
+    const auto p1 = patron.find("%1");
+    if (p1 == std::string::npos) return patron == texto ? std::optional(std::vector<std::string>{}) : std::nullopt;
+    const auto p2 = patron.find("%2");
+    const std::string antes = patron.substr(0, p1);
+    const std::string entre = p2 == std::string::npos ? std::string() : patron.substr(p1 + 2, p2 - p1 - 2);
+    const std::string despues = patron.substr(p2 == std::string::npos ? p1 + 2 : p2 + 2);
+    if (texto.size() < antes.size() + entre.size() + despues.size() || !texto.starts_with(antes) ||
+        !texto.ends_with(despues))
+        return std::nullopt;
+    const std::string medio = texto.substr(antes.size(), texto.size() - antes.size() - despues.size());
+    if (p2 == std::string::npos) return std::vector<std::string>{medio};
+    // The system's words in the second place hold no such wording: the last one found divides.
+    const auto corte = medio.rfind(entre);
+    if (corte == std::string::npos) return std::nullopt;
+    return std::vector<std::string>{medio.substr(0, corte), medio.substr(corte + entre.size())};
+}
+
+}  // namespace
+
+QString TraduceMotivoGrabacion(const std::string& motivo) {
+    for (const TextoEnContexto& m : kMotivos) {
+        const std::optional<std::vector<std::string>> partes = Encaja(m.msgid, motivo);
+        if (!partes) continue;
+        QString texto = TraduceEnContexto(m.contexto, m.msgid);
+        for (const std::string& parte : *partes) texto = texto.arg(TraduceMotivoGrabacion(parte));
+        return texto;
+    }
+    return QString::fromStdString(motivo);
+}
+
+}  // namespace lumetra
