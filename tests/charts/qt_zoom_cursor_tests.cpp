@@ -247,6 +247,14 @@ protected:
         PanelTest::SetUp();
         Crea({0, 1, 2, 4, 5, 6, 7});
     }
+    // The dialog on the chart's left axis, set to 0..300, in manual with the two limits typed.
+    void TecleaLimites(Chart& grafico, const QString& inf, const QString& sup) {
+        grafico.leftAxis().setMinMax(0, 300);
+        dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
+        dialogo.EscalaManual->click();
+        dialogo.EscalaInf->setText(inf);
+        dialogo.EscalaSup->setText(sup);
+    }
     TDialogoGraficos dialogo;
     ScriptedDialogs dialogos;
 };
@@ -392,12 +400,8 @@ TEST_F(EscalaTest, LimitsTheAxisCannotLabelAreRefused) {
             local("Minimum and maximum must be between -999999999 and 999999999, at least 0.001 apart");
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(c.inf) + " to " + c.sup + ", separator " + separador);
-            grafico.leftAxis().setMinMax(0, 300);
-            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
-            dialogo.EscalaManual->click();
             const std::size_t antes = dialogos.Messages().size();
-            dialogo.EscalaInf->setText(local(c.inf));
-            dialogo.EscalaSup->setText(local(c.sup));
+            TecleaLimites(grafico, local(c.inf), local(c.sup));
             dialogo.EscalaSupExit();
             if (!c.acepta) {
                 ASSERT_EQ(dialogos.Messages().size(), antes + 1);
@@ -526,12 +530,8 @@ TEST_F(EscalaTest, LimitsComeBackAsTheDialogWritesThem) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(c.inf) + " to " + c.sup + ", " + locale);
             panel.ManualIzq[0] = false;
-            grafico.leftAxis().setMinMax(0, 300);
-            dialogo.Prepara(&panel, &grafico, AxisSide::Left, false);
-            dialogo.EscalaManual->click();
             const std::size_t antes = dialogos.Messages().size();
-            dialogo.EscalaInf->setText(local(c.inf));
-            dialogo.EscalaSup->setText(local(c.sup));
+            TecleaLimites(grafico, local(c.inf), local(c.sup));
             dialogo.BotonOKClick();
             const double inf = *dialogo.Numero(local(c.inf)), sup = *dialogo.Numero(local(c.sup));
             if (*c.infEscrito == '\0') {

@@ -44,11 +44,11 @@
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "LienzoGrabador.h"
+#include "MuestraImpresa.h"
 #include "SaveFile.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
-#include "ui/UiTestApp.h"
 
 using namespace lumetra;
 using lumetra::test::GraficoVisto;
@@ -57,7 +57,6 @@ using lumetra::test::Operacion;
 
 namespace {
 
-const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 
 QString Ejecuta(const QString& programa, const QStringList& argumentos) {
     QProcess p;
@@ -229,35 +228,16 @@ QList<std::array<double, 3>> ColoresPdf(const std::vector<StreamPdf>& streams) {
     return colores;
 }
 
-class PdfTest : public test::UiTest {
+class PdfTest : public test::MuestraImpresaTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        SustituyeFuentesArial();  // as the program does at start
-        ASSERT_TRUE(dir.isValid());
-        // LUMETRA_KEEP_PDF keeps the printed files for a look at the pages.
-        dir.setAutoRemove(qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF"));
-        pdf = dir.filePath("out.pdf");
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-        dialogs.QueueFile(kSample);
-        vp->FileOpenClick();
-        ventana = vp->VentanaDatosActiva();
+        MuestraImpresaTest::SetUp();
         informe::FijaRespuestaImpresion([this](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
             p.setPageSize(QPageSize(QPageSize::Letter));
             return true;
         });
-    }
-    void TearDown() override {
-        informe::FijaRespuestaImpresion({});
-        if (ventana != nullptr) ventana->Modificado = false;
-        informe.reset();
-        vp.reset();
-        UiTest::TearDown();
     }
     // The print dialog answered with the PDF file, on the paper Print Setup chose.
     void ImprimeEnElPapelElegido() {
@@ -350,13 +330,6 @@ protected:
         const QList<PaginaCajas> paginas = PaginasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}));
         return paginas.size() == 1 ? paginas.front() : PaginaCajas{};
     }
-
-    QTemporaryDir dir;
-    QString pdf;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
-    std::unique_ptr<TDlgInforme> informe;
-    TVen1* ventana = nullptr;
 };
 
 TEST_F(PdfTest, PrintCommandPrintsTheActivePageOnOnePage) {

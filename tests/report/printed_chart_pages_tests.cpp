@@ -16,19 +16,13 @@
 #include <optional>
 #include <vector>
 
-#include "Dialogs.h"
-#include "Fuentes.h"
 #include "Impresora.h"
-#include "VAMO_dlgreport.h"
-#include "VAMO_vh.h"
-#include "VAMO_vp.h"
-#include "ui/UiTestApp.h"
+#include "MuestraImpresa.h"
 
 using namespace lumetra;
 
 namespace {
 
-const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 const QString kNombre = QStringLiteral("sample-week.kvd");
 constexpr int kPuntosPorPulgada = 200;
 
@@ -99,29 +93,8 @@ struct PaginaImpresa {
     std::vector<Palabra> palabras;
 };
 
-class PrintedChartPageTest : public test::UiTest {
+class PrintedChartPageTest : public test::MuestraImpresaTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        SustituyeFuentesArial();  // as the program does at start
-        ASSERT_TRUE(dir.isValid());
-        dir.setAutoRemove(qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF"));
-        pdf = dir.filePath("out.pdf");
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-        dialogs.QueueFile(kSample);
-        vp->FileOpenClick();
-        ventana = vp->VentanaDatosActiva();
-    }
-    void TearDown() override {
-        informe::FijaRespuestaImpresion({});
-        if (ventana != nullptr) ventana->Modificado = false;
-        informe.reset();
-        vp.reset();
-        UiTest::TearDown();
-    }
     // The page printed by File > Print on `papel`, answering the print dialog with the PDF file.
     std::optional<PaginaImpresa> Imprime(int hoja, QPageSize::PageSizeId papel) {
         ventana->HojaPestanyas->setCurrentIndex(hoja);
@@ -140,13 +113,6 @@ protected:
         if (pagina.imagen.isNull() || pagina.palabras.empty()) return std::nullopt;
         return pagina;
     }
-
-    QTemporaryDir dir;
-    QString pdf;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TVP> vp;
-    std::unique_ptr<TDlgInforme> informe;
-    TVen1* ventana = nullptr;
 };
 
 // The ink of an axis number, relative to the top of its word box.
