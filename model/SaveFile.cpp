@@ -349,12 +349,26 @@ int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& tempor
     return fd;
 }
 
-bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
-    std::string motivo;
-    const std::optional<Destino> destino = CompruebaDestino(ruta, motivo);
-    if (destino && GrabaConTemporal(*destino, escribe, motivo)) return true;
+struct Grabacion::Estado {
+    std::string motivo;  // why the check refused the target
+    std::optional<Destino> destino;
+};
+
+Grabacion::Grabacion(const std::string& ruta) : estado_(std::make_unique<Estado>()) {
+    estado_->destino = CompruebaDestino(ruta, estado_->motivo);
+}
+
+Grabacion::~Grabacion() = default;
+
+bool Grabacion::Graba(const EscribeContenido& escribe, std::string* error) {
+    std::string motivo = estado_->motivo;
+    if (estado_->destino && GrabaConTemporal(*estado_->destino, escribe, motivo)) return true;
     if (error != nullptr) *error = std::move(motivo);
     return false;
+}
+
+bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
+    return Grabacion(ruta).Graba(escribe, error);
 }
 
 void IgnoraLimiteTamanoFichero() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lumetra {
@@ -32,6 +33,22 @@ using EscribeContenido = std::function<bool(std::FILE*)>;
 // Saves `ruta`. False, with the reason in `error` (the path is not repeated there), when anything
 // failed; an earlier file at the path is then left as it was.
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error);
+
+// The same save in its two steps: the target is checked when the save is made, and written by
+// Graba (once).
+class Grabacion {
+public:
+    explicit Grabacion(const std::string& ruta);
+    ~Grabacion();
+    Grabacion(const Grabacion&) = delete;
+    Grabacion& operator=(const Grabacion&) = delete;
+
+    bool Graba(const EscribeContenido& escribe, std::string* error);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> estado_;
+};
 
 // Makes the temporary file that a save of `ruta` writes, taking `limiteNombre` as the folder's
 // limit on the length of a name (the save passes the one the system reports; a test may pass
