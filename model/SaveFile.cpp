@@ -97,6 +97,20 @@ bool SePuedeSeguir(const struct stat& enlace, const struct stat& carpeta) {
 
 constexpr int kEnlacesComoMucho = 40;  // as many as the system follows in one path
 
+// What the link `nombre` in the folder holds; false, with errno, when it cannot be read or holds
+// nothing.
+bool LeeEnlace(int carpeta, const std::string& nombre, std::string& destino) {
+    char leido[PATH_MAX];
+    const ssize_t largo = ::readlinkat(carpeta, nombre.c_str(), leido, sizeof leido);
+    if (largo < 0) return false;
+    if (largo == 0 || largo >= static_cast<ssize_t>(sizeof leido)) {
+        errno = largo == 0 ? ENOENT : ENAMETOOLONG;
+        return false;
+    }
+    destino.assign(leido, static_cast<std::size_t>(largo));
+    return true;
+}
+
 // Walks the path a name at a time, the way the system would, to the folder and name of the file
 // that a save of it writes: links are followed on the way and at the end, so that a link stays a
 // link and its target gets the data. True when the walk reached that file (or a name free for a
@@ -121,7 +135,6 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
         }
         if (S_ISLNK(st.st_mode)) {
             struct stat enCarpeta {};
-            char destino[PATH_MAX];
             if (::fstat(carpeta, &enCarpeta) != 0) {
                 motivo = Sistema();
                 return false;
@@ -130,15 +143,12 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
                 motivo = kEnlaceAjeno;
                 return false;
             }
-            const ssize_t largo = ::readlinkat(carpeta, sitio.nombre.c_str(), destino, sizeof destino);
+            std::string siguiente;
             if (++enlaces > kEnlacesComoMucho) errno = ELOOP;
-            if (largo <= 0 || largo >= static_cast<ssize_t>(sizeof destino) || enlaces > kEnlacesComoMucho) {
-                if (largo == 0) errno = ENOENT;
-                if (largo >= static_cast<ssize_t>(sizeof destino)) errno = ENAMETOOLONG;
+            if (enlaces > kEnlacesComoMucho || !LeeEnlace(carpeta, sitio.nombre, siguiente)) {
                 motivo = Sistema();
                 return false;
             }
-            const std::string siguiente(destino, static_cast<std::size_t>(largo));
             if (siguiente.starts_with('/')) sitio.carpeta = AbreCarpeta(AT_FDCWD, "/");
             const std::vector<std::string> suyos = Nombres(siguiente);
             pendientes.insert(pendientes.end(), suyos.begin(), suyos.end());
@@ -448,6 +458,25 @@ bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& no
     }, motivo);
 }
 
+// Writes the temporary file, syncs it and closes it (the close reports a write the system had kept
+// back), while `abierto` keeps it open to the end of the save, so that it stays the same file to
+// the system: some volumes number a file anew once nothing holds it. `escrito` tells which file.
+bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor& abierto, Identidad& escrito,
+                     std::string& motivo) {
+    off_t alcance = 0;
+    struct stat st {};
+    if (!EscribeYSincroniza(fd.fd(), escribe, motivo, alcance)) return false;
+    if (::fstat(fd.fd(), &st) != 0) {
+        motivo = Sistema();
+        return false;
+    }
+    escrito = IdentidadDe(st);
+    abierto = Descriptor(::fcntl(fd.fd(), F_DUPFD_CLOEXEC, 0));
+    if (abierto.Abierto() && fd.Cierra()) return true;
+    motivo = "close failed: " + Sistema();
+    return false;
+}
+
 // A new temporary file beside the target, renamed over it when everything was written and the path
 // still leads to the folder checked. Where the folder refuses to let it replace an existing file
 // the user may write, it is copied over that. Every step is taken in the folder the save checked.
@@ -461,31 +490,16 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         return false;
     }
     TomaDuenoYModo(fd.fd(), d);
-    off_t alcance = 0;
-    struct stat st {};
-    bool ok = EscribeYSincroniza(fd.fd(), escribe, motivo, alcance);
-    if (ok && ::fstat(fd.fd(), &st) != 0) {
-        ok = false;
-        motivo = Sistema();
+    Descriptor abierto;
+    Identidad escrito;
+    if (!EscribeTemporal(std::move(fd), escribe, abierto, escrito, motivo) || !SigueAhi(d, nullptr, motivo)) {
+        ::unlinkat(carpeta, temporal.c_str(), 0);
+        return false;
     }
-    // The written file stays open until the end, so that it stays the same file to the system
-    // (some volumes number a file anew once nothing holds it); the other descriptor's close reports
-    // a write the system had kept back.
-    Descriptor abierto(ok ? ::fcntl(fd.fd(), F_DUPFD_CLOEXEC, 0) : -1);
-    if (ok && (!abierto.Abierto() || !fd.Cierra())) {
-        ok = false;
-        motivo = "close failed: " + Sistema();
-    }
-    ok = ok && SigueAhi(d, nullptr, motivo);
-    if (ok && ::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) != 0) {
-        const int error = errno;
-        if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
-        ok = false;
-        motivo = std::string("rename failed: ") + std::strerror(error);
-    } else if (ok) {
-        const Identidad escrito = IdentidadDe(st);
-        return SigueAhi(d, &escrito, motivo);
-    }
+    if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) == 0) return SigueAhi(d, &escrito, motivo);
+    const int error = errno;
+    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
+    motivo = std::string("rename failed: ") + std::strerror(error);
     ::unlinkat(carpeta, temporal.c_str(), 0);
     return false;
 }
