@@ -1,10 +1,12 @@
 // Saving a file: the file-size limit ends a save with its error, a file the user may write in a
 // folder they may not write (or in a shared folder that refuses the rename) is saved in place and
 // only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
-// are saved, and a file root saves keeps its owner. Saves run in a child process: under a small
-// file-size limit, as an ordinary user (a process running as root drops to "nobody"), or under an
-// alarm that ends a save that would wait for good. Another user's doings run in a child process
-// of their own.
+// are saved, a file root saves keeps its owner, another user's link in a shared folder is not
+// followed, a folder moved away during the save leaves the saver's files alone, and a FAT driver
+// that refuses to cut a file to its own length takes a save. Saves run in a child process: under a
+// small file-size limit, as an ordinary user (a process running as root drops to "nobody"), or
+// under an alarm that ends a save that would wait for good. Another user's doings run in a child
+// process of their own.
 
 #include <gtest/gtest.h>
 
