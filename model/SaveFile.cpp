@@ -1,6 +1,7 @@
 #include "SaveFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumetra {
@@ -18,23 +21,148 @@ namespace {
 
 std::string Sistema() { return std::strerror(errno); }
 
-// The file a save writes: the path itself, or the file its chain of symbolic links ends at, so the
-// link stays a link and its target gets the new data. Empty when the chain does not end.
-std::string DestinoDeGrabacion(const std::string& ruta) {
-    std::string destino = ruta;
-    for (int saltos = 0; saltos < 40; ++saltos) {
-        struct stat st {};
-        if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return destino;
-        std::vector<char> enlace(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(destino.c_str(), enlace.data(), enlace.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= enlace.size()) return {};
-        std::string siguiente(enlace.data(), static_cast<std::size_t>(n));
-        const auto barra = destino.rfind('/');
-        if (!siguiente.starts_with('/') && barra != std::string::npos) siguiente = destino.substr(0, barra + 1) + siguiente;
-        destino = std::move(siguiente);
+constexpr char kSustituido[] = "the file was replaced while it was being saved";
+constexpr char kCarpetaSustituida[] = "the folder was moved or replaced while the file was being saved";
+constexpr char kEnlaceAjeno[] = "it is another user's link in a shared folder";
+
+// An open file or folder, closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& otro) noexcept : fd_(std::exchange(otro.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& otro) noexcept {
+        if (this != &otro) {
+            Cierra();
+            fd_ = std::exchange(otro.fd_, -1);
+        }
+        return *this;
     }
-    errno = ELOOP;
-    return {};
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { (void)Cierra(); }
+
+    int fd() const { return fd_; }
+    bool Abierto() const { return fd_ >= 0; }
+    // Closes it now; false, with errno, when the system reports an error (a write it had kept back).
+    bool Cierra() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Which file or folder a stat describes.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    bool operator==(const Identidad&) const = default;
+};
+
+Identidad IdentidadDe(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// A folder, open for walking and for working in it, and a name in it.
+struct Ubicacion {
+    Descriptor carpeta;
+    std::string nombre;
+};
+
+Descriptor AbreCarpeta(int desde, const char* nombre) {
+    return Descriptor(::openat(desde, nombre, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The names of a path, the last first, to be taken from the back. A path that ends in a slash
+// names a folder: its last name is ".".
+std::vector<std::string> Nombres(const std::string& ruta) {
+    std::vector<std::string> nombres;
+    if (ruta.ends_with('/')) nombres.push_back(".");
+    std::size_t fin = ruta.size();
+    while (fin > 0) {
+        const std::size_t barra = ruta.rfind('/', fin - 1);
+        const std::size_t inicio = barra == std::string::npos ? 0 : barra + 1;
+        if (fin > inicio) nombres.push_back(ruta.substr(inicio, fin - inicio));
+        if (barra == std::string::npos) break;
+        fin = barra;
+    }
+    return nombres;
+}
+
+// Whether a link may be followed, by the rule the system applies when its protection of links is
+// on: in a folder with the sticky bit that others may write, only the links of the follower and
+// of the folder's owner; anyone else's may have been planted there to lead the follower's writes
+// to a file of theirs. The save applies it always, and to folders that a group may write too.
+bool SePuedeSeguir(const struct stat& enlace, const struct stat& carpeta) {
+    const bool compartida = (carpeta.st_mode & S_ISVTX) != 0 && (carpeta.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !compartida || enlace.st_uid == ::geteuid() || enlace.st_uid == carpeta.st_uid;
+}
+
+constexpr int kEnlacesComoMucho = 40;  // as many as the system follows in one path
+
+// What the link `nombre` in the folder holds; false, with errno, when it cannot be read or holds
+// nothing.
+bool LeeEnlace(int carpeta, const std::string& nombre, std::string& destino) {
+    char leido[PATH_MAX];
+    const ssize_t largo = ::readlinkat(carpeta, nombre.c_str(), leido, sizeof leido);
+    if (largo < 0) return false;
+    if (largo == 0 || largo >= static_cast<ssize_t>(sizeof leido)) {
+        errno = largo == 0 ? ENOENT : ENAMETOOLONG;
+        return false;
+    }
+    destino.assign(leido, static_cast<std::size_t>(largo));
+    return true;
+}
+
+// Walks the path a name at a time, the way the system would, to the folder and name of the file
+// that a save of it writes: links are followed on the way and at the end, so that a link stays a
+// link and its target gets the data. True when the walk reached that file (or a name free for a
+// new one); else false with the reason, `sitio` holding the folder and name where it stopped.
+bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
+    sitio = {AbreCarpeta(AT_FDCWD, ruta.starts_with('/') ? "/" : "."), {}};
+    std::vector<std::string> pendientes = Nombres(ruta);
+    if (ruta.empty()) errno = ENOENT;
+    if (!sitio.carpeta.Abierto() || pendientes.empty()) {
+        motivo = Sistema();
+        return false;
+    }
+    for (int enlaces = 0; !pendientes.empty();) {
+        sitio.nombre = std::move(pendientes.back());
+        pendientes.pop_back();
+        const int carpeta = sitio.carpeta.fd();
+        struct stat st {};
+        if (::fstatat(carpeta, sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (pendientes.empty() && errno == ENOENT) return true;
+            motivo = Sistema();
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            struct stat enCarpeta {};
+            if (::fstat(carpeta, &enCarpeta) != 0) {
+                motivo = Sistema();
+                return false;
+            }
+            if (!SePuedeSeguir(st, enCarpeta)) {
+                motivo = kEnlaceAjeno;
+                return false;
+            }
+            std::string siguiente;
+            if (++enlaces > kEnlacesComoMucho) errno = ELOOP;
+            if (enlaces > kEnlacesComoMucho || !LeeEnlace(carpeta, sitio.nombre, siguiente)) {
+                motivo = Sistema();
+                return false;
+            }
+            if (siguiente.starts_with('/')) sitio.carpeta = AbreCarpeta(AT_FDCWD, "/");
+            const std::vector<std::string> suyos = Nombres(siguiente);
+            pendientes.insert(pendientes.end(), suyos.begin(), suyos.end());
+            continue;
+        }
+        if (pendientes.empty()) return true;
+        Descriptor dentro = AbreCarpeta(carpeta, sitio.nombre.c_str());
+        if (!dentro.Abierto()) {
+            motivo = Sistema();
+            return false;
+        }
+        sitio.carpeta = std::move(dentro);
+    }
+    return true;
 }
 
 // The process's file creation mask. Reading it means setting it: it is put back at once.
@@ -45,13 +173,14 @@ mode_t MascaraDeCreacion() {
 }
 
 struct Destino {
-    std::string ruta;  // the file that gets the data
+    std::string ruta;       // as the user named it
+    Ubicacion sitio;        // the file that gets the data: its folder, open since the check, and its name
+    Identidad carpeta;      // which folder that is
     bool existe = false;
-    mode_t modo = 0;   // the mode the saved file gets
-    uid_t dueno = 0;   // the owner and group of an existing file
+    mode_t modo = 0;        // the mode the saved file gets
+    uid_t dueno = 0;        // the owner and group of an existing file
     gid_t grupo = 0;
-    dev_t dispositivo = 0;  // which file an existing one is: a save in place writes no other
-    ino_t inodo = 0;
+    Identidad fichero;      // which file an existing one is: a save in place writes no other
 };
 
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
@@ -59,10 +188,17 @@ struct Destino {
 // one the system would not let them write, or one marked read-only by having no write permission.
 std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& motivo) {
     Destino d;
-    d.ruta = DestinoDeGrabacion(ruta);
+    d.ruta = ruta;
     struct stat st {};
-    if (d.ruta.empty() || ::stat(d.ruta.c_str(), &st) != 0) {
-        if (d.ruta.empty() || errno != ENOENT) {
+    if (!Ubica(ruta, d.sitio, motivo) || ::fstat(d.sitio.carpeta.fd(), &st) != 0) {
+        if (motivo.empty()) motivo = Sistema();
+        return std::nullopt;
+    }
+    d.carpeta = IdentidadDe(st);
+    const int carpeta = d.sitio.carpeta.fd();
+    const char* nombre = d.sitio.nombre.c_str();
+    if (::fstatat(carpeta, nombre, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
             motivo = Sistema();
             return std::nullopt;
         }
@@ -77,7 +213,7 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
         motivo = "the file is read-only";
         return std::nullopt;
     }
-    if (::access(d.ruta.c_str(), W_OK) != 0) {
+    if (::faccessat(carpeta, nombre, W_OK, 0) != 0) {
         motivo = Sistema();
         return std::nullopt;
     }
@@ -85,9 +221,34 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     d.modo = st.st_mode & 07777;
     d.dueno = st.st_uid;
     d.grupo = st.st_gid;
-    d.dispositivo = st.st_dev;
-    d.inodo = st.st_ino;
+    d.fichero = IdentidadDe(st);
     return d;
+}
+
+// Whether the file `escrito` (the file the save wrote), when one is given, still stands under the
+// name in the folder the save checked, and the path, walked again, still leads to that folder and
+// name. Whoever may write the folder can replace the file meanwhile; whoever may move the folder,
+// or a folder on the way, can make the path lead elsewhere.
+bool SigueAhi(const Destino& d, const Identidad* escrito, std::string& motivo) {
+    struct stat st {};
+    if (escrito != nullptr &&
+        (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+         IdentidadDe(st) != *escrito)) {
+        motivo = kSustituido;
+        return false;
+    }
+    Ubicacion ahora;
+    std::string sinUso;
+    (void)Ubica(d.ruta, ahora, sinUso);
+    if (!ahora.carpeta.Abierto() || ::fstat(ahora.carpeta.fd(), &st) != 0 || IdentidadDe(st) != d.carpeta) {
+        motivo = kCarpetaSustituida;
+        return false;
+    }
+    if (ahora.nombre != d.sitio.nombre) {
+        motivo = kSustituido;
+        return false;
+    }
+    return true;
 }
 
 // A stream's view of the file it writes: where it stands, and how far into the file the save may
@@ -133,6 +294,13 @@ int SituaEnFichero(void* cookie, off64_t* desplazamiento, int desde) {
     return 0;
 }
 
+// Cuts the file to `largo` when it is longer. Only then: a driver may refuse to set a file to the
+// length it already has.
+bool CortaSiSobra(int fd, off_t largo) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_size <= largo || ::ftruncate(fd, largo) == 0);
+}
+
 // Writes the contents from the start of `fd`, cuts the file to their length and syncs it.
 // `alcance` receives how far into the file the earlier contents may have changed.
 bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo, off_t& alcance) {
@@ -160,7 +328,7 @@ bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& mo
     if (ok) {
         // Cutting the file may take away earlier contents anywhere beyond the new length.
         alcance = std::numeric_limits<off_t>::max();
-        if (::ftruncate(fd, escritura.posicion) != 0 || ::fsync(fd) != 0) {
+        if (!CortaSiSobra(fd, escritura.posicion) || ::fsync(fd) != 0) {
             ok = false;
             motivo = "write failed: " + Sistema();
         }
@@ -196,85 +364,76 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
         ok = n > 0;
         if (ok) hecho += static_cast<std::size_t>(n);
     }
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(anterior.size())) == 0 && ::fsync(fd) == 0;
+    ok = ok && CortaSiSobra(fd, static_cast<off_t>(anterior.size())) && ::fsync(fd) == 0;
     if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
 }
 
-constexpr char kSustituido[] = "the file was replaced while it was being saved";
-
-bool EsElComprobado(const Destino& d, const struct stat& st) {
-    return st.st_dev == d.dispositivo && st.st_ino == d.inodo;
-}
-
 // Opens the file the save checked at its start, to write it in place. Whoever may write its folder
-// can replace it meanwhile, with a link to a file of the saver's or with any other file: the path
-// is opened without following a link, and only that same file is taken.
-int AbreElComprobado(const Destino& d, std::string& motivo) {
-    const int fd = ::open(d.ruta.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        motivo = errno == ELOOP ? kSustituido : Sistema();
-        return -1;
-    }
+// can replace it meanwhile, with a link to a file of the saver's or with any other file: the name
+// is opened in the folder the save checked, without following a link, and only that same file is
+// taken.
+Descriptor AbreElComprobado(const Destino& d, std::string& motivo) {
+    Descriptor fd(::openat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(),
+                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (!fd.Abierto()) {
+        motivo = errno == ELOOP ? kSustituido : Sistema();
+    } else if (::fstat(fd.fd(), &st) != 0 || ::fcntl(fd.fd(), F_SETFL, ::fcntl(fd.fd(), F_GETFL) & ~O_NONBLOCK) != 0) {
         motivo = Sistema();
-    } else if (!EsElComprobado(d, st)) {
+    } else if (IdentidadDe(st) != d.fichero) {
         motivo = kSustituido;
     } else {
         return fd;
     }
-    ::close(fd);
-    return -1;
-}
-
-// Whether the path still names the file the save checked: if not, what was written there is not
-// what the user will find under that name.
-bool SigueEnSuSitio(const Destino& d) {
-    struct stat st {};
-    return ::lstat(d.ruta.c_str(), &st) == 0 && EsElComprobado(d, st);
+    return Descriptor();
 }
 
 // The user may write the file but not its folder: the new contents overwrite the old ones in place.
 bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    const int fd = AbreElComprobado(d, motivo);
-    if (fd < 0) return false;
+    const Descriptor fd = AbreElComprobado(d, motivo);
+    if (!fd.Abierto()) return false;
     std::vector<char> anterior;
-    bool ok = LeeTodo(fd, anterior, motivo);
+    bool ok = LeeTodo(fd.fd(), anterior, motivo);
     if (ok) {
         off_t alcance = 0;
-        ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
-        if (ok && !SigueEnSuSitio(d)) {
-            ok = false;
-            motivo = kSustituido;
-        }
-        if (!ok) Restaura(fd, anterior, alcance, motivo);
+        ok = EscribeYSincroniza(fd.fd(), escribe, motivo, alcance) && SigueAhi(d, &d.fichero, motivo);
+        if (!ok) Restaura(fd.fd(), anterior, alcance, motivo);
     }
-    ::close(fd);
     return ok;
 }
 
-// The folder part of a path, with its slash; empty for a name alone.
-std::string CarpetaDe(const std::string& ruta) {
-    const auto barra = ruta.rfind('/');
-    return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
+constexpr char kSufijo[] = ".XXXXXX";
+constexpr char kNombreCorto[] = "lumetra.XXXXXX";
+
+// The template of the temporary file's name: the target's name with ".XXXXXX", or a short name of
+// its own where that would pass the folder's limit on the length of a name.
+std::string PlantillaTemporal(const std::string& nombre, long limiteNombre) {
+    if (nombre.size() + sizeof kSufijo - 1 <= static_cast<std::size_t>(limiteNombre)) return nombre + kSufijo;
+    return kNombreCorto;
 }
 
-constexpr char kSufijo[] = ".XXXXXX";
-
-std::string PlantillaCorta(const std::string& ruta) { return CarpetaDe(ruta) + "lumetra" + kSufijo; }
-
-// The template of the temporary file beside the target: the target's name with ".XXXXXX", or a
-// short name of its own where that would pass the folder's limit on the length of a name.
-std::string PlantillaTemporal(const std::string& ruta, long limiteNombre) {
-    const std::size_t nombre = ruta.size() - CarpetaDe(ruta).size();
-    if (nombre + sizeof kSufijo - 1 <= static_cast<std::size_t>(limiteNombre)) return ruta + kSufijo;
-    return PlantillaCorta(ruta);
+// Makes a new file in the folder with the template's name, its "XXXXXX" replaced by letters chosen
+// at random until the name is free; never through a link of that name.
+int CreaDePlantilla(int carpeta, std::string& nombre) {
+    static constexpr char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::size_t kAzar = 6;
+    for (int intento = 0; intento < 1000; ++intento) {
+        unsigned char azar[kAzar] {};
+        if (::getrandom(azar, sizeof azar, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof azar)) {
+            const auto reloj = static_cast<unsigned long>(std::clock()) + static_cast<unsigned long>(intento) * 7919u;
+            for (std::size_t i = 0; i < kAzar; ++i) azar[i] = static_cast<unsigned char>(reloj >> (i * 5));
+        }
+        for (std::size_t i = 0; i < kAzar; ++i) nombre[nombre.size() - kAzar + i] = kLetras[azar[i] % (sizeof kLetras - 1)];
+        const int fd = ::openat(carpeta, nombre.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // The folder's limit on the length of a name, as the system reports it.
-long LimiteDeNombre(const std::string& ruta) {
-    const std::string carpeta = CarpetaDe(ruta);
-    const long limite = ::pathconf(carpeta.empty() ? "." : carpeta.c_str(), _PC_NAME_MAX);
+long LimiteDeNombre(int carpeta) {
+    const long limite = ::fpathconf(carpeta, _PC_NAME_MAX);
     return limite > 0 ? limite : NAME_MAX;
 }
 
@@ -288,73 +447,97 @@ void TomaDuenoYModo(int fd, const Destino& d) {
 
 // The finished temporary file's contents written over the target in place, for a folder that lets
 // the user make files but not replace another user's (a shared folder with the sticky bit). The
-// temporary file is removed once read: on a nearly full disk the copy may need its room.
-bool CopiaEnSuSitio(const Destino& d, const std::string& temporal, std::string& motivo) {
+// temporary file is removed, and closed, once read: on a nearly full disk the copy may need its room.
+bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& nombre, std::string& motivo) {
     std::vector<char> contenido;
-    bool leido = false;
-    const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        motivo = Sistema();
-    } else {
-        leido = LeeTodo(fd, contenido, motivo);
-        ::close(fd);
-    }
-    ::unlink(temporal.c_str());
+    const bool leido = LeeTodo(temporal.fd(), contenido, motivo);
+    ::unlinkat(d.sitio.carpeta.fd(), nombre.c_str(), 0);
+    temporal = Descriptor();
     return leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
 }
 
-// A new temporary file beside the target, renamed over it when everything was written. Where the
-// folder refuses to let it replace an existing file the user may write, it is copied over that.
+// Writes the temporary file, syncs it and closes it (the close reports a write the system had kept
+// back), while `abierto` keeps it open to the end of the save, so that it stays the same file to
+// the system: some volumes number a file anew once nothing holds it. `escrito` tells which file.
+bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor& abierto, Identidad& escrito,
+                     std::string& motivo) {
+    off_t alcance = 0;
+    struct stat st {};
+    if (!EscribeYSincroniza(fd.fd(), escribe, motivo, alcance)) return false;
+    if (::fstat(fd.fd(), &st) != 0) {
+        motivo = Sistema();
+        return false;
+    }
+    escrito = IdentidadDe(st);
+    abierto = Descriptor(::fcntl(fd.fd(), F_DUPFD_CLOEXEC, 0));
+    if (abierto.Abierto() && fd.Cierra()) return true;
+    motivo = "close failed: " + Sistema();
+    return false;
+}
+
+// A new temporary file beside the target, renamed over it when everything was written and the path
+// still leads to the folder checked. Where the folder refuses to let it replace an existing file
+// the user may write, it is copied over that. Every step is taken in the folder the save checked.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    const int carpeta = d.sitio.carpeta.fd();
     std::string temporal;
-    const int fd = CreaTemporal(d.ruta, LimiteDeNombre(d.ruta), temporal);
-    if (fd < 0) {
+    Descriptor fd(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+    if (!fd.Abierto()) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         motivo = Sistema();
         return false;
     }
-    TomaDuenoYModo(fd, d);
-    off_t alcance = 0;
-    bool ok = EscribeYSincroniza(fd, escribe, motivo, alcance);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        motivo = "close failed: " + Sistema();
-    }
-    if (!ok) {
-        ::unlink(temporal.c_str());
+    TomaDuenoYModo(fd.fd(), d);
+    Descriptor abierto;
+    Identidad escrito;
+    if (!EscribeTemporal(std::move(fd), escribe, abierto, escrito, motivo) || !SigueAhi(d, nullptr, motivo)) {
+        ::unlinkat(carpeta, temporal.c_str(), 0);
         return false;
     }
-    if (std::rename(temporal.c_str(), d.ruta.c_str()) == 0) return true;
+    if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) == 0) return SigueAhi(d, &escrito, motivo);
     const int error = errno;
-    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, temporal, motivo);
+    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
     motivo = std::string("rename failed: ") + std::strerror(error);
-    ::unlink(temporal.c_str());
+    ::unlinkat(carpeta, temporal.c_str(), 0);
     return false;
 }
 
 }  // namespace
 
-int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& temporal) {
-    const std::string corta = PlantillaCorta(ruta);
-    temporal = PlantillaTemporal(ruta, limiteNombre);
-    const bool larga = temporal != corta;
-    int fd = ::mkstemp(temporal.data());
+int CreaTemporal(int carpeta, const std::string& nombre, long limiteNombre, std::string& temporal) {
+    temporal = PlantillaTemporal(nombre, limiteNombre);
+    const bool larga = temporal != kNombreCorto;
+    int fd = CreaDePlantilla(carpeta, temporal);
     // FAT and exFAT volumes report a limit of 1530 bytes and take names of 255 characters.
     if (fd < 0 && errno == ENAMETOOLONG && larga) {
-        temporal = corta;
-        fd = ::mkstemp(temporal.data());
+        temporal = kNombreCorto;
+        fd = CreaDePlantilla(carpeta, temporal);
     }
     return fd;
 }
 
-bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
-    std::string motivo;
-    const std::optional<Destino> destino = CompruebaDestino(ruta, motivo);
-    if (destino && GrabaConTemporal(*destino, escribe, motivo)) return true;
+struct Grabacion::Estado {
+    std::string motivo;  // why the check refused the target
+    std::optional<Destino> destino;
+};
+
+Grabacion::Grabacion(const std::string& ruta) : estado_(std::make_unique<Estado>()) {
+    estado_->destino = CompruebaDestino(ruta, estado_->motivo);
+}
+
+Grabacion::~Grabacion() = default;
+
+bool Grabacion::Graba(const EscribeContenido& escribe, std::string* error) {
+    std::string motivo = estado_->motivo;
+    if (estado_->destino && GrabaConTemporal(*estado_->destino, escribe, motivo)) return true;
     if (error != nullptr) *error = std::move(motivo);
     return false;
+}
+
+bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {
+    return Grabacion(ruta).Graba(escribe, error);
 }
 
 void IgnoraLimiteTamanoFichero() { std::signal(SIGXFSZ, SIG_IGN); }

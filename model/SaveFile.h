@@ -10,6 +10,14 @@
 // a new one is created under the umask. A file the user may not write (or marked read-only), or
 // that is not a regular file, is refused.
 //
+// In a folder with the sticky bit that others (or a group) may write, a link is followed only when
+// it is the saver's own or the folder owner's: anyone else's is refused, wherever it stands on the
+// way to the file. The folder that holds the file is opened when the file is checked, and every
+// later step is taken in that folder; the save is done only when the path, at the end, still leads
+// there and to the file written. Whoever may move that folder, or a folder on the way, can make
+// the path lead elsewhere meanwhile: the save then fails, and the saver's files elsewhere are left
+// as they were.
+//
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written
 // and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
@@ -18,10 +26,12 @@
 // file is read back and removed, and its contents written over the file in place. A save in
 // place writes only the file it checked at its start: when whoever may write the folder replaced
 // it meanwhile (with a link, say, to a file of the saver's), the save fails and leaves every file
-// as it was.
+// as it was. A file is cut to the length written only when it is longer: some drivers refuse to
+// set a file to the length it already has.
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lumetra {
@@ -33,10 +43,27 @@ using EscribeContenido = std::function<bool(std::FILE*)>;
 // failed; an earlier file at the path is then left as it was.
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error);
 
-// Makes the temporary file that a save of `ruta` writes, taking `limiteNombre` as the folder's
-// limit on the length of a name (the save passes the one the system reports; a test may pass
-// another). Its descriptor, or -1 with errno set; `temporal` receives its name.
-int CreaTemporal(const std::string& ruta, long limiteNombre, std::string& temporal);
+// The same save in its two steps: the target is checked when the save is made, and written by
+// Graba (once).
+class Grabacion {
+public:
+    explicit Grabacion(const std::string& ruta);
+    ~Grabacion();
+    Grabacion(const Grabacion&) = delete;
+    Grabacion& operator=(const Grabacion&) = delete;
+
+    bool Graba(const EscribeContenido& escribe, std::string* error);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> estado_;
+};
+
+// Makes the temporary file that a save of the file `nombre` in the open folder `carpeta` writes,
+// taking `limiteNombre` as the folder's limit on the length of a name (the save passes the one the
+// system reports; a test may pass another). Its descriptor, or -1 with errno set; `temporal`
+// receives its name in the folder.
+int CreaTemporal(int carpeta, const std::string& nombre, long limiteNombre, std::string& temporal);
 
 // A write beyond the process's file-size limit would end the program with SIGXFSZ: ignored, the
 // write fails with EFBIG and the save reports it like any other write error. Called at start.

@@ -19,7 +19,9 @@ constexpr TextoEnContexto kMotivos[] = {
     PorTraducirEnContexto("save", "it is a folder"),
     PorTraducirEnContexto("save", "it is not a regular file"),
     PorTraducirEnContexto("save", "the file is read-only"),
+    PorTraducirEnContexto("save", "it is another user's link in a shared folder"),
     PorTraducirEnContexto("save", "the file was replaced while it was being saved"),
+    PorTraducirEnContexto("save", "the folder was moved or replaced while the file was being saved"),
     PorTraducirEnContexto("save", "cancelled"),
 };
 

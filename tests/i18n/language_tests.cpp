@@ -298,6 +298,10 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
         const char* deutsch;
     } reasons[] = {
         {"the file was replaced while it was being saved", "Die Datei wurde während des Speicherns ersetzt"},
+        {"the folder was moved or replaced while the file was being saved",
+         "Der Ordner wurde während des Speicherns verschoben oder ersetzt"},
+        {"it is another user's link in a shared folder",
+         "Es ist eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner"},
         {"rename failed: Read-only file system", "Umbenennen fehlgeschlagen: Read-only file system"},
         {"write failed: No space left on device; the earlier contents could not be put back either (File too large)",
          "Schreiben fehlgeschlagen: No space left on device; auch der frühere Inhalt konnte nicht wiederhergestellt "

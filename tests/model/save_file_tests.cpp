@@ -1,13 +1,16 @@
 // Saving a file: the file-size limit ends a save with its error, a file the user may write in a
 // folder they may not write (or in a shared folder that refuses the rename) is saved in place and
 // only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
-// are saved, and a file root saves keeps its owner. Saves run in a child process: under a small
-// file-size limit, as an ordinary user (a process running as root drops to "nobody"), or under an
-// alarm that ends a save that would wait for good. Another user's doings run in a child process
-// of their own.
+// are saved, a file root saves keeps its owner, another user's link in a shared folder is not
+// followed, a folder moved away during the save leaves the saver's files alone, and a FAT driver
+// that refuses to cut a file to its own length takes a save. Saves run in a child process: under a
+// small file-size limit, as an ordinary user (a process running as root drops to "nobody"), or
+// under an alarm that ends a save that would wait for good. Another user's doings run in a child
+// process of their own.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -18,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -50,10 +54,10 @@ struct Hijo {
     int senal = 0;
 };
 
-// Saves `ruta` with `escribe` in a child process set up by `prepara`, which returns false when the
-// child cannot be set up (the save is then not tried).
+// Runs `graba` (a save, which gives its reason when it fails) in a child process set up by
+// `prepara`, which returns false when the child cannot be set up (the save is then not tried).
 template <class Prepara>
-Hijo GrabaEnHijo(const fs::path& ruta, const lumetra::EscribeContenido& escribe, Prepara prepara) {
+Hijo EnHijo(Prepara prepara, const std::function<bool(std::string&)>& graba) {
     int tubo[2];
     if (::pipe(tubo) != 0) return {};
     std::fflush(nullptr);
@@ -61,7 +65,7 @@ Hijo GrabaEnHijo(const fs::path& ruta, const lumetra::EscribeContenido& escribe,
     if (pid == 0) {
         ::close(tubo[0]);
         std::string error = "the child could not be set up";
-        const bool ok = prepara() && lumetra::GrabaFichero(ruta, escribe, &error);
+        const bool ok = prepara() && graba(error);
         if (!ok && ::write(tubo[1], error.data(), error.size()) < 0) ::_exit(3);
         ::_exit(ok ? 0 : 1);
     }
@@ -76,6 +80,12 @@ Hijo GrabaEnHijo(const fs::path& ruta, const lumetra::EscribeContenido& escribe,
     hijo.grabado = hijo.terminado && WEXITSTATUS(estado) == 0;
     hijo.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     return hijo;
+}
+
+// Saves `ruta` with `escribe` in a child process set up by `prepara`.
+template <class Prepara>
+Hijo GrabaEnHijo(const fs::path& ruta, const lumetra::EscribeContenido& escribe, Prepara prepara) {
+    return EnHijo(prepara, [&](std::string& error) { return lumetra::GrabaFichero(ruta, escribe, &error); });
 }
 
 template <class Prepara>
@@ -134,11 +144,11 @@ private:
     pid_t pid_ = -1;
 };
 
-// Runs `prueba` in a child process with a mount namespace of its own, in which a file system of
-// `tamano` (tmpfs's size= option) is mounted at `punto`. The child's report: empty when all held,
-// or what did not. Nothing where mounting is not allowed.
-std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::string& tamano,
-                                            const std::function<std::string()>& prueba) {
+// Runs `prueba` in a child process with a mount namespace of its own, in which `monta` mounts a
+// file system at `punto` (unmounted again at the end). The child's report: empty when all held, or
+// what did not. Nothing where mounting is not allowed.
+std::optional<std::string> EnMontajePropio(const fs::path& punto, const std::function<bool()>& monta,
+                                           const std::function<std::string()>& prueba) {
     constexpr int kSinMontaje = 77;
     int tubo[2];
     if (::pipe(tubo) != 0) return "no pipe";
@@ -146,11 +156,12 @@ std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::st
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(tubo[0]);
-        const bool montado = ::unshare(CLONE_NEWNS) == 0 &&
-                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                             ::mount("tmpfs", punto.c_str(), "tmpfs", 0, ("size=" + tamano).c_str()) == 0;
+        const bool montado =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && monta();
         if (!montado) ::_exit(kSinMontaje);
         const std::string informe = prueba();
+        // A file system served by a process of its own ends that process when it is unmounted.
+        if (::umount2(punto.c_str(), 0) != 0) ::umount2(punto.c_str(), MNT_DETACH);
         ::_exit(::write(tubo[1], informe.data(), informe.size()) == static_cast<ssize_t>(informe.size()) ? 0 : 1);
     }
     ::close(tubo[1]);
@@ -163,6 +174,14 @@ std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::st
     if (WIFEXITED(estado) && WEXITSTATUS(estado) == kSinMontaje) return std::nullopt;
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return informe + " (the child did not finish)";
     return informe;
+}
+
+// The same with a tmpfs of `tamano` (its size= option) at `punto`.
+std::optional<std::string> EnSistemaPequeno(const fs::path& punto, const std::string& tamano,
+                                            const std::function<std::string()>& prueba) {
+    return EnMontajePropio(punto, [&] {
+        return ::mount("tmpfs", punto.c_str(), "tmpfs", 0, ("size=" + tamano).c_str()) == 0;
+    }, prueba);
 }
 
 bool LimiteTamano(rlim_t bytes) {
@@ -434,6 +453,135 @@ TEST_F(SaveFileTest, InPlaceSaveWritesOnlyTheFileItFoundAndFailsWhenItWasReplace
     }
 }
 
+TEST_F(SaveFileTest, LinkInASharedFolderIsFollowedOnlyWhenTheSaverOrTheFolderOwnerMadeIt) {
+    // In a shared folder with the sticky bit, another user may replace their own file with a link
+    // to one of the saver's files. Such a link is not followed at any step of the way, whether or
+    // not the system's own protection of links is on, and in a folder writable by a group alone too.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path propia = carpeta / "mine";  // the saver's own folder and file
+    const fs::path propio = propia / "mine.kvd";
+    const fs::path compartida = carpeta / "shared";
+    enum class Autor { otroUsuario, elQueGraba, duenoDeLaCarpeta };
+    struct Caso {
+        const char* nombre;
+        mode_t modo;  // the shared folder's
+        Autor autor;  // who made the links "link.kvd" (to the file) and "folder" (to its folder)
+        const char* ruta;  // what the saver names in the shared folder ("own.kvd" is the saver's link to "link.kvd")
+        bool sigue;
+    } casos[] = {
+        {"another user's link, 1777", 01777, Autor::otroUsuario, "link.kvd", false},
+        {"another user's link, 1770", 01770, Autor::otroUsuario, "link.kvd", false},
+        {"another user's link behind the saver's own", 01777, Autor::otroUsuario, "own.kvd", false},
+        {"another user's link to a folder", 01770, Autor::otroUsuario, "folder/mine.kvd", false},
+        {"the saver's own link, 1777", 01777, Autor::elQueGraba, "link.kvd", true},
+        {"the saver's own links, 1770", 01770, Autor::elQueGraba, "own.kvd", true},
+        {"the folder owner's link to a folder", 01770, Autor::duenoDeLaCarpeta, "folder/mine.kvd", true},
+        {"another user's link in a folder without the sticky bit", 0777, Autor::otroUsuario, "link.kvd", true},
+    };
+    const auto enlaza = [&] {
+        return ::symlink(propio.c_str(), (compartida / "link.kvd").c_str()) == 0 &&
+               ::symlink(propia.c_str(), (compartida / "folder").c_str()) == 0;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::create_directory(propia);
+        ASSERT_EQ(::chown(propia.c_str(), kNadie, kNadie), 0);
+        { std::ofstream(propio, std::ios::binary) << "my own file"; }
+        ASSERT_EQ(::chown(propio.c_str(), kNadie, kNadie), 0);
+        fs::create_directory(compartida);
+        ASSERT_EQ(::chown(compartida.c_str(), 0, kOtroGrupo), 0);
+        ASSERT_EQ(::chmod(compartida.c_str(), c.modo), 0);
+        std::optional<OtroUsuario> otro;
+        if (c.autor == Autor::otroUsuario) {
+            otro.emplace(enlaza);
+            ASSERT_TRUE(otro->Cambia());
+        }
+        if (c.autor == Autor::duenoDeLaCarpeta) {
+            ASSERT_TRUE(enlaza());
+        }
+        const Hijo hijo = GrabaEnHijo(compartida / c.ruta, "new", [&] {
+            return SinPrivilegiosEnElGrupo() && (c.autor != Autor::elQueGraba || enlaza()) &&
+                   ::symlink("link.kvd", (compartida / "own.kvd").c_str()) == 0;
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_EQ(hijo.grabado, c.sigue) << hijo.error;
+        if (!c.sigue) {
+            EXPECT_EQ(hijo.error, "it is another user's link in a shared folder");
+        }
+        EXPECT_TRUE(Lee(propio) == (c.sigue ? "new" : "my own file")) << Lee(propio).size() << " bytes";
+        EXPECT_TRUE(fs::is_symlink(compartida / "link.kvd"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(compartida), {}), 3) << "no temporary file is left";
+        EXPECT_EQ(std::distance(fs::directory_iterator(propia), {}), 1) << "no temporary file is left";
+        otro.reset();
+        fs::remove_all(compartida);
+        fs::remove_all(propia);
+    }
+}
+
+TEST_F(SaveFileTest, FolderSwappedForALinkDuringTheSaveLeavesTheSaversFilesAlone) {
+    // The saver saves over a file in another user's folder inside a shared folder. That user may
+    // move their folder away and put a link to one of the saver's folders in its place: right after
+    // the save checked the file, or while it writes. Every step stays in the folder it checked, and
+    // the save fails, for the name no longer leads to what it wrote.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path propia = carpeta / "mine";  // the saver's own folder, with a file of the same name
+    const fs::path propio = propia / "report.kvd";
+    const fs::path compartida = carpeta / "shared";
+    const fs::path suya = compartida / "theirs";
+    const fs::path movida = compartida / "moved";
+    const fs::path fichero = suya / "report.kvd";
+    struct Ruta {
+        const char* nombre;
+        mode_t modo;  // of the other user's folder
+    } rutas[] = {
+        {"through a temporary file", 0770},
+        {"in place, the folder not the saver's to write", 0755},
+        {"copied in place, the folder refusing the rename", 01770},
+    };
+    for (const mode_t modoCompartida : {01777u, 01770u}) {
+        for (const Ruta& r : rutas) {
+            for (const bool alEscribir : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "shared folder " << std::oct << modoCompartida << ", " << r.nombre
+                                                << (alEscribir ? ", swapped while writing" : ", swapped after the check"));
+                fs::create_directory(propia);
+                ASSERT_EQ(::chown(propia.c_str(), kNadie, kNadie), 0);
+                { std::ofstream(propio, std::ios::binary) << "my own file"; }
+                ASSERT_EQ(::chown(propio.c_str(), kNadie, kNadie), 0);
+                fs::create_directories(suya);
+                ASSERT_EQ(::chown(compartida.c_str(), 0, kOtroGrupo), 0);
+                ASSERT_EQ(::chmod(compartida.c_str(), modoCompartida), 0);
+                ASSERT_EQ(::chown(suya.c_str(), kOtro, kOtroGrupo), 0);
+                ASSERT_EQ(::chmod(suya.c_str(), r.modo), 0);
+                { std::ofstream(fichero, std::ios::binary) << "their file"; }
+                ASSERT_EQ(::chown(fichero.c_str(), kOtro, kOtroGrupo), 0);
+                ASSERT_EQ(::chmod(fichero.c_str(), 0666), 0);
+                const OtroUsuario otro([&] {
+                    return ::rename(suya.c_str(), movida.c_str()) == 0 && ::symlink(propia.c_str(), suya.c_str()) == 0;
+                });
+                const std::string nuevo(32 << 10, 'n');
+                const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+                    if (alEscribir) {
+                        return lumetra::GrabaFichero(fichero, [&](std::FILE* f) {
+                            return otro.Cambia() && std::fwrite(nuevo.data(), 1, nuevo.size(), f) == nuevo.size();
+                        }, &error);
+                    }
+                    lumetra::Grabacion grabacion(fichero);
+                    return otro.Cambia() && grabacion.Graba(EscribeUnaVez(nuevo), &error);
+                });
+                EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+                EXPECT_FALSE(hijo.grabado);
+                EXPECT_EQ(hijo.error, "the folder was moved or replaced while the file was being saved");
+                EXPECT_TRUE(Lee(propio) == "my own file") << "the saver's own file was written";
+                EXPECT_TRUE(Lee(movida / "report.kvd") == "their file") << "the other user's file was written";
+                EXPECT_EQ(std::distance(fs::directory_iterator(propia), {}), 1) << "no temporary file is left";
+                EXPECT_EQ(std::distance(fs::directory_iterator(movida), {}), 1) << "no temporary file is left";
+                fs::remove_all(compartida);
+                fs::remove_all(propia);
+            }
+        }
+    }
+}
+
 TEST_F(SaveFileTest, StickyFolderSaveFitsOnADiskWithRoomForTheNewContentsOnce) {
     // 40 KiB saved over another user's 8 KiB file on a 64 KiB file system: the finished temporary
     // file must be gone before the copy over the file takes the room it needs.
@@ -455,6 +603,48 @@ TEST_F(SaveFileTest, StickyFolderSaveFitsOnADiskWithRoomForTheNewContentsOnce) {
         return {};
     });
     if (!informe) GTEST_SKIP() << "mounting a small file system in a mount namespace of its own is not allowed here";
+    EXPECT_EQ(*informe, "");
+}
+
+TEST_F(SaveFileTest, SavesOntoAFatDriverThatRefusesToSetTheLengthAFileAlreadyHas) {
+    // A user-space FAT driver refuses to cut a file to the length it already has: a save that cut
+    // every file it wrote would fail on such a volume although all was written.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a FAT volume";
+    const fs::path imagen = carpeta / "fat.img";
+    const fs::path volumen = carpeta / "fat";
+    fs::create_directory(volumen);
+    if (std::system(("mkfs.vfat -C " + imagen.string() + " 2048 >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "mkfs.vfat is not installed";
+    }
+    const std::optional<std::string> informe = EnMontajePropio(volumen, [&] {
+        return std::system(("fusefat -o rw+ " + imagen.string() + " " + volumen.string() + " >/dev/null 2>&1").c_str()) == 0;
+    }, [&]() -> std::string {
+        struct Caso {
+            const char* nombre;
+            const char* anterior;  // nothing: a new file
+            std::string nuevo;
+        } casos[] = {
+            {"a new file", nullptr, "new"},
+            {"over a longer file", "an older file", "new"},
+            {"over a shorter file", "old", std::string(100000, 'n')},
+        };
+        std::string informe;
+        for (const Caso& c : casos) {
+            const fs::path fichero = volumen / "week.kvd";
+            if (c.anterior != nullptr) std::ofstream(fichero, std::ios::binary) << c.anterior;
+            std::string error;
+            if (!lumetra::GrabaFichero(fichero, EscribeUnaVez(c.nuevo), &error)) {
+                informe += std::string(c.nombre) + ": not saved: " + error + "\n";
+            } else if (Lee(fichero) != c.nuevo) {
+                informe += std::string(c.nombre) + ": the file does not hold the new contents\n";
+            }
+            if (std::distance(fs::directory_iterator(volumen), {}) != 1) informe += std::string(c.nombre) + ": a temporary file is left\n";
+            std::error_code e;
+            fs::remove(fichero, e);
+        }
+        return informe;
+    });
+    if (!informe) GTEST_SKIP() << "fusefat is not installed, or mounting is not allowed here";
     EXPECT_EQ(*informe, "");
 }
 
@@ -488,10 +678,13 @@ TEST_F(SaveFileTest, TemporaryFileTakesTheShortNameWhenTheFolderRefusesTheLongOn
         SCOPED_TRACE(testing::Message() << c.largo << " bytes, limit " << c.limite);
         const fs::path fichero = carpeta / (std::string(c.largo - 4, 'w') + ".kvd");
         std::string temporal;
-        const int fd = lumetra::CreaTemporal(fichero, c.limite, temporal);
+        const int enCarpeta = ::open(carpeta.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(enCarpeta, 0) << std::strerror(errno);
+        const int fd = lumetra::CreaTemporal(enCarpeta, fichero.filename(), c.limite, temporal);
+        ::close(enCarpeta);
         ASSERT_GE(fd, 0) << std::strerror(errno);
         ::close(fd);
-        const fs::path creado(temporal);
+        const fs::path creado = carpeta / temporal;
         EXPECT_TRUE(fs::is_regular_file(creado));
         EXPECT_EQ(creado.parent_path(), carpeta);
         const std::string prefijo = c.corto ? "lumetra." : fichero.filename().string() + ".";
