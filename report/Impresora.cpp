@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "MotivosGrabacion.h"
+#include "ProgresoImpresion.h"
 #include "SaveFile.h"
 #include "Translation.h"
 
@@ -258,6 +260,33 @@ bool TrabajoImpresion::Termina() {
         return false;
     }
     return fichero_.isEmpty() || GrabaPdf();
+}
+
+bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
+    if (!abierto_) return false;
+    if (!DibujaConProgreso(paginas)) {
+        Cancela();
+        return false;
+    }
+    return Termina();
+}
+
+bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas) {
+    ProgresoImpresion progreso(padre_);
+    lienzo_->FijaAvance([&progreso](int escritas) { return progreso.Pagina(escritas); });
+    const auto sinAvance = qScopeGuard([this] { lienzo_->FijaAvance({}); });
+    try {
+        paginas(*lienzo_);
+    } catch (const ImpresionCancelada&) {
+        return false;
+    }
+    return true;
+}
+
+void TrabajoImpresion::Cancela() {
+    if (!impresoraPdf_) impresora_.abort();
+    CierraPintura();
+    borrador_.reset();  // the draft goes with its file
 }
 
 bool TrabajoImpresion::GrabaPdf() const {

@@ -1,0 +1,205 @@
+// Printouts of many pages: the Spreadsheet of the sample's week on a small paper runs to hundreds
+// of pages. While such a job runs the window repaints and a progress dialog tells the pages written;
+// its Cancel button ends the job and leaves the earlier file and no draft.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "MuestraImpresa.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QByteArray kAnterior = "%PDF an earlier printout";
+
+QByteArray Lee(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Ejecuta(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(120000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PaginasPdf(const QString& fichero) {
+    const QRegularExpression re(R"(^Pages:\s*(\d+)$)", QRegularExpression::MultilineOption);
+    return re.match(Ejecuta("pdfinfo", {fichero})).captured(1).toInt();
+}
+
+// The progress dialog on the screen, if any.
+QProgressDialog* ProgresoVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* progreso = qobject_cast<QProgressDialog*>(w);
+        if (progreso != nullptr && progreso->isVisible()) return progreso;
+    }
+    return nullptr;
+}
+
+// The number in the progress dialog's text: the pages written so far.
+int PaginasDichas(const QProgressDialog& progreso) {
+    const QLabel* texto = progreso.findChild<QLabel*>();
+    if (texto == nullptr) return -1;
+    const QRegularExpressionMatch m = QRegularExpression(R"((\d+))").match(texto->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Counts the paint events that reach a widget while a job is open.
+class PinturasDuranteTrabajo : public QObject {
+public:
+    explicit PinturasDuranteTrabajo(QWidget& ventana) { ventana.installEventFilter(this); }
+    int cuantas = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && informe::Imprimiendo()) ++cuantas;
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+// TMPDIR names a folder of its own for its lifetime, so that a draft left behind shows there.
+class CarpetaTemporalPropia {
+public:
+    CarpetaTemporalPropia() : anterior_(qgetenv("TMPDIR")), teniaValor_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(carpeta_.path()));
+    }
+    ~CarpetaTemporalPropia() {
+        if (teniaValor_) {
+            qputenv("TMPDIR", anterior_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    CarpetaTemporalPropia(const CarpetaTemporalPropia&) = delete;
+    CarpetaTemporalPropia& operator=(const CarpetaTemporalPropia&) = delete;
+    QStringList Ficheros() const { return QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir carpeta_;
+    QByteArray anterior_;
+    bool teniaValor_;
+};
+
+class LongPrintoutTest : public test::MuestraImpresaTest {
+public:
+    // The two long printouts: File > Print of the Spreadsheet page and Print Report.
+    void ImprimeRejilla() {
+        ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        vp->FilePrintClick();
+    }
+    // The week's report in parts of 6 hours: a chart page for each part.
+    void ImprimeInforme() {
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(informe->SelIntervalo->findText("6 Hours"));
+        informe->BotonInformeOKClick();
+    }
+
+protected:
+    void SetUp() override {
+        MuestraImpresaTest::SetUp();
+        ASSERT_NE(ventana, nullptr);
+        // The print dialog answered with the PDF file on A5 across: a week of records runs to
+        // hundreds of Spreadsheet pages.
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(QPageSize::A5));
+            return true;
+        });
+        QFile anterior(pdf);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write(kAnterior);
+    }
+    // Runs `imprime` while `mira` looks at the application between the job's events; `mira` is
+    // called with the progress dialog on the screen, or null.
+    void DuranteElTrabajo(const std::function<void()>& imprime, const std::function<void(QProgressDialog*)>& mira) {
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&mira] {
+            if (informe::Imprimiendo()) mira(ProgresoVisible());
+        });
+        reloj.start();
+        imprime();
+        reloj.stop();
+    }
+    QStringList FicherosJuntoAlPdf() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// Cancel in the progress dialog, pressed once it shows a few pages written, ends the job: the
+// earlier file stays byte for byte, no draft stays in the temporary folder or beside the file,
+// and the next job may begin. Meanwhile the window repaints.
+TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
+    const struct {
+        const char* camino;
+        std::function<void(LongPrintoutTest&)> imprime;
+    } casos[] = {
+        {"File > Print of the Spreadsheet", [](LongPrintoutTest& t) { t.ImprimeRejilla(); }},
+        {"Print Report", [](LongPrintoutTest& t) { t.ImprimeInforme(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.camino);
+        const CarpetaTemporalPropia temporal;
+        PinturasDuranteTrabajo pinturas(*vp);
+        int paginasAlCancelar = -1;
+        DuranteElTrabajo([&] { c.imprime(*this); }, [&](QProgressDialog* progreso) {
+            vp->update();  // the window asks to be repainted while the job runs
+            if (progreso == nullptr || paginasAlCancelar >= 0) return;
+            paginasAlCancelar = PaginasDichas(*progreso);
+            auto* cancelar = progreso->findChild<QPushButton*>();
+            ASSERT_NE(cancelar, nullptr);
+            cancelar->click();
+        });
+        EXPECT_GT(paginasAlCancelar, 0) << "the progress dialog showed the pages written";
+        EXPECT_GT(pinturas.cuantas, 0) << "the window repainted during the job";
+        EXPECT_TRUE(Lee(pdf) == kAnterior) << "the earlier file stays byte for byte";
+        EXPECT_EQ(temporal.Ficheros(), QStringList()) << "no draft in the temporary folder";
+        EXPECT_EQ(FicherosJuntoAlPdf(), QStringList{"out.pdf"}) << "no draft beside the file";
+        EXPECT_FALSE(informe::Imprimiendo());
+        EXPECT_EQ(ProgresoVisible(), nullptr) << "the progress dialog is gone";
+    }
+}
+
+// Left alone, the long job writes every page, as the progress dialog counted them, and the dialog
+// goes when the job ends.
+TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
+    int ultimaCuenta = -1;
+    DuranteElTrabajo([this] { ImprimeRejilla(); }, [&](QProgressDialog* progreso) {
+        if (progreso != nullptr) ultimaCuenta = PaginasDichas(*progreso);
+    });
+    ASSERT_GT(ultimaCuenta, 0) << "the progress dialog showed the pages written";
+    const int paginas = PaginasPdf(pdf);
+    EXPECT_GE(paginas, ultimaCuenta);
+    EXPECT_GT(paginas, 100);
+    // The last page holds the footer of its own number and the last record of the week.
+    const QString ultima =
+        Ejecuta("pdftotext", {"-f", QString::number(paginas), "-l", QString::number(paginas), pdf, "-"});
+    EXPECT_TRUE(ultima.contains("Page " + QString::number(paginas))) << ultima.toStdString();
+    EXPECT_EQ(ProgresoVisible(), nullptr);
+    EXPECT_FALSE(informe::Imprimiendo());
+}
+
+}  // namespace
