@@ -184,12 +184,22 @@ TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
 }
 
 // Left alone, the long job writes every page, as the progress dialog counted them, and the dialog
-// goes when the job ends.
+// goes when the job ends. A close of the main window while the job draws (the window manager's
+// close box is not input that waits) leaves the window and its job as they are.
 TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
     int ultimaCuenta = -1;
+    bool cerrada = false;
+    bool cierreProbado = false;
     DuranteElTrabajo([this] { ImprimeRejilla(); }, [&](QProgressDialog* progreso) {
+        if (!cierreProbado) {
+            cierreProbado = true;
+            cerrada = vp->close();
+        }
         if (progreso != nullptr) ultimaCuenta = PaginasDichas(*progreso);
     });
+    ASSERT_TRUE(cierreProbado);
+    EXPECT_FALSE(cerrada) << "the main window stays while its job draws";
+    EXPECT_EQ(vp->VentanaDatosActiva(), ventana);
     ASSERT_GT(ultimaCuenta, 0) << "the progress dialog showed the pages written";
     const int paginas = PaginasPdf(pdf);
     EXPECT_GE(paginas, ultimaCuenta);
