@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "DialogoPagina.h"
 #include "Dialogs.h"
@@ -174,6 +176,34 @@ private:
     bool elegido_ = false;
 };
 
+// Qt's print engine for CUPS cannot abort a job: ending it hands the print server whatever was
+// drawn. The server refuses a job of no copies before making it, so the job ends asking for none,
+// through the engine's list of CUPS options (its key is Qt's own, kept out of its API). The printer
+// asks for its copies and options again for the next job.
+class SinCopias {
+public:
+    explicit SinCopias(QPrinter& impresora)
+        : motor_(impresora.printEngine()),
+          opciones_(motor_->property(kOpcionesCups)),
+          copias_(motor_->property(QPrintEngine::PPK_CopyCount)) {
+        const QStringList ninguna{QStringLiteral("copies"), QStringLiteral("0")};
+        motor_->setProperty(QPrintEngine::PPK_CopyCount, 1);  // no copies option of the engine's own
+        motor_->setProperty(kOpcionesCups, opciones_.toStringList() + ninguna);
+    }
+    ~SinCopias() {
+        motor_->setProperty(kOpcionesCups, opciones_);
+        motor_->setProperty(QPrintEngine::PPK_CopyCount, copias_);
+    }
+    SinCopias(const SinCopias&) = delete;
+    SinCopias& operator=(const SinCopias&) = delete;
+
+private:
+    static constexpr auto kOpcionesCups = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+    QPrintEngine* motor_;
+    QVariant opciones_;
+    QVariant copias_;
+};
+
 }  // namespace
 
 QPrinter& Impresora() {
@@ -284,7 +314,8 @@ bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& pag
 }
 
 void TrabajoImpresion::Cancela() {
-    if (!impresoraPdf_) impresora_.abort();
+    std::optional<SinCopias> ninguna;
+    if (!impresoraPdf_ && !impresora_.abort()) ninguna.emplace(impresora_);
     CierraPintura();
     borrador_.reset();  // the draft goes with its file
 }

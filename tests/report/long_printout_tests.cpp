@@ -22,6 +22,7 @@
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "MuestraImpresa.h"
+#include "ServidorCups.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -102,6 +103,11 @@ private:
     bool teniaValor_;
 };
 
+// The jobs a print server has made, done or not: one line each.
+QStringList TrabajosDelServidor() {
+    return Ejecuta("lpstat", {"-W", "all", "-o"}).split('\n', Qt::SkipEmptyParts);
+}
+
 class LongPrintoutTest : public test::MuestraImpresaTest {
 public:
     // The two long printouts: File > Print of the Spreadsheet page and Print Report.
@@ -120,6 +126,7 @@ public:
 
 protected:
     void SetUp() override {
+        test::ServidorCups::DelProceso();  // before anything asks the print system
         MuestraImpresaTest::SetUp();
         ASSERT_NE(ventana, nullptr);
         // The print dialog answered with the PDF file on A5 across: a week of records runs to
@@ -210,6 +217,46 @@ TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
     EXPECT_TRUE(ultima.contains("Page " + QString::number(paginas))) << ultima.toStdString();
     EXPECT_EQ(ProgresoVisible(), nullptr);
     EXPECT_FALSE(informe::Imprimiendo());
+}
+
+// A job to a printer cancelled in the progress dialog reaches no queue of the print server, on
+// either long printout; a job left alone does.
+TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
+    test::ServidorCups& servidor = test::ServidorCups::DelProceso();
+    if (!servidor.AnadeCola("cola")) GTEST_SKIP() << servidor.Motivo().toStdString();
+    informe::FijaRespuestaImpresion([](QPrinter& p) {
+        p.setOutputFormat(QPrinter::NativeFormat);
+        p.setOutputFileName({});
+        p.setPrinterName("cola");
+        p.setPageSize(QPageSize(QPageSize::A5));
+        return true;
+    });
+    const struct {
+        const char* camino;
+        void (LongPrintoutTest::*imprime)();
+    } casos[] = {
+        {"File > Print of the Spreadsheet", &LongPrintoutTest::ImprimeRejilla},
+        {"Print Report", &LongPrintoutTest::ImprimeInforme},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.camino);
+        bool cancelado = false;
+        DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
+            if (progreso == nullptr || cancelado) return;
+            cancelado = true;
+            progreso->findChild<QPushButton*>()->click();
+        });
+        EXPECT_TRUE(cancelado);
+        const QStringList trabajos = TrabajosDelServidor();
+        EXPECT_TRUE(trabajos.isEmpty()) << "jobs of the cancelled printout: " << trabajos.join('\n').toStdString();
+        EXPECT_FALSE(informe::Imprimiendo());
+    }
+    // The Summary, one page, goes to the printer as before.
+    ventana->HojaPestanyas->setCurrentIndex(kHojaSumario);
+    QApplication::processEvents();
+    vp->FilePrintClick();
+    EXPECT_EQ(TrabajosDelServidor().size(), 1);
+    servidor.QuitaCola("cola");
 }
 
 }  // namespace
