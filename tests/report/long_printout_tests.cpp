@@ -110,7 +110,7 @@ QStringList TrabajosDelServidor() {
 
 class LongPrintoutTest : public test::MuestraImpresaTest {
 public:
-    // The two long printouts: File > Print of the Spreadsheet page and Print Report.
+    // File > Print of the Spreadsheet page.
     void ImprimeRejilla() {
         ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
         QApplication::processEvents();
@@ -156,23 +156,25 @@ protected:
     QStringList FicherosJuntoAlPdf() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
+// The two long printouts, by the way the user asks for them.
+const struct LargaImpresion {
+    const char* camino;
+    void (LongPrintoutTest::*imprime)();
+} kLargas[] = {
+    {"File > Print of the Spreadsheet", &LongPrintoutTest::ImprimeRejilla},
+    {"Print Report", &LongPrintoutTest::ImprimeInforme},
+};
+
 // Cancel in the progress dialog, pressed once it shows a few pages written, ends the job: the
 // earlier file stays byte for byte, no draft stays in the temporary folder or beside the file,
-// and the next job may begin. Meanwhile the window repaints.
+// and the job is over. Meanwhile the window repaints.
 TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
-    const struct {
-        const char* camino;
-        std::function<void(LongPrintoutTest&)> imprime;
-    } casos[] = {
-        {"File > Print of the Spreadsheet", [](LongPrintoutTest& t) { t.ImprimeRejilla(); }},
-        {"Print Report", [](LongPrintoutTest& t) { t.ImprimeInforme(); }},
-    };
-    for (const auto& c : casos) {
+    for (const LargaImpresion& c : kLargas) {
         SCOPED_TRACE(c.camino);
         const CarpetaTemporalPropia temporal;
         PinturasDuranteTrabajo pinturas(*vp);
         int paginasAlCancelar = -1;
-        DuranteElTrabajo([&] { c.imprime(*this); }, [&](QProgressDialog* progreso) {
+        DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
             vp->update();  // the window asks to be repainted while the job runs
             if (progreso == nullptr || paginasAlCancelar >= 0) return;
             paginasAlCancelar = PaginasDichas(*progreso);
@@ -231,14 +233,7 @@ TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
         p.setPageSize(QPageSize(QPageSize::A5));
         return true;
     });
-    const struct {
-        const char* camino;
-        void (LongPrintoutTest::*imprime)();
-    } casos[] = {
-        {"File > Print of the Spreadsheet", &LongPrintoutTest::ImprimeRejilla},
-        {"Print Report", &LongPrintoutTest::ImprimeInforme},
-    };
-    for (const auto& c : casos) {
+    for (const LargaImpresion& c : kLargas) {
         SCOPED_TRACE(c.camino);
         bool cancelado = false;
         DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
