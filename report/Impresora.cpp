@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -18,10 +20,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "MotivosGrabacion.h"
+#include "ProgresoImpresion.h"
 #include "SaveFile.h"
 #include "Translation.h"
 
@@ -172,6 +176,34 @@ private:
     bool elegido_ = false;
 };
 
+// Qt's print engine for CUPS cannot abort a job: ending it hands the print server whatever was
+// drawn. The server refuses a job of no copies before making it, so the job ends asking for none,
+// through the engine's list of CUPS options (its key is Qt's own, kept out of its API). The printer
+// asks for its copies and options again for the next job.
+class SinCopias {
+public:
+    explicit SinCopias(QPrinter& impresora)
+        : motor_(impresora.printEngine()),
+          opciones_(motor_->property(kOpcionesCups)),
+          copias_(motor_->property(QPrintEngine::PPK_CopyCount)) {
+        const QStringList ninguna{QStringLiteral("copies"), QStringLiteral("0")};
+        motor_->setProperty(QPrintEngine::PPK_CopyCount, 1);  // no copies option of the engine's own
+        motor_->setProperty(kOpcionesCups, opciones_.toStringList() + ninguna);
+    }
+    ~SinCopias() {
+        motor_->setProperty(kOpcionesCups, opciones_);
+        motor_->setProperty(QPrintEngine::PPK_CopyCount, copias_);
+    }
+    SinCopias(const SinCopias&) = delete;
+    SinCopias& operator=(const SinCopias&) = delete;
+
+private:
+    static constexpr auto kOpcionesCups = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+    QPrintEngine* motor_;
+    QVariant opciones_;
+    QVariant copias_;
+};
+
 }  // namespace
 
 QPrinter& Impresora() {
@@ -258,6 +290,34 @@ bool TrabajoImpresion::Termina() {
         return false;
     }
     return fichero_.isEmpty() || GrabaPdf();
+}
+
+bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
+    if (!abierto_) return false;
+    if (!DibujaConProgreso(paginas)) {
+        Cancela();
+        return false;
+    }
+    return Termina();
+}
+
+bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas) {
+    ProgresoImpresion progreso(padre_);
+    lienzo_->FijaAvance([&progreso](int escritas) { return progreso.Pagina(escritas); });
+    const auto sinAvance = qScopeGuard([this] { lienzo_->FijaAvance({}); });
+    try {
+        paginas(*lienzo_);
+    } catch (const ImpresionCancelada&) {
+        return false;
+    }
+    return true;
+}
+
+void TrabajoImpresion::Cancela() {
+    std::optional<SinCopias> ninguna;
+    if (!impresoraPdf_ && !impresora_.abort()) ninguna.emplace(impresora_);
+    CierraPintura();
+    borrador_.reset();  // the draft goes with its file
 }
 
 bool TrabajoImpresion::GrabaPdf() const {

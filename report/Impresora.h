@@ -54,6 +54,11 @@ public:
     Lienzo& Canvas() { return *lienzo_; }
     // False when the job could not be completed (the user has been told).
     bool Termina();
+    // Draws `paginas` on the canvas and ends the job. A long job shows its progress between
+    // pages; its Cancel stops the job at the next page: a job to a PDF file then writes nothing
+    // and leaves no draft, a job to a printer is aborted. False when the job was cancelled or
+    // could not be completed (the user has been told).
+    bool Imprime(const std::function<void(Lienzo&)>& paginas);
 
 private:
     // Opens the draft; false, the user told, when it cannot be made.
@@ -61,6 +66,10 @@ private:
     // Tells the user why the printout could not be written to `lugar` (the file when empty).
     void Avisa(const QString& motivo, QString lugar = {}) const;
     void CierraPintura();
+    // Draws the pages with the progress shown between them: false when the user cancelled.
+    bool DibujaConProgreso(const std::function<void(Lienzo&)>& paginas);
+    // Ends the job without a printout.
+    void Cancela();
     bool GrabaPdf() const;
 
     QPrinter& impresora_;

@@ -25,6 +25,7 @@ int LienzoPainter::Ancho() const { return dispositivo_.width(); }
 int LienzoPainter::Alto() const { return dispositivo_.height(); }
 
 void LienzoPainter::NuevaPagina() {
+    if (avance_ && !avance_(pagina_)) throw ImpresionCancelada{};
     dispositivo_.newPage();
     ++pagina_;
     painter_.resetTransform();

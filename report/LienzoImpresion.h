@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -59,6 +61,13 @@ struct FuenteLienzo {
 };
 FuenteLienzo& FuenteImpresora();
 
+// Told the pages a job has written at each of its page steps; false stops the job there.
+using AvancePaginas = std::function<bool(int escritas)>;
+
+// What the page step of a stopped job throws, so that every page routine ends at once; the job
+// that set the step catches it.
+struct ImpresionCancelada {};
+
 // The canvas over an open painter on a paged device (printer, PDF writer).
 class LienzoPainter : public Lienzo {
 public:
@@ -68,7 +77,9 @@ public:
     int Ancho() const override;
     int Alto() const override;
     int NumeroPagina() const override { return pagina_; }
+    // Asks the step set by FijaAvance before the next page: a refusal throws ImpresionCancelada.
     void NuevaPagina() override;
+    void FijaAvance(AvancePaginas avance) { avance_ = std::move(avance); }
 
     void FijaFuente(const QString& nombre) override;
     QString NombreFuente() const override { return FuenteImpresora().nombre; }
@@ -93,6 +104,7 @@ private:
     QPagedPaintDevice& dispositivo_;
     int pagina_ = 1;
     int grosor_ = 0;
+    AvancePaginas avance_;
 };
 
 }  // namespace lumetra::informe

@@ -330,9 +330,10 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    trabajo.Canvas().FijaFuente("Arial");
-    EscribeInforme(trabajo.Canvas(), *ventana_);
-    trabajo.Termina();
+    trabajo.Imprime([this](Lienzo& c) {
+        c.FijaFuente("Arial");
+        EscribeInforme(c, *ventana_);
+    });
     accept();
 }
 

@@ -23,6 +23,7 @@
 #include "ControlPaginas.h"
 #include "DateTimeFormat.h"
 #include "Dialogs.h"
+#include "Impresora.h"
 #include "KvdFile.h"
 #include "MotivosGrabacion.h"
 #include "TextoFichero.h"
@@ -516,6 +517,11 @@ void TVen1::FormClose() {
 }
 
 void TVen1::closeEvent(QCloseEvent* event) {
+    // A print job draws from the data windows between its pages: they stay until it ends.
+    if (informe::Imprimiendo()) {
+        event->ignore();
+        return;
+    }
     if (cerrada_) {
         event->accept();
         return;

@@ -97,9 +97,7 @@ void TVP::FilePrintClick() {
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
     TrabajoImpresion trabajo(impresora, this);
-    if (!trabajo.Abierto()) return;
-    ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
-    trabajo.Termina();
+    trabajo.Imprime([this, ventana](Lienzo& c) { ImprimePaginaActiva(c, *ventana, *findChild<TDlgInforme*>()); });
 }
 
 void TVP::FilePrintPreviewClick() {
@@ -112,6 +110,8 @@ void TVP::FilePrintPreviewClick() {
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
+    // The preview draws its pages without a progress dialog: while it draws, its page view still
+    // holds the pages being replaced, so no event may be handled until it is done.
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
         TrabajoImpresion trabajo(*p, this);
         if (!trabajo.Abierto()) return;

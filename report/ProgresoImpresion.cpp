@@ -1,0 +1,43 @@
+#include "ProgresoImpresion.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include "Translation.h"
+
+namespace lumetra::informe {
+
+namespace {
+
+// A job that still runs after this long shows its progress.
+constexpr qint64 kEsperaMs = 500;
+
+}  // namespace
+
+ProgresoImpresion::ProgresoImpresion(QWidget* padre) : padre_(padre) { reloj_.start(); }
+
+ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
+
+bool ProgresoImpresion::Pagina(int escritas) {
+    if (dialogo_ == nullptr && reloj_.elapsed() >= kEsperaMs) Muestra();
+    if (dialogo_ != nullptr) dialogo_->setLabelText(Traduce("Pages printed: %1").arg(escritas));
+    // Until the modal dialog stands in front, the user's input waits for the end of the job: the
+    // window being printed must not change under it.
+    QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return dialogo_ == nullptr || !dialogo_->wasCanceled();
+}
+
+void ProgresoImpresion::Muestra() {
+    dialogo_ = new QProgressDialog(padre_);
+    dialogo_->setObjectName(QStringLiteral("ProgresoImpresion"));
+    dialogo_->setWindowTitle(Traduce("Printing"));
+    dialogo_->setCancelButtonText(Traduce("Cancel"));
+    dialogo_->setWindowModality(Qt::ApplicationModal);
+    dialogo_->setAutoReset(false);
+    dialogo_->setAutoClose(false);
+    dialogo_->setRange(0, 0);  // the number of pages is known only at the end
+    dialogo_->setMinimumDuration(0);
+    dialogo_->show();
+}
+
+}  // namespace lumetra::informe

@@ -1,0 +1,257 @@
+// Printouts of many pages: the Spreadsheet of the sample's week on a small paper runs to hundreds
+// of pages. While such a job runs the window repaints and a progress dialog tells the pages written;
+// its Cancel button ends the job and leaves the earlier file and no draft.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "MuestraImpresa.h"
+#include "ServidorCups.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QByteArray kAnterior = "%PDF an earlier printout";
+
+QByteArray Lee(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Ejecuta(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(120000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PaginasPdf(const QString& fichero) {
+    const QRegularExpression re(R"(^Pages:\s*(\d+)$)", QRegularExpression::MultilineOption);
+    return re.match(Ejecuta("pdfinfo", {fichero})).captured(1).toInt();
+}
+
+// The progress dialog on the screen, if any.
+QProgressDialog* ProgresoVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* progreso = qobject_cast<QProgressDialog*>(w);
+        if (progreso != nullptr && progreso->isVisible()) return progreso;
+    }
+    return nullptr;
+}
+
+// The number in the progress dialog's text: the pages written so far.
+int PaginasDichas(const QProgressDialog& progreso) {
+    const QLabel* texto = progreso.findChild<QLabel*>();
+    if (texto == nullptr) return -1;
+    const QRegularExpressionMatch m = QRegularExpression(R"((\d+))").match(texto->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Counts the paint events that reach a widget while a job is open.
+class PinturasDuranteTrabajo : public QObject {
+public:
+    explicit PinturasDuranteTrabajo(QWidget& ventana) { ventana.installEventFilter(this); }
+    int cuantas = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && informe::Imprimiendo()) ++cuantas;
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+// TMPDIR names a folder of its own for its lifetime, so that a draft left behind shows there.
+class CarpetaTemporalPropia {
+public:
+    CarpetaTemporalPropia() : anterior_(qgetenv("TMPDIR")), teniaValor_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(carpeta_.path()));
+    }
+    ~CarpetaTemporalPropia() {
+        if (teniaValor_) {
+            qputenv("TMPDIR", anterior_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    CarpetaTemporalPropia(const CarpetaTemporalPropia&) = delete;
+    CarpetaTemporalPropia& operator=(const CarpetaTemporalPropia&) = delete;
+    QStringList Ficheros() const { return QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir carpeta_;
+    QByteArray anterior_;
+    bool teniaValor_;
+};
+
+// The jobs a print server has made, done or not: one line each.
+QStringList TrabajosDelServidor() {
+    return Ejecuta("lpstat", {"-W", "all", "-o"}).split('\n', Qt::SkipEmptyParts);
+}
+
+class LongPrintoutTest : public test::MuestraImpresaTest {
+public:
+    // File > Print of the Spreadsheet page.
+    void ImprimeRejilla() {
+        ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        vp->FilePrintClick();
+    }
+    // The week's report in parts of 6 hours: a chart page for each part.
+    void ImprimeInforme() {
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(informe->SelIntervalo->findText("6 Hours"));
+        informe->BotonInformeOKClick();
+    }
+
+protected:
+    void SetUp() override {
+        test::ServidorCups::DelProceso();  // before anything asks the print system
+        MuestraImpresaTest::SetUp();
+        ASSERT_NE(ventana, nullptr);
+        // The print dialog answered with the PDF file on A5 across: a week of records runs to
+        // hundreds of Spreadsheet pages.
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(QPageSize::A5));
+            return true;
+        });
+        QFile anterior(pdf);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write(kAnterior);
+    }
+    // Runs `imprime` while `mira` looks at the application between the job's events; `mira` is
+    // called with the progress dialog on the screen, or null.
+    void DuranteElTrabajo(const std::function<void()>& imprime, const std::function<void(QProgressDialog*)>& mira) {
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&mira] {
+            if (informe::Imprimiendo()) mira(ProgresoVisible());
+        });
+        reloj.start();
+        imprime();
+        reloj.stop();
+    }
+    QStringList FicherosJuntoAlPdf() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// The two long printouts, by the way the user asks for them.
+const struct LargaImpresion {
+    const char* camino;
+    void (LongPrintoutTest::*imprime)();
+} kLargas[] = {
+    {"File > Print of the Spreadsheet", &LongPrintoutTest::ImprimeRejilla},
+    {"Print Report", &LongPrintoutTest::ImprimeInforme},
+};
+
+// Cancel in the progress dialog, pressed once it shows a few pages written, ends the job: the
+// earlier file stays byte for byte, no draft stays in the temporary folder or beside the file,
+// and the job is over. Meanwhile the window repaints.
+TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
+    for (const LargaImpresion& c : kLargas) {
+        SCOPED_TRACE(c.camino);
+        const CarpetaTemporalPropia temporal;
+        PinturasDuranteTrabajo pinturas(*vp);
+        int paginasAlCancelar = -1;
+        DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
+            vp->update();  // the window asks to be repainted while the job runs
+            if (progreso == nullptr || paginasAlCancelar >= 0) return;
+            paginasAlCancelar = PaginasDichas(*progreso);
+            auto* cancelar = progreso->findChild<QPushButton*>();
+            ASSERT_NE(cancelar, nullptr);
+            cancelar->click();
+        });
+        EXPECT_GT(paginasAlCancelar, 0) << "the progress dialog showed the pages written";
+        EXPECT_GT(pinturas.cuantas, 0) << "the window repainted during the job";
+        EXPECT_TRUE(Lee(pdf) == kAnterior) << "the earlier file stays byte for byte";
+        EXPECT_EQ(temporal.Ficheros(), QStringList()) << "no draft in the temporary folder";
+        EXPECT_EQ(FicherosJuntoAlPdf(), QStringList{"out.pdf"}) << "no draft beside the file";
+        EXPECT_FALSE(informe::Imprimiendo());
+        EXPECT_EQ(ProgresoVisible(), nullptr) << "the progress dialog is gone";
+    }
+}
+
+// Left alone, the long job writes every page, as the progress dialog counted them, and the dialog
+// goes when the job ends. A close of the main window while the job draws (the window manager's
+// close box is not input that waits) leaves the window and its job as they are.
+TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
+    int ultimaCuenta = -1;
+    bool cerrada = false;
+    bool cierreProbado = false;
+    DuranteElTrabajo([this] { ImprimeRejilla(); }, [&](QProgressDialog* progreso) {
+        if (!cierreProbado) {
+            cierreProbado = true;
+            cerrada = vp->close();
+        }
+        if (progreso != nullptr) ultimaCuenta = PaginasDichas(*progreso);
+    });
+    ASSERT_TRUE(cierreProbado);
+    EXPECT_FALSE(cerrada) << "the main window stays while its job draws";
+    EXPECT_EQ(vp->VentanaDatosActiva(), ventana);
+    ASSERT_GT(ultimaCuenta, 0) << "the progress dialog showed the pages written";
+    const int paginas = PaginasPdf(pdf);
+    EXPECT_GE(paginas, ultimaCuenta);
+    EXPECT_GT(paginas, 100);
+    // The last page holds the footer of its own number and the last record of the week.
+    const QString ultima =
+        Ejecuta("pdftotext", {"-f", QString::number(paginas), "-l", QString::number(paginas), pdf, "-"});
+    EXPECT_TRUE(ultima.contains("Page " + QString::number(paginas))) << ultima.toStdString();
+    EXPECT_EQ(ProgresoVisible(), nullptr);
+    EXPECT_FALSE(informe::Imprimiendo());
+}
+
+// A job to a printer cancelled in the progress dialog reaches no queue of the print server, on
+// either long printout; a job left alone does.
+TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
+    test::ServidorCups& servidor = test::ServidorCups::DelProceso();
+    if (!servidor.AnadeCola("cola")) GTEST_SKIP() << servidor.Motivo().toStdString();
+    informe::FijaRespuestaImpresion([](QPrinter& p) {
+        p.setOutputFormat(QPrinter::NativeFormat);
+        p.setOutputFileName({});
+        p.setPrinterName("cola");
+        p.setPageSize(QPageSize(QPageSize::A5));
+        return true;
+    });
+    for (const LargaImpresion& c : kLargas) {
+        SCOPED_TRACE(c.camino);
+        bool cancelado = false;
+        DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
+            if (progreso == nullptr || cancelado) return;
+            cancelado = true;
+            progreso->findChild<QPushButton*>()->click();
+        });
+        EXPECT_TRUE(cancelado);
+        const QStringList trabajos = TrabajosDelServidor();
+        EXPECT_TRUE(trabajos.isEmpty()) << "jobs of the cancelled printout: " << trabajos.join('\n').toStdString();
+        EXPECT_FALSE(informe::Imprimiendo());
+    }
+    // The Summary, one page, goes to the printer as before.
+    ventana->HojaPestanyas->setCurrentIndex(kHojaSumario);
+    QApplication::processEvents();
+    vp->FilePrintClick();
+    EXPECT_EQ(TrabajosDelServidor().size(), 1);
+    servidor.QuitaCola("cola");
+}
+
+}  // namespace
