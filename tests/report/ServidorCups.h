@@ -1,0 +1,136 @@
+#pragma once
+// A print server of the tests' own: a cupsd on a socket in a private temporary folder, with its own
+// configuration, never the machine's. The process asks for printers only there (CUPS_SERVER is
+// set before the first question and the print system keeps it for the life of the process), so
+// until the daemon is started the tests see a machine without printers. A queue of the generic
+// PostScript driver prints to /dev/null.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "fixtures/EventLoop.h"
+
+namespace lumetra::test {
+
+class ServidorCups {
+public:
+    // The one server of the process: a second would name a socket the print system never asks.
+    static ServidorCups& DelProceso() {
+        static ServidorCups* servidor = new ServidorCups;  // stopped at exit, below
+        return *servidor;
+    }
+
+    // Starts the daemon (once); false, the reason in Motivo(), when it cannot start here.
+    bool Arranca() {
+        if (pid_ > 0) return true;
+        if (!carpeta_.isValid()) return Falla("no temporary folder for the print server");
+        if (!EscribeConfiguracion()) return Falla("the print server's configuration cannot be written");
+        const QByteArray conf = Ruta("cupsd.conf"), ficheros = Ruta("cups-files.conf");
+        const pid_t pid = ::fork();
+        if (pid < 0) return Falla("fork failed");
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
+            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.constData(), "-s", ficheros.constData(), nullptr);
+            ::_exit(127);
+        }
+        pid_ = pid;
+        const bool listo = ProcessEventsUntil([this] { return Responde() || !Vivo(); }, 20000) && Responde();
+        if (!listo) {
+            Para();
+            return Falla("cupsd did not start: " + QString::fromLocal8Bit(Lee("log/error_log")).trimmed());
+        }
+        return true;
+    }
+    // A queue of the generic PostScript driver that prints to /dev/null, made the default printer.
+    bool AnadeCola(const QString& nombre) {
+        if (!Arranca()) return false;
+        if (!GeneraPpd()) return false;
+        return Ejecuta("lpadmin", {"-p", nombre, "-E", "-v", "file:///dev/null", "-P", carpeta_.filePath("ppd/generic.ppd")}) &&
+               Ejecuta("lpadmin", {"-d", nombre});
+    }
+    bool QuitaCola(const QString& nombre) { return Ejecuta("lpadmin", {"-x", nombre}); }
+    QString Motivo() const { return motivo_; }
+
+private:
+    ServidorCups() {
+        carpeta_.setAutoRemove(true);
+        // Before the process asks anything of the print system.
+        qputenv("CUPS_SERVER", Ruta("cups.sock"));
+        std::atexit([] { DelProceso().Para(); });
+    }
+    QByteArray Ruta(const char* nombre) const { return QFile::encodeName(carpeta_.filePath(nombre)); }
+    bool Falla(const QString& motivo) {
+        motivo_ = motivo;
+        return false;
+    }
+    bool Vivo() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    bool Responde() const {
+        QProcess p;
+        p.start("lpstat", {"-r"});
+        return p.waitForFinished(5000) && p.readAllStandardOutput().startsWith("scheduler is running");
+    }
+    QByteArray Lee(const char* nombre) const {
+        QFile f(carpeta_.filePath(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool Ejecuta(const QString& programa, const QStringList& argumentos) {
+        QProcess p;
+        p.start(programa, argumentos);
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+        return Falla(programa + ": " + QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    }
+    bool EscribeConfiguracion() {
+        QDir d(carpeta_.path());
+        for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "ppd"}) {
+            if (!d.mkpath(sub)) return false;
+        }
+        QFile::setPermissions(carpeta_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString raiz = carpeta_.path();
+        const QString servidor = QStringLiteral(
+                                     "Listen %1/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                     "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
+                                     .arg(raiz);
+        const QString ficheros = QStringLiteral(
+                                     "ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
+                                     "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                                     "PageLog %1/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n")
+                                     .arg(raiz);
+        return Escribe("cupsd.conf", servidor.toUtf8()) && Escribe("cups-files.conf", ficheros.toUtf8());
+    }
+    bool Escribe(const char* nombre, const QByteArray& texto) {
+        QFile f(carpeta_.filePath(nombre));
+        return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+    }
+    // The generic PostScript printer's description, compiled from the driver source that comes
+    // with the print server.
+    bool GeneraPpd() {
+        if (QFile::exists(carpeta_.filePath("ppd/generic.ppd"))) return true;
+        return Ejecuta("ppdc", {"-d", carpeta_.filePath("ppd"), "/usr/share/cups/drv/sample.drv"}) &&
+               (QFile::exists(carpeta_.filePath("ppd/generic.ppd")) || Falla("ppdc made no generic.ppd"));
+    }
+    void Para() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    QTemporaryDir carpeta_{QDir::tempPath() + "/lumetra-cups-XXXXXX"};
+    pid_t pid_ = 0;
+    QString motivo_;
+};
+
+}  // namespace lumetra::test
