@@ -30,6 +30,14 @@ bool DialogoImprimir(QWidget* padre);
 // true when the user confirmed it. Tests drive the real dialog.
 bool DialogoConfigurarImpresora(QWidget* padre);
 
+// Lays the printer's page across (`apaisada`) or upright whatever the shape and orientation its
+// paper was set with: a paper set wider than tall is kept by its upright size, so that the
+// orientation tells the page's shape to the print dialogs and the preview as it does for a named
+// paper.
+void OrientaPapel(QPrinter& impresora, bool apaisada);
+// True when the printer's page is wider than tall.
+bool PaginaApaisada(const QPrinter& impresora);
+
 // True while a job is open.
 bool Imprimiendo();
 
