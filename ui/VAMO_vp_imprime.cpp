@@ -27,6 +27,8 @@ public:
     explicit RestauraOrientacion(QPrinter& impresora)
         : impresora_(impresora), apaisada_(PaginaApaisada(impresora)) {}
     ~RestauraOrientacion() { OrientaPapel(impresora_, apaisada_); }
+    // Takes the page's shape as it is now, as the one to give back.
+    void Recuerda() { apaisada_ = PaginaApaisada(impresora_); }
     RestauraOrientacion(const RestauraOrientacion&) = delete;
     RestauraOrientacion& operator=(const RestauraOrientacion&) = delete;
 
@@ -35,13 +37,13 @@ private:
     bool apaisada_;
 };
 
-// Gives the preview's Print button to `imprime` in place of Qt's own print dialog.
-void CambiaBotonImprimir(QPrintPreviewDialog& dialogo, const std::function<void()>& imprime) {
-    const QString texto = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+// Gives the preview's button of Qt's `texto` to `orden` in place of Qt's own dialog.
+void CambiaBoton(QPrintPreviewDialog& dialogo, const char* texto, const std::function<void()>& orden) {
+    const QString traducido = QCoreApplication::translate("QPrintPreviewDialog", texto);
     for (QAction* accion : dialogo.findChildren<QAction*>()) {
-        if (accion->text() != texto) continue;
+        if (accion->text() != traducido) continue;
         QObject::disconnect(accion, &QAction::triggered, &dialogo, nullptr);
-        QObject::connect(accion, &QAction::triggered, &dialogo, imprime);
+        QObject::connect(accion, &QAction::triggered, &dialogo, orden);
     }
 }
 
@@ -133,12 +135,20 @@ void TVP::FilePrintPreviewClick() {
         trabajo.Termina();
     });
     // Printed from the preview, the page keeps the shape the preview shows.
-    CambiaBotonImprimir(dialogo, [&dialogo, &impresora] {
+    CambiaBoton(dialogo, "Print", [&dialogo, &impresora] {
         const bool apaisada = PaginaApaisada(impresora);
         if (!DialogoImprimir(&dialogo)) return;
         OrientaPapel(impresora, apaisada);
         if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->print();
         dialogo.accept();
+    });
+    // The preview's page set-up is Print Setup; its orientation is the one left after the preview,
+    // while the preview goes on showing the page as it prints.
+    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, ventana] {
+        if (!DialogoConfigurarImpresora(&dialogo)) return;
+        orientacion.Recuerda();
+        PreparaImpresora(impresora, *ventana);
+        if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
 }

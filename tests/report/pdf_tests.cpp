@@ -900,6 +900,48 @@ TEST_F(PdfTest, PreviewPrintButtonKeepsThePaperOfPrintSetup) {
     }
 }
 
+// Print Preview's Page setup button is Print Setup: it shows a paper of no name by its size and,
+// confirmed, keeps it; the preview goes on showing the page across as it prints.
+TEST_F(PdfTest, PreviewPageSetupButtonKeepsThePaperOfPrintSetup) {
+    ASSERT_NE(ventana, nullptr);
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(propio);
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    Muestra(kHojaTension);
+    QString mostrado;
+    std::optional<bool> apaisada;
+    QTimer::singleShot(0, [&] {
+        auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (vista == nullptr) return;
+        const QString configura = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+        for (QAction* accion : vista->findChildren<QAction*>()) {
+            if (accion->text() != configura) continue;
+            QTimer::singleShot(0, [&mostrado, vista] {
+                auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (auto* pagina = qobject_cast<informe::DialogoPagina*>(dialogo)) {
+                    mostrado = pagina->Papel->currentText();
+                    pagina->accept();
+                } else if (dialogo != nullptr && dialogo != vista) {
+                    mostrado = dialogo->metaObject()->className();
+                    dialogo->reject();
+                }
+            });
+            accion->trigger();
+        }
+        apaisada = informe::PaginaApaisada(impresora);
+        vista->reject();
+    });
+    vp->FilePrintPreviewClick();
+    EXPECT_EQ(mostrado, QString("100 x 150 mm"));
+    EXPECT_EQ(apaisada, std::optional<bool>(true)) << "the chart page across in the preview";
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+        << impresora.pageLayout().pageSize().name().toStdString();
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
 // Chart pages print across and the Summary upright whatever the shape of the paper and the
 // orientation it was set with: File > Print and the preview agree, the preview's Portrait and
 // Landscape buttons tell the page's shape, and the printer keeps its paper afterwards.
