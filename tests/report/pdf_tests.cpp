@@ -825,18 +825,33 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
     };
     const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter& impresora = informe::Impresora();
+    InformeVentana fuente(*ventana);
+    const struct {
+        const char* orden;
+        std::function<void()> imprime;
+    } ordenes[] = {
+        {"Print", [this] { vp->FilePrintClick(); }},
+        {"the report",
+         [this, &fuente] {
+             informe->FormShow(fuente);
+             informe->BotonInformeOKClick();
+         }},
+    };
     Muestra(kHojaSumario);
-    for (const auto& c : casos) {
-        impresora.setOutputFormat(QPrinter::PdfFormat);
-        impresora.setOutputFileName(pdf);
-        impresora.setPageSize(propio);
-        auto abierto = std::make_shared<QString>();
-        const auto visto = AceptaDialogoImprimir(c.cambia, c.elige, abierto);
-        vp->FilePrintClick();
-        EXPECT_TRUE(*visto) << c.caso;
-        EXPECT_EQ(*abierto, fichero) << c.caso;
-        EXPECT_EQ(Pagina(), QString(c.pagina)) << c.caso;
-        QFile::remove(pdf);
+    for (const auto& o : ordenes) {
+        for (const auto& c : casos) {
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+            impresora.setOutputFileName(pdf);
+            impresora.setPageSize(propio);
+            impresora.setPageOrientation(QPageLayout::Portrait);
+            auto abierto = std::make_shared<QString>();
+            const auto visto = AceptaDialogoImprimir(c.cambia, c.elige, abierto);
+            o.imprime();
+            EXPECT_TRUE(*visto) << o.orden << ", " << c.caso;
+            EXPECT_EQ(*abierto, fichero) << o.orden << ", " << c.caso;
+            EXPECT_EQ(Pagina(), QString(c.pagina)) << o.orden << ", " << c.caso;
+            QFile::remove(pdf);
+        }
     }
 
     // The printer picked: the job goes there, on the paper of Print Setup.
