@@ -26,6 +26,8 @@ namespace lumetra::test {
 
 class ServidorCups {
 public:
+    static constexpr const char* kCupsd = "/usr/sbin/cupsd";
+
     // The one server of the process: a second would name a socket the print system never asks.
     static ServidorCups& DelProceso() {
         static ServidorCups* servidor = new ServidorCups;  // stopped at exit, below
@@ -35,6 +37,7 @@ public:
     // Starts the daemon (once); false, the reason in Motivo(), when it cannot start here.
     bool Arranca() {
         if (pid_ > 0) return true;
+        if (!QFile::exists(kCupsd)) return Falla(QStringLiteral("%1 is not installed (scripts/install-deps installs it)").arg(kCupsd));
         if (!carpeta_.isValid()) return Falla("no temporary folder for the print server");
         if (!EscribeConfiguracion()) return Falla("the print server's configuration cannot be written");
         const QByteArray conf = Ruta("cupsd.conf"), ficheros = Ruta("cups-files.conf");
@@ -42,7 +45,7 @@ public:
         if (pid < 0) return Falla("fork failed");
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
-            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.constData(), "-s", ficheros.constData(), nullptr);
+            ::execl(kCupsd, "cupsd", "-f", "-c", conf.constData(), "-s", ficheros.constData(), nullptr);
             ::_exit(127);
         }
         pid_ = pid;
