@@ -218,7 +218,9 @@ public:
     void Devuelve(QPrinter& impresora) const {
         if (formato_ == QPrinter::PdfFormat && impresora.outputFormat() != QPrinter::PdfFormat) {
             impresora.setOutputFormat(QPrinter::PdfFormat);
-            impresora.setOutputFileName(fichero_);
+            // No name yet (Print Setup's "PDF file"): the dialog offers one; an empty name would
+            // put the printer back on the system's printers.
+            if (!fichero_.isEmpty()) impresora.setOutputFileName(fichero_);
         }
         impresora.setPageLayout(pagina_);
     }

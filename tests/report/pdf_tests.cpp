@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLocale>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -838,6 +839,29 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
          }},
     };
     Muestra(kHojaSumario);
+    // Print Setup's "PDF file", before any file was named: the dialog opens on the file too.
+    {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName({});
+        ASSERT_EQ(impresora.outputFormat(), QPrinter::NativeFormat) << "Qt's own rule";
+        QTimer::singleShot(0, [] {
+            auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            dialogo->Impresoras->setCurrentIndex(dialogo->Impresoras->findData(QString()));
+            dialogo->accept();
+        });
+        vp->FilePrintSetupClick();
+        ASSERT_EQ(impresora.outputFormat(), QPrinter::PdfFormat);
+        auto abierto = std::make_shared<QString>();
+        const auto visto = AceptaDialogoImprimir({}, [this](QComboBox& salidas) {
+            if (auto* nombre = salidas.window()->findChild<QLineEdit*>("filename")) nombre->setText(pdf);
+        }, abierto);
+        vp->FilePrintClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(*abierto, fichero) << "Print Setup's PDF file";
+        EXPECT_TRUE(QFile::exists(pdf)) << "Print Setup's PDF file";
+        QFile::remove(pdf);
+    }
     for (const auto& o : ordenes) {
         for (const auto& c : casos) {
             impresora.setOutputFormat(QPrinter::PdfFormat);
