@@ -209,18 +209,25 @@ private:
 };
 
 // Where the printer printed before Qt's print dialog was made: that dialog, made, puts the printer
-// on the system's default printer, and opens there, even when the last printout went to a file.
+// on the system's default printer, and opens there, even when the last printout went to a file;
+// and it moves the printer to each printer the user picks, also when the user then cancels.
 class SalidaAnterior {
 public:
     explicit SalidaAnterior(const QPrinter& impresora)
-        : formato_(impresora.outputFormat()), fichero_(impresora.outputFileName()), pagina_(impresora.pageLayout()) {}
-    // Puts the printer back on the file it printed to, with its page.
+        : formato_(impresora.outputFormat()),
+          fichero_(impresora.outputFileName()),
+          nombre_(impresora.printerName()),
+          pagina_(impresora.pageLayout()) {}
+    // Puts the printer back where it printed, with its page.
     void Devuelve(QPrinter& impresora) const {
-        if (formato_ == QPrinter::PdfFormat && impresora.outputFormat() != QPrinter::PdfFormat) {
+        if (formato_ == QPrinter::PdfFormat) {
             impresora.setOutputFormat(QPrinter::PdfFormat);
             // No name yet (Print Setup's "PDF file"): the dialog offers one; an empty name would
             // put the printer back on the system's printers.
             if (!fichero_.isEmpty()) impresora.setOutputFileName(fichero_);
+        } else {
+            impresora.setOutputFileName({});  // back to the system's printers
+            impresora.setPrinterName(nombre_);
         }
         impresora.setPageLayout(pagina_);
     }
@@ -229,6 +236,7 @@ public:
 private:
     QPrinter::OutputFormat formato_;
     QString fichero_;
+    QString nombre_;
     QPageLayout pagina_;
 };
 
@@ -253,7 +261,10 @@ bool DialogoImprimir(QWidget* padre) {
     QPrintDialog dialogo(&impresora, padre);
     antes.Devuelve(impresora);
     const PapelDelDialogo papel(dialogo, antes.Pagina());
-    if (dialogo.exec() != QDialog::Accepted) return false;
+    if (dialogo.exec() != QDialog::Accepted) {
+        antes.Devuelve(impresora);
+        return false;
+    }
     papel.Conserva(impresora);
     return true;
 }

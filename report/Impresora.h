@@ -21,8 +21,11 @@ namespace lumetra::informe {
 // document title) stay from one job to the next.
 QPrinter& Impresora();
 
-// Runs the print dialog on the printer: true when the user confirmed it. A test installs an
-// answerer in its place (an empty function restores the real dialog).
+// Runs the print dialog on the printer: true when the user confirmed it. The dialog opens on the
+// printer or the PDF file printed to last; the printer keeps its paper, whichever printer or file
+// the user picks, unless the user changed it in the dialog's page properties; Cancel leaves the
+// printer as it was. A test installs an answerer in its place (an empty function restores the real
+// dialog).
 using RespuestaImpresion = std::function<bool(QPrinter&)>;
 void FijaRespuestaImpresion(RespuestaImpresion respuesta);
 bool DialogoImprimir(QWidget* padre);

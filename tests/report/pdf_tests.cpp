@@ -878,6 +878,25 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
         }
     }
 
+    // The printer picked, then Cancel: nothing changes.
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(propio);
+    bool cancelado = false;
+    QTimer::singleShot(0, [&cancelado] {
+        auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        if (auto* salidas = dialogo->findChild<QComboBox*>("printers")) salidas->setCurrentIndex(0);
+        cancelado = true;
+        dialogo->reject();
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(cancelado);
+    EXPECT_EQ(impresora.outputFormat(), QPrinter::PdfFormat) << "after Cancel";
+    EXPECT_EQ(impresora.outputFileName(), pdf) << "after Cancel";
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio)) << "after Cancel";
+    EXPECT_FALSE(QFile::exists(pdf)) << "after Cancel";
+
     // The printer picked: the job goes there, on the paper of Print Setup.
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
