@@ -118,7 +118,7 @@ std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& moti
 // printer's paper comes back from them rounded. So the properties are made to show the printer's
 // paper by its size when they open, and the printer keeps the paper it had before the dialog,
 // whichever printer or file the user picks, unless the user changed the paper or its orientation
-// in the properties.
+// in the properties of the printer or file printed to.
 class PapelDelDialogo : public QObject {
 public:
     // `pagina`: the printer's page before the dialog was made.
@@ -143,6 +143,8 @@ protected:
                 connect(hijo, &QDialog::accepted, this, [this, hijo, mostrada] {
                     if (!EleccionDe(*hijo).Igual(mostrada)) elegido_ = true;
                 });
+                // Another printer picked drops the properties, and the paper chosen there with them.
+                connect(hijo, &QObject::destroyed, this, [this] { elegido_ = false; });
             }
         }
         return QObject::eventFilter(objeto, evento);

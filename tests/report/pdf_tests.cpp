@@ -806,6 +806,21 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
         salidas.setCurrentIndex(0);
         salidas.setCurrentIndex(salidas.count() - 1);
     };
+    // A5 picked in the page properties, then another printer and the file again: Qt's dialog
+    // drops the properties of the printer left.
+    const auto a5LuegoOtraImpresora = [alFichero](QComboBox& salidas) {
+        QTimer::singleShot(0, [] {
+            auto* pagina = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (pagina == nullptr) return;
+            if (auto* papeles = pagina->findChild<QComboBox*>("pageSizeCombo")) {
+                papeles->setCurrentIndex(papeles->findText(QPageSize(QPageSize::A5).name()));
+            }
+            pagina->accept();
+        });
+        if (auto* propiedades = salidas.window()->findChild<QPushButton*>("properties")) propiedades->click();
+        salidas.setCurrentIndex(0);
+        alFichero(salidas);
+    };
     const auto confirma = [](QComboBox&, QDoubleSpinBox&, QDoubleSpinBox&) {};
     const auto a5 = [](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
         papeles.setCurrentIndex(papeles.findText(QPageSize(QPageSize::A5).name()));
@@ -823,6 +838,7 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
         {"the printer, then the file, the properties confirmed", deImpresoraAFichero, confirma, "283 x 425"},
         {"A5 picked in the properties", {}, a5, "420 x 595"},
         {"the printer, then the file, A5 picked in the properties", deImpresoraAFichero, a5, "420 x 595"},
+        {"A5 picked in the properties, then the printer and the file", a5LuegoOtraImpresora, {}, "283 x 425"},
     };
     const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter& impresora = informe::Impresora();
