@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -78,10 +79,21 @@ private:
         motivo_ = motivo;
         return false;
     }
-    bool Vivo() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // False once the daemon has ended (and been reaped).
+    bool Vivo() {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = 0;
+        return pid_ > 0;
+    }
+    // A client of the print system, answering in English whatever the test's language.
+    static void Lanza(QProcess& p, const QString& programa, const QStringList& argumentos) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("LC_ALL", "C");
+        p.setProcessEnvironment(entorno);
+        p.start(programa, argumentos);
+    }
     bool Responde() const {
         QProcess p;
-        p.start("lpstat", {"-r"});
+        Lanza(p, "lpstat", {"-r"});
         return p.waitForFinished(5000) && p.readAllStandardOutput().startsWith("scheduler is running");
     }
     QByteArray Lee(const char* nombre) const {
@@ -90,7 +102,7 @@ private:
     }
     bool Ejecuta(const QString& programa, const QStringList& argumentos) {
         QProcess p;
-        p.start(programa, argumentos);
+        Lanza(p, programa, argumentos);
         if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
         return Falla(programa + ": " + QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
     }
