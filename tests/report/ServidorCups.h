@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "fixtures/EventLoop.h"
 
@@ -146,6 +147,25 @@ private:
     QTemporaryDir carpeta_{QDir::tempPath() + "/lumetra-cups-XXXXXX"};
     pid_t pid_ = 0;
     QString motivo_;
+};
+
+// A queue of the test's own print server for the length of a test, the default printer meanwhile.
+class ColaDePrueba {
+public:
+    explicit ColaDePrueba(QString nombre) : nombre_(std::move(nombre)), lista_(Servidor().AnadeCola(nombre_)) {}
+    ~ColaDePrueba() {
+        if (lista_) Servidor().QuitaCola(nombre_);
+    }
+    ColaDePrueba(const ColaDePrueba&) = delete;
+    ColaDePrueba& operator=(const ColaDePrueba&) = delete;
+    // False, the reason in Motivo(), when the queue could not be made.
+    bool Lista() const { return lista_; }
+    QString Motivo() const { return Servidor().Motivo(); }
+
+private:
+    static ServidorCups& Servidor() { return ServidorCups::DelProceso(); }
+    QString nombre_;
+    bool lista_;
 };
 
 }  // namespace lumetra::test

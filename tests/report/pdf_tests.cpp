@@ -796,8 +796,8 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
 // another; confirmed unchanged, the properties keep the exact paper also where they show inches.
 TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
     ASSERT_NE(ventana, nullptr);
-    test::ServidorCups& servidor = test::ServidorCups::DelProceso();
-    if (!servidor.AnadeCola("Oficina")) GTEST_SKIP() << "no print server of its own: " << servidor.Motivo().toStdString();
+    const test::ColaDePrueba cola("Oficina");
+    if (!cola.Lista()) GTEST_SKIP() << "no print server of its own: " << cola.Motivo().toStdString();
     ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{"Oficina"});
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the properties in inches
     const QString fichero = QPrintDialog::tr("Print to File (PDF)");
@@ -925,7 +925,6 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
     EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
         << impresora.pageLayout().pageSize().name().toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
-    servidor.QuitaCola("Oficina");
 }
 
 // Print Preview's own Print button goes through the paper handling of File > Print: a paper of no
