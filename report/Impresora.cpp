@@ -11,12 +11,14 @@
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,19 +118,22 @@ std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& moti
 
 // Qt's print dialog, accepted, sets the paper of its page properties on the printer even when the
 // user never opened them, and those properties show a paper that their list lacks (one of no
-// name, as Print Setup keeps) as the first paper of the list. So the properties are made to show
-// the printer's paper by its size when they open, and the printer keeps its paper unless the user
-// confirmed the properties or chose another printer.
+// name, as Print Setup keeps) as the first paper of the list; where they show inches, the
+// printer's paper comes back from them rounded. So the properties are made to show the printer's
+// paper by its size when they open, and the printer keeps the paper it had before the dialog,
+// whichever printer or file the user picks, unless the user changed the paper or its orientation
+// in the properties of the printer or file printed to.
 class PapelDelDialogo : public QObject {
 public:
-    PapelDelDialogo(QPrintDialog& dialogo, const QPrinter& impresora)
-        : pagina_(impresora.pageLayout()), formato_(impresora.outputFormat()), nombre_(impresora.printerName()) {
+    // `pagina`: the printer's page before the dialog was made.
+    PapelDelDialogo(QPrintDialog& dialogo, const QPageLayout& pagina) : pagina_(pagina) {
         dialogo.installEventFilter(this);
     }
     // Gives the accepted printer its paper back when the user left it alone.
     void Conserva(QPrinter& impresora) const {
-        if (elegido_ || impresora.outputFormat() != formato_ || impresora.printerName() != nombre_) return;
+        if (elegido_) return;
         impresora.setPageSize(pagina_.pageSize());
+        impresora.setPageOrientation(pagina_.orientation());
     }
 
 protected:
@@ -138,13 +143,49 @@ protected:
             auto* hijo = qobject_cast<QDialog*>(static_cast<QChildEvent*>(evento)->child());
             if (EsPropiedades(hijo)) {
                 MuestraPapel(*hijo);
-                connect(hijo, &QDialog::accepted, this, &PapelDelDialogo::Elegido, Qt::UniqueConnection);
+                const Eleccion mostrada = EleccionDe(*hijo);
+                connect(hijo, &QDialog::accepted, this, [this, hijo, mostrada] {
+                    if (!EleccionDe(*hijo).Igual(mostrada)) elegido_ = true;
+                });
+                // Another printer picked drops the properties, and the paper chosen there with them.
+                connect(hijo, &QObject::destroyed, this, [this] { elegido_ = false; });
             }
         }
         return QObject::eventFilter(objeto, evento);
     }
 
 private:
+    // What the page properties show of the paper: the item of the list, the size in millimetres
+    // and the orientation.
+    struct Eleccion {
+        int papel = -1;
+        QSizeF mm;
+        QString orientacion;
+        // The same paper shown, its size to the rounding of the units shown.
+        bool Igual(const Eleccion& otra) const {
+            constexpr double kRedondeoMm = 0.5;
+            return papel == otra.papel && orientacion == otra.orientacion &&
+                   std::abs(mm.width() - otra.mm.width()) < kRedondeoMm &&
+                   std::abs(mm.height() - otra.mm.height()) < kRedondeoMm;
+        }
+    };
+    static Eleccion EleccionDe(const QDialog& propiedades) {
+        Eleccion e;
+        auto* papeles = propiedades.findChild<QComboBox*>("pageSizeCombo");
+        auto* unidades = propiedades.findChild<QComboBox*>("unitCombo");
+        auto* ancho = propiedades.findChild<QDoubleSpinBox*>("pageWidth");
+        auto* alto = propiedades.findChild<QDoubleSpinBox*>("pageHeight");
+        if (papeles == nullptr || unidades == nullptr || ancho == nullptr || alto == nullptr) return e;
+        e.papel = papeles->currentIndex();
+        const auto unidad = static_cast<QPageSize::Unit>(unidades->currentData().value<QPageLayout::Unit>());
+        e.mm = QPageSize(QSizeF(ancho->value(), alto->value()), unidad, QString(), QPageSize::ExactMatch)
+                   .size(QPageSize::Millimeter);
+        for (const char* nombre : {"portrait", "landscape", "reversePortrait", "reverseLandscape"}) {
+            auto* boton = propiedades.findChild<QRadioButton*>(nombre);
+            if (boton != nullptr && boton->isChecked()) e.orientacion = nombre;
+        }
+        return e;
+    }
     // The print dialog's own dialogs besides its page properties are questions and file choosers.
     static bool EsPropiedades(QDialog* hijo) {
         return hijo != nullptr && qobject_cast<QMessageBox*>(hijo) == nullptr &&
@@ -168,11 +209,8 @@ private:
             return;
         }
     }
-    void Elegido() { elegido_ = true; }
 
     QPageLayout pagina_;
-    QPrinter::OutputFormat formato_;
-    QString nombre_;
     bool elegido_ = false;
 };
 
@@ -204,6 +242,38 @@ private:
     QVariant copias_;
 };
 
+// Where the printer printed before Qt's print dialog was made: that dialog, made, puts the printer
+// on the system's default printer, and opens there, even when the last printout went to a file;
+// and it moves the printer to each printer the user picks, also when the user then cancels.
+class SalidaAnterior {
+public:
+    explicit SalidaAnterior(const QPrinter& impresora)
+        : formato_(impresora.outputFormat()),
+          fichero_(impresora.outputFileName()),
+          nombre_(impresora.printerName()),
+          pagina_(impresora.pageLayout()) {}
+    // Puts the printer back where it printed, with its page.
+    void Devuelve(QPrinter& impresora) const {
+        if (formato_ == QPrinter::PdfFormat) {
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+            // No name yet (Print Setup's "PDF file"): the dialog offers one; an empty name would
+            // put the printer back on the system's printers.
+            if (!fichero_.isEmpty()) impresora.setOutputFileName(fichero_);
+        } else {
+            impresora.setOutputFileName({});  // back to the system's printers
+            impresora.setPrinterName(nombre_);
+        }
+        impresora.setPageLayout(pagina_);
+    }
+    const QPageLayout& Pagina() const { return pagina_; }
+
+private:
+    QPrinter::OutputFormat formato_;
+    QString fichero_;
+    QString nombre_;
+    QPageLayout pagina_;
+};
+
 }  // namespace
 
 QPrinter& Impresora() {
@@ -219,12 +289,36 @@ QPrinter& Impresora() {
 void FijaRespuestaImpresion(RespuestaImpresion respuesta) { Respuesta() = std::move(respuesta); }
 
 bool DialogoImprimir(QWidget* padre) {
-    if (Respuesta()) return Respuesta()(Impresora());
-    QPrintDialog dialogo(&Impresora(), padre);
-    const PapelDelDialogo papel(dialogo, Impresora());
-    if (dialogo.exec() != QDialog::Accepted) return false;
-    papel.Conserva(Impresora());
+    QPrinter& impresora = Impresora();
+    if (Respuesta()) return Respuesta()(impresora);
+    const SalidaAnterior antes(impresora);
+    QPrintDialog dialogo(&impresora, padre);
+    antes.Devuelve(impresora);
+    const PapelDelDialogo papel(dialogo, antes.Pagina());
+    if (dialogo.exec() != QDialog::Accepted) {
+        antes.Devuelve(impresora);
+        return false;
+    }
+    papel.Conserva(impresora);
     return true;
+}
+
+void OrientaPapel(QPrinter& impresora, bool apaisada) {
+    const QPageSize papel = impresora.pageLayout().pageSize();
+    const QSizeF medida = papel.definitionSize();
+    if (medida.width() > medida.height()) {
+        impresora.setPageSize(QPageSize(medida.transposed(), papel.definitionUnits(), QString(), QPageSize::ExactMatch));
+    }
+    // A printer that refuses the turned paper keeps it as it was: the orientation then goes by its
+    // shape.
+    const QSizeF puesta = impresora.pageLayout().pageSize().definitionSize();
+    const bool anchaDeFabrica = puesta.width() > puesta.height();
+    impresora.setPageOrientation(apaisada != anchaDeFabrica ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool PaginaApaisada(const QPrinter& impresora) {
+    const QSizeF hoja = impresora.pageLayout().fullRect().size();
+    return hoja.width() > hoja.height();
 }
 
 bool DialogoConfigurarImpresora(QWidget* padre) {

@@ -21,14 +21,25 @@ namespace lumetra::informe {
 // document title) stay from one job to the next.
 QPrinter& Impresora();
 
-// Runs the print dialog on the printer: true when the user confirmed it. A test installs an
-// answerer in its place (an empty function restores the real dialog).
+// Runs the print dialog on the printer: true when the user confirmed it. The dialog opens on the
+// printer or the PDF file printed to last; the printer keeps its paper, whichever printer or file
+// the user picks, unless the user changed it in the dialog's page properties; Cancel leaves the
+// printer as it was. A test installs an answerer in its place (an empty function restores the real
+// dialog).
 using RespuestaImpresion = std::function<bool(QPrinter&)>;
 void FijaRespuestaImpresion(RespuestaImpresion respuesta);
 bool DialogoImprimir(QWidget* padre);
 // The printer set-up dialog (DialogoPagina.h) on the printer, also when it prints to a PDF file:
 // true when the user confirmed it. Tests drive the real dialog.
 bool DialogoConfigurarImpresora(QWidget* padre);
+
+// Lays the printer's page across (`apaisada`) or upright whatever the shape and orientation its
+// paper was set with: a paper set wider than tall is kept by its upright size, so that the
+// orientation tells the page's shape to the print dialogs and the preview as it does for a named
+// paper.
+void OrientaPapel(QPrinter& impresora, bool apaisada);
+// True when the printer's page is wider than tall.
+bool PaginaApaisada(const QPrinter& impresora);
 
 // True while a job is open.
 bool Imprimiendo();

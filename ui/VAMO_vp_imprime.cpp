@@ -1,8 +1,13 @@
 // The main window's printing commands: Print Setup, Print Report, Print (the active page of the
 // active data window, by the report dialog's page printers) and its preview.
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+
+#include <functional>
 
 #include "Impresora.h"
 #include "InformeVentana.h"
@@ -16,19 +21,31 @@ using namespace lumetra::informe;
 
 namespace {
 
-// Gives the printer back its orientation on every way out of the command.
+// Gives the printer's page back its shape, across or upright, on every way out of the command.
 class RestauraOrientacion {
 public:
     explicit RestauraOrientacion(QPrinter& impresora)
-        : impresora_(impresora), orientacion_(impresora.pageLayout().orientation()) {}
-    ~RestauraOrientacion() { impresora_.setPageOrientation(orientacion_); }
+        : impresora_(impresora), apaisada_(PaginaApaisada(impresora)) {}
+    ~RestauraOrientacion() { OrientaPapel(impresora_, apaisada_); }
+    // Takes the page's shape as it is now, as the one to give back.
+    void Recuerda() { apaisada_ = PaginaApaisada(impresora_); }
     RestauraOrientacion(const RestauraOrientacion&) = delete;
     RestauraOrientacion& operator=(const RestauraOrientacion&) = delete;
 
 private:
     QPrinter& impresora_;
-    QPageLayout::Orientation orientacion_;
+    bool apaisada_;
 };
+
+// Gives the preview's button of Qt's `texto` to `orden` in place of Qt's own dialog.
+void CambiaBoton(QPrintPreviewDialog& dialogo, const char* texto, const std::function<void()>& orden) {
+    const QString traducido = QCoreApplication::translate("QPrintPreviewDialog", texto);
+    for (QAction* accion : dialogo.findChildren<QAction*>()) {
+        if (accion->text() != traducido) continue;
+        QObject::disconnect(accion, &QAction::triggered, &dialogo, nullptr);
+        QObject::connect(accion, &QAction::triggered, &dialogo, orden);
+    }
+}
 
 // The screen picture shown on the Screens page, stretched from a quarter to three quarters of the
 // page.
@@ -85,8 +102,7 @@ TVen1* TVP::VentanaImprimible() {
 void TVP::PreparaImpresora(QPrinter& impresora, const TVen1& ventana) {
     // The title stays on the printer for later jobs, the report's too.
     impresora.setDocName("Power Quality Monitor report");
-    impresora.setPageOrientation(ventana.PaginaActiva() == kHojaSumario ? QPageLayout::Portrait
-                                                                        : QPageLayout::Landscape);
+    OrientaPapel(impresora, ventana.PaginaActiva() != kHojaSumario);
     findChild<TDlgInforme*>()->Formatos = Formatos;
 }
 
@@ -117,6 +133,22 @@ void TVP::FilePrintPreviewClick() {
         if (!trabajo.Abierto()) return;
         ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
         trabajo.Termina();
+    });
+    // Printed from the preview, the page keeps the shape the preview shows.
+    CambiaBoton(dialogo, "Print", [&dialogo, &impresora] {
+        const bool apaisada = PaginaApaisada(impresora);
+        if (!DialogoImprimir(&dialogo)) return;
+        OrientaPapel(impresora, apaisada);
+        if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->print();
+        dialogo.accept();
+    });
+    // The preview's page set-up is Print Setup; its orientation is the one left after the preview,
+    // while the preview goes on showing the page as it prints.
+    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, ventana] {
+        if (!DialogoConfigurarImpresora(&dialogo)) return;
+        orientacion.Recuerda();
+        PreparaImpresora(impresora, *ventana);
+        if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
 }

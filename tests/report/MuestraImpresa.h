@@ -1,8 +1,10 @@
 #pragma once
 // The sample recording opened in the main window by its Open command, with the report dialog, for
 // tests that print it into a PDF file of a temporary folder. LUMETRA_KEEP_PDF keeps the folder for a
-// look at the pages.
+// look at the pages. The tests see the printers of their own print server only (none until a test
+// adds one) and the numbers and units of the C locale, whatever the machine has.
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "Dialogs.h"
 #include "Fuentes.h"
 #include "Impresora.h"
+#include "ServidorCups.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -20,6 +23,8 @@ namespace lumetra::test {
 class MuestraImpresaTest : public UiTest {
 protected:
     void SetUp() override {
+        ServidorCups::DelProceso();
+        QLocale::setDefault(QLocale::c());
         UiTest::SetUp();
         SustituyeFuentesArial();  // as the program does at start
         ASSERT_TRUE(dir.isValid());
@@ -38,6 +43,7 @@ protected:
         if (ventana != nullptr) ventana->Modificado = false;
         informe.reset();
         vp.reset();
+        QLocale::setDefault(QLocale::system());
         UiTest::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "fixtures/EventLoop.h"
 
@@ -78,10 +80,21 @@ private:
         motivo_ = motivo;
         return false;
     }
-    bool Vivo() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // False once the daemon has ended (and been reaped).
+    bool Vivo() {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = 0;
+        return pid_ > 0;
+    }
+    // A client of the print system, answering in English whatever the test's language.
+    static void Lanza(QProcess& p, const QString& programa, const QStringList& argumentos) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("LC_ALL", "C");
+        p.setProcessEnvironment(entorno);
+        p.start(programa, argumentos);
+    }
     bool Responde() const {
         QProcess p;
-        p.start("lpstat", {"-r"});
+        Lanza(p, "lpstat", {"-r"});
         return p.waitForFinished(5000) && p.readAllStandardOutput().startsWith("scheduler is running");
     }
     QByteArray Lee(const char* nombre) const {
@@ -90,7 +103,7 @@ private:
     }
     bool Ejecuta(const QString& programa, const QStringList& argumentos) {
         QProcess p;
-        p.start(programa, argumentos);
+        Lanza(p, programa, argumentos);
         if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
         return Falla(programa + ": " + QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
     }
@@ -134,6 +147,25 @@ private:
     QTemporaryDir carpeta_{QDir::tempPath() + "/lumetra-cups-XXXXXX"};
     pid_t pid_ = 0;
     QString motivo_;
+};
+
+// A queue of the test's own print server for the length of a test, the default printer meanwhile.
+class ColaDePrueba {
+public:
+    explicit ColaDePrueba(QString nombre) : nombre_(std::move(nombre)), lista_(Servidor().AnadeCola(nombre_)) {}
+    ~ColaDePrueba() {
+        if (lista_) Servidor().QuitaCola(nombre_);
+    }
+    ColaDePrueba(const ColaDePrueba&) = delete;
+    ColaDePrueba& operator=(const ColaDePrueba&) = delete;
+    // False, the reason in Motivo(), when the queue could not be made.
+    bool Lista() const { return lista_; }
+    QString Motivo() const { return Servidor().Motivo(); }
+
+private:
+    static ServidorCups& Servidor() { return ServidorCups::DelProceso(); }
+    QString nombre_;
+    bool lista_;
 };
 
 }  // namespace lumetra::test

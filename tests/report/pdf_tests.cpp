@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLocale>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -45,6 +47,7 @@
 #include "InformeVentana.h"
 #include "LienzoGrabador.h"
 #include "MuestraImpresa.h"
+#include "ServidorCups.h"
 #include "SaveFile.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -282,15 +285,22 @@ protected:
     // Answers the page properties of Qt's print dialog: `cambia` has the paper list and the width
     // and height of a paper of no name, in the units the dialog shows.
     using CambioPapel = std::function<void(QComboBox& papeles, QDoubleSpinBox& ancho, QDoubleSpinBox& alto)>;
-    // Accepts the next print dialog, Qt's own, after `cambia` has had its page properties (left
-    // alone when empty); true, once the dialog has been, when it was shown.
-    std::shared_ptr<bool> AceptaDialogoImprimir(CambioPapel cambia = {}) {
+    // Picks in the print dialog's list of printers, "Print to File (PDF)" last.
+    using EleccionSalida = std::function<void(QComboBox& salidas)>;
+    // Accepts the next print dialog, Qt's own, after `elige` has had its list of printers and
+    // `cambia` its page properties (each left alone when empty); true, once the dialog has been,
+    // when it was shown. `abierto`, when given, gets the printer the dialog opened on.
+    std::shared_ptr<bool> AceptaDialogoImprimir(CambioPapel cambia = {}, EleccionSalida elige = {},
+                                                std::shared_ptr<QString> abierto = {}) {
         informe::FijaRespuestaImpresion({});
         auto visto = std::make_shared<bool>(false);
-        QTimer::singleShot(0, [visto, cambia] {
+        QTimer::singleShot(0, [visto, cambia, elige, abierto] {
             auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             if (dialogo == nullptr) return;
             *visto = true;
+            auto* salidas = dialogo->findChild<QComboBox*>("printers");
+            if (abierto && salidas != nullptr) *abierto = salidas->currentText();
+            if (elige && salidas != nullptr) elige(*salidas);
             auto* propiedades = dialogo->findChild<QPushButton*>("properties");
             if (cambia && propiedades != nullptr) {
                 QTimer::singleShot(0, [cambia] {
@@ -778,6 +788,293 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
     EXPECT_TRUE(*visto);
     EXPECT_EQ(Pagina(), "420 x 595") << "A5 picked in the dialog";
     impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// On a desktop with a printer (the test's own print server, with one queue as the default), Qt's
+// print dialog opens on the PDF file when the last printout went there, and the paper of Print
+// Setup applies to whichever printer or file the user picks unless the page properties picked
+// another; confirmed unchanged, the properties keep the exact paper also where they show inches.
+TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
+    ASSERT_NE(ventana, nullptr);
+    const test::ColaDePrueba cola("Oficina");
+    if (!cola.Lista()) GTEST_SKIP() << "no print server of its own: " << cola.Motivo().toStdString();
+    ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{"Oficina"});
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the properties in inches
+    const QString fichero = QPrintDialog::tr("Print to File (PDF)");
+    const auto alFichero = [](QComboBox& salidas) { salidas.setCurrentIndex(salidas.count() - 1); };
+    const auto deImpresoraAFichero = [](QComboBox& salidas) {
+        salidas.setCurrentIndex(0);
+        salidas.setCurrentIndex(salidas.count() - 1);
+    };
+    // A5 picked in the page properties, then another printer and the file again: Qt's dialog
+    // drops the properties of the printer left.
+    const auto a5LuegoOtraImpresora = [alFichero](QComboBox& salidas) {
+        QTimer::singleShot(0, [] {
+            auto* pagina = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (pagina == nullptr) return;
+            if (auto* papeles = pagina->findChild<QComboBox*>("pageSizeCombo")) {
+                papeles->setCurrentIndex(papeles->findText(QPageSize(QPageSize::A5).name()));
+            }
+            pagina->accept();
+        });
+        if (auto* propiedades = salidas.window()->findChild<QPushButton*>("properties")) propiedades->click();
+        salidas.setCurrentIndex(0);
+        alFichero(salidas);
+    };
+    const auto confirma = [](QComboBox&, QDoubleSpinBox&, QDoubleSpinBox&) {};
+    const auto a5 = [](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
+        papeles.setCurrentIndex(papeles.findText(QPageSize(QPageSize::A5).name()));
+    };
+    const struct {
+        const char* caso;
+        EleccionSalida elige;
+        CambioPapel cambia;
+        const char* pagina;
+    } casos[] = {
+        {"left alone", {}, {}, "283 x 425"},
+        {"the file picked again", alFichero, {}, "283 x 425"},
+        {"the printer, then the file", deImpresoraAFichero, {}, "283 x 425"},
+        {"the properties confirmed", {}, confirma, "283 x 425"},
+        {"the printer, then the file, the properties confirmed", deImpresoraAFichero, confirma, "283 x 425"},
+        {"A5 picked in the properties", {}, a5, "420 x 595"},
+        {"the printer, then the file, A5 picked in the properties", deImpresoraAFichero, a5, "420 x 595"},
+        {"A5 picked in the properties, then the printer and the file", a5LuegoOtraImpresora, {}, "283 x 425"},
+    };
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPrinter& impresora = informe::Impresora();
+    InformeVentana fuente(*ventana);
+    const struct {
+        const char* orden;
+        std::function<void()> imprime;
+    } ordenes[] = {
+        {"Print", [this] { vp->FilePrintClick(); }},
+        {"the report",
+         [this, &fuente] {
+             informe->FormShow(fuente);
+             informe->BotonInformeOKClick();
+         }},
+    };
+    Muestra(kHojaSumario);
+    // Print Setup's "PDF file", before any file was named: the dialog opens on the file too.
+    {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName({});
+        ASSERT_EQ(impresora.outputFormat(), QPrinter::NativeFormat) << "Qt's own rule";
+        QTimer::singleShot(0, [] {
+            auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            dialogo->Impresoras->setCurrentIndex(dialogo->Impresoras->findData(QString()));
+            dialogo->accept();
+        });
+        vp->FilePrintSetupClick();
+        ASSERT_EQ(impresora.outputFormat(), QPrinter::PdfFormat);
+        auto abierto = std::make_shared<QString>();
+        const auto visto = AceptaDialogoImprimir({}, [this](QComboBox& salidas) {
+            if (auto* nombre = salidas.window()->findChild<QLineEdit*>("filename")) nombre->setText(pdf);
+        }, abierto);
+        vp->FilePrintClick();
+        EXPECT_TRUE(*visto);
+        EXPECT_EQ(*abierto, fichero) << "Print Setup's PDF file";
+        EXPECT_TRUE(QFile::exists(pdf)) << "Print Setup's PDF file";
+        QFile::remove(pdf);
+    }
+    for (const auto& o : ordenes) {
+        for (const auto& c : casos) {
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+            impresora.setOutputFileName(pdf);
+            impresora.setPageSize(propio);
+            impresora.setPageOrientation(QPageLayout::Portrait);
+            auto abierto = std::make_shared<QString>();
+            const auto visto = AceptaDialogoImprimir(c.cambia, c.elige, abierto);
+            o.imprime();
+            EXPECT_TRUE(*visto) << o.orden << ", " << c.caso;
+            EXPECT_EQ(*abierto, fichero) << o.orden << ", " << c.caso;
+            EXPECT_EQ(Pagina(), QString(c.pagina)) << o.orden << ", " << c.caso;
+            QFile::remove(pdf);
+        }
+    }
+
+    // The printer picked, then Cancel: nothing changes.
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(propio);
+    bool cancelado = false;
+    QTimer::singleShot(0, [&cancelado] {
+        auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        if (auto* salidas = dialogo->findChild<QComboBox*>("printers")) salidas->setCurrentIndex(0);
+        cancelado = true;
+        dialogo->reject();
+    });
+    vp->FilePrintClick();
+    EXPECT_TRUE(cancelado);
+    EXPECT_EQ(impresora.outputFormat(), QPrinter::PdfFormat) << "after Cancel";
+    EXPECT_EQ(impresora.outputFileName(), pdf) << "after Cancel";
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio)) << "after Cancel";
+    EXPECT_FALSE(QFile::exists(pdf)) << "after Cancel";
+
+    // The printer picked: the job goes there, on the paper of Print Setup.
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(propio);
+    const auto visto = AceptaDialogoImprimir({}, [](QComboBox& salidas) { salidas.setCurrentIndex(0); });
+    vp->FilePrintClick();
+    EXPECT_TRUE(*visto);
+    EXPECT_EQ(impresora.outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(impresora.printerName(), "Oficina");
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+        << impresora.pageLayout().pageSize().name().toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Print Preview's own Print button goes through the paper handling of File > Print: a paper of no
+// name stays for the printout, for later jobs and in Print Setup.
+TEST_F(PdfTest, PreviewPrintButtonKeepsThePaperOfPrintSetup) {
+    ASSERT_NE(ventana, nullptr);
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPrinter& impresora = informe::Impresora();
+    const struct {
+        int pagina;
+        const char* medida;
+    } casos[] = {{kHojaSumario, "283 x 425 pts"}, {kHojaTension, "425 x 283 pts"}};
+    for (const auto& c : casos) {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        impresora.setPageSize(propio);
+        Muestra(c.pagina);
+        std::shared_ptr<bool> visto;
+        QTimer::singleShot(0, [this, &visto] {
+            auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (vista == nullptr) return;
+            const QString imprime = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+            for (QAction* accion : vista->findChildren<QAction*>()) {
+                if (accion->text() != imprime) continue;
+                visto = AceptaDialogoImprimir();
+                accion->trigger();
+                break;
+            }
+            if (vista->isVisible()) vista->reject();
+        });
+        vp->FilePrintPreviewClick();
+        ASSERT_TRUE(visto && *visto) << c.medida;
+        EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), QString(c.medida));
+        EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+            << impresora.pageLayout().pageSize().name().toStdString();
+        QString mostrado;
+        QTimer::singleShot(0, [&mostrado] {
+            auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+            if (dialogo == nullptr) return;
+            mostrado = dialogo->Papel->currentText();
+            dialogo->reject();
+        });
+        vp->FilePrintSetupClick();
+        EXPECT_EQ(mostrado, QString("100 x 150 mm")) << c.medida;
+        QFile::remove(pdf);
+    }
+}
+
+// Print Preview's Page setup button is Print Setup: it shows a paper of no name by its size and,
+// confirmed, keeps it; the preview goes on showing the page across as it prints.
+TEST_F(PdfTest, PreviewPageSetupButtonKeepsThePaperOfPrintSetup) {
+    ASSERT_NE(ventana, nullptr);
+    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(propio);
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    Muestra(kHojaTension);
+    QString mostrado;
+    std::optional<bool> apaisada;
+    QTimer::singleShot(0, [&] {
+        auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (vista == nullptr) return;
+        const QString configura = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+        for (QAction* accion : vista->findChildren<QAction*>()) {
+            if (accion->text() != configura) continue;
+            QTimer::singleShot(0, [&mostrado, vista] {
+                auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (auto* pagina = qobject_cast<informe::DialogoPagina*>(dialogo)) {
+                    mostrado = pagina->Papel->currentText();
+                    pagina->accept();
+                } else if (dialogo != nullptr && dialogo != vista) {
+                    mostrado = dialogo->metaObject()->className();
+                    dialogo->reject();
+                }
+            });
+            accion->trigger();
+        }
+        apaisada = informe::PaginaApaisada(impresora);
+        vista->reject();
+    });
+    vp->FilePrintPreviewClick();
+    EXPECT_EQ(mostrado, QString("100 x 150 mm"));
+    EXPECT_EQ(apaisada, std::optional<bool>(true)) << "the chart page across in the preview";
+    EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
+        << impresora.pageLayout().pageSize().name().toStdString();
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// Chart pages print across and the Summary upright whatever the shape of the paper and the
+// orientation it was set with: File > Print and the preview agree, the preview's Portrait and
+// Landscape buttons tell the page's shape, and the printer keeps its paper afterwards.
+TEST_F(PdfTest, EachPageTurnsTheSameWayInPrintAndPreviewOnEveryPaperShape) {
+    ASSERT_NE(ventana, nullptr);
+    ImprimeEnElPapelElegido();
+    const auto propio = [](double ancho, double alto) {
+        return QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    };
+    const struct {
+        const char* caso;
+        QPageSize papel;
+        QPageLayout::Orientation orientacion;
+    } papeles[] = {
+        {"A5", QPageSize(QPageSize::A5), QPageLayout::Portrait},
+        {"A5 across", QPageSize(QPageSize::A5), QPageLayout::Landscape},
+        {"100 x 150 mm", propio(100, 150), QPageLayout::Portrait},
+        {"150 x 100 mm set as Landscape", propio(150, 100), QPageLayout::Landscape},
+        {"297 x 100 mm set as Portrait", propio(297, 100), QPageLayout::Portrait},
+    };
+    QPrinter& impresora = informe::Impresora();
+    for (const auto& p : papeles) {
+        for (const int pagina : {kHojaSumario, kHojaTension, kHojaEstadisticas}) {
+            const bool apaisada = pagina != kHojaSumario;
+            const std::string caso = std::string(p.caso) + ", page " + std::to_string(pagina);
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+            impresora.setOutputFileName(pdf);
+            impresora.setPageSize(p.papel);
+            impresora.setPageOrientation(p.orientacion);
+            const QSizeF antes = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
+            Muestra(pagina);
+
+            vp->FilePrintClick();
+            const QStringList medida = CampoPdfinfo(Info(), "Page size").split(' ');
+            ASSERT_GE(medida.size(), 3) << caso;
+            EXPECT_EQ(medida[0].toDouble() > medida[2].toDouble(), apaisada) << caso << ": File > Print";
+
+            std::optional<bool> vistaApaisada, botonApaisado;
+            QTimer::singleShot(0, [&] {
+                auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                if (vista == nullptr) return;
+                const QSizeF hoja = impresora.pageLayout().fullRect().size();
+                vistaApaisada = hoja.width() > hoja.height();
+                const QString apaisado = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
+                for (QAction* accion : vista->findChildren<QAction*>()) {
+                    if (accion->text() == apaisado) botonApaisado = accion->isChecked();
+                }
+                vista->reject();
+            });
+            vp->FilePrintPreviewClick();
+            EXPECT_EQ(vistaApaisada, std::optional<bool>(apaisada)) << caso << ": the preview";
+            EXPECT_EQ(botonApaisado, std::optional<bool>(apaisada)) << caso << ": the preview's buttons";
+            const QSizeF despues = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
+            EXPECT_NEAR(despues.width(), antes.width(), 0.1) << caso << ": the paper kept";
+            EXPECT_NEAR(despues.height(), antes.height(), 0.1) << caso << ": the paper kept";
+            QFile::remove(pdf);
+        }
+    }
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(QPageLayout::Portrait);
 }
 
 // A paper too small for the page's frame and header, as Qt's print dialog takes it, is refused
