@@ -65,12 +65,15 @@ QByteArray LanguageOf(QByteArray locale) {
 
 // gettext finds no catalogue while the messages locale is C, which is what remains when the
 // requested locale is not installed. Then the messages run in C.UTF-8 (built into the C library)
-// with the requested language named in LANGUAGE, which gettext honours in any locale but C.
+// with the requested language named in LANGUAGE, which gettext honours in any locale but C. The
+// character type goes to C.UTF-8 with them: under C the C library's own messages (strerror) would
+// have every letter outside ASCII turned into a question mark.
 void UseRequestedLanguage() {
     const QByteArray requested = RequestedMessagesLocale();
     if (IsCLocale(requested)) return;
     if (!IsCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) return;
+    if (IsCLocale(std::setlocale(LC_CTYPE, nullptr))) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
 }
 
