@@ -1,9 +1,11 @@
 #pragma once
-// The one QApplication of a GUI test program, made on first use, and the wait for events.
+// The one QApplication of a GUI test program, made on first use in the C locale, and the wait for
+// events.
 
 #include <QApplication>
 
 #include "fixtures/EventLoop.h"
+#include "fixtures/LocaleC.h"
 
 namespace lumetra::test {
 
@@ -12,7 +14,10 @@ inline QApplication& App() {
     static char name[] = "lumetra_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own statics may be gone by the time static objects are.
-    static auto* app = new QApplication(argc, argv);
+    static auto* app = [] {
+        EntornoEnLocaleC();
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 
