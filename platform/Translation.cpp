@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <libintl.h>
 #include <memory>
 #include <optional>
@@ -65,16 +66,21 @@ QByteArray LanguageOf(QByteArray locale) {
 
 // gettext finds no catalogue while the messages locale is C, which is what remains when the
 // requested locale is not installed. Then the messages run in C.UTF-8 (built into the C library)
-// with the requested language named in LANGUAGE, which gettext honours in any locale but C. The
-// character type goes to C.UTF-8 with them: under C the C library's own messages (strerror) would
-// have every letter outside ASCII turned into a question mark.
+// with the requested language named in LANGUAGE, which gettext honours in any locale but C.
 void UseRequestedLanguage() {
     const QByteArray requested = RequestedMessagesLocale();
     if (IsCLocale(requested)) return;
     if (!IsCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) return;
-    if (IsCLocale(std::setlocale(LC_CTYPE, nullptr))) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
+}
+
+// The program reads the C library's own messages (strerror) as UTF-8, and the C library writes
+// them in the code set of the character type: under C, which remains where the user's locale is
+// not installed or where only the messages name a language, every letter outside ASCII would
+// come out as a question mark. Then the character type is C.UTF-8, built into the C library.
+void UseUtf8CharacterType() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // The dynamic property that carries a control's message context.
@@ -252,6 +258,7 @@ void InstallQtTranslation() {
 void InicializaTraduccion(const QString& localeFolder) {
     std::setlocale(LC_ALL, "");
     UseRequestedLanguage();
+    UseUtf8CharacterType();
     const QString folder =
         localeFolder.isEmpty() ? ProgramDirectory() + QStringLiteral("/locale") : localeFolder;
     bindtextdomain(kTextDomain, QFile::encodeName(folder).constData());
