@@ -1,6 +1,6 @@
 #pragma once
-// The one QApplication of a GUI test program, made on first use in the C locale, and the wait for
-// events.
+// The one QApplication of a GUI test program, made on first use, and the wait for events, in the
+// C locale.
 
 #include <QApplication>
 
@@ -14,10 +14,7 @@ inline QApplication& App() {
     static char name[] = "lumetra_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own statics may be gone by the time static objects are.
-    static auto* app = [] {
-        EntornoEnLocaleC();
-        return new QApplication(argc, argv);
-    }();
+    static auto* app = new QApplication(argc, argv);
     return *app;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The application object of the GUI tests (the program's own, with its exception box) in the C
-// locale, a temporary settings folder and a fixed list of serial ports for each test.
+// The application object of the GUI tests (the program's own, with its exception box), a
+// temporary settings folder and a fixed list of serial ports for each test, in the C locale.
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,10 +20,7 @@ inline LumetraApplication& App() {
     static char name[] = "lumetra_ui_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own statics may be gone by the time static objects are.
-    static auto* app = [] {
-        EntornoEnLocaleC();
-        return new LumetraApplication(argc, argv);
-    }();
+    static auto* app = new LumetraApplication(argc, argv);
     return *app;
 }
 
