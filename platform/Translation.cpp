@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <libintl.h>
 #include <memory>
 #include <optional>
@@ -72,6 +73,14 @@ void UseRequestedLanguage() {
     if (!IsCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) return;
     if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
+}
+
+// The program reads the C library's own messages (strerror) as UTF-8, and the C library writes
+// them in the code set of the character type: under C, which remains where the user's locale is
+// not installed or where only the messages name a language, every letter outside ASCII would
+// come out as a question mark. Then the character type is C.UTF-8, built into the C library.
+void UseUtf8CharacterType() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // The dynamic property that carries a control's message context.
@@ -249,6 +258,7 @@ void InstallQtTranslation() {
 void InicializaTraduccion(const QString& localeFolder) {
     std::setlocale(LC_ALL, "");
     UseRequestedLanguage();
+    UseUtf8CharacterType();
     const QString folder =
         localeFolder.isEmpty() ? ProgramDirectory() + QStringLiteral("/locale") : localeFolder;
     bindtextdomain(kTextDomain, QFile::encodeName(folder).constData());

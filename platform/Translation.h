@@ -17,6 +17,7 @@ inline constexpr const char* kTextDomain = "lumetra";
 
 // Binds the text domain to the catalogue folder; call once at start-up (before any lookup). Qt's
 // own texts follow the same language: from Qt's catalogues, and for its file chooser from ours.
+// The C library's own messages (strerror) come in the same language, in UTF-8.
 void InicializaTraduccion(const QString& localeFolder = {});
 
 // The translation of a message, or the message itself when no catalogue has it.

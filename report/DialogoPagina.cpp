@@ -27,17 +27,17 @@ const QPageSize::PageSizeId kPapelesPdf[] = {QPageSize::A3,     QPageSize::A4,  
                                              QPageSize::B5,     QPageSize::Letter, QPageSize::Legal,
                                              QPageSize::Executive, QPageSize::Tabloid};
 
-// A size of no name by its width and height in millimetres, as the named sizes give theirs:
-// "100 x 150 mm".
-QString NombrePapelPropio(const QPageSize& papel) {
-    QLocale numeros;
-    numeros.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QSizeF mm = papel.size(QPageSize::Millimeter);
-    const auto medida = [&numeros](qreal v) { return numeros.toString(std::round(v * 10) / 10, 'g', 6); };
-    return QStringLiteral("%1 x %2 mm").arg(medida(mm.width()), medida(mm.height()));
-}
+// A size of no name by its width and height, as the named sizes give theirs: "100 x 150 mm".
+QString NombrePapelPropio(const QPageSize& papel) { return TextoMedidaPapel(papel.size(QPageSize::Millimeter)); }
 
 }  // namespace
+
+QString TextoMedidaPapel(const QSizeF& milimetros) {
+    QLocale numeros;
+    numeros.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto medida = [&numeros](qreal v) { return numeros.toString(std::round(v * 10) / 10, 'g', 6); };
+    return TraduceEnContexto("paper size", "%1 x %2 mm").arg(medida(milimetros.width()), medida(milimetros.height()));
+}
 
 DialogoPagina::DialogoPagina(QPrinter& impresora, QWidget* padre)
     : QDialog(padre), impresora_(impresora), propio_(impresora.pageLayout().pageSize()) {

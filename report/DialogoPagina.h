@@ -13,6 +13,10 @@ class QRadioButton;
 
 namespace lumetra::informe {
 
+// A paper's width and height in millimetres as a user reads them, in the language's numbers and
+// unit: "100 x 150 mm", to a tenth of a millimetre.
+QString TextoMedidaPapel(const QSizeF& milimetros);
+
 class DialogoPagina : public QDialog {
     Q_OBJECT
 public:

@@ -334,7 +334,8 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
     if (PapelDemasiadoPequeno(impresora_)) {
         MessageRequest aviso;
         // The size as Print Setup writes a paper of no name, kept on one line.
-        const QString minimo = QStringLiteral("%1\u00a0x\u00a0%1\u00a0mm").arg(kLadoMinimoPapelMm);
+        const QString minimo =
+            TextoMedidaPapel({kLadoMinimoPapelMm, kLadoMinimoPapelMm}).replace(QLatin1Char(' '), QChar::Nbsp);
         aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(minimo);
         aviso.icono = MessageIcon::Warning;
         ShowMessage(padre_, aviso);

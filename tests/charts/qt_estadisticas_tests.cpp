@@ -9,18 +9,13 @@
 #include <QWidget>
 
 #include "DibujaEstadisticas.h"
+#include "platform/QtTestApp.h"
 
 using namespace lumetra;
 using namespace lumetra::charts;
+using lumetra::test::App;
 
 namespace {
-
-void App() {
-    static int argc = 1;
-    static char name[] = "charts_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-}
 
 // A Statistics page over 21 records of 220 to 240 V on channel 0 and 10 A on channel 4.
 struct PaginaEstadisticas {

@@ -11,16 +11,11 @@
 #include <QScrollBar>
 
 #include "ExportDialog.h"
+#include "platform/QtTestApp.h"
+
+using lumetra::test::App;
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "export_dialog_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 QStringList Nombres(int n) {
     QStringList nombres;

@@ -2,7 +2,7 @@
 """Checks every message catalogue po/<locale>.po against the template po/lumetra.pot: it compiles
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
-placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation with no-break spaces, gives texts
+placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation with no-break spaces, keeps the glossary's sense of words that have two, gives texts
 that name one control or chart series the same words and texts shown together different accelerators, and comes
 with the language's glossary. Only the catalogues
 that exist are checked."""
@@ -40,6 +40,24 @@ SAME_TRANSLATION = [
     ("Mains Signaling 1%", "Mains1%"),
     ("Mains Signaling 2%", "Mains2%"),
 ]
+
+# Words whose sense the language's glossary fixes, where the language has another sense for them
+# too: such a word stands only in texts whose English says that sense (any of the English words).
+# French "enregistrement" is the recording, not the saving of a file ("sauvegarde"); Swedish
+# "saknas" says that something is missing, not that it does not apply ("Ej tillgängligt").
+FIXED_SENSE = [
+    ("fr", "enregistrement", ("record",)),
+    ("sv", "saknas", ("missing", "not enough", "no ")),
+]
+
+
+def fixed_sense_faults(locale, entry):
+    found = []
+    for language, word, english in FIXED_SENSE:
+        texts = [text for text in entry.msgstr if word in text.lower()]
+        if language == locale and texts and not any(w in entry.msgid.lower() for w in english):
+            found.append("%r -> %r: %r means what the English does not say" % (entry.msgid, texts[0], word))
+    return found
 
 
 def label_colon_faults(locale, entry):
@@ -123,6 +141,7 @@ def faults(path):
                 if reason:
                     found.append("%r -> %r: %s" % (original, text, reason))
             found += label_colon_faults(locale, entry) + french_spacing_faults(locale, entry)
+            found += fixed_sense_faults(locale, entry)
     found += same_translation_faults(translations) + accelerator_faults(translations)
     if not os.path.exists(os.path.join(po.PO_DIR, "glossary", locale + ".md")):
         found.append("po/glossary/%s.md is missing" % locale)

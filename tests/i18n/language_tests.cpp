@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPrinter>
 
 #include <map>
 #include <memory>
@@ -32,9 +34,11 @@
 
 #include "Chart.h"
 #include "ColumnasExportar.h"
+#include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "DibujaFormasOnda.h"
 #include "ExportDialog.h"
+#include "Impresora.h"
 #include "InformeVentana.h"
 #include "MotivosGrabacion.h"
 #include "Startup.h"
@@ -312,6 +316,51 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
     for (const auto& c : reasons) {
         EXPECT_EQ(TraduceMotivoGrabacion(c.motivo), QString::fromUtf8(c.deutsch)) << c.motivo;
     }
+    v->Modificado = false;
+}
+
+// A paper's size reads in the language's unit: a paper of no name in Print Setup's list, and the
+// least paper in the refusal of one too small to print on.
+TEST_F(RunTimeTextTest, PaperSizesReadInTheLanguagesUnit) {
+    if (!QFile::exists(folder + "/ru/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue po/ru.po";
+    StartTranslation("ru_RU.UTF-8", folder);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Formularios> forms = CreaFormularios({});
+    TVen1* v = OpenSample(*forms->VP, dialogs);
+    ASSERT_NE(v, nullptr);
+    QPrinter& impresora = informe::Impresora();
+    const QPageLayout pagina = impresora.pageLayout();
+    const auto milimetros = [](double ancho, double alto) {
+        return QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    };
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setPageSize(milimetros(100, 150));
+    QString mostrado;
+    QTimer::singleShot(0, [&mostrado] {
+        auto* dialogo = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr) return;
+        mostrado = dialogo->Papel->currentText();
+        dialogo->reject();
+    });
+    forms->VP->FilePrintSetupClick();
+    EXPECT_EQ(mostrado.toStdString(), "100 x 150 мм");
+
+    informe::FijaRespuestaImpresion([&](QPrinter& p) {
+        p.setOutputFileName(dir.filePath("out.pdf"));
+        p.setPageSize(milimetros(30, 30));
+        return true;
+    });
+    const std::size_t before = dialogs.Messages().size();
+    forms->VP->FilePrintClick();
+    informe::FijaRespuestaImpresion({});
+    impresora.setPageLayout(pagina);
+    ASSERT_EQ(dialogs.Messages().size(), before + 1);
+    EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
+              Traduce("The paper is too small to print on. Choose a paper of at least %1.")
+                  .arg(QString::fromUtf8("50\u00a0x\u00a050\u00a0мм"))
+                  .toStdString());
     v->Modificado = false;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The one QApplication of a GUI test program, made on first use, and the wait for events.
+// The one QApplication of a GUI test program, made on first use, and the wait for events, in the
+// C locale.
 
 #include <QApplication>
 
 #include "fixtures/EventLoop.h"
+#include "fixtures/LocaleC.h"
 
 namespace lumetra::test {
 

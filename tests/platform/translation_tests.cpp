@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 
 #include "QtTestApp.h"
 #include "Translation.h"
@@ -102,6 +104,39 @@ TEST_F(TranslationTest, QtOwnTextsFollowTheLanguageOfTheLoadedCatalogue) {
         InicializaTraduccion(dir.path());
         EXPECT_EQ(Traduce("Voltage"), c.german ? "Spannung" : "Voltage");
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.german ? "Abbrechen" : "Cancel");
+    }
+}
+
+// What the system says (a save's "No space left on device") reads in the user's language as UTF-8
+// also where the user's locale is not installed on the machine, or where only the messages name a
+// language: never with question marks for the letters outside ASCII.
+TEST_F(TranslationTest, SystemMessagesReadInTheLanguageWhetherOrNotItsLocaleIsInstalled) {
+    const struct {
+        const char* lang;
+        const char* messages;  // LC_MESSAGES, or none
+        const char* language;  // the folder of the C library's own messages
+        const char* noSpace;
+    } cases[] = {
+        {"fr_FR.UTF-8", nullptr, "fr", "Aucun espace disponible sur le périphérique"},
+        {"sv_SE.UTF-8", nullptr, "sv", "Enheten är full"},
+        {"zh_CN.UTF-8", nullptr, "zh_CN", "设备上没有空间"},
+        {"de_DE.UTF-8", nullptr, "de", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+        {"C", "de_DE.UTF-8", "de", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+        {"C", "fr_FR.UTF-8", "fr", "Aucun espace disponible sur le périphérique"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LANG=") + c.lang + (c.messages ? std::string(" LC_MESSAGES=") + c.messages : ""));
+        if (!QFile::exists(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES/libc.mo").arg(c.language))) {
+            ADD_FAILURE() << "the C library's messages in " << c.language << " are not installed";
+            continue;
+        }
+        qunsetenv("LANGUAGE");
+        qunsetenv("LC_MESSAGES");
+        if (c.messages != nullptr) qputenv("LC_MESSAGES", c.messages);
+        qputenv("LANG", c.lang);
+        std::setlocale(LC_ALL, "C");
+        InicializaTraduccion(dir.path());
+        EXPECT_EQ(std::string(std::strerror(ENOSPC)), c.noSpace);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application object of the GUI tests (the program's own, with its exception box), a
-// temporary settings folder and a fixed list of serial ports for each test.
+// temporary settings folder and a fixed list of serial ports for each test, in the C locale.
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -11,6 +11,7 @@
 #include "SerialPorts.h"
 #include "Startup.h"
 #include "fixtures/EventLoop.h"
+#include "fixtures/LocaleC.h"
 
 namespace lumetra::test {
 

@@ -63,10 +63,13 @@ class ServidorX {
 public:
     ServidorX() {
         servidor_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-        // The server writes its display number once it accepts clients.
+        // The server writes its display number once it accepts clients, which on a busy machine
+        // takes seconds: the wait ends with that line, with the server's end, or at the bound.
         QElapsedTimer reloj;
         reloj.start();
-        while (!servidor_.canReadLine() && reloj.elapsed() < 20000 && servidor_.waitForReadyRead(1000)) {
+        while (!servidor_.canReadLine() && servidor_.state() != QProcess::NotRunning &&
+               reloj.elapsed() < kEsperaServidorMs) {
+            servidor_.waitForReadyRead(static_cast<int>(kEsperaServidorMs - reloj.elapsed()));
         }
         if (servidor_.canReadLine()) display_ = ":" + QString::fromLatin1(servidor_.readLine().trimmed());
     }
@@ -77,6 +80,7 @@ public:
     const QString& Display() const { return display_; }
 
 private:
+    static constexpr qint64 kEsperaServidorMs = 20000;
     QProcess servidor_;
     QString display_;
 };

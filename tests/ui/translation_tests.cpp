@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QToolButton>
 
+#include "Idioma.h"
 #include "Translation.h"
 #include "UiTestApp.h"
 
@@ -43,9 +44,7 @@ TEST_F(MainWindowTranslationTest, MainWindowTranslatesItselfWhenCreated) {
     ASSERT_EQ(QProcess::execute(LUMETRA_MSGFMT,
                                 {"-o", locale.filePath("fr/LC_MESSAGES/lumetra.mo"), po.fileName()}),
               0);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
-    qputenv("LANG", "fr_FR.UTF-8");
-    InicializaTraduccion(locale.path());
+    StartTranslation("fr_FR.UTF-8", locale.path());
 
     TVP vp;
     EXPECT_EQ(vp.File1->title(), "&Fichier");
