@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -86,15 +87,18 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
 }
 
-// The shortest side, in millimetres, of a paper that holds a page's frame and header.
-constexpr double kLadoMinimoPapelMm = 50;
-
-// True when a side of the printer's paper is too short for the frame and header of a page (a
-// paper of no size included).
-bool PapelDemasiadoPequeno(const QPrinter& impresora) {
+// True when the printer's paper is smaller than `minimo` either way (a paper of no size included).
+bool PapelDemasiadoPequeno(const QPrinter& impresora, const MinimoPapel& minimo) {
     const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    return std::min(papel.width(), papel.height()) < kLadoMinimoPapelMm;
+    const double corto = std::min(papel.width(), papel.height());
+    const double largo = std::max(papel.width(), papel.height());
+    // A paper that Print Setup rounds to a tenth of a millimetre is not refused for the rounding.
+    constexpr double kHolgura = 0.05;
+    return corto + kHolgura < minimo.corto || largo + kHolgura < minimo.largo;
 }
+
+// A length in millimetres as Print Setup writes it: whole, or to a tenth.
+QString Milimetros(double mm) { return QString::number(std::round(mm * 10) / 10, 'g', 6); }
 
 // The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
 QString CarpetaTemporal() {
@@ -202,14 +206,18 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 
 bool Imprimiendo() { return BanderaImprimiendo(); }
 
-TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
+MinimoPapel MinimoPapel::Union(const MinimoPapel& o) const {
+    return {std::max(corto, o.corto), std::max(largo, o.largo)};
+}
+
+TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    if (PapelDemasiadoPequeno(impresora_)) {
+    if (PapelDemasiadoPequeno(impresora_, minimo)) {
         MessageRequest aviso;
         // The size as Print Setup writes a paper of no name, kept on one line.
-        const QString minimo = QStringLiteral("%1\u00a0x\u00a0%1\u00a0mm").arg(kLadoMinimoPapelMm);
-        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(minimo);
+        const QString papel = QStringLiteral("%1\u00a0x\u00a0%2\u00a0mm").arg(Milimetros(minimo.corto), Milimetros(minimo.largo));
+        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
         aviso.icono = MessageIcon::Warning;
         ShowMessage(padre_, aviso);
         return;

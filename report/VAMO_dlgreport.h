@@ -11,6 +11,7 @@
 
 #include "FormatSettings.h"
 #include "GeometriaInforme.h"
+#include "Impresora.h"
 #include "ReglasArmonicos.h"
 #include "LienzoImpresion.h"
 #include "VentanaInforme.h"
@@ -107,6 +108,9 @@ public:
     void ImprimeRejilla(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     // The page printer of a page index; false for a page that has none here.
     bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
+    // The least paper on which data window page `pagina` prints legibly, and the report.
+    lumetra::informe::MinimoPapel MinimoPagina(int pagina) const;
+    lumetra::informe::MinimoPapel MinimoInforme() const;
 
     // Looks of the report's scratch chart.
     void FormatoEjes(lumetra::plot::Chart& grafico);

@@ -467,3 +467,7 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
         default: return false;
     }
 }
+
+MinimoPapel TDlgInforme::MinimoPagina(int) const { return {}; }
+
+MinimoPapel TDlgInforme::MinimoInforme() const { return {}; }

@@ -45,6 +45,7 @@
 #include "InformeVentana.h"
 #include "LienzoGrabador.h"
 #include "MuestraImpresa.h"
+#include "PalabrasPdf.h"
 #include "SaveFile.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -54,6 +55,9 @@ using namespace lumetra;
 using lumetra::test::GraficoVisto;
 using lumetra::test::LienzoGrabador;
 using lumetra::test::Operacion;
+using lumetra::test::Caja;
+using lumetra::test::PaginaCajas;
+using lumetra::test::BuscaTexto;
 
 namespace {
 
@@ -79,74 +83,6 @@ QString CampoPdfinfo(const QString& info, const QString& campo) {
         desde = en;
     }
     return ::testing::AssertionSuccess();
-}
-
-// The words of `pdftotext -bbox` output with their boxes, grouped by line (the same top), in
-// page and line order.
-struct Palabra {
-    QString texto;
-    double xMin, yMin, xMax;
-};
-QList<QList<Palabra>> LineasConCajas(const QString& html) {
-    const QRegularExpression palabra(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>|<page )re");
-    QList<QList<Palabra>> lineas;
-    bool nuevaPagina = true;
-    for (auto it = palabra.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(4).isNull() && m.captured(1).isEmpty()) {
-            nuevaPagina = true;
-            continue;
-        }
-        const Palabra p{m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
-        if (nuevaPagina || lineas.back().back().yMin != p.yMin) lineas.append(QList<Palabra>());
-        nuevaPagina = false;
-        lineas.back().append(p);
-    }
-    return lineas;
-}
-
-// The words of `pdftotext -bbox` output with their whole boxes, page by page; ligatures and
-// entities as the text has them.
-struct Caja {
-    QString texto;
-    double xMin, yMin, xMax, yMax;
-    bool Cruza(const Caja& o) const { return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax; }
-};
-struct PaginaCajas {
-    double ancho = 0, alto = 0;
-    QList<Caja> palabras;
-};
-QList<PaginaCajas> PaginasConCajas(const QString& html) {
-    const QRegularExpression marca(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    QList<PaginaCajas> paginas;
-    for (auto it = marca.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            paginas.append({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
-            continue;
-        }
-        if (paginas.isEmpty()) continue;
-        QString texto = m.captured(7);
-        texto.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl").replace("&amp;", "&").replace("&lt;", "<");
-        texto.replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
-        paginas.back().palabras.append(
-            {texto, m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble()});
-    }
-    return paginas;
-}
-
-// Where the words of `texto` stand one after another on the page: the index of the first, or -1.
-qsizetype BuscaTexto(const PaginaCajas& pagina, const QString& texto) {
-    const QStringList buscadas = texto.split(' ', Qt::SkipEmptyParts);
-    const QList<Caja>& p = pagina.palabras;
-    for (qsizetype i = 0; !buscadas.isEmpty() && i + buscadas.size() <= p.size(); ++i) {
-        bool igual = true;
-        for (qsizetype k = 0; igual && k < buscadas.size(); ++k) igual = p[i + k].texto == buscadas[k];
-        if (igual) return i;
-    }
-    return -1;
 }
 
 QByteArray Lee(const QString& fichero) {
@@ -327,7 +263,7 @@ protected:
         }
         impresora.setPageSize(QPageSize(QPageSize::A4));
         impresora.setPageOrientation(QPageLayout::Portrait);
-        const QList<PaginaCajas> paginas = PaginasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}));
+        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf);
         return paginas.size() == 1 ? paginas.front() : PaginaCajas{};
     }
 };
@@ -399,16 +335,18 @@ TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
     // that column's left edge.
     double columna = -1;
     int filas = 0;
-    for (const QList<Palabra>& linea : LineasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}))) {
+    QList<QList<Caja>> lineas;
+    for (const PaginaCajas& pagina : test::PaginasDePdf(pdf)) lineas << test::Lineas(pagina);
+    for (const QList<Caja>& linea : lineas) {
         if (columna < 0) {
-            for (const Palabra& p : linea) {
+            for (const Caja& p : linea) {
                 if (p.texto == "Function") columna = p.xMin;
             }
             continue;
         }
         if (!QRegularExpression(R"(^\d\d/\d\d/\d{4}$)").match(linea.front().texto).hasMatch()) continue;
         ++filas;
-        for (const Palabra& p : linea) {
+        for (const Caja& p : linea) {
             EXPECT_FALSE(p.xMin < columna && p.xMax > columna) << p.texto.toStdString() << " crosses the Function column";
             if (p.texto.endsWith("ms")) {
                 EXPECT_LT(p.xMax, columna) << p.texto.toStdString();
