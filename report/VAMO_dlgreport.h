@@ -109,8 +109,8 @@ public:
     // The page printer of a page index; false for a page that has none here.
     bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
     // The least paper on which data window page `pagina` prints legibly, and the report.
-    lumetra::informe::MinimoPapel MinimoPagina(int pagina) const;
-    lumetra::informe::MinimoPapel MinimoInforme() const;
+    lumetra::informe::MinimoPapel MinimoPagina(lumetra::informe::VentanaInforme& v, int pagina) const;
+    lumetra::informe::MinimoPapel MinimoInforme(lumetra::informe::VentanaInforme& v) const;
 
     // Looks of the report's scratch chart.
     void FormatoEjes(lumetra::plot::Chart& grafico);

@@ -325,7 +325,7 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    TrabajoImpresion trabajo(Impresora(), this);
+    TrabajoImpresion trabajo(Impresora(), this, MinimoInforme(*ventana_));
     if (!trabajo.Abierto()) {
         reject();
         return;

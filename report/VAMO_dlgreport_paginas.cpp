@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QLabel>
 
@@ -433,7 +434,7 @@ void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
 void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
     const QString fichero = v.Titulo();
     const RejillaImpresa rejilla = v.DatosRejilla();
-    lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { ImprimeCabecera(l, QString(), fichero); });
+    lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { return ImprimeCabecera(l, QString(), fichero); });
 }
 
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
@@ -468,6 +469,41 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     }
 }
 
-MinimoPapel TDlgInforme::MinimoPagina(int) const { return {}; }
+// ---- the least paper of each page ----------------------------------------------------------------
 
-MinimoPapel TDlgInforme::MinimoInforme() const { return {}; }
+namespace {
+
+// The width in millimetres of a text in the printer's font at `puntos`.
+double MilimetrosDeTexto(const QString& texto, int puntos) {
+    constexpr int kPuntosPorPulgada = 300;
+    QImage medida(1, 1, QImage::Format_RGB32);
+    medida.setDotsPerMeterX(qRound(kPuntosPorPulgada / 0.0254));
+    medida.setDotsPerMeterY(qRound(kPuntosPorPulgada / 0.0254));
+    QFont fuente(FuenteImpresora().nombre);
+    fuente.setPointSize(puntos);
+    return QFontMetricsF(fuente, &medida).horizontalAdvance(texto) * 25.4 / kPuntosPorPulgada;
+}
+
+// Rounded up to whole millimetres, with one to spare for the printer's own rounding.
+double MilimetrosHolgados(double mm) { return std::ceil(mm) + 1; }
+
+// The Spreadsheet at the least legible size: the page holds its columns when a time stamp fits
+// two of them and a value one.
+MinimoPapel MinimoRejilla(const RejillaImpresa& r, const FormatSettings& formatos) {
+    int k = 0;
+    for (bool b : r.grupos) k += b ? 1 : 0;
+    const double columna = std::max(MilimetrosDeTexto(MuestraTiempo(formatos), kPuntosLegibles) / 2,
+                                    MilimetrosDeTexto(kMuestraValor, kPuntosLegibles));
+    MinimoPapel m;
+    m.largo = std::max(m.largo, MilimetrosHolgados(columna * ColumnasPorPagina(k, r.duracion)));
+    return m;
+}
+
+}  // namespace
+
+MinimoPapel TDlgInforme::MinimoPagina(VentanaInforme& v, int pagina) const {
+    if (pagina == kHojaRejilla) return MinimoRejilla(v.DatosRejilla(), Formatos);
+    return {};
+}
+
+MinimoPapel TDlgInforme::MinimoInforme(VentanaInforme&) const { return {}; }

@@ -58,6 +58,12 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
     }
 }
 
+// The least paper on which the active page prints legibly.
+MinimoPapel MinimoPaginaActiva(TVen1& ventana, const TDlgInforme& informe) {
+    InformeVentana fuente(ventana);
+    return informe.MinimoPagina(fuente, ventana.PaginaActiva());
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -96,7 +102,7 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    TrabajoImpresion trabajo(impresora, this);
+    TrabajoImpresion trabajo(impresora, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
     if (!trabajo.Abierto()) return;
     ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
     trabajo.Termina();
@@ -113,7 +119,7 @@ void TVP::FilePrintPreviewClick() {
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this);
+        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
         if (!trabajo.Abierto()) return;
         ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
         trabajo.Termina();

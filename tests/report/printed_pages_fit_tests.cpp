@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -206,24 +207,31 @@ protected:
                      Milimetros(medida->width(), medida->height()), orientacion};
     }
 
-    // The page printed by `imprime` on each paper, and on the least paper it takes, checked.
+    // The page printed by `imprime` on each paper that is not smaller than the least paper it
+    // takes, and on that least paper, checked; a smaller paper is refused.
     void CompruebaEnCadaPapel(const QString& que, const Imprime& imprime, const informe::MinimoPapel& minimo,
                               const std::vector<Papel>& papeles, const std::function<Esperado(int)>& esperado,
                               int ultima = 0, bool conImagen = true) {
         std::vector<Papel> todos = papeles;
         const std::optional<Papel> menor = PapelMinimo(imprime, minimo, papeles.front().orientacion);
         ASSERT_TRUE(menor.has_value()) << que.toStdString() << ": 1 x 1 mm refused naming the least paper";
+        const QSizeF m = menor->tamano.size(QPageSize::Millimeter);
         todos.push_back(*menor);
         for (const Papel& papel : todos) {
             const QString donde = que + " on " + papel.nombre;
-            ASSERT_TRUE(ImprimeEn(papel, imprime, minimo)) << donde.toStdString();
-            CompruebaPaginas(donde, esperado, 1, ultima, conImagen);
+            const QSizeF t = papel.tamano.size(QPageSize::Millimeter);
+            const bool cabe = std::min(t.width(), t.height()) >= m.width() - 0.01 &&
+                              std::max(t.width(), t.height()) >= m.height() - 0.01;
+            ASSERT_EQ(ImprimeEn(papel, imprime, minimo), cabe) << donde.toStdString();
+            if (cabe) CompruebaPaginas(donde, esperado, 1, ultima, conImagen);
         }
         // Just under the least paper the page is refused.
-        const QSizeF borde = menor->tamano.size(QPageSize::Millimeter) - QSizeF(1, 1);
-        EXPECT_FALSE(ImprimeEn({"under the least", Milimetros(borde.width(), borde.height()), menor->orientacion},
+        EXPECT_FALSE(ImprimeEn({"under the least", Milimetros(m.width() - 1, m.height()), menor->orientacion},
                                imprime, minimo))
-            << que.toStdString() << ": " << borde.width() << " x " << borde.height() << " mm";
+            << que.toStdString() << ": " << m.width() - 1 << " x " << m.height() << " mm";
+        EXPECT_FALSE(ImprimeEn({"under the least", Milimetros(m.width(), m.height() - 1), menor->orientacion},
+                               imprime, minimo))
+            << que.toStdString() << ": " << m.width() << " x " << m.height() - 1 << " mm";
     }
 
     static Esperado ConCabecera(int) { return {}; }
@@ -237,21 +245,28 @@ const std::vector<QPageLayout::Orientation> kAtravesada{QPageLayout::Landscape};
 
 TEST_F(PaginasEnCadaPapelTest, SummaryFitsEveryPaper) {
     ASSERT_NE(ventana, nullptr);
-    CompruebaEnCadaPapel("the Summary", Pagina(kHojaSumario), informe->MinimoPagina(kHojaSumario), Papeles(kAmbas),
+    InformeVentana fuente(*ventana);
+    CompruebaEnCadaPapel("the Summary", Pagina(kHojaSumario), informe->MinimoPagina(fuente, kHojaSumario), Papeles(kAmbas),
                          ConCabecera);
 }
 
-// The Spreadsheet with every column ticked, its widest rows, over the first hours of the week.
+// The Spreadsheet over the first hours of the week with every column ticked, its widest rows, and
+// with one column group, its largest font.
 TEST_F(PaginasEnCadaPapelTest, SpreadsheetFitsEveryPaper) {
     ASSERT_NE(ventana, nullptr);
-    for (QCheckBox* caja : {ventana->CheckDuration, ventana->CheckPhase1, ventana->CheckPhase2, ventana->CheckPhase3,
-                            ventana->CheckNeutral, ventana->CheckTotal}) {
-        caja->setChecked(true);
-    }
     const TDateTime fin = ventana->Fin;
     ventana->Fin = ventana->Inicio + 6.0 / 24;
-    CompruebaEnCadaPapel("the Spreadsheet", Pagina(kHojaRejilla), informe->MinimoPagina(kHojaRejilla),
-                         Papeles(kAtravesada), ConCabecera, 2);
+    for (const bool todas : {true, false}) {
+        for (QCheckBox* caja : {ventana->CheckPhase2, ventana->CheckPhase3, ventana->CheckNeutral, ventana->CheckTotal}) {
+            caja->setChecked(todas);
+        }
+        ventana->CheckDuration->setChecked(true);
+        ventana->CheckPhase1->setChecked(true);
+        InformeVentana fuente(*ventana);
+        CompruebaEnCadaPapel(todas ? "the Spreadsheet of every column" : "the Spreadsheet of one group",
+                             Pagina(kHojaRejilla), informe->MinimoPagina(fuente, kHojaRejilla), Papeles(kAtravesada),
+                             ConCabecera, 2);
+    }
     ventana->Fin = fin;
 }
 
@@ -266,8 +281,9 @@ const int kHojasGraficos[] = {kHojaTension, kHojaArmonicos, kHojaFrecuencia, kHo
 
 TEST_F(PaginasEnCadaPapelTest, ChartPagesFitEveryPaper) {
     ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
     informe::MinimoPapel minimo;
-    for (const int hoja : kHojasGraficos) minimo = minimo.Union(informe->MinimoPagina(hoja));
+    for (const int hoja : kHojasGraficos) minimo = minimo.Union(informe->MinimoPagina(fuente, hoja));
     const auto imprime = [this](informe::Lienzo& c, informe::VentanaInforme& v) {
         bool primera = true;
         for (const int hoja : kHojasGraficos) {
@@ -291,5 +307,5 @@ TEST_F(PaginasEnCadaPapelTest, ReportFitsEveryPaper) {
     InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
     const auto imprime = [this](informe::Lienzo& c, informe::VentanaInforme& v) { informe->EscribeInforme(c, v); };
-    CompruebaEnCadaPapel("the report", imprime, informe->MinimoInforme(), Papeles(kAmbas), ConCabecera, 0, false);
+    CompruebaEnCadaPapel("the report", imprime, informe->MinimoInforme(fuente), Papeles(kAmbas), ConCabecera, 0, false);
 }

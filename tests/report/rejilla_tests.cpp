@@ -1,5 +1,6 @@
 // The spreadsheet printout against a recording canvas with fixed metrics (a text is 10 units high
-// per point), on a US Letter page in landscape at 300 dpi (W = 3300, H = 2550).
+// per point, a character 2 units wide per point), on a US Letter page in landscape at 300 dpi
+// (W = 3300, H = 2550).
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::unique_ptr<BaseEvent> Hueco(TDateTime t, char canal) {
 // header callback marks each page start with the text "HEADER" at size 5, as the real header
 // leaves a small font behind.
 struct Impreso {
-    LienzoGrabador lienzo{W, H};
+    LienzoGrabador lienzo{W, H, 10, 2};
     ListaRegistros lista;
     RejillaImpresa rejilla;
 
@@ -67,6 +68,7 @@ struct Impreso {
         ImprimeRejilla(lienzo, rejilla, [](Lienzo& c) {
             c.FijaTamanoFuente(5);
             c.Texto(0, 0, QStringLiteral("HEADER"));
+            return 0;
         });
     }
     std::vector<Operacion> TextosEn(int y) const {
