@@ -87,14 +87,13 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
 }
 
-// True when the printer's paper is smaller than `minimo` either way (a paper of no size included).
+// True when the printer's page, as it prints, is narrower or lower than `minimo` (a paper of no
+// size included).
 bool PapelDemasiadoPequeno(const QPrinter& impresora, const MinimoPapel& minimo) {
     const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    const double corto = std::min(papel.width(), papel.height());
-    const double largo = std::max(papel.width(), papel.height());
     // A paper that Print Setup rounds to a tenth of a millimetre is not refused for the rounding.
     constexpr double kHolgura = 0.05;
-    return corto + kHolgura < minimo.corto || largo + kHolgura < minimo.largo;
+    return papel.width() + kHolgura < minimo.ancho || papel.height() + kHolgura < minimo.alto;
 }
 
 // A length in millimetres as Print Setup writes it: whole, or to a tenth.
@@ -207,7 +206,7 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 bool Imprimiendo() { return BanderaImprimiendo(); }
 
 MinimoPapel MinimoPapel::Union(const MinimoPapel& o) const {
-    return {std::max(corto, o.corto), std::max(largo, o.largo)};
+    return {std::max(ancho, o.ancho), std::max(alto, o.alto)};
 }
 
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo)
@@ -216,7 +215,7 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const Mi
     if (PapelDemasiadoPequeno(impresora_, minimo)) {
         MessageRequest aviso;
         // The size as Print Setup writes a paper of no name, kept on one line.
-        const QString papel = QStringLiteral("%1\u00a0x\u00a0%2\u00a0mm").arg(Milimetros(minimo.corto), Milimetros(minimo.largo));
+        const QString papel = QStringLiteral("%1\u00a0x\u00a0%2\u00a0mm").arg(Milimetros(minimo.ancho), Milimetros(minimo.alto));
         aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
         aviso.icono = MessageIcon::Warning;
         ShowMessage(padre_, aviso);

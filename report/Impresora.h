@@ -33,9 +33,10 @@ bool DialogoConfigurarImpresora(QWidget* padre);
 // True while a job is open.
 bool Imprimiendo();
 
-// The least paper a printout takes: its shorter and its longer side in millimetres.
+// The least paper a printout takes: the width and height of its pages as they print, in
+// millimetres.
 struct MinimoPapel {
-    double corto = 50, largo = 50;
+    double ancho = 50, alto = 50;
     // The least paper that takes both printouts.
     MinimoPapel Union(const MinimoPapel& o) const;
     bool operator==(const MinimoPapel&) const = default;

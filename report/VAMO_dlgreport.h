@@ -83,6 +83,8 @@ public:
 
     // Page layout.
     int ImprimeCabecera(lumetra::informe::Lienzo& c, const QString& titulo, const QString& fichero);
+    // The y that ImprimeCabecera returns on the canvas's page.
+    static int AlturaCabecera(lumetra::informe::Lienzo& c);
     void ImprimeLogotipo(lumetra::informe::Lienzo& c, int x, int y, int alto);
     int CompruebaSaltoPagina(lumetra::informe::Lienzo& c, int cuenta, const QString& fichero);
     QString TextoIntervalo(TDateTime desde, TDateTime hasta) const;
@@ -152,5 +154,7 @@ private:
                                     const lumetra::informe::Rectangulo& r);
 
     lumetra::informe::VentanaInforme* ventana_ = nullptr;
+    int cabeceraInforme_ = 0;  // the y below the header of the report's pages
+    lumetra::informe::Rectangulo CeldaInforme(lumetra::informe::Lienzo& c, int n) const;
     const ListaRegistros* registros_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace lumetra::test {
 
@@ -83,8 +84,9 @@ inline QList<QList<Caja>> Lineas(const PaginaCajas& pagina) {
 
 // Each pair of words of the page that print one over the other. A word's box reaches from its
 // font's ascent to its descent, and its top fifth holds no ink but accents: boxes of lines set
-// close together may meet there.
-inline QStringList Solapes(const PaginaCajas& pagina) {
+// close together may meet there. Pairs that `consentido` accepts are left out.
+inline QStringList Solapes(const PaginaCajas& pagina,
+                           const std::function<bool(const Caja&, const Caja&)>& consentido = {}) {
     QStringList solapes;
     const QList<Caja>& p = pagina.palabras;
     for (qsizetype i = 0; i < p.size(); ++i) {
@@ -92,6 +94,7 @@ inline QStringList Solapes(const PaginaCajas& pagina) {
             const double ancho = std::min(p[i].xMax, p[j].xMax) - std::max(p[i].xMin, p[j].xMin);
             const double alto = std::min(p[i].yMax, p[j].yMax) - std::max(p[i].yMin, p[j].yMin);
             const double menor = std::min(p[i].yMax - p[i].yMin, p[j].yMax - p[j].yMin);
+            if (consentido && consentido(p[i], p[j])) continue;
             if (ancho > 0.1 && alto > 0.2 * menor) solapes << "\"" + p[i].texto + "\" over \"" + p[j].texto + "\"";
         }
     }

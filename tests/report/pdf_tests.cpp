@@ -677,6 +677,8 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
     impresora.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    // The report's charts take the paper across.
+    impresora.setPageOrientation(QPageLayout::Landscape);
     InformeVentana fuente(*ventana);
     Muestra(kHojaSumario);
     for (int vez = 1; vez <= 2; ++vez) {
@@ -735,9 +737,17 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
         QFile f(pdf);
         return f.open(QIODevice::WriteOnly) && f.write(anterior) == anterior.size();
     };
-    const QString aviso =
-        QStringLiteral("The paper is too small to print on. Choose a paper of at least 50\u00a0x\u00a050\u00a0mm.");
-    Muestra(kHojaRejilla);
+    // The message names the least paper of what is printed.
+    const auto aviso = [](const informe::MinimoPapel& m) {
+        return QStringLiteral("The paper is too small to print on. Choose a paper of at least %1\u00a0x\u00a0%2\u00a0mm.")
+            .arg(m.ancho)
+            .arg(m.alto);
+    };
+    Muestra(kHojaSumario);
+    InformeVentana fuente(*ventana);
+    const informe::MinimoPapel sumario = informe->MinimoPagina(fuente, kHojaSumario);
+    ASSERT_LE(sumario.ancho, 100);
+    ASSERT_LE(sumario.alto, 150);
     const struct {
         double ancho, alto;
         bool imprime;
@@ -762,7 +772,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
             continue;
         }
         ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << papel.toStdString();
-        EXPECT_EQ(dialogs.Messages().back().texto, aviso) << papel.toStdString();
+        EXPECT_EQ(dialogs.Messages().back().texto, aviso(sumario)) << papel.toStdString();
         EXPECT_EQ(Lee(pdf), anterior) << papel.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.pdf"}) << papel.toStdString();
     }
@@ -772,12 +782,11 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     ASSERT_TRUE(escribeAnterior());
     std::size_t avisos = dialogs.Messages().size();
     const auto visto = AceptaDialogoImprimir();
-    InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
     informe->BotonInformeOKClick();
     EXPECT_TRUE(*visto);
     ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe->MinimoInforme(fuente))) << "the report";
     EXPECT_EQ(Lee(pdf), anterior) << "the report";
 
     avisos = dialogs.Messages().size();
@@ -791,7 +800,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     vp->FilePrintPreviewClick();
     EXPECT_TRUE(previsto);
     ASSERT_GE(dialogs.Messages().size(), avisos + 1) << "the preview";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the preview";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(sumario)) << "the preview";
     impresora.setPageSize(QPageSize(QPageSize::A4));
 }
 

@@ -59,7 +59,7 @@ std::vector<Papel> Papeles(const std::vector<QPageLayout::Orientation>& orientac
     return papeles;
 }
 
-// The least paper that the refusal's message names ("at least 105 x 148 mm"), upright.
+// The least page that the refusal's message names ("at least 105 x 148 mm"), as it prints.
 std::optional<QSizeF> PapelNombrado(const QString& aviso) {
     const QRegularExpression medida(QStringLiteral("at least ([\\d.]+)\u00a0x\u00a0([\\d.]+)\u00a0mm"));
     const QRegularExpressionMatch m = medida.match(aviso);
@@ -116,7 +116,13 @@ QStringList FaltasDelMarco(const QImage& imagen) {
 // What a printout must show on each of its pages.
 struct Esperado {
     bool cabecera = true;  // the page carries the header and its frame
+    // The page's charts carry marks, each a number printed on its own box: where data lie close
+    // (events a moment apart, a tall 3-D bar in front of another row) the mark drawn last hides the
+    // one under it, and two numbers may overlap.
+    bool marcas = false;
 };
+
+bool EsCuenta(const test::Caja& c) { return QRegularExpression(QStringLiteral("^\\d+$")).match(c.texto).hasMatch(); }
 
 class PaginasEnCadaPapelTest : public test::MuestraImpresaTest {
 protected:
@@ -143,7 +149,7 @@ protected:
 
     // The pages `primera` to `ultima` of the printout, each with its words and, where
     // `conImagen`, its 200 dpi picture, checked: `esperado(n)` says what page n must show.
-    void CompruebaPaginas(const QString& que, const std::function<Esperado(int)>& esperado, int primera = 1,
+    void CompruebaPaginas(const QString& que, const std::function<Esperado(int, const PaginaCajas&)>& esperado, int primera = 1,
                           int ultima = 0, bool conImagen = true) {
         const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf, primera, ultima);
         ASSERT_FALSE(paginas.isEmpty()) << que.toStdString();
@@ -168,10 +174,13 @@ protected:
         for (qsizetype i = 0; i < paginas.size(); ++i) {
             const int n = primera + static_cast<int>(i);
             const PaginaCajas& pagina = paginas[i];
-            const Esperado e = esperado(n);
+            const Esperado e = esperado(n, pagina);
             const std::string donde = que.toStdString() + ", page " + std::to_string(n);
             EXPECT_FALSE(pagina.palabras.isEmpty()) << donde;
-            const QStringList solapes = test::Solapes(pagina);
+            const auto marcas = [&e](const test::Caja& a, const test::Caja& b) {
+                return e.marcas && EsCuenta(a) && EsCuenta(b);
+            };
+            const QStringList solapes = test::Solapes(pagina, marcas);
             EXPECT_TRUE(solapes.isEmpty()) << donde << ": " << solapes.mid(0, 8).join(", ").toStdString();
             const QStringList fuera = test::FueraDelMarco(pagina);
             EXPECT_TRUE(fuera.isEmpty()) << donde << ": past the frame " << fuera.mid(0, 8).join(", ").toStdString();
@@ -194,6 +203,15 @@ protected:
         return [this, hoja](informe::Lienzo& c, informe::VentanaInforme& v) { informe->ImprimePagina(c, v, hoja); };
     }
 
+    // A paper that prints a page of `medida` in `orientacion` (a page across turns the paper).
+    static Papel PapelQueImprime(const QString& nombre, QSizeF medida, QPageLayout::Orientation orientacion) {
+        if (orientacion == QPageLayout::Landscape) medida.transpose();
+        return {nombre, Milimetros(medida.width(), medida.height()), orientacion};
+    }
+    static QSizeF Impresa(const Papel& p) {
+        return QPageLayout(p.tamano, p.orientacion, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    }
+
     // Refuses a 1 x 1 mm paper for the page printed by `imprime` with the message that names the
     // least paper, and returns that paper as it prints (`orientacion`).
     std::optional<Papel> PapelMinimo(const Imprime& imprime, const informe::MinimoPapel& minimo,
@@ -203,38 +221,35 @@ protected:
         if (dialogs.Messages().size() != avisos + 1) return std::nullopt;
         const std::optional<QSizeF> medida = PapelNombrado(dialogs.Messages().back().texto);
         if (!medida) return std::nullopt;
-        return Papel{QStringLiteral("the least paper, %1 x %2 mm").arg(medida->width()).arg(medida->height()),
-                     Milimetros(medida->width(), medida->height()), orientacion};
+        return PapelQueImprime(QStringLiteral("the least paper, %1 x %2 mm").arg(medida->width()).arg(medida->height()),
+                               *medida, orientacion);
     }
 
     // The page printed by `imprime` on each paper that is not smaller than the least paper it
     // takes, and on that least paper, checked; a smaller paper is refused.
     void CompruebaEnCadaPapel(const QString& que, const Imprime& imprime, const informe::MinimoPapel& minimo,
-                              const std::vector<Papel>& papeles, const std::function<Esperado(int)>& esperado,
+                              const std::vector<Papel>& papeles, const std::function<Esperado(int, const PaginaCajas&)>& esperado,
                               int ultima = 0, bool conImagen = true) {
         std::vector<Papel> todos = papeles;
         const std::optional<Papel> menor = PapelMinimo(imprime, minimo, papeles.front().orientacion);
         ASSERT_TRUE(menor.has_value()) << que.toStdString() << ": 1 x 1 mm refused naming the least paper";
-        const QSizeF m = menor->tamano.size(QPageSize::Millimeter);
+        const QSizeF m = Impresa(*menor);
         todos.push_back(*menor);
         for (const Papel& papel : todos) {
             const QString donde = que + " on " + papel.nombre;
-            const QSizeF t = papel.tamano.size(QPageSize::Millimeter);
-            const bool cabe = std::min(t.width(), t.height()) >= m.width() - 0.01 &&
-                              std::max(t.width(), t.height()) >= m.height() - 0.01;
+            const QSizeF t = Impresa(papel);
+            const bool cabe = t.width() >= m.width() - 0.01 && t.height() >= m.height() - 0.01;
             ASSERT_EQ(ImprimeEn(papel, imprime, minimo), cabe) << donde.toStdString();
             if (cabe) CompruebaPaginas(donde, esperado, 1, ultima, conImagen);
         }
         // Just under the least paper the page is refused.
-        EXPECT_FALSE(ImprimeEn({"under the least", Milimetros(m.width() - 1, m.height()), menor->orientacion},
-                               imprime, minimo))
-            << que.toStdString() << ": " << m.width() - 1 << " x " << m.height() << " mm";
-        EXPECT_FALSE(ImprimeEn({"under the least", Milimetros(m.width(), m.height() - 1), menor->orientacion},
-                               imprime, minimo))
-            << que.toStdString() << ": " << m.width() << " x " << m.height() - 1 << " mm";
+        for (const QSizeF menos : {QSizeF(1, 0), QSizeF(0, 1)}) {
+            EXPECT_FALSE(ImprimeEn(PapelQueImprime("under the least", m - menos, menor->orientacion), imprime, minimo))
+                << que.toStdString() << ": " << (m - menos).width() << " x " << (m - menos).height() << " mm";
+        }
     }
 
-    static Esperado ConCabecera(int) { return {}; }
+    static Esperado ConCabecera(int, const PaginaCajas&) { return {}; }
 };
 
 const std::vector<QPageLayout::Orientation> kAmbas{QPageLayout::Portrait, QPageLayout::Landscape};
@@ -295,9 +310,9 @@ TEST_F(PaginasEnCadaPapelTest, ChartPagesFitEveryPaper) {
         }
     };
     // The Statistics and Dips pages carry no header.
-    const auto esperado = [](int n) {
+    const auto esperado = [](int n, const PaginaCajas&) {
         const int hoja = kHojasGraficos[n - 1];
-        return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips};
+        return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips, true};
     };
     CompruebaEnCadaPapel("the chart pages", imprime, minimo, Papeles(kAtravesada), esperado);
 }
@@ -307,5 +322,8 @@ TEST_F(PaginasEnCadaPapelTest, ReportFitsEveryPaper) {
     InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
     const auto imprime = [this](informe::Lienzo& c, informe::VentanaInforme& v) { informe->EscribeInforme(c, v); };
-    CompruebaEnCadaPapel("the report", imprime, informe->MinimoInforme(fuente), Papeles(kAmbas), ConCabecera, 0, false);
+    const auto esperado = [](int, const PaginaCajas& pagina) {
+        return Esperado{true, test::BuscaTexto(pagina, "Dips and Swells.") >= 0};
+    };
+    CompruebaEnCadaPapel("the report", imprime, informe->MinimoInforme(fuente), Papeles(kAmbas), esperado, 0, false);
 }
