@@ -5,6 +5,7 @@
 
 #include "BusyCursor.h"
 #include "FormatSettings.h"
+#include "GeometriaInforme.h"
 
 namespace lumetra::informe {
 
@@ -31,7 +32,7 @@ public:
         if (y_ == 0) InicioPagina();
         const std::vector<FilaImpresa> filas = FilasImpresasDe(registro, r_.contexto, columnas_);
         // Rows that would reach the page's frame go to the next page.
-        if (y_ > inicioFilas_ && y_ + static_cast<int>(filas.size()) * h_ > 0.975 * c_.Alto()) {
+        if (y_ > inicioFilas_ && y_ + static_cast<int>(filas.size()) * h_ > DentroDelMarco(c_.Ancho(), c_.Alto()).abajo) {
             c_.NuevaPagina();
             y_ = 0;
             InicioPagina();

@@ -64,13 +64,7 @@ QString EtiquetaDe(VentanaInforme& v, const char* nombre) {
 namespace {
 
 // The y below the header: three boxes of a line at size 5 and one at size 10, and 3 % of the page.
-// The inside of the page's frame: the frame's line, drawn with a pen D div 500 wide, is left out.
-Rectangulo DentroDelMarco(Lienzo& c) {
-    const int W = c.Ancho(), H = c.Alto();
-    const int D = Trunc(std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H));
-    const int medio = D / 1000 + 1;
-    return {Trunc(0.02 * W) + medio, Trunc(0.02 * H) + medio, Trunc(0.98 * W) - medio, Trunc(0.98 * H) - medio};
-}
+Rectangulo DentroDelMarco(Lienzo& c) { return informe::DentroDelMarco(c.Ancho(), c.Alto()); }
 
 // A chart's rectangle whose bottom stays above the frame's line (where cells end, at 97 % of
 // the page) and leaves room for the white strip under it.
