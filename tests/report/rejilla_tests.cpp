@@ -195,3 +195,25 @@ TEST(ImpresionRejilla, NothingOrOnlyThePageFrameWhereNoRowIsPrinted) {
         EXPECT_EQ(p.TextosEn(H / 8 + 96).size(), 0u);
     }
 }
+
+// The rows keep the size of their column width where a time stamp fits two columns and a value
+// one; on a narrower page the size shrinks until they fit, never below 4 points.
+TEST(ImpresionRejilla, RowFontShrinksOnlyWhereTheColumnsAreTooNarrow) {
+    const QString tiempo = QStringLiteral("28/12/2028 18:58:58 888ms");  // 25 characters: 50 units per point
+    const struct {
+        int ancho, k;
+        int puntos;
+    } casos[] = {
+        {3300, 5, 6},  // c = 157: 300 units at 6 points fit 314
+        {3300, 3, 8},  // c = 220: 400 fit 440
+        {2480, 5, 4},  // c = 118: 236 take 4 points
+        {2600, 5, 4},  // c = 123: 250 at 5 points do not fit 246
+        {3000, 5, 5},  // c = 142: 250 fit 284
+        {1000, 5, 4},  // nothing fits: the least legible size
+    };
+    for (const auto& caso : casos) {
+        LienzoGrabador lienzo(caso.ancho, 2000, 10, 2);
+        EXPECT_EQ(PuntosQueCaben(lienzo, ColumnasDe(caso.ancho, caso.k, true), tiempo), caso.puntos)
+            << "W=" << caso.ancho << " k=" << caso.k;
+    }
+}
