@@ -98,9 +98,10 @@ private:
 // A canvas that draws nothing, over a paper of the given size in millimetres, that measures texts
 // as a printer of `ppp` dots per inch does: a page's layout is tried on a paper before a job opens.
 // Its font is its own, starting as the printer's.
+inline constexpr int kPuntosPorPulgadaMedida = 300;
 class LienzoMedida : public Lienzo {
 public:
-    explicit LienzoMedida(QSizeF milimetros, int ppp = 300);
+    explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
 
     int Ancho() const override { return ancho_; }
     int Alto() const override { return alto_; }

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QImageReader>
 #include <QLabel>
 
@@ -550,13 +549,9 @@ namespace {
 
 // The width in millimetres of a text in the printer's font at `puntos`.
 double MilimetrosDeTexto(const QString& texto, int puntos) {
-    constexpr int kPuntosPorPulgada = 300;
-    QImage medida(1, 1, QImage::Format_RGB32);
-    medida.setDotsPerMeterX(qRound(kPuntosPorPulgada / 0.0254));
-    medida.setDotsPerMeterY(qRound(kPuntosPorPulgada / 0.0254));
-    QFont fuente(FuenteImpresora().nombre);
-    fuente.setPointSize(puntos);
-    return QFontMetricsF(fuente, &medida).horizontalAdvance(texto) * 25.4 / kPuntosPorPulgada;
+    LienzoMedida c(QSizeF(1, 1), kPuntosPorPulgadaMedida);
+    c.FijaTamanoFuente(puntos);
+    return c.AnchoTexto(texto) * 25.4 / kPuntosPorPulgadaMedida;
 }
 
 // Rounded up to whole millimetres, with one to spare for the printer's own rounding.
