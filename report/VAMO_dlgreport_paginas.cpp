@@ -62,7 +62,6 @@ QString EtiquetaDe(VentanaInforme& v, const char* nombre) {
 
 namespace {
 
-// The y below the header: three boxes of a line at size 5 and one at size 10, and 3 % of the page.
 Rectangulo DentroDelMarco(Lienzo& c) { return informe::DentroDelMarco(c.Ancho(), c.Alto()); }
 
 // A chart's rectangle whose bottom stays above the frame's line (where cells end, at 97 % of
@@ -72,6 +71,7 @@ Rectangulo SobreElMarco(Rectangulo r, Lienzo& c) {
     return r;
 }
 
+// The y below the header: three boxes of a line at size 5 and one at size 10, and 3 % of the page.
 int BajoCabecera(int h5, int h10, int H) { return Trunc(3 * (h5 + h10) + 0.03 * H); }
 
 int BajoCabecera(Lienzo& c) {
@@ -80,10 +80,6 @@ int BajoCabecera(Lienzo& c) {
     c.FijaTamanoFuente(5);
     return BajoCabecera(c.AltoTexto(kMuestra), h10, c.Alto());
 }
-
-}  // namespace
-
-namespace {
 
 // The title at size 9 centred on the page; where it would reach the header's boxes (that start at
 // `cajas`) it moves left, and where the room left of the boxes is too short it shrinks, down to the
