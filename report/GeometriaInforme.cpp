@@ -47,6 +47,12 @@ Rectangulo DentroDeBordes(const Rectangulo& celda) {
     return {celda.izquierda, celda.arriba, celda.derecha - kAlcanceBordes, celda.abajo - kAlcanceBordes};
 }
 
+Rectangulo DentroDelMarco(int W, int H) {
+    const int D = Trunc(std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H));
+    const int medio = D / 1000 + 1;
+    return {Trunc(0.02 * W) + medio, Trunc(0.02 * H) + medio, Trunc(0.98 * W) - medio, Trunc(0.98 * H) - medio};
+}
+
 int AlturaMetafile(const Rectangulo& celda) {
     if (celda.Ancho() <= 0 || celda.Alto() <= 0) return 0;
     return Trunc(1000.0 / celda.Ancho() * celda.Alto());

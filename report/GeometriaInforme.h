@@ -34,6 +34,10 @@ inline constexpr int kAlcanceBordes = 10;
 // The part of a cell that the white edge strips leave clear.
 Rectangulo DentroDeBordes(const Rectangulo& celda);
 
+// The inside of the frame of a W x H page, at 2 % and 98 % of W and H, without its line (drawn with
+// a pen of D div 500, D the page's diagonal).
+Rectangulo DentroDelMarco(int W, int H);
+
 // Height of a picture 1000 units wide with the proportions of `celda`; 0 for an empty cell.
 int AlturaMetafile(const Rectangulo& celda);
 

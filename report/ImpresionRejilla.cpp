@@ -1,9 +1,11 @@
 #include "ImpresionRejilla.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BusyCursor.h"
 #include "FormatSettings.h"
+#include "GeometriaInforme.h"
 
 namespace lumetra::informe {
 
@@ -13,13 +15,13 @@ int Trunc(double v) { return static_cast<int>(v); }
 
 class Impresion {
 public:
-    Impresion(Lienzo& c, const RejillaImpresa& r, const std::function<void(Lienzo&)>& cabecera)
+    Impresion(Lienzo& c, const RejillaImpresa& r, const std::function<int(Lienzo&)>& cabecera)
         : c_(c), r_(r), cabecera_(cabecera) {
         int k = 0;
         for (bool b : r.grupos) k += b ? 1 : 0;
         const ColumnasRejilla columnas = ColumnasDe(c.Ancho(), k, r.duracion);
         columnas_ = {columnas.ancho, r.duracion, r.grupos};
-        puntos_ = columnas.puntos;
+        puntos_ = PuntosQueCaben(c, columnas, MuestraTiempo(r.contexto.formatos));
         // The row pitch is measured in the rows' own font, so an earlier job's size cannot make
         // rows overlap.
         c_.FijaTamanoFuente(puntos_);
@@ -29,6 +31,12 @@ public:
     void Registro(const BaseEvent& registro) {
         if (y_ == 0) InicioPagina();
         const std::vector<FilaImpresa> filas = FilasImpresasDe(registro, r_.contexto, columnas_);
+        // Rows that would reach the page's frame go to the next page.
+        if (y_ > inicioFilas_ && y_ + static_cast<int>(filas.size()) * h_ > DentroDelMarco(c_.Ancho(), c_.Alto()).abajo) {
+            c_.NuevaPagina();
+            y_ = 0;
+            InicioPagina();
+        }
         if (!filas.empty()) {
             const QString tiempo = QString::fromStdString(TiempoImpreso(registro.Tiempo, r_.contexto.formatos));
             for (const FilaImpresa& fila : filas) Fila(fila, tiempo);
@@ -43,9 +51,9 @@ private:
     int c() const { return columnas_.c; }
 
     void InicioPagina() {
-        cabecera_(c_);
+        const int bajoCabecera = cabecera_(c_);
         c_.FijaTamanoFuente(puntos_);
-        y_ = c_.Alto() / 8;
+        y_ = std::max(c_.Alto() / 8, bajoCabecera);
         int x = c() / 2;
         c_.Texto(x, y_, r_.cabeceras[0].trimmed());
         x += 2 * c();
@@ -67,6 +75,7 @@ private:
         y_ = Trunc(y_ + 0.3 * h_);
         c_.Linea(Trunc(0.025 * c_.Ancho()), y_, Trunc(0.975 * c_.Ancho()), y_);
         y_ = Trunc(y_ + 0.3 * h_);
+        inicioFilas_ = y_;
     }
 
     void Fila(const FilaImpresa& fila, const QString& tiempo) {
@@ -77,22 +86,42 @@ private:
 
     Lienzo& c_;
     const RejillaImpresa& r_;
-    const std::function<void(Lienzo&)>& cabecera_;
+    const std::function<int(Lienzo&)>& cabecera_;
     ColumnasImpresas columnas_;
     int puntos_ = 0;
     int h_ = 0;
     int y_ = 0;
+    int inicioFilas_ = 0;  // the top of the page's first row
 };
 
 }  // namespace
 
 ColumnasRejilla ColumnasDe(int W, int k, bool duracion) {
-    if (k <= 3) return {W / 15, 8};
-    if (k == 4) return {W / 18, 7};
-    return {duracion ? W / 21 : W / 20, 6};
+    const int columnas = ColumnasPorPagina(k, duracion);
+    return {W / columnas, k <= 3 ? 8 : k == 4 ? 7 : 6};
 }
 
-void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::function<void(Lienzo&)>& cabecera) {
+QString MuestraTiempo(const FormatSettings& formatos) {
+    // Every digit is as wide as any other in the printers' fonts; the hour has two.
+    const TDateTime t = *EncodeDate(2028, 12, 28) + *EncodeTime(18, 58, 58, 888);
+    return QString::fromStdString(TiempoImpreso(t, formatos));
+}
+
+int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo) {
+    for (int p = columnas.puntos; p > kPuntosLegibles; --p) {
+        c.FijaTamanoFuente(p);
+        if (c.AnchoTexto(tiempo) < 2 * columnas.ancho && c.AnchoTexto(kMuestraValor) < columnas.ancho) return p;
+    }
+    return kPuntosLegibles;
+}
+
+int ColumnasPorPagina(int k, bool duracion) {
+    if (k <= 3) return 15;
+    if (k == 4) return 18;
+    return duracion ? 21 : 20;
+}
+
+void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::function<int(Lienzo&)>& cabecera) {
     if (rejilla.registros == nullptr) return;
     const ListaRegistros& lista = *rejilla.registros;
     BusyCursor reloj;

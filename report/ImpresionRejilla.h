@@ -31,8 +31,20 @@ struct ColumnasRejilla {
 };
 ColumnasRejilla ColumnasDe(int W, int k, bool duracion);
 
-// Prints the rows on the open job; `cabecera` draws the page header at the top of every page.
+// The smallest font size a printout keeps legible.
+inline constexpr int kPuntosLegibles = 4;
+// Texts as wide as the widest time stamp and value that the rows print.
+QString MuestraTiempo(const FormatSettings& formatos);
+inline const QString kMuestraValor = QStringLiteral("888.888 kVA");
+// The font size of the rows: the size of ColumnasDe where a time stamp fits its two columns and a
+// value its column, else the largest that fits, down to kPuntosLegibles.
+int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo);
+// How many column widths the page is wide for `k` ticked groups and the Duration box.
+int ColumnasPorPagina(int k, bool duracion);
+
+// Prints the rows on the open job; `cabecera` draws the page header at the top of every page and
+// returns the y below it: the headings stand no higher.
 // Nothing is drawn when no record of the list lies in the span.
-void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::function<void(Lienzo&)>& cabecera);
+void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::function<int(Lienzo&)>& cabecera);
 
 }  // namespace lumetra::informe

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -92,14 +92,13 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
 }
 
-// The shortest side, in millimetres, of a paper that holds a page's frame and header.
-constexpr double kLadoMinimoPapelMm = 50;
-
-// True when a side of the printer's paper is too short for the frame and header of a page (a
-// paper of no size included).
-bool PapelDemasiadoPequeno(const QPrinter& impresora) {
+// True when the printer's page, as it prints, is narrower or lower than `minimo` (a paper of no
+// size included).
+bool PapelDemasiadoPequeno(const QPrinter& impresora, const MinimoPapel& minimo) {
     const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    return std::min(papel.width(), papel.height()) < kLadoMinimoPapelMm;
+    // A paper that Print Setup rounds to a tenth of a millimetre is not refused for the rounding.
+    constexpr double kHolgura = 0.05;
+    return papel.width() + kHolgura < minimo.ancho || papel.height() + kHolgura < minimo.alto;
 }
 
 // The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
@@ -328,15 +327,19 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 
 bool Imprimiendo() { return BanderaImprimiendo(); }
 
-TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre)
+MinimoPapel MinimoPapel::Union(const MinimoPapel& o) const {
+    return {std::max(ancho, o.ancho), std::max(alto, o.alto)};
+}
+
+TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    if (PapelDemasiadoPequeno(impresora_)) {
+    if (PapelDemasiadoPequeno(impresora_, minimo)) {
         MessageRequest aviso;
         // The size as Print Setup writes a paper of no name, kept on one line.
-        const QString minimo =
-            TextoMedidaPapel({kLadoMinimoPapelMm, kLadoMinimoPapelMm}).replace(QLatin1Char(' '), QChar::Nbsp);
-        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(minimo);
+        const QString papel =
+            TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
+        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
         aviso.icono = MessageIcon::Warning;
         ShowMessage(padre_, aviso);
         return;

@@ -44,6 +44,15 @@ bool PaginaApaisada(const QPrinter& impresora);
 // True while a job is open.
 bool Imprimiendo();
 
+// The least paper a printout takes: the width and height of its pages as they print, in
+// millimetres.
+struct MinimoPapel {
+    double ancho = 50, alto = 50;
+    // The least paper that takes both printouts.
+    MinimoPapel Union(const MinimoPapel& o) const;
+    bool operator==(const MinimoPapel&) const = default;
+};
+
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
 // printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
 // (TMPDIR), or beside the file where none can be made there, and the draft, when whole, is saved
@@ -51,11 +60,11 @@ bool Imprimiendo();
 // full disk, the file-size limit or a closed folder leave the earlier file as it was. A draft that
 // runs out of room in the temporary folder is told as that folder's failure. Termina() ends the
 // job and tells the user over `padre` when it failed; leaving without it (an error) writes nothing.
-// A paper too small for a page's frame and header is refused, the user told, before the job
-// begins.
+// A paper smaller than `minimo`, the least paper on which the job's pages stay legible, is refused,
+// the user told, before the job begins.
 class TrabajoImpresion {
 public:
-    TrabajoImpresion(QPrinter& impresora, QWidget* padre);
+    TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo = {});
     ~TrabajoImpresion();
     TrabajoImpresion(const TrabajoImpresion&) = delete;
     TrabajoImpresion& operator=(const TrabajoImpresion&) = delete;

@@ -87,4 +87,29 @@ void LienzoPainter::Grafico(const QRect& destino, plot::Chart& grafico, QSize lo
     AplicaFuente();
 }
 
+LienzoMedida::LienzoMedida(QSizeF milimetros, int ppp)
+    : ancho_(static_cast<int>(milimetros.width() / 25.4 * ppp)),
+      alto_(static_cast<int>(milimetros.height() / 25.4 * ppp)),
+      dispositivo_(1, 1, QImage::Format_RGB32),
+      fuente_(FuenteImpresora()) {
+    dispositivo_.setDotsPerMeterX(qRound(ppp / 0.0254));
+    dispositivo_.setDotsPerMeterY(qRound(ppp / 0.0254));
+}
+
+void LienzoMedida::FijaTamanoFuente(int puntos) {
+    if (puntos > 0) fuente_.puntos = puntos;
+}
+
+QFont LienzoMedida::Fuente() const {
+    QFont fuente(fuente_.nombre);
+    fuente.setPointSize(fuente_.puntos);
+    return fuente;
+}
+
+int LienzoMedida::AltoTexto(const QString&) { return QFontMetrics(Fuente(), &dispositivo_).height(); }
+
+int LienzoMedida::AnchoTexto(const QString& texto) {
+    return QFontMetrics(Fuente(), &dispositivo_).horizontalAdvance(texto);
+}
+
 }  // namespace lumetra::informe

@@ -107,4 +107,40 @@ private:
     AvancePaginas avance_;
 };
 
+// A canvas that draws nothing, over a paper of the given size in millimetres, that measures texts
+// as a printer of `ppp` dots per inch does: a page's layout is tried on a paper before a job opens.
+// Its font is its own, starting as the printer's.
+inline constexpr int kPuntosPorPulgadaMedida = 300;
+class LienzoMedida : public Lienzo {
+public:
+    explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
+
+    int Ancho() const override { return ancho_; }
+    int Alto() const override { return alto_; }
+    int NumeroPagina() const override { return 1; }
+    void NuevaPagina() override {}
+
+    void FijaFuente(const QString& nombre) override { fuente_.nombre = nombre; }
+    QString NombreFuente() const override { return fuente_.nombre; }
+    void FijaTamanoFuente(int puntos) override;
+    int TamanoFuente() const override { return fuente_.puntos; }
+    int AltoTexto(const QString& texto) override;
+    int AnchoTexto(const QString& texto) override;
+    void Texto(int, int, const QString&) override {}
+
+    void FijaGrosorLapiz(int) override {}
+    void Marco(int, int, int, int) override {}
+    void Linea(int, int, int, int) override {}
+    void RellenaBlanco(int, int, int, int) override {}
+    void Imagen(const QRect&, const QImage&) override {}
+    void Grafico(const QRect&, plot::Chart&, QSize) override {}
+
+private:
+    QFont Fuente() const;
+
+    int ancho_, alto_;
+    QImage dispositivo_;  // one pixel at the resolution, for the font metrics
+    FuenteLienzo fuente_;
+};
+
 }  // namespace lumetra::informe

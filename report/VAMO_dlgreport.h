@@ -11,6 +11,7 @@
 
 #include "FormatSettings.h"
 #include "GeometriaInforme.h"
+#include "Impresora.h"
 #include "ReglasArmonicos.h"
 #include "LienzoImpresion.h"
 #include "VentanaInforme.h"
@@ -82,6 +83,8 @@ public:
 
     // Page layout.
     int ImprimeCabecera(lumetra::informe::Lienzo& c, const QString& titulo, const QString& fichero);
+    // The y that ImprimeCabecera returns on the canvas's page.
+    static int AlturaCabecera(lumetra::informe::Lienzo& c);
     void ImprimeLogotipo(lumetra::informe::Lienzo& c, int x, int y, int alto);
     int CompruebaSaltoPagina(lumetra::informe::Lienzo& c, int cuenta, const QString& fichero);
     QString TextoIntervalo(TDateTime desde, TDateTime hasta) const;
@@ -107,6 +110,9 @@ public:
     void ImprimeRejilla(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     // The page printer of a page index; false for a page that has none here.
     bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
+    // The least paper on which data window page `pagina` prints legibly, and the report.
+    lumetra::informe::MinimoPapel MinimoPagina(lumetra::informe::VentanaInforme& v, int pagina) const;
+    lumetra::informe::MinimoPapel MinimoInforme(lumetra::informe::VentanaInforme& v) const;
 
     // Looks of the report's scratch chart.
     void FormatoEjes(lumetra::plot::Chart& grafico);
@@ -148,5 +154,7 @@ private:
                                     const lumetra::informe::Rectangulo& r);
 
     lumetra::informe::VentanaInforme* ventana_ = nullptr;
+    int cabeceraInforme_ = 0;  // the y below the header of the report's pages
+    lumetra::informe::Rectangulo CeldaInforme(lumetra::informe::Lienzo& c, int n) const;
     const ListaRegistros* registros_ = nullptr;
 };

@@ -196,6 +196,11 @@ void TDlgInforme::FormatoEjes(plot::Chart& grafico) {
     look.frameVisible = true;
     look.frameWidth = 2;
     look.frameColor = Qt::black;
+    // The last time label stands centred on the plot's right end: the picture keeps room for its
+    // half and for the white strip over the cell's right edge, so that it prints whole.
+    const QFont& etiquetas = grafico.bottomAxis().style().labelFont;
+    const double mitad = plot::Chart::textWidth(QStringLiteral("00:00.00"), etiquetas) / 2.0;
+    look.marginRight = std::max(look.marginRight, (mitad + kAlcanceBordes) / 10.0);
     // The printed labels read as those on the screen, with the user's separators.
     look.decimalSeparator = QString::fromStdString(Formatos.decimalSeparator);
     look.dateTimeSettings = Formatos.dateTime;
@@ -315,6 +320,11 @@ void TDlgInforme::FormatoGraficoDips(plot::Chart& grafico) {
 
 // ---- the report ----------------------------------------------------------------------------------
 
+// The report's cells, three to a page, start below its pages' header.
+Rectangulo TDlgInforme::CeldaInforme(Lienzo& c, int n) const {
+    return CeldaBajoCabecera(n, 3, c.Ancho(), c.Alto(), cabeceraInforme_);
+}
+
 void TDlgInforme::BotonInformeOKClick() {
     if (ventana_ == nullptr || ventana_->Registros().empty()) {
         accept();
@@ -325,7 +335,7 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    TrabajoImpresion trabajo(Impresora(), this);
+    TrabajoImpresion trabajo(Impresora(), this, MinimoInforme(*ventana_));
     if (!trabajo.Abierto()) {
         reject();
         return;
@@ -344,7 +354,7 @@ int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::
     for (int canal = 0; canal < 4; ++canal) {
         if (!tension->Visible[canal]) continue;
         n = CompruebaSaltoPagina(c, n, v.Titulo());
-        const Rectangulo celda = RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto());
+        const Rectangulo celda = CeldaInforme(c, n);
         ++n;
         FormatoGraficoEstadistica(scratch);
         v.CalculaEstadisticas(&scratch, canal, desde, hasta);
@@ -359,7 +369,7 @@ int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::
         }
         scratch.leftAxis().setAutomatic(true);
         scratch.leftAxis().editStyle().increment = PasoEstadistica((maximo - minimo) / 30);
-        ColocaGrafico(c, scratch, celda, AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto())));
+        ColocaGrafico(c, scratch, celda, AlturaMetafile(CeldaInforme(c, 0)));
     }
     return n;
 }
@@ -367,7 +377,7 @@ int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::
 int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, TDateTime desde,
                                     TDateTime hasta, int n) {
     n = CompruebaSaltoPagina(c, n, v.Titulo());
-    const Rectangulo celda = RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto());
+    const Rectangulo celda = CeldaInforme(c, n);
     ++n;
     FormatoGraficoDips(scratch);
     charts::DibujaDips(v.ContextoGraficos(), v.CanalesEventos(), scratch, desde, hasta);
@@ -388,7 +398,7 @@ int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& s
     leyenda.frameColor = Qt::black;
     leyenda.symbolPen = true;
     leyenda.visible = true;
-    ColocaGrafico(c, scratch, celda, AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto())));
+    ColocaGrafico(c, scratch, celda, AlturaMetafile(CeldaInforme(c, 0)));
     return n;
 }
 
@@ -398,7 +408,7 @@ int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Ch
     const plot::Chart* enPantalla = v.Widget() != nullptr ? v.Widget()->findChild<plot::Chart*>("GrTrans") : nullptr;
     charts::TextosFormasOnda textos;
     textos.CadenaCanal = CadenaPrincipal("CadenaCanal", textos.CadenaCanal);
-    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto()));
+    const int mh = AlturaMetafile(CeldaInforme(c, 0));
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         if (registros[static_cast<std::size_t>(m)]->Clase != 'T') continue;
         n = CompruebaSaltoPagina(c, n, v.Titulo());
@@ -408,7 +418,7 @@ int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Ch
         // Each transient at the sample rate of the mains frequency where it lies.
         const int muestras = charts::FrecuenciaMuestreo(charts::FrecuenciaRed(registros, m));
         charts::DibujaTransitorio(v.ContextoGraficos(), textos, scratch, m, muestras, canales);
-        ColocaGrafico(c, scratch, RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto()), mh);
+        ColocaGrafico(c, scratch, CeldaInforme(c, n), mh);
         ++n;
     }
     return n;
@@ -418,7 +428,7 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
     const GraficosPanel* panel = v.Panel(kPanelPerfiles);
     const ListaRegistros& registros = v.Registros();
     const QString prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
-    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, c.Ancho(), c.Alto()));
+    const int mh = AlturaMetafile(CeldaInforme(c, 0));
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         const auto* perfil = dynamic_cast<const PerfilRMS*>(registros[static_cast<std::size_t>(m)].get());
         if (perfil == nullptr || perfil->Clase != 'R') continue;
@@ -432,7 +442,7 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
             const bool leyenda = panel != nullptr && panel->Visible[ch];
             charts::DibujaPerfilRMS(v.ContextoGraficos(), scratch, ch, m, leyenda, panel);
             scratch.editLook().titleLines = QStringList{prefijo + scratch.look().titleLines.join(' ')};
-            ColocaGrafico(c, scratch, RectanguloCelda(n, 1, 3, c.Ancho(), c.Alto()), mh);
+            ColocaGrafico(c, scratch, CeldaInforme(c, n), mh);
             ++n;
         }
     }
@@ -462,8 +472,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     if (registros.empty()) return;
     const RestauraCanales canales(v);
     const QString fichero = v.Titulo();
-    const int W = c.Ancho();
-    const int H = c.Alto();
+    cabeceraInforme_ = AlturaCabecera(c);
     const SpanInforme span = CalculaSpan(EleccionActual(), registros.front()->Tiempo, registros.back()->Tiempo);
     if (ImprimirTitulo->isChecked()) {
         ImprimeSumario(c, v, span.inicio, span.fin);
@@ -471,7 +480,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     }
 
     auto scratch = std::make_unique<plot::Chart>();
-    const int mh = AlturaMetafile(RectanguloCelda(0, 1, 3, W, H));
+    const int mh = AlturaMetafile(CeldaInforme(c, 0));
     int n = 0;
     for (const Familia& f : kFamilias) {
         if ((this->*f.caja)->isChecked() && f.Dibujable()) v.AseguraPaginaDibujada(f.hoja);
@@ -514,7 +523,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                     if (const QString linea = f.segundaLinea(v); !linea.isEmpty()) titulo << linea;
                 }
                 scratch->editLook().titleLines = titulo;
-                ColocaGrafico(c, *scratch, RectanguloCelda(n, 1, 3, W, H), mh);
+                ColocaGrafico(c, *scratch, CeldaInforme(c, n), mh);
                 ++n;
             }
         }
@@ -526,7 +535,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     if (CBWaveform->isChecked() && v.Widget() != nullptr) {
         if (auto* forma = v.Widget()->findChild<plot::Chart*>("GrWaveform")) {
             n = CompruebaSaltoPagina(c, n, fichero);
-            const Rectangulo celda = RectanguloCelda(n, 1, 3, W, H);
+            const Rectangulo celda = CeldaInforme(c, n);
             ColocaGrafico(c, *forma, celda, celda.Ancho() > 0 ? celda.Alto() * 1000 / celda.Ancho() : 0);
             ++n;
         }

@@ -12,6 +12,7 @@
 
 #include "BusyCursor.h"
 #include "Chart.h"
+#include "ChartLayout.h"
 #include "Dialogs.h"
 #include "GraficosPanel.h"
 #include "Translation.h"
@@ -37,6 +38,13 @@ QString ParteFichero(const QString& ruta) {
 
 QString Texto(const std::string& s) { return QString::fromStdString(s); }
 
+// The chart panel of each chart page that prints through ImprimeHojaGraficos.
+constexpr std::pair<int, int> kPanelesDeHojas[] = {
+    {kHojaTension, kPanelTension},     {kHojaArmonicos, kPanelArmonicos}, {kHojaPotencia, kPanelPotencia},
+    {kHojaFlicker, kPanelFlicker},     {kHojaDistorsion, kPanelDistorsion}, {kHojaPerfiles, kPanelPerfiles},
+    {kHojaEnergia, kPanelEnergia},     {kHojaMainsSignaling, kPanelMains}, {kHojaArmonicosW, kPanelArmonicosW},
+};
+
 plot::Chart* GraficoDe(VentanaInforme& v, const char* nombre) {
     QWidget* w = v.Widget();
     return w != nullptr ? w->findChild<plot::Chart*>(nombre) : nullptr;
@@ -51,6 +59,56 @@ QString EtiquetaDe(VentanaInforme& v, const char* nombre) {
 }  // namespace
 
 // ---- page layout ---------------------------------------------------------------------------------
+
+namespace {
+
+Rectangulo DentroDelMarco(Lienzo& c) { return informe::DentroDelMarco(c.Ancho(), c.Alto()); }
+
+// A chart's rectangle whose bottom stays above the frame's line (where cells end, at 97 % of
+// the page) and leaves room for the white strip under it.
+Rectangulo SobreElMarco(Rectangulo r, Lienzo& c) {
+    r.abajo = std::min(r.abajo, std::min(Trunc(0.97 * c.Alto()), DentroDelMarco(c).abajo - kAlcanceBordes));
+    return r;
+}
+
+// The y below the header: three boxes of a line at size 5 and one at size 10, and 3 % of the page.
+int BajoCabecera(int h5, int h10, int H) { return Trunc(3 * (h5 + h10) + 0.03 * H); }
+
+int BajoCabecera(Lienzo& c) {
+    c.FijaTamanoFuente(10);
+    const int h10 = c.AltoTexto(kMuestra);
+    c.FijaTamanoFuente(5);
+    return BajoCabecera(c.AltoTexto(kMuestra), h10, c.Alto());
+}
+
+// The title at size 9 centred on the page; where it would reach the header's boxes (that start at
+// `cajas`) it moves left, and where the room left of the boxes is too short it shrinks, down to the
+// least legible size, and is cut short with an ellipsis.
+void ImprimeTitulo(Lienzo& c, const QString& titulo, int cajas, int y) {
+    if (titulo.isEmpty()) return;
+    const int W = c.Ancho();
+    const int hueco = c.AnchoTexto(QStringLiteral("  "));
+    const int izquierda = Trunc(0.02 * W) + hueco;
+    const int derecha = cajas - hueco;
+    int puntos = 9;
+    c.FijaTamanoFuente(puntos);
+    while (puntos > kPuntosLegibles && c.AnchoTexto(titulo) > derecha - izquierda) c.FijaTamanoFuente(--puntos);
+    QString texto = titulo;
+    while (!texto.isEmpty() && c.AnchoTexto(texto) > derecha - izquierda) texto = texto.chopped(2) + QChar(0x2026);
+    const int ancho = c.AnchoTexto(texto);
+    const int x = std::max(izquierda, std::min(Trunc(0.5 * W - 0.5 * ancho), derecha - ancho));
+    c.Texto(x, y, texto);
+    c.FijaTamanoFuente(9);
+}
+
+}  // namespace
+
+int TDlgInforme::AlturaCabecera(Lienzo& c) {
+    const int puntos = c.TamanoFuente();
+    const int y = BajoCabecera(c);
+    c.FijaTamanoFuente(puntos);
+    return y;
+}
 
 int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString& fichero) {
     const int W = c.Ancho();
@@ -87,7 +145,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     for (int caja = 0; caja < 3; ++caja) {
         c.Marco(x1, Trunc(0.02 * H + caja * (h5 + h10)), x2, Trunc(0.02 * H + (caja + 1) * (h5 + h10)));
     }
-    c.Texto(Trunc(0.5 * W - 0.5 * c.AnchoTexto(titulo)), Trunc(0.06 * H), titulo);
+    ImprimeTitulo(c, titulo, x1, Trunc(0.06 * H));
 
     if (CBLogotipo->isChecked() && !LogotipoImpreso) {
         // A logo that cannot be read ends the job with the flag still clear, so the next job tries
@@ -97,7 +155,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     }
     c.FijaGrosorLapiz(D / 500);
     c.Marco(Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.98 * W), Trunc(0.98 * H));
-    return Trunc(3 * (h5 + h10) + 0.03 * H);
+    return BajoCabecera(h5, h10, H);
 }
 
 void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
@@ -144,8 +202,11 @@ QString TDlgInforme::TextoIntervalo(TDateTime desde, TDateTime hasta) const {
 
 void TDlgInforme::BorraBordes(Lienzo& c, int izquierda, int arriba, int derecha, int abajo) {
     const int b = kAlcanceBordes;
-    c.RellenaBlanco(izquierda, abajo - b, derecha, abajo + b);
-    c.RellenaBlanco(derecha - b, arriba, derecha + b, abajo);
+    // On a small paper a cell's edge lies closer to the page's frame than the strips reach: they
+    // stop inside the frame's line.
+    const Rectangulo dentro = DentroDelMarco(c);
+    c.RellenaBlanco(izquierda, abajo - b, derecha, std::min(abajo + b, dentro.abajo));
+    c.RellenaBlanco(derecha - b, arriba, std::min(derecha + b, dentro.derecha), abajo);
 }
 
 void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, int mh) {
@@ -255,10 +316,20 @@ bool CabeSumario(Lienzo& c, const std::vector<TextoColocado>& textos, bool conUs
 }
 
 // The summary is written at 12 points; where that does not fit the page it is written at the
-// largest size that fits, down to 6 points: with the user's texts whole when they can be, else with
-// the program's own rows whole, else at 6 points.
+// largest size that fits, down to 5 points (the user's texts a point smaller, at the least legible
+// size): with the user's texts whole when they can be, else with the program's own rows whole and
+// the user's cut short. A paper on which the program's rows do not fit at 5 points is refused.
 constexpr int kPuntosSumario = 12;
-constexpr int kPuntosSumarioMinimo = 6;
+constexpr int kPuntosSumarioMinimo = kPuntosLegibles + 1;
+
+// A text of the user's cut short with an ellipsis where it would pass its limit.
+QString Recortado(Lienzo& c, const TextoColocado& t) {
+    const int espacio = t.hasta - t.x - c.AnchoTexto(QStringLiteral(" "));
+    if (c.AnchoTexto(t.texto) <= espacio) return t.texto;
+    QString corto = t.texto;
+    while (!corto.isEmpty() && c.AnchoTexto(corto + QChar(0x2026)) > espacio) corto.chop(1);
+    return corto.isEmpty() ? QString() : corto + QChar(0x2026);
+}
 
 int PuntosSumario(Lienzo& c, const ContenidoSumario& k, int y) {
     for (const bool conUsuario : {true, false}) {
@@ -269,10 +340,9 @@ int PuntosSumario(Lienzo& c, const ContenidoSumario& k, int y) {
     return kPuntosSumarioMinimo;
 }
 
-}  // namespace
-
-void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, TDateTime hasta) {
-    BusyCursor reloj;
+// What the summary page of the span from `desde` to `hasta` says.
+ContenidoSumario ContenidoDeSumario(VentanaInforme& v, TDateTime desde, TDateTime hasta, const FormatSettings& formatos,
+                                    const QString& sinMedidas) {
     ContenidoSumario k;
     k.t = v.TextosSumario();
     const TextosSumarioImpreso& t = k.t;
@@ -291,7 +361,7 @@ void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, 
         return cuenta;
     };
     const auto cabecera = [&t](int fila) { return fila < t.cabeceras.size() ? t.cabeceras[fila] : QString(); };
-    const auto fechaHora = [this](TDateTime tiempo) { return Texto(FormatoFecha("ddddd tt", tiempo, Formatos)); };
+    const auto fechaHora = [&formatos](TDateTime tiempo) { return Texto(FormatoFecha("ddddd tt", tiempo, formatos)); };
 
     const char tipo = v.Configuracion().Tipo;
     k.archivo = {{cabecera(0), fechaHora(primero)}, {cabecera(1), fechaHora(ultimo)}, {cabecera(2), t.intervalo}};
@@ -315,15 +385,21 @@ void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, 
                            enSpan('S')};
     for (int i = 0; i < 12; ++i) k.cuentas.emplace_back(cabecera(3 + i), QString::number(valores[i]));
     if (tipo == '1') {
-        k.sinMedidas = FilaSumario{CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"),
-                                   QString::number(cuentas.NumSinMedidas)};
+        k.sinMedidas = FilaSumario{sinMedidas, QString::number(cuentas.NumSinMedidas)};
     }
     k.korvat = tipo == 'H';
+    return k;
+}
 
+}  // namespace
+
+void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, TDateTime hasta) {
+    BusyCursor reloj;
+    const ContenidoSumario k = ContenidoDeSumario(v, desde, hasta, Formatos, CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"));
     const int y = ImprimeCabecera(c, QString(), v.Titulo());
     for (const TextoColocado& texto : ComponeSumario(c, k, y, PuntosSumario(c, k, y))) {
         c.FijaTamanoFuente(texto.puntos);
-        c.Texto(texto.x, texto.y, texto.texto);
+        c.Texto(texto.x, texto.y, texto.delUsuario ? Recortado(c, texto) : texto.texto);
     }
     // The canvas keeps its font for the next job: the page leaves it at 12 points on every paper.
     c.FijaTamanoFuente(kPuntosSumario);
@@ -395,7 +471,7 @@ void TDlgInforme::ImprimeEstadisticas(Lienzo& c, VentanaInforme& v) {
         c.Texto(x, y, texto);
         y += c.AltoTexto(texto) + g;
     }
-    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "Histograma"), {m, y, W - m, Trunc(y + 2.0 / 3.0 * H)});
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "Histograma"), SobreElMarco({m, y, W - m, Trunc(y + 2.0 / 3.0 * H)}, c));
 }
 
 void TDlgInforme::ImprimeDips(Lienzo& c, VentanaInforme& v) {
@@ -407,7 +483,7 @@ void TDlgInforme::ImprimeDips(Lienzo& c, VentanaInforme& v) {
     const int arriba = Trunc(0.2 * H);
     const QColor fondo = dips->look().background;
     dips->editLook().background = Qt::white;
-    ImprimeGraficoEnRectangulo(c, dips, {H / 25, arriba, W - H / 25, Trunc(arriba + 2.0 / 3.0 * H)});
+    ImprimeGraficoEnRectangulo(c, dips, SobreElMarco({H / 25, arriba, W - H / 25, Trunc(arriba + 2.0 / 3.0 * H)}, c));
     dips->editLook().background = fondo;
 }
 
@@ -417,7 +493,8 @@ void TDlgInforme::ImprimeVRT(Lienzo& c, VentanaInforme& v) {
     const int H = c.Alto();
     const int y = ImprimeCabecera(c, TituloPagina(v), v.Titulo());
     const int arriba = Trunc(1.1 * y);
-    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "GraficoVRT"), {H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)});
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, "GraficoVRT"),
+                               SobreElMarco({H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)}, c));
 }
 
 void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
@@ -427,24 +504,18 @@ void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
     const int y = ImprimeCabecera(c, QString(), v.Titulo());
     const int arriba = Trunc(1.1 * y);
     const char* nombre = v.PaginaActiva() == kHojaWaveform ? "GrWaveform" : "GrTrans";
-    ImprimeGraficoEnRectangulo(c, GraficoDe(v, nombre), {H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)});
+    ImprimeGraficoEnRectangulo(c, GraficoDe(v, nombre), SobreElMarco({H / 25, arriba, W - H / 25, Trunc(arriba + 5.0 / 6.0 * H)}, c));
 }
 
 void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
     const QString fichero = v.Titulo();
     const RejillaImpresa rejilla = v.DatosRejilla();
-    lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { ImprimeCabecera(l, QString(), fichero); });
+    lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { return ImprimeCabecera(l, QString(), fichero); });
 }
 
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
-    // The chart panel of each chart page that prints through ImprimeHojaGraficos.
-    static constexpr std::pair<int, int> kPaneles[] = {
-        {kHojaTension, kPanelTension},     {kHojaArmonicos, kPanelArmonicos}, {kHojaPotencia, kPanelPotencia},
-        {kHojaFlicker, kPanelFlicker},     {kHojaDistorsion, kPanelDistorsion}, {kHojaPerfiles, kPanelPerfiles},
-        {kHojaEnergia, kPanelEnergia},     {kHojaMainsSignaling, kPanelMains}, {kHojaArmonicosW, kPanelArmonicosW},
-    };
     v.AseguraPaginaDibujada(pagina);
-    for (const auto& [hoja, panel] : kPaneles) {
+    for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {
             ImprimeHojaGraficos(c, v, panel);
             return true;
@@ -466,4 +537,132 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
         case kHojaRejilla: ImprimeRejilla(c, v); return true;
         default: return false;
     }
+}
+
+// ---- the least paper of each page ----------------------------------------------------------------
+
+namespace {
+
+// The width in millimetres of a text in the printer's font at `puntos`.
+double MilimetrosDeTexto(const QString& texto, int puntos) {
+    LienzoMedida c(QSizeF(1, 1), kPuntosPorPulgadaMedida);
+    c.FijaTamanoFuente(puntos);
+    return c.AnchoTexto(texto) * 25.4 / kPuntosPorPulgadaMedida;
+}
+
+// Rounded up to whole millimetres, with one to spare for the printer's own rounding.
+double MilimetrosHolgados(double mm) { return std::ceil(mm) + 1; }
+
+// The Spreadsheet at the least legible size: the page holds its columns when a time stamp fits
+// two of them and a value one.
+MinimoPapel MinimoRejilla(const RejillaImpresa& r, const FormatSettings& formatos) {
+    int k = 0;
+    for (bool b : r.grupos) k += b ? 1 : 0;
+    const double columna = std::max(MilimetrosDeTexto(MuestraTiempo(formatos), kPuntosLegibles) / 2,
+                                    MilimetrosDeTexto(kMuestraValor, kPuntosLegibles));
+    MinimoPapel m;
+    m.ancho = std::max(m.ancho, MilimetrosHolgados(columna * ColumnasPorPagina(k, r.duracion)));
+    return m;
+}
+
+// The least length in whole millimetres, from 50 to 1000, for which `cabe` holds.
+double MenorQueCabe(const std::function<bool(double)>& cabe) {
+    int desde = 50, hasta = 1000;
+    if (cabe(desde)) return desde;
+    while (hasta - desde > 1) {
+        const int medio = (desde + hasta) / 2;
+        (cabe(medio) ? hasta : desde) = medio;
+    }
+    return hasta;
+}
+
+// The least paper on which the summary's own rows fit below the header at the least size.
+MinimoPapel MinimoSumario(const ContenidoSumario& k) {
+    const auto cabe = [&k](double ancho, double alto) {
+        LienzoMedida c(QSizeF(ancho, alto));
+        const int y = BajoCabecera(c);
+        return CabeSumario(c, ComponeSumario(c, k, y, kPuntosSumarioMinimo), false);
+    };
+    constexpr double kSinLimite = 5000;
+    const double ancho = MenorQueCabe([&cabe](double mm) { return cabe(mm, kSinLimite); });
+    const double alto = MenorQueCabe([&cabe](double mm) { return cabe(kSinLimite, mm); });
+    return {ancho + 1, alto + 1};
+}
+
+// A chart's picture is drawn 1000 units wide and stretched over a cell; its texts shrink with the
+// paper. Numbers stay legible down to about 4 points: 3.5 points of a picture's smallest font.
+constexpr double kPuntosLegiblesGrafico = 3.5;
+
+// The least paper of a page of charts whose smallest font is `puntos` on the picture: the cell,
+// 94 % of the page's width, prints it at no less than the legible size, and the page is as high as
+// an A paper across of that width, so stacked charts keep room for their numbers. The page prints
+// across.
+MinimoPapel MinimoGraficos(double puntos) {
+    if (puntos <= 0) return {};
+    const double celda = kPuntosLegiblesGrafico / puntos * 1000.0 / plot::kLogicalDpi * 25.4;
+    const double largo = MilimetrosHolgados(celda / 0.94);
+    return {largo, std::max(50.0, std::floor(largo / std::sqrt(2.0)))};
+}
+
+// The smallest font of the shown texts of the charts: axis numbers and titles, legend.
+double PuntosMinimos(const QList<plot::Chart*>& graficos) {
+    double minimo = 0;
+    const auto toma = [&minimo](const QFont& f) {
+        if (f.pointSizeF() > 0 && (minimo == 0 || f.pointSizeF() < minimo)) minimo = f.pointSizeF();
+    };
+    for (const plot::Chart* g : graficos) {
+        if (g == nullptr) continue;
+        for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
+            const plot::AxisStyle& e = g->axis(lado).style();
+            if (!e.visible) continue;
+            if (e.labelsVisible) toma(e.labelFont);
+            if (!e.title.isEmpty()) toma(e.titleFont);
+        }
+    }
+    return minimo;
+}
+
+// The charts a chart page prints.
+QList<plot::Chart*> GraficosDePagina(VentanaInforme& v, int pagina) {
+    const std::pair<int, const char*> kSueltos[] = {{kHojaEstadisticas, "Histograma"}, {kHojaDips, "GrDips"},
+                                                    {kHojaTransitorios, "GrTrans"},     {kHojaWaveform, "GrWaveform"},
+                                                    {kHojaVRT, "GraficoVRT"}};
+    for (const auto& [hoja, nombre] : kSueltos) {
+        if (hoja == pagina) return {GraficoDe(v, nombre)};
+    }
+    for (const auto& [hoja, panel] : kPanelesDeHojas) {
+        if (hoja != pagina) continue;
+        const GraficosPanel* p = v.Panel(panel);
+        return p != nullptr ? p->GraficosVisibles() : QList<plot::Chart*>();
+    }
+    if (pagina == kHojaFrecuencia) {
+        const GraficosPanel* p = v.Panel(kPanelFrecuencia);
+        if (p != nullptr) return {p->Graficos[0], p->Graficos[1]};
+    }
+    return {};
+}
+
+}  // namespace
+
+MinimoPapel TDlgInforme::MinimoPagina(VentanaInforme& v, int pagina) const {
+    if (pagina == kHojaRejilla) return MinimoRejilla(v.DatosRejilla(), Formatos);
+    if (const QList<plot::Chart*> graficos = GraficosDePagina(v, pagina); !graficos.isEmpty()) {
+        return MinimoGraficos(PuntosMinimos(graficos));
+    }
+    if (pagina == kHojaSumario) {
+        const ListaRegistros& r = v.Registros();
+        if (r.empty()) return {};
+        return MinimoSumario(ContenidoDeSumario(
+            v, r.front()->Tiempo, r.back()->Tiempo, Formatos,
+            CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements")));
+    }
+    return {};
+}
+
+MinimoPapel TDlgInforme::MinimoInforme(VentanaInforme& v) const {
+    // The report's charts print their numbers at 8 points at least.
+    constexpr double kPuntosGraficosInforme = 8;
+    MinimoPapel m = MinimoGraficos(kPuntosGraficosInforme);
+    if (ImprimirTitulo->isChecked()) m = m.Union(MinimoPagina(v, kHojaSumario));
+    return m;
 }

@@ -75,6 +75,12 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
     }
 }
 
+// The least paper on which the active page prints legibly.
+MinimoPapel MinimoPaginaActiva(TVen1& ventana, const TDlgInforme& informe) {
+    InformeVentana fuente(ventana);
+    return informe.MinimoPagina(fuente, ventana.PaginaActiva());
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -112,7 +118,7 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    TrabajoImpresion trabajo(impresora, this);
+    TrabajoImpresion trabajo(impresora, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
     trabajo.Imprime([this, ventana](Lienzo& c) { ImprimePaginaActiva(c, *ventana, *findChild<TDlgInforme*>()); });
 }
 
@@ -129,7 +135,7 @@ void TVP::FilePrintPreviewClick() {
     // The preview draws its pages without a progress dialog: while it draws, its page view still
     // holds the pages being replaced, so no event may be handled until it is done.
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this);
+        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
         if (!trabajo.Abierto()) return;
         ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
         trabajo.Termina();

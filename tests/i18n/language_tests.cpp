@@ -357,10 +357,18 @@ TEST_F(RunTimeTextTest, PaperSizesReadInTheLanguagesUnit) {
     informe::FijaRespuestaImpresion({});
     impresora.setPageLayout(pagina);
     ASSERT_EQ(dialogs.Messages().size(), before + 1);
-    EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
-              Traduce("The paper is too small to print on. Choose a paper of at least %1.")
-                  .arg(QString::fromUtf8("50\u00a0x\u00a050\u00a0мм"))
-                  .toStdString());
+    // The least paper depends on the page; its size is written with the language's unit, on one line.
+    const QString plantilla = Traduce("The paper is too small to print on. Choose a paper of at least %1.");
+    const QString texto = dialogs.Messages().back().texto;
+    const qsizetype donde = plantilla.indexOf("%1");
+    ASSERT_GE(donde, 0);
+    const QString cola = plantilla.mid(donde + 2);
+    ASSERT_TRUE(texto.startsWith(plantilla.left(donde)) && texto.endsWith(cola)) << texto.toStdString();
+    const QString medida = texto.mid(donde, texto.size() - donde - cola.size());
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^\\d+(,\\d)?\u00a0x\u00a0\\d+(,\\d)?\u00a0мм$"))
+                    .match(medida)
+                    .hasMatch())
+        << medida.toStdString();
     v->Modificado = false;
 }
 

@@ -47,6 +47,7 @@
 #include "InformeVentana.h"
 #include "LienzoGrabador.h"
 #include "MuestraImpresa.h"
+#include "PalabrasPdf.h"
 #include "ServidorCups.h"
 #include "SaveFile.h"
 #include "VAMO_dlgreport.h"
@@ -57,6 +58,9 @@ using namespace lumetra;
 using lumetra::test::GraficoVisto;
 using lumetra::test::LienzoGrabador;
 using lumetra::test::Operacion;
+using lumetra::test::Caja;
+using lumetra::test::PaginaCajas;
+using lumetra::test::BuscaTexto;
 
 namespace {
 
@@ -82,74 +86,6 @@ QString CampoPdfinfo(const QString& info, const QString& campo) {
         desde = en;
     }
     return ::testing::AssertionSuccess();
-}
-
-// The words of `pdftotext -bbox` output with their boxes, grouped by line (the same top), in
-// page and line order.
-struct Palabra {
-    QString texto;
-    double xMin, yMin, xMax;
-};
-QList<QList<Palabra>> LineasConCajas(const QString& html) {
-    const QRegularExpression palabra(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>|<page )re");
-    QList<QList<Palabra>> lineas;
-    bool nuevaPagina = true;
-    for (auto it = palabra.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(4).isNull() && m.captured(1).isEmpty()) {
-            nuevaPagina = true;
-            continue;
-        }
-        const Palabra p{m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
-        if (nuevaPagina || lineas.back().back().yMin != p.yMin) lineas.append(QList<Palabra>());
-        nuevaPagina = false;
-        lineas.back().append(p);
-    }
-    return lineas;
-}
-
-// The words of `pdftotext -bbox` output with their whole boxes, page by page; ligatures and
-// entities as the text has them.
-struct Caja {
-    QString texto;
-    double xMin, yMin, xMax, yMax;
-    bool Cruza(const Caja& o) const { return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax; }
-};
-struct PaginaCajas {
-    double ancho = 0, alto = 0;
-    QList<Caja> palabras;
-};
-QList<PaginaCajas> PaginasConCajas(const QString& html) {
-    const QRegularExpression marca(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    QList<PaginaCajas> paginas;
-    for (auto it = marca.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            paginas.append({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
-            continue;
-        }
-        if (paginas.isEmpty()) continue;
-        QString texto = m.captured(7);
-        texto.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl").replace("&amp;", "&").replace("&lt;", "<");
-        texto.replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
-        paginas.back().palabras.append(
-            {texto, m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble()});
-    }
-    return paginas;
-}
-
-// Where the words of `texto` stand one after another on the page: the index of the first, or -1.
-qsizetype BuscaTexto(const PaginaCajas& pagina, const QString& texto) {
-    const QStringList buscadas = texto.split(' ', Qt::SkipEmptyParts);
-    const QList<Caja>& p = pagina.palabras;
-    for (qsizetype i = 0; !buscadas.isEmpty() && i + buscadas.size() <= p.size(); ++i) {
-        bool igual = true;
-        for (qsizetype k = 0; igual && k < buscadas.size(); ++k) igual = p[i + k].texto == buscadas[k];
-        if (igual) return i;
-    }
-    return -1;
 }
 
 QByteArray Lee(const QString& fichero) {
@@ -337,7 +273,7 @@ protected:
         }
         impresora.setPageSize(QPageSize(QPageSize::A4));
         impresora.setPageOrientation(QPageLayout::Portrait);
-        const QList<PaginaCajas> paginas = PaginasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}));
+        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf);
         return paginas.size() == 1 ? paginas.front() : PaginaCajas{};
     }
 };
@@ -409,16 +345,18 @@ TEST_F(PdfTest, SpreadsheetPrintsTheVisibleSpanAsRowsUnderItsHeadings) {
     // that column's left edge.
     double columna = -1;
     int filas = 0;
-    for (const QList<Palabra>& linea : LineasConCajas(Ejecuta("pdftotext", {"-bbox", pdf, "-"}))) {
+    QList<QList<Caja>> lineas;
+    for (const PaginaCajas& pagina : test::PaginasDePdf(pdf)) lineas << test::Lineas(pagina);
+    for (const QList<Caja>& linea : lineas) {
         if (columna < 0) {
-            for (const Palabra& p : linea) {
+            for (const Caja& p : linea) {
                 if (p.texto == "Function") columna = p.xMin;
             }
             continue;
         }
         if (!QRegularExpression(R"(^\d\d/\d\d/\d{4}$)").match(linea.front().texto).hasMatch()) continue;
         ++filas;
-        for (const Palabra& p : linea) {
+        for (const Caja& p : linea) {
             EXPECT_FALSE(p.xMin < columna && p.xMax > columna) << p.texto.toStdString() << " crosses the Function column";
             if (p.texto.endsWith("ms")) {
                 EXPECT_LT(p.xMax, columna) << p.texto.toStdString();
@@ -749,6 +687,8 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
     impresora.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    // The report's charts take the paper across.
+    impresora.setPageOrientation(QPageLayout::Landscape);
     InformeVentana fuente(*ventana);
     Muestra(kHojaSumario);
     for (int vez = 1; vez <= 2; ++vez) {
@@ -883,7 +823,8 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
             impresora.setOutputFormat(QPrinter::PdfFormat);
             impresora.setOutputFileName(pdf);
             impresora.setPageSize(propio);
-            impresora.setPageOrientation(QPageLayout::Portrait);
+            // The report's charts take the paper across; Print sets the page's own orientation.
+            impresora.setPageOrientation(QPageLayout::Landscape);
             auto abierto = std::make_shared<QString>();
             const auto visto = AceptaDialogoImprimir(c.cambia, c.elige, abierto);
             o.imprime();
@@ -1094,9 +1035,17 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
         QFile f(pdf);
         return f.open(QIODevice::WriteOnly) && f.write(anterior) == anterior.size();
     };
-    const QString aviso =
-        QStringLiteral("The paper is too small to print on. Choose a paper of at least 50\u00a0x\u00a050\u00a0mm.");
-    Muestra(kHojaRejilla);
+    // The message names the least paper of what is printed.
+    const auto aviso = [](const informe::MinimoPapel& m) {
+        return QStringLiteral("The paper is too small to print on. Choose a paper of at least %1\u00a0x\u00a0%2\u00a0mm.")
+            .arg(m.ancho)
+            .arg(m.alto);
+    };
+    Muestra(kHojaSumario);
+    InformeVentana fuente(*ventana);
+    const informe::MinimoPapel sumario = informe->MinimoPagina(fuente, kHojaSumario);
+    ASSERT_LE(sumario.ancho, 100);
+    ASSERT_LE(sumario.alto, 150);
     const struct {
         double ancho, alto;
         bool imprime;
@@ -1121,7 +1070,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
             continue;
         }
         ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << papel.toStdString();
-        EXPECT_EQ(dialogs.Messages().back().texto, aviso) << papel.toStdString();
+        EXPECT_EQ(dialogs.Messages().back().texto, aviso(sumario)) << papel.toStdString();
         EXPECT_EQ(Lee(pdf), anterior) << papel.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.pdf"}) << papel.toStdString();
     }
@@ -1131,12 +1080,11 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     ASSERT_TRUE(escribeAnterior());
     std::size_t avisos = dialogs.Messages().size();
     const auto visto = AceptaDialogoImprimir();
-    InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
     informe->BotonInformeOKClick();
     EXPECT_TRUE(*visto);
     ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe->MinimoInforme(fuente))) << "the report";
     EXPECT_EQ(Lee(pdf), anterior) << "the report";
 
     avisos = dialogs.Messages().size();
@@ -1150,7 +1098,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     vp->FilePrintPreviewClick();
     EXPECT_TRUE(previsto);
     ASSERT_GE(dialogs.Messages().size(), avisos + 1) << "the preview";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso) << "the preview";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(sumario)) << "the preview";
     impresora.setPageSize(QPageSize(QPageSize::A4));
 }
 

@@ -18,6 +18,7 @@
 
 #include "Impresora.h"
 #include "MuestraImpresa.h"
+#include "PalabrasPdf.h"
 
 using namespace lumetra;
 
@@ -33,23 +34,20 @@ QByteArray Ejecuta(const QString& programa, const QStringList& argumentos) {
     return p.readAllStandardOutput();
 }
 
-// A word of `pdftotext -bbox` with its box in pixels of the 200 dpi picture.
+// A word of the PDF file with its box in pixels of the 200 dpi picture.
 struct Palabra {
     QString texto;
     QRectF caja;
 };
 
 std::vector<Palabra> Palabras(const QString& pdf) {
-    const QRegularExpression palabra(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     const double escala = kPuntosPorPulgada / 72.0;
     std::vector<Palabra> palabras;
-    const QString html = QString::fromUtf8(Ejecuta("pdftotext", {"-bbox", pdf, "-"}));
-    for (auto it = palabra.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-        palabras.push_back({m.captured(5), QRectF(a * escala, b * escala)});
+    for (const test::PaginaCajas& pagina : test::PaginasDePdf(pdf)) {
+        for (const test::Caja& c : pagina.palabras) {
+            const QRectF caja = c.Rect();
+            palabras.push_back({c.texto, QRectF(caja.topLeft() * escala, caja.bottomRight() * escala)});
+        }
     }
     return palabras;
 }

@@ -1,5 +1,6 @@
 // The spreadsheet printout against a recording canvas with fixed metrics (a text is 10 units high
-// per point), on a US Letter page in landscape at 300 dpi (W = 3300, H = 2550).
+// per point, a character 2 units wide per point), on a US Letter page in landscape at 300 dpi
+// (W = 3300, H = 2550).
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::unique_ptr<BaseEvent> Hueco(TDateTime t, char canal) {
 // header callback marks each page start with the text "HEADER" at size 5, as the real header
 // leaves a small font behind.
 struct Impreso {
-    LienzoGrabador lienzo{W, H};
+    LienzoGrabador lienzo{W, H, 10, 2};
     ListaRegistros lista;
     RejillaImpresa rejilla;
 
@@ -67,6 +68,7 @@ struct Impreso {
         ImprimeRejilla(lienzo, rejilla, [](Lienzo& c) {
             c.FijaTamanoFuente(5);
             c.Texto(0, 0, QStringLiteral("HEADER"));
+            return 0;
         });
     }
     std::vector<Operacion> TextosEn(int y) const {
@@ -191,5 +193,27 @@ TEST(ImpresionRejilla, NothingOrOnlyThePageFrameWhereNoRowIsPrinted) {
         p.Imprime();
         EXPECT_EQ(p.lienzo.Textos().count("HEADER"), 1);
         EXPECT_EQ(p.TextosEn(H / 8 + 96).size(), 0u);
+    }
+}
+
+// The rows keep the size of their column width where a time stamp fits two columns and a value
+// one; on a narrower page the size shrinks until they fit, never below 4 points.
+TEST(ImpresionRejilla, RowFontShrinksOnlyWhereTheColumnsAreTooNarrow) {
+    const QString tiempo = QStringLiteral("28/12/2028 18:58:58 888ms");  // 25 characters: 50 units per point
+    const struct {
+        int ancho, k;
+        int puntos;
+    } casos[] = {
+        {3300, 5, 6},  // c = 157: 300 units at 6 points fit 314
+        {3300, 3, 8},  // c = 220: 400 fit 440
+        {2480, 5, 4},  // c = 118: 236 take 4 points
+        {2600, 5, 4},  // c = 123: 250 at 5 points do not fit 246
+        {3000, 5, 5},  // c = 142: 250 fit 284
+        {1000, 5, 4},  // nothing fits: the least legible size
+    };
+    for (const auto& caso : casos) {
+        LienzoGrabador lienzo(caso.ancho, 2000, 10, 2);
+        EXPECT_EQ(PuntosQueCaben(lienzo, ColumnasDe(caso.ancho, caso.k, true), tiempo), caso.puntos)
+            << "W=" << caso.ancho << " k=" << caso.k;
     }
 }
