@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <cups/cups.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "DialogoPagina.h"
 #include "Dialogs.h"
@@ -45,13 +48,59 @@ bool& BanderaImprimiendo() {
     return imprimiendo;
 }
 
-// The PDF file a job on the printer writes; empty when the job goes to a printer (or to the
-// print preview, which paints on the printer with its own engine).
-QString FicheroPdf(QPrinter& impresora) {
-    if (impresora.outputFormat() != QPrinter::PdfFormat) return {};
+// True when the printer's own engine draws the job as a PDF document: a PDF file or a printer of
+// the system, not the print preview, which paints on the printer with an engine of its own.
+bool MotorPdf(QPrinter& impresora) {
     const QPaintEngine* motor = impresora.paintEngine();
-    if (motor == nullptr || motor->type() != QPaintEngine::Pdf) return {};
+    return motor != nullptr && motor->type() == QPaintEngine::Pdf;
+}
+
+// The PDF file a job on the printer writes; empty when the job goes to a printer or the preview.
+QString FicheroPdf(QPrinter& impresora) {
+    if (impresora.outputFormat() != QPrinter::PdfFormat || !MotorPdf(impresora)) return {};
     return impresora.outputFileName();
+}
+
+// True when the job goes to a printer of the system's print server.
+bool ACola(QPrinter& impresora) { return impresora.outputFormat() == QPrinter::NativeFormat && MotorPdf(impresora); }
+
+// The key of the print dialog's options in the printer's engine, Qt's own, kept out of its API:
+// a list of option names and values.
+constexpr auto kOpcionesCups = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+
+// The print server's name for the printer's sides, two-sided ones by the edge they turn on.
+QByteArray Caras(QPrinter::DuplexMode caras, QPageLayout::Orientation orientacion) {
+    switch (caras) {
+        case QPrinter::DuplexNone: return "one-sided";
+        case QPrinter::DuplexLongSide: return "two-sided-long-edge";
+        case QPrinter::DuplexShortSide: return "two-sided-short-edge";
+        case QPrinter::DuplexAuto: break;
+    }
+    return orientacion == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge";
+}
+
+// Hands `fichero`, a whole printout that the printer's engine drew, to the printer's queue with
+// the options that engine gives a job it sends itself: paper, copies, collation, sides,
+// orientation and the print dialog's options. True when the print server took the job.
+bool EnviaACola(QPrinter& impresora, const QString& fichero) {
+    const QPageLayout pagina = impresora.pageLayout();
+    std::vector<std::pair<QByteArray, QByteArray>> opciones{{"media", pagina.pageSize().key().toLocal8Bit()}};
+    if (impresora.copyCount() > 1) {
+        opciones.emplace_back("copies", QByteArray::number(impresora.copyCount()));
+        if (impresora.collateCopies()) opciones.emplace_back("Collate", "True");
+    }
+    opciones.emplace_back("sides", Caras(impresora.duplex(), pagina.orientation()));
+    if (pagina.orientation() == QPageLayout::Landscape) opciones.emplace_back("landscape", "");
+    const QStringList delDialogo = impresora.printEngine()->property(kOpcionesCups).toStringList();
+    for (qsizetype i = 0; i + 1 < delDialogo.size(); i += 2) {
+        opciones.emplace_back(delDialogo[i].toLocal8Bit(), delDialogo[i + 1].toLocal8Bit());
+    }
+    std::vector<cups_option_t> cups;
+    for (auto& [nombre, valor] : opciones) cups.push_back({nombre.data(), valor.data()});
+    // The queue by its name without the instance, which only chose the options.
+    const QByteArray cola = impresora.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    return cupsPrintFile(cola.constData(), QFile::encodeName(fichero).constData(), impresora.docName().toLocal8Bit().constData(),
+                         static_cast<int>(cups.size()), cups.data()) > 0;
 }
 
 // A printer of its own for one job to a PDF file, writing `borrador` with the settings of
@@ -107,9 +156,10 @@ QString CarpetaTemporal() {
     return QDir::cleanPath(carpeta.isEmpty() ? QStringLiteral("/tmp") : carpeta);
 }
 
-// A draft opened in `carpeta`; nothing, with the reason in `motivo`, where none can be made there.
-std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& motivo) {
-    auto borrador = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/lumetra-XXXXXX.pdf"));
+// A draft opened in `carpeta`, its name ending in `sufijo`; nothing, with the reason in `motivo`,
+// where none can be made there.
+std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, const char* sufijo, QString& motivo) {
+    auto borrador = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/lumetra-XXXXXX") + QLatin1String(sufijo));
     if (borrador->open()) return borrador;
     motivo = borrador->errorString();
     return nullptr;
@@ -213,34 +263,6 @@ private:
     bool elegido_ = false;
 };
 
-// Qt's print engine for CUPS cannot abort a job: ending it hands the print server whatever was
-// drawn. The server refuses a job of no copies before making it, so the job ends asking for none,
-// through the engine's list of CUPS options (its key is Qt's own, kept out of its API). The printer
-// asks for its copies and options again for the next job.
-class SinCopias {
-public:
-    explicit SinCopias(QPrinter& impresora)
-        : motor_(impresora.printEngine()),
-          opciones_(motor_->property(kOpcionesCups)),
-          copias_(motor_->property(QPrintEngine::PPK_CopyCount)) {
-        const QStringList ninguna{QStringLiteral("copies"), QStringLiteral("0")};
-        motor_->setProperty(QPrintEngine::PPK_CopyCount, 1);  // no copies option of the engine's own
-        motor_->setProperty(kOpcionesCups, opciones_.toStringList() + ninguna);
-    }
-    ~SinCopias() {
-        motor_->setProperty(kOpcionesCups, opciones_);
-        motor_->setProperty(QPrintEngine::PPK_CopyCount, copias_);
-    }
-    SinCopias(const SinCopias&) = delete;
-    SinCopias& operator=(const SinCopias&) = delete;
-
-private:
-    static constexpr auto kOpcionesCups = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
-    QPrintEngine* motor_;
-    QVariant opciones_;
-    QVariant copias_;
-};
-
 // Where the printer printed before Qt's print dialog was made: that dialog, made, puts the printer
 // on the system's default printer, and opens there, even when the last printout went to a file;
 // and it moves the printer to each printer the user picks, also when the user then cancels.
@@ -331,24 +353,33 @@ MinimoPapel MinimoPapel::Union(const MinimoPapel& o) const {
     return {std::max(ancho, o.ancho), std::max(alto, o.alto)};
 }
 
+bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo) {
+    if (!PapelDemasiadoPequeno(impresora, minimo)) return true;
+    MessageRequest aviso;
+    // The size as Print Setup writes a paper of no name, kept on one line.
+    const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
+    aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
+    aviso.icono = MessageIcon::Warning;
+    ShowMessage(padre, aviso);
+    return false;
+}
+
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    if (PapelDemasiadoPequeno(impresora_, minimo)) {
-        MessageRequest aviso;
-        // The size as Print Setup writes a paper of no name, kept on one line.
-        const QString papel =
-            TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
-        aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
-        aviso.icono = MessageIcon::Warning;
-        ShowMessage(padre_, aviso);
-        return;
-    }
+    if (!PapelAdmitido(impresora_, padre_, minimo)) return;
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;
         impresoraPdf_ = ImpresoraPdfComo(impresora_, borrador_->fileName());
         dispositivo = impresoraPdf_.get();
+    } else if (ACola(impresora_)) {
+        // The printer's engine draws into a draft, which the queue gets only once whole: ended, the
+        // engine would hand the print server whatever was drawn, a cancelled job too. A name that
+        // does not end in ".pdf" keeps the printer on its printer.
+        if (!AbreBorrador(".prn")) return;
+        aCola_ = true;
+        impresora_.setOutputFileName(borrador_->fileName());
     }
     if (!painter_.begin(dispositivo)) {
         Avisa(Traduce("The printer reported an error."));
@@ -359,15 +390,16 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const Mi
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
 }
 
-bool TrabajoImpresion::AbreBorrador() {
+bool TrabajoImpresion::AbreBorrador(const char* sufijo) {
     carpetaTemporal_ = CarpetaTemporal();
     QString motivo;
-    borrador_ = BorradorEn(carpetaTemporal_, motivo);
+    borrador_ = BorradorEn(carpetaTemporal_, sufijo, motivo);
     if (borrador_) return true;
     // A temporary folder that is read-only, full, not a folder or missing: the file's own folder
-    // takes the draft. Where neither does, the temporary folder's reason is told.
+    // takes the draft (a job to a printer has none). Where neither does, the temporary folder's
+    // reason is told.
     QString motivoJunto;
-    borrador_ = BorradorEn(QFileInfo(fichero_).absolutePath(), motivoJunto);
+    if (!fichero_.isEmpty()) borrador_ = BorradorEn(QFileInfo(fichero_).absolutePath(), sufijo, motivoJunto);
     if (!borrador_) Avisa(motivo, carpetaTemporal_);
     carpetaTemporal_.clear();
     return borrador_ != nullptr;
@@ -375,6 +407,7 @@ bool TrabajoImpresion::AbreBorrador() {
 
 void TrabajoImpresion::CierraPintura() {
     painter_.end();
+    if (aCola_) impresora_.setOutputFileName({});  // back to printing on its printer
     abierto_ = false;
     BanderaImprimiendo() = false;
 }
@@ -387,6 +420,7 @@ bool TrabajoImpresion::Termina() {
         Avisa(Traduce("The printer reported an error."));
         return false;
     }
+    if (aCola_) return EnviaBorrador();
     return fichero_.isEmpty() || GrabaPdf();
 }
 
@@ -408,33 +442,40 @@ bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& pag
     } catch (const ImpresionCancelada&) {
         return false;
     }
-    return true;
+    return progreso.Termina();
 }
 
 void TrabajoImpresion::Cancela() {
-    std::optional<SinCopias> ninguna;
-    if (!impresoraPdf_ && !impresora_.abort()) ninguna.emplace(impresora_);
     CierraPintura();
-    borrador_.reset();  // the draft goes with its file
+    borrador_.reset();  // the draft goes with its file, and nothing reached a print server
+}
+
+std::optional<QByteArray> TrabajoImpresion::BorradorEntero() const {
+    borrador_->seek(0);
+    QByteArray bytes = borrador_->readAll();
+    if (PdfCompleto(bytes)) return bytes;
+    const int causa = ErrorBorradorCorto(*borrador_);
+    const std::string error = causa == 0 ? "write failed" : std::string("write failed: ") + std::strerror(causa);
+    Avisa(TraduceMotivoGrabacion(error), causa == ENOSPC || causa == EDQUOT ? carpetaTemporal_ : QString());
+    return std::nullopt;
 }
 
 bool TrabajoImpresion::GrabaPdf() const {
-    borrador_->seek(0);
-    const QByteArray bytes = borrador_->readAll();
+    const std::optional<QByteArray> bytes = BorradorEntero();
+    if (!bytes) return false;
     std::string error;
-    QString lugar;  // where the printout failed, when not in the file
-    bool ok = PdfCompleto(bytes);
-    if (!ok) {
-        const int causa = ErrorBorradorCorto(*borrador_);
-        error = causa == 0 ? "write failed" : std::string("write failed: ") + std::strerror(causa);
-        if (causa == ENOSPC || causa == EDQUOT) lugar = carpetaTemporal_;
-    } else {
-        ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
-            return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
-        }, &error);
-    }
-    if (!ok) Avisa(TraduceMotivoGrabacion(error), lugar);
+    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
+        return std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), f) == static_cast<std::size_t>(bytes->size());
+    }, &error);
+    if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;
+}
+
+bool TrabajoImpresion::EnviaBorrador() const {
+    if (!BorradorEntero()) return false;
+    if (EnviaACola(impresora_, borrador_->fileName())) return true;
+    Avisa(Traduce("The printer reported an error."));
+    return false;
 }
 
 void TrabajoImpresion::Avisa(const QString& motivo, QString lugar) const {

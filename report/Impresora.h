@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "LienzoImpresion.h"
 
@@ -53,13 +54,20 @@ struct MinimoPapel {
     bool operator==(const MinimoPapel&) const = default;
 };
 
+// False, the user told over `padre` with the least paper named, when the printer's page is
+// narrower or lower than `minimo`.
+bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo);
+
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
 // printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
 // (TMPDIR), or beside the file where none can be made there, and the draft, when whole, is saved
 // as the recordings are (SaveFile.h): the file is replaced only when all of it was written, so a
 // full disk, the file-size limit or a closed folder leave the earlier file as it was. A draft that
-// runs out of room in the temporary folder is told as that folder's failure. Termina() ends the
-// job and tells the user over `padre` when it failed; leaving without it (an error) writes nothing.
+// runs out of room in the temporary folder is told as that folder's failure. Printed to a printer
+// of the system, the printer's engine writes its draft in the temporary folder and the draft, when
+// whole, is handed to the printer's queue: until then no print server hears of the job. Termina()
+// ends the job and tells the user over `padre` when it failed; leaving without it (an error)
+// writes and sends nothing.
 // A paper smaller than `minimo`, the least paper on which the job's pages stay legible, is refused,
 // the user told, before the job begins.
 class TrabajoImpresion {
@@ -75,14 +83,18 @@ public:
     // False when the job could not be completed (the user has been told).
     bool Termina();
     // Draws `paginas` on the canvas and ends the job. A long job shows its progress between
-    // pages; its Cancel stops the job at the next page: a job to a PDF file then writes nothing
-    // and leaves no draft, a job to a printer is aborted. False when the job was cancelled or
-    // could not be completed (the user has been told).
+    // pages; its Cancel, while the dialog shows, stops the job: nothing is written or sent and no
+    // draft stays. False when the job was cancelled or could not be completed (the user has been
+    // told).
     bool Imprime(const std::function<void(Lienzo&)>& paginas);
 
 private:
-    // Opens the draft; false, the user told, when it cannot be made.
-    bool AbreBorrador();
+    // Opens the draft, its name ending in `sufijo`; false, the user told, when it cannot be made.
+    bool AbreBorrador(const char* sufijo = ".pdf");
+    // The draft's bytes when the engine wrote it whole; nothing, the user told, when it did not.
+    std::optional<QByteArray> BorradorEntero() const;
+    // Hands the whole draft to the printer's queue: false, the user told, when it was not taken.
+    bool EnviaBorrador() const;
     // Tells the user why the printout could not be written to `lugar` (the file when empty).
     void Avisa(const QString& motivo, QString lugar = {}) const;
     void CierraPintura();
@@ -101,6 +113,7 @@ private:
     QPainter painter_;
     std::unique_ptr<LienzoPainter> lienzo_;
     bool abierto_ = false;
+    bool aCola_ = false;  // the job goes to a printer's queue through the draft
 };
 
 }  // namespace lumetra::informe

@@ -24,8 +24,19 @@ bool ProgresoImpresion::Pagina(int escritas) {
     // Until the modal dialog stands in front, the user's input waits for the end of the job: the
     // window being printed must not change under it.
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    return dialogo_ == nullptr || !dialogo_->wasCanceled();
+    return !Cancelado();
 }
+
+bool ProgresoImpresion::Termina() {
+    if (dialogo_ == nullptr) return true;
+    QCoreApplication::processEvents();
+    const bool seguir = !Cancelado();
+    delete dialogo_;
+    clicable_.reset();
+    return seguir;
+}
+
+bool ProgresoImpresion::Cancelado() const { return dialogo_ != nullptr && dialogo_->wasCanceled(); }
 
 void ProgresoImpresion::Muestra() {
     dialogo_ = new QProgressDialog(padre_);
@@ -37,6 +48,7 @@ void ProgresoImpresion::Muestra() {
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, 0);  // the number of pages is known only at the end
     dialogo_->setMinimumDuration(0);
+    clicable_.emplace();
     dialogo_->show();
 }
 

@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <optional>
+
+#include "BusyCursor.h"
+
 class QProgressDialog;
 class QWidget;
 
@@ -20,13 +24,19 @@ public:
 
     // Called between pages with the pages written so far: false once the user cancelled.
     bool Pagina(int escritas);
+    // Called once the last page is drawn: a click on Cancel that still waits is honoured (false)
+    // and the dialog goes before anything more is done, so that no Cancel the user could click
+    // is dropped.
+    bool Termina();
 
 private:
     void Muestra();
+    bool Cancelado() const;
 
     QWidget* padre_;
     QElapsedTimer reloj_;
     QPointer<QProgressDialog> dialogo_;  // made when the job turns out long
+    std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows
 };
 
 }  // namespace lumetra::informe

@@ -67,6 +67,17 @@ public:
     }
     bool QuitaCola(const QString& nombre) { return Ejecuta("lpadmin", {"-x", nombre}); }
     QString Motivo() const { return motivo_; }
+    // The requests for a job that reached the server so far (every request is logged): one line
+    // each, refused ones too.
+    QStringList PeticionesDeTrabajo() const {
+        QStringList peticiones;
+        for (const QString& linea : QString::fromLocal8Bit(Lee("log/access_log")).split('\n', Qt::SkipEmptyParts)) {
+            for (const char* operacion : {"Print-Job", "Create-Job", "Send-Document", "Print-URI"}) {
+                if (linea.contains(QLatin1String(operacion))) peticiones.append(linea);
+            }
+        }
+        return peticiones;
+    }
 
 private:
     ServidorCups() {
@@ -116,7 +127,7 @@ private:
                                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString raiz = carpeta_.path();
         const QString servidor = QStringLiteral(
-                                     "Listen %1/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                     "Listen %1/cups.sock\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\n"
                                      "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
                                      .arg(raiz);
         const QString ficheros = QStringLiteral(

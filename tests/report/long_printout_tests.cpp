@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <random>
 
 #include "Impresora.h"
 #include "InformeVentana.h"
@@ -26,6 +28,7 @@
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "fixtures/RandomCases.h"
 
 using namespace lumetra;
 
@@ -165,6 +168,12 @@ const struct LargaImpresion {
     {"Print Report", &LongPrintoutTest::ImprimeInforme},
 };
 
+// The pointer over a widget: the application's override cursor, else the widget's own.
+Qt::CursorShape PunteroSobre(const QWidget& w) {
+    const QCursor* encima = QApplication::overrideCursor();
+    return encima != nullptr ? encima->shape() : w.cursor().shape();
+}
+
 // Cancel in the progress dialog, pressed once it shows a few pages written, ends the job: the
 // earlier file stays byte for byte, no draft stays in the temporary folder or beside the file,
 // and the job is over. Meanwhile the window repaints.
@@ -180,6 +189,7 @@ TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
             paginasAlCancelar = PaginasDichas(*progreso);
             auto* cancelar = progreso->findChild<QPushButton*>();
             ASSERT_NE(cancelar, nullptr);
+            EXPECT_NE(PunteroSobre(*cancelar), Qt::WaitCursor) << "the pointer over Cancel says it can be clicked";
             cancelar->click();
         });
         EXPECT_GT(paginasAlCancelar, 0) << "the progress dialog showed the pages written";
@@ -192,11 +202,70 @@ TEST_F(LongPrintoutTest, CancelLeavesTheEarlierFileAndNoDraft) {
     }
 }
 
+// A click on the button that waits to be handled: the user's click while the program draws.
+void PulsaLuego(QPushButton& boton) {
+    const QPointF centro = QRectF(boton.rect()).center();
+    const QPointF global = boton.mapToGlobal(centro);
+    QCoreApplication::postEvent(&boton, new QMouseEvent(QEvent::MouseButtonPress, centro, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&boton, new QMouseEvent(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// A Cancel clicked while the progress dialog shows is honoured up to the job's last page: a click
+// still waiting when the last page has been drawn (after the job's last look at the dialog) used
+// to be dropped with the dialog and the earlier file replaced. The cases differ in the pages drawn
+// after the click; random ones from a fixed seed.
+TEST_F(LongPrintoutTest, CancelClickedWhileTheDialogShowsIsHonouredToTheLastPage) {
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    std::vector<std::pair<std::string, int>> casos = {{"clicked after the last page step", 0},
+                                                      {"clicked before the last page", 1}};
+    std::mt19937 azar(5631);
+    for (int i = test::RandomCases(4); i > 0; --i) {
+        const int despues = std::uniform_int_distribution<int>(0, 5)(azar);
+        casos.emplace_back("random: " + std::to_string(despues) + " pages after the click", despues);
+    }
+    for (const auto& [caso, despues] : casos) {
+        SCOPED_TRACE(caso);
+        QFile anterior(pdf);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write(kAnterior);
+        anterior.close();
+        bool pulsado = false;
+        bool impreso = true;
+        {
+            informe::TrabajoImpresion trabajo(impresora, vp.get());
+            ASSERT_TRUE(trabajo.Abierto());
+            impreso = trabajo.Imprime([&, despues = despues](informe::Lienzo& c) {
+                // Pages until the job shows its progress.
+                for (int n = 0; ProgresoVisible() == nullptr && n < 200000; ++n) {
+                    c.Texto(100, 100, "page");
+                    c.NuevaPagina();
+                }
+                QProgressDialog* progreso = ProgresoVisible();
+                if (progreso == nullptr) return;
+                PulsaLuego(*progreso->findChild<QPushButton*>());
+                pulsado = true;
+                for (int n = 0; n < despues; ++n) c.NuevaPagina();
+            });
+        }
+        ASSERT_TRUE(pulsado);
+        EXPECT_FALSE(impreso);
+        EXPECT_TRUE(Lee(pdf) == kAnterior) << "the earlier file stays byte for byte";
+        EXPECT_EQ(FicherosJuntoAlPdf(), QStringList{"out.pdf"}) << "no draft beside the file";
+        EXPECT_EQ(ProgresoVisible(), nullptr);
+        EXPECT_FALSE(informe::Imprimiendo());
+    }
+}
+
 // Left alone, the long job writes every page, as the progress dialog counted them, and the dialog
 // goes when the job ends. A close of the main window while the job draws (the window manager's
 // close box is not input that waits) leaves the window and its job as they are.
 TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
     int ultimaCuenta = -1;
+    int ocupado = 0;
     bool cerrada = false;
     bool cierreProbado = false;
     DuranteElTrabajo([this] { ImprimeRejilla(); }, [&](QProgressDialog* progreso) {
@@ -204,8 +273,11 @@ TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
             cierreProbado = true;
             cerrada = vp->close();
         }
-        if (progreso != nullptr) ultimaCuenta = PaginasDichas(*progreso);
+        if (progreso == nullptr) return;
+        ultimaCuenta = PaginasDichas(*progreso);
+        if (PunteroSobre(*progreso->findChild<QPushButton*>()) == Qt::WaitCursor) ++ocupado;
     });
+    EXPECT_EQ(ocupado, 0) << "looks at the busy cursor over Cancel";
     ASSERT_TRUE(cierreProbado);
     EXPECT_FALSE(cerrada) << "the main window stays while its job draws";
     EXPECT_EQ(vp->VentanaDatosActiva(), ventana);
@@ -221,9 +293,9 @@ TEST_F(LongPrintoutTest, UncancelledLongJobWritesEveryPage) {
     EXPECT_FALSE(informe::Imprimiendo());
 }
 
-// A job to a printer cancelled in the progress dialog reaches no queue of the print server, on
-// either long printout; a job left alone does.
-TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
+// A job to a printer cancelled in the progress dialog sends the print server nothing, not even a
+// request it would refuse, on every long printout; a job left alone reaches its queue.
+TEST_F(LongPrintoutTest, CancelledJobToAPrinterContactsNoPrintServer) {
     test::ServidorCups& servidor = test::ServidorCups::DelProceso();
     if (!servidor.AnadeCola("cola")) GTEST_SKIP() << servidor.Motivo().toStdString();
     informe::FijaRespuestaImpresion([](QPrinter& p) {
@@ -235,6 +307,7 @@ TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
     });
     for (const LargaImpresion& c : kLargas) {
         SCOPED_TRACE(c.camino);
+        const qsizetype antes = servidor.PeticionesDeTrabajo().size();
         bool cancelado = false;
         DuranteElTrabajo([&] { (this->*c.imprime)(); }, [&](QProgressDialog* progreso) {
             if (progreso == nullptr || cancelado) return;
@@ -242,8 +315,9 @@ TEST_F(LongPrintoutTest, CancelledJobToAPrinterReachesNoQueue) {
             progreso->findChild<QPushButton*>()->click();
         });
         EXPECT_TRUE(cancelado);
-        const QStringList trabajos = TrabajosDelServidor();
-        EXPECT_TRUE(trabajos.isEmpty()) << "jobs of the cancelled printout: " << trabajos.join('\n').toStdString();
+        const QStringList peticiones = servidor.PeticionesDeTrabajo().mid(antes);
+        EXPECT_TRUE(peticiones.isEmpty()) << "requests of the cancelled printout: " << peticiones.join('\n').toStdString();
+        EXPECT_TRUE(TrabajosDelServidor().isEmpty());
         EXPECT_FALSE(informe::Imprimiendo());
     }
     // The Summary, one page, goes to the printer as before.
