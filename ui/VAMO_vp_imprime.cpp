@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -21,19 +22,26 @@ using namespace lumetra::informe;
 
 namespace {
 
-// Gives the printer's page back its shape, across or upright, on every way out of the command.
+// Gives the printer's page back its shape, across or upright, on every way out of the command,
+// and its whole page (paper, orientation) to Print Setup when asked.
 class RestauraOrientacion {
 public:
     explicit RestauraOrientacion(QPrinter& impresora)
-        : impresora_(impresora), apaisada_(PaginaApaisada(impresora)) {}
+        : impresora_(impresora), pagina_(impresora.pageLayout()), apaisada_(PaginaApaisada(impresora)) {}
     ~RestauraOrientacion() { OrientaPapel(impresora_, apaisada_); }
-    // Takes the page's shape as it is now, as the one to give back.
-    void Recuerda() { apaisada_ = PaginaApaisada(impresora_); }
+    // Puts the page back as it was before the command (or as last taken).
+    void Devuelve() { impresora_.setPageLayout(pagina_); }
+    // Takes the page as it is now as the one to give back.
+    void Recuerda() {
+        pagina_ = impresora_.pageLayout();
+        apaisada_ = PaginaApaisada(impresora_);
+    }
     RestauraOrientacion(const RestauraOrientacion&) = delete;
     RestauraOrientacion& operator=(const RestauraOrientacion&) = delete;
 
 private:
     QPrinter& impresora_;
+    QPageLayout pagina_;
     bool apaisada_;
 };
 
@@ -81,6 +89,12 @@ MinimoPapel MinimoPaginaActiva(TVen1& ventana, const TDlgInforme& informe) {
     return informe.MinimoPagina(fuente, ventana.PaginaActiva());
 }
 
+// Prints the active page on the printer as set, a long job with its progress and Cancel.
+void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
+    TrabajoImpresion trabajo(Impresora(), padre, MinimoPaginaActiva(ventana, informe));
+    trabajo.Imprime([&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -118,43 +132,60 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    TrabajoImpresion trabajo(impresora, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
-    trabajo.Imprime([this, ventana](Lienzo& c) { ImprimePaginaActiva(c, *ventana, *findChild<TDlgInforme*>()); });
+    ImprimeConProgreso(this, *ventana, *findChild<TDlgInforme*>());
 }
 
 void TVP::FilePrintPreviewClick() {
     TVen1* ventana = VentanaImprimible();
     if (ventana == nullptr) return;
+    TDlgInforme& informe = *findChild<TDlgInforme*>();
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
+    // A paper the page does not print on shows no preview: the user is told, as Print tells.
+    if (!PapelAdmitido(impresora, this, MinimoPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
     // The preview draws its pages without a progress dialog: while it draws, its page view still
-    // holds the pages being replaced, so no event may be handled until it is done.
-    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
-        if (!trabajo.Abierto()) return;
-        ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
+    // holds the pages being replaced, so no event may be handled until it is done. A paper refused
+    // there (the preview's own orientation buttons turn it) leaves an empty page and closes the
+    // preview, so that no page of an earlier preview stays on show.
+    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo](QPrinter* p) {
+        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, informe));
+        if (!trabajo.Abierto()) {
+            QPainter(p).end();
+            QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
+        ImprimePaginaActiva(trabajo.Canvas(), *ventana, informe);
         trabajo.Termina();
     });
-    // Printed from the preview, the page keeps the shape the preview shows.
-    CambiaBoton(dialogo, "Print", [&dialogo, &impresora] {
+    // Printed from the preview, the page keeps the shape the preview shows; the job runs once the
+    // preview is gone, with its progress and Cancel, as File > Print's.
+    bool imprime = false;
+    CambiaBoton(dialogo, "Print", [&dialogo, &impresora, &imprime] {
         const bool apaisada = PaginaApaisada(impresora);
         if (!DialogoImprimir(&dialogo)) return;
         OrientaPapel(impresora, apaisada);
-        if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->print();
+        imprime = true;
         dialogo.accept();
     });
-    // The preview's page set-up is Print Setup; its orientation is the one left after the preview,
-    // while the preview goes on showing the page as it prints.
-    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, ventana] {
-        if (!DialogoConfigurarImpresora(&dialogo)) return;
-        orientacion.Recuerda();
+    // The preview's page set-up is Print Setup: it opens on Print Setup's own page and keeps what
+    // the user changed there, while the preview goes on showing the page as it prints.
+    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana] {
+        orientacion.Devuelve();
+        const bool elegido = DialogoConfigurarImpresora(&dialogo);
+        if (elegido) orientacion.Recuerda();
         PreparaImpresora(impresora, *ventana);
+        if (!elegido) return;
+        if (!PapelAdmitido(impresora, &dialogo, MinimoPaginaActiva(*ventana, informe))) {
+            dialogo.reject();
+            return;
+        }
         if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
+    if (imprime) ImprimeConProgreso(this, *ventana, informe);
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QMouseEvent>
@@ -119,6 +120,26 @@ public:
         QApplication::processEvents();
         vp->FilePrintClick();
     }
+    // Print Preview's own Print button on the Spreadsheet page.
+    void ImprimeDesdeLaVista() {
+        ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        QTimer pulsa;
+        pulsa.setSingleShot(true);
+        QObject::connect(&pulsa, &QTimer::timeout, [] {
+            auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (vista == nullptr) return;
+            const QString imprime = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+            for (QAction* accion : vista->findChildren<QAction*>()) {
+                if (accion->text() != imprime) continue;
+                accion->trigger();
+                break;
+            }
+            if (vista->isVisible()) vista->reject();
+        });
+        pulsa.start(0);
+        vp->FilePrintPreviewClick();
+    }
     // The week's report in parts of 6 hours: a chart page for each part.
     void ImprimeInforme() {
         InformeVentana fuente(*ventana);
@@ -166,6 +187,7 @@ const struct LargaImpresion {
 } kLargas[] = {
     {"File > Print of the Spreadsheet", &LongPrintoutTest::ImprimeRejilla},
     {"Print Report", &LongPrintoutTest::ImprimeInforme},
+    {"Print Preview's Print of the Spreadsheet", &LongPrintoutTest::ImprimeDesdeLaVista},
 };
 
 // The pointer over a widget: the application's override cursor, else the widget's own.

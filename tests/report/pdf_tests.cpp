@@ -1020,7 +1020,8 @@ TEST_F(PdfTest, EachPageTurnsTheSameWayInPrintAndPreviewOnEveryPaperShape) {
 
 // A paper too small for the page's frame and header, as Qt's print dialog takes it, is refused
 // with a message before the job begins: nothing is written, an earlier file stays and no draft is
-// left. Print, the report and the preview all refuse it; 100 x 150 mm prints.
+// left. Print, the report and the preview all refuse it (the preview does not open); 100 x 150 mm
+// prints.
 TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     ASSERT_NE(ventana, nullptr);
     QPrinter& impresora = informe::Impresora();
@@ -1089,14 +1090,17 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
 
     avisos = dialogs.Messages().size();
     bool previsto = false;
-    QTimer::singleShot(0, [&previsto] {
+    QTimer vista;
+    vista.setSingleShot(true);
+    QObject::connect(&vista, &QTimer::timeout, [&previsto] {
         auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         if (dialogo == nullptr) return;
         previsto = true;
         dialogo->reject();
     });
+    vista.start(0);
     vp->FilePrintPreviewClick();
-    EXPECT_TRUE(previsto);
+    EXPECT_FALSE(previsto) << "no preview of what does not print";
     ASSERT_GE(dialogs.Messages().size(), avisos + 1) << "the preview";
     EXPECT_EQ(dialogs.Messages().back().texto, aviso(sumario)) << "the preview";
     impresora.setPageSize(QPageSize(QPageSize::A4));
