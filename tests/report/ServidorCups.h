@@ -67,6 +67,12 @@ public:
     }
     bool QuitaCola(const QString& nombre) { return Ejecuta("lpadmin", {"-x", nombre}); }
     QString Motivo() const { return motivo_; }
+    // The document of the newest job the server keeps; empty when it keeps none.
+    QString UltimoDocumento() const {
+        const QDir spool(carpeta_.filePath("spool"));
+        const QStringList documentos = spool.entryList({"d*-001"}, QDir::Files, QDir::Name);
+        return documentos.isEmpty() ? QString() : spool.filePath(documentos.back());
+    }
     // The requests for a job that reached the server so far (every request is logged): one line
     // each, refused ones too.
     QStringList PeticionesDeTrabajo() const {
@@ -127,7 +133,7 @@ private:
                                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString raiz = carpeta_.path();
         const QString servidor = QStringLiteral(
-                                     "Listen %1/cups.sock\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\n"
+                                     "Listen %1/cups.sock\nLogLevel warn\nAccessLogLevel all\nPreserveJobFiles Yes\nBrowsing No\nWebInterface No\n"
                                      "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
                                      .arg(raiz);
         const QString ficheros = QStringLiteral(
@@ -135,7 +141,9 @@ private:
                                      "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
                                      "PageLog %1/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n")
                                      .arg(raiz);
-        return Escribe("cupsd.conf", servidor.toUtf8()) && Escribe("cups-files.conf", ficheros.toUtf8());
+        // The machine has no filters for PDF documents: the queues take them as they come.
+        return Escribe("cupsd.conf", servidor.toUtf8()) && Escribe("cups-files.conf", ficheros.toUtf8()) &&
+               Escribe("pdf.convs", "application/pdf application/vnd.cups-raw 0 -\n");
     }
     bool Escribe(const char* nombre, const QByteArray& texto) {
         QFile f(carpeta_.filePath(nombre));

@@ -54,6 +54,14 @@ int PaginasPdf(const QString& fichero) {
     return re.match(Ejecuta("pdfinfo", {fichero})).captured(1).toInt();
 }
 
+// What pdfinfo tells of a PDF file's pages: their number and size.
+QString PaginasYTamano(const QString& fichero) {
+    const QRegularExpression re(R"(^(Pages|Page size):.*$)", QRegularExpression::MultilineOption);
+    QStringList campos;
+    for (auto it = re.globalMatch(Ejecuta("pdfinfo", {fichero})); it.hasNext();) campos.append(it.next().captured(0));
+    return campos.join('\n');
+}
+
 // The progress dialog on the screen, if any.
 QProgressDialog* ProgresoVisible() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -348,6 +356,46 @@ TEST_F(LongPrintoutTest, CancelledJobToAPrinterContactsNoPrintServer) {
     vp->FilePrintClick();
     EXPECT_EQ(TrabajosDelServidor().size(), 1);
     servidor.QuitaCola("cola");
+}
+
+// A job to a printer left alone reaches its queue whole, as the printer's engine drew it: the
+// queue's document holds the pages, of the same size, that a PDF file of the same paper holds.
+TEST_F(LongPrintoutTest, PrintoutToAPrinterReachesItsQueueWholeOnItsPaper) {
+    const test::ColaDePrueba cola("entera");
+    if (!cola.Lista()) GTEST_SKIP() << cola.Motivo().toStdString();
+    const struct {
+        const char* caso;
+        int pagina;
+        QPageSize::PageSizeId papel;
+    } casos[] = {
+        {"Summary on A5", kHojaSumario, QPageSize::A5},
+        {"Voltage page on Letter", kHojaTension, QPageSize::Letter},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ventana->HojaPestanyas->setCurrentIndex(c.pagina);
+        QApplication::processEvents();
+        informe::FijaRespuestaImpresion([this, &c](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(c.papel));
+            return true;
+        });
+        vp->FilePrintClick();
+        const QString enFichero = PaginasYTamano(pdf);
+        ASSERT_TRUE(enFichero.contains("Pages")) << enFichero.toStdString();
+        informe::FijaRespuestaImpresion([&c](QPrinter& p) {
+            p.setOutputFormat(QPrinter::NativeFormat);
+            p.setOutputFileName({});
+            p.setPrinterName("entera");
+            p.setPageSize(QPageSize(c.papel));
+            return true;
+        });
+        vp->FilePrintClick();
+        const QString documento = test::ServidorCups::DelProceso().UltimoDocumento();
+        ASSERT_FALSE(documento.isEmpty()) << "the queue keeps the job's document";
+        EXPECT_EQ(PaginasYTamano(documento).toStdString(), enFichero.toStdString());
+    }
 }
 
 }  // namespace
