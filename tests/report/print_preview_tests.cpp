@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -24,7 +25,9 @@
 
 #include "DialogoPagina.h"
 #include "Impresora.h"
+#include "InformeVentana.h"
 #include "MuestraImpresa.h"
+#include "fixtures/EventLoop.h"
 #include "fixtures/RandomCases.h"
 
 using namespace lumetra;
@@ -161,6 +164,44 @@ TEST_F(PrintPreviewTest, PreviewShowsThePagesThatPrintAndNothingAfterARefusal) {
         const int impresas = PaginasImpresas();
         EXPECT_EQ(vistas, impresas);
         EXPECT_EQ(avisoDeLaVista, impresas == 0) << "the preview tells of the refused paper";
+    }
+}
+
+// The preview's own Portrait and Landscape buttons turn the paper: turned to a shape the page
+// does not print on, the user is told and the preview closes rather than keep a page that would
+// not print.
+TEST_F(PrintPreviewTest, PreviewTurnedToAShapeThatDoesNotPrintCloses) {
+    const struct {
+        const char* caso;
+        int pagina;
+        const char* boton;
+    } casos[] = {
+        {"the Voltage page turned upright", kHojaTension, "Portrait"},
+        {"the Summary turned across", kHojaSumario, "Landscape"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Muestra(c.pagina);
+        // The page's least paper in its own shape, a paper that prints only that way round.
+        InformeVentana fuente(*ventana);
+        const informe::MinimoPapel minimo = informe->MinimoPagina(fuente, c.pagina);
+        const QSizeF propio(std::ceil(minimo.ancho), std::ceil(minimo.alto));
+        ASSERT_NE(propio.width(), propio.height());
+        const QSizeF papel = c.pagina == kHojaSumario ? propio : propio.transposed();
+        FijaPapel(PapelPropio(papel.width(), papel.height()), QPageLayout::Portrait);
+        const std::size_t avisos = dialogs.Messages().size();
+        bool cerrada = false;
+        ASSERT_TRUE(Responde<QPrintPreviewDialog>([this] { vp->FilePrintPreviewClick(); }, [&](QPrintPreviewDialog& vista) {
+            ASSERT_EQ(dialogs.Messages().size(), avisos) << "the page prints in its own shape";
+            PulsaBoton(vista, c.boton);
+            cerrada = test::ProcessEventsUntil([&vista] { return !vista.isVisible(); });
+            if (!cerrada) vista.reject();
+        }));
+        EXPECT_TRUE(cerrada);
+        EXPECT_EQ(dialogs.Messages().size(), avisos + 1) << "the user is told";
+        const QSizeF hoja = Hoja(informe::Impresora());
+        EXPECT_NEAR(hoja.width(), papel.width(), 0.1) << "the paper as it was";
+        EXPECT_NEAR(hoja.height(), papel.height(), 0.1) << "the paper as it was";
     }
 }
 
