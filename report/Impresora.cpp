@@ -29,6 +29,7 @@
 #include "MotivosGrabacion.h"
 #include "ProgresoImpresion.h"
 #include "SaveFile.h"
+#include "TerminationCleanup.h"
 #include "Translation.h"
 
 namespace lumetra::informe {
@@ -107,10 +108,27 @@ QString CarpetaTemporal() {
     return QDir::cleanPath(carpeta.isEmpty() ? QStringLiteral("/tmp") : carpeta);
 }
 
+// A printout's draft, also removed when a signal ends the program while the draft exists.
+class BorradorPdf : public QTemporaryFile {
+public:
+    explicit BorradorPdf(const QString& plantilla) : QTemporaryFile(plantilla) {}
+    ~BorradorPdf() override { remove(); }  // before the note goes (TerminationCleanup.h)
+    BorradorPdf(const BorradorPdf&) = delete;
+    BorradorPdf& operator=(const BorradorPdf&) = delete;
+    bool Abre() {
+        if (!open()) return false;
+        nota_.emplace(QFile::encodeName(QFileInfo(fileName()).absoluteFilePath()).toStdString());
+        return true;
+    }
+
+private:
+    std::optional<AnotacionParaBorrar> nota_;
+};
+
 // A draft opened in `carpeta`; nothing, with the reason in `motivo`, where none can be made there.
 std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, QString& motivo) {
-    auto borrador = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/lumetra-XXXXXX.pdf"));
-    if (borrador->open()) return borrador;
+    auto borrador = std::make_unique<BorradorPdf>(carpeta + QStringLiteral("/lumetra-XXXXXX.pdf"));
+    if (borrador->Abre()) return borrador;
     motivo = borrador->errorString();
     return nullptr;
 }
