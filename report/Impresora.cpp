@@ -112,7 +112,9 @@ QString CarpetaTemporal() {
 class BorradorPdf : public QTemporaryFile {
 public:
     explicit BorradorPdf(const QString& plantilla) : QTemporaryFile(plantilla) {}
-    ~BorradorPdf() override { remove(); }  // before the note goes (TerminationCleanup.h)
+    ~BorradorPdf() override {
+        if (nota_) remove();  // before the note goes (TerminationCleanup.h)
+    }
     BorradorPdf(const BorradorPdf&) = delete;
     BorradorPdf& operator=(const BorradorPdf&) = delete;
     bool Abre() {
