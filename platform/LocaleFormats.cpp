@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Translation.h"
+
 namespace lumetra {
 namespace {
 
@@ -103,6 +105,16 @@ void PonPatron(std::string& destino, const QString& patron, const DateTimeFormat
     if (!traducido.empty()) destino = std::move(traducido);
 }
 
+// True where the locale the user named for dates and times, by the POSIX order of the variables
+// (as Qt's system locale reads them), is the C locale.
+bool FechasEnLocaleC() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray valor = qgetenv(variable);
+        if (!valor.isEmpty()) return EsLocaleC(valor);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string TraducePatronQt(const QString& patron, char separadorFecha, char separadorHora) {
@@ -154,6 +166,13 @@ FormatSettings LeeFormatosLocales(const QLocale& locale) {
         s.timePmString = Utf8(locale.pmText());
     }
     LeeNombres(locale, s);
+    return f;
+}
+
+FormatSettings LeeFormatosDelPrograma() {
+    FormatSettings f = LeeFormatosLocales();
+    const QString idioma = IdiomaDelPrograma();
+    if (!idioma.isEmpty() && FechasEnLocaleC()) f.dateTime = LeeFormatosLocales(QLocale(idioma)).dateTime;
     return f;
 }
 

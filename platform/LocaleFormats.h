@@ -20,4 +20,12 @@ std::string TraducePatronQt(const QString& patron, char separadorFecha = '/', ch
 // locale at all, gives the default settings.
 FormatSettings LeeFormatosLocales(const QLocale& locale = QLocale::system());
 
+// The format settings the program writes with: the user's locale's (QLocale::system()), except
+// that where the locale the user named for dates and times (LC_ALL, LC_TIME, LANG) is the C locale
+// while the program speaks the language of one of its catalogues (LANG=C.UTF-8 with LANGUAGE=fr),
+// dates and times are written as that language writes them. The C locale has no date pattern of a
+// language; Qt's system locale then gives its own, whose names are English and whose short date
+// has no separators once its month is made a number. Call after InicializaTraduccion().
+FormatSettings LeeFormatosDelPrograma();
+
 }  // namespace lumetra

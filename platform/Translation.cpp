@@ -41,11 +41,6 @@ LookupRecorder& Recorder() {
     return recorder;
 }
 
-// The C locale in any of its spellings ("C", "C.UTF-8", "POSIX").
-bool IsCLocale(const QByteArray& name) {
-    return name.isEmpty() || name == "C" || name == "POSIX" || name.startsWith("C.");
-}
-
 // The locale the user asked for messages in, by the POSIX order of the variables.
 QByteArray RequestedMessagesLocale() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -69,8 +64,8 @@ QByteArray LanguageOf(QByteArray locale) {
 // with the requested language named in LANGUAGE, which gettext honours in any locale but C.
 void UseRequestedLanguage() {
     const QByteArray requested = RequestedMessagesLocale();
-    if (IsCLocale(requested)) return;
-    if (!IsCLocale(std::setlocale(LC_MESSAGES, nullptr))) return;
+    if (EsLocaleC(requested)) return;
+    if (!EsLocaleC(std::setlocale(LC_MESSAGES, nullptr))) return;
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) return;
     if (qEnvironmentVariableIsEmpty("LANGUAGE")) qputenv("LANGUAGE", LanguageOf(requested));
 }
@@ -182,17 +177,6 @@ void TranslateAction(QAction* action) {
     if (action->toolTip() == tip) action->setToolTip(TranslateText(tip));
 }
 
-// The language of the catalogue gettext has loaded, from the "Language" field of its header
-// (gettext answers the empty key with the header, or with the key itself when it loaded none).
-// That is the language the program's texts are shown in, whatever the variables that chose it.
-QString LoadedCatalogueLanguage() {
-    const QByteArray header(dgettext(kTextDomain, ""));
-    for (const QByteArray& line : header.split('\n')) {
-        if (line.startsWith("Language:")) return QString::fromLatin1(line.mid(9).trimmed());
-    }
-    return {};
-}
-
 // The texts that Qt's file chooser shows through its own translation and the form translation
 // does not reach: the list's column titles and kinds, the places, the questions it asks. The
 // catalogue keeps them in Qt's contexts ("Type" of a file is not the instrument's type).
@@ -242,7 +226,7 @@ void InstallQtTranslation() {
     static std::vector<std::unique_ptr<QTranslator>> installed;
     for (const auto& translator : installed) QCoreApplication::removeTranslator(translator.get());
     installed.clear();
-    const QString language = LoadedCatalogueLanguage();
+    const QString language = IdiomaDelPrograma();
     if (language.isEmpty() || QCoreApplication::instance() == nullptr) return;
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -265,6 +249,20 @@ void InicializaTraduccion(const QString& localeFolder) {
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     textdomain(kTextDomain);
     InstallQtTranslation();
+}
+
+bool EsLocaleC(const QByteArray& nombre) {
+    return nombre.isEmpty() || nombre == "C" || nombre == "POSIX" || nombre.startsWith("C.");
+}
+
+// From the "Language" field of the loaded catalogue's header (gettext answers the empty key with
+// the header, or with the key itself when it loaded none).
+QString IdiomaDelPrograma() {
+    const QByteArray header(dgettext(kTextDomain, ""));
+    for (const QByteArray& line : header.split('\n')) {
+        if (line.startsWith("Language:")) return QString::fromLatin1(line.mid(9).trimmed());
+    }
+    return {};
 }
 
 QString Traduce(const char* msgid) { return TraduceEnContexto(nullptr, msgid); }

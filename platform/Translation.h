@@ -4,6 +4,7 @@
 // comes from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as gettext reads it; when the
 // requested locale is not installed on the machine, its language is still used for the messages.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,13 @@ inline constexpr const char* kTextDomain = "lumetra";
 // own texts follow the same language: from Qt's catalogues, and for its file chooser from ours.
 // The C library's own messages (strerror) come in the same language, in UTF-8.
 void InicializaTraduccion(const QString& localeFolder = {});
+
+// The language of the catalogue the program's texts come from ("fr", "pt_BR"), whatever the
+// variables that chose it; empty where the program speaks English, its own texts.
+QString IdiomaDelPrograma();
+
+// True for a name of the C locale: empty, "C", "POSIX", "C.UTF-8" and the like.
+bool EsLocaleC(const QByteArray& nombre);
 
 // The translation of a message, or the message itself when no catalogue has it.
 QString Traduce(const char* msgid);

@@ -32,6 +32,7 @@
 #include "MotivosGrabacion.h"
 #include "ProgresoImpresion.h"
 #include "SaveFile.h"
+#include "TerminationCleanup.h"
 #include "Translation.h"
 
 namespace lumetra::informe {
@@ -156,11 +157,30 @@ QString CarpetaTemporal() {
     return QDir::cleanPath(carpeta.isEmpty() ? QStringLiteral("/tmp") : carpeta);
 }
 
+// A printout's draft, also removed when a signal ends the program while the draft exists.
+class BorradorImpreso : public QTemporaryFile {
+public:
+    explicit BorradorImpreso(const QString& plantilla) : QTemporaryFile(plantilla) {}
+    ~BorradorImpreso() override {
+        if (nota_) remove();  // before the note goes (TerminationCleanup.h)
+    }
+    BorradorImpreso(const BorradorImpreso&) = delete;
+    BorradorImpreso& operator=(const BorradorImpreso&) = delete;
+    bool Abre() {
+        if (!open()) return false;
+        nota_.emplace(QFile::encodeName(QFileInfo(fileName()).absoluteFilePath()).toStdString());
+        return true;
+    }
+
+private:
+    std::optional<AnotacionParaBorrar> nota_;
+};
+
 // A draft opened in `carpeta`, its name ending in `sufijo`; nothing, with the reason in `motivo`,
 // where none can be made there.
 std::unique_ptr<QTemporaryFile> BorradorEn(const QString& carpeta, const char* sufijo, QString& motivo) {
-    auto borrador = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/lumetra-XXXXXX") + QLatin1String(sufijo));
-    if (borrador->open()) return borrador;
+    auto borrador = std::make_unique<BorradorImpreso>(carpeta + QStringLiteral("/lumetra-XXXXXX") + QLatin1String(sufijo));
+    if (borrador->Abre()) return borrador;
     motivo = borrador->errorString();
     return nullptr;
 }

@@ -73,7 +73,7 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
     setFont(QFont("Arial", 8));
     CreaCliente();
     new GuardaPegado(this);
-    Formatos = LeeFormatosLocales();
+    Formatos = LeeFormatosDelPrograma();
     // The main window follows the window that becomes active.
     connect(AreaMDI, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         if (auto* ventana = qobject_cast<TVen1*>(sub)) ventana->VentanaActivada();

@@ -2,7 +2,7 @@
 """Checks every message catalogue po/<locale>.po against the template po/lumetra.pot: it compiles
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
-placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation with no-break spaces, keeps the glossary's sense of words that have two, gives texts
+placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation and a number's unit with no-break spaces, keeps the glossary's sense of words that have two, gives texts
 that name one control or chart series the same words and texts shown together different accelerators, and comes
 with the language's glossary. Only the catalogues
 that exist are checked."""
@@ -73,11 +73,17 @@ def label_colon_faults(locale, entry):
 FRENCH_SPACED_SIGN = re.compile(r"( [?!;:»]|« |[^\s\u00a0\u202f][?!;»]|«[^\u00a0\u202f])")
 
 
+# A number and its unit ("100 ms", "%2 mm", "5 %") stay on one line: French sets a no-break space
+# between them, as the durations of the glossary have.
+FRENCH_NUMBER_UNIT = re.compile(r"(?:%\d+|\d) (?:mm|cm|ms|min|h|j|s|kWh|Wh|W|VA|var|V|A|Hz|%)(?![\w%])")
+
+
 def french_spacing_faults(locale, entry):
     if locale != "fr":
         return []
     return ["%r -> %r: a no-break space belongs at %r" % (entry.msgid, text, match.group(0))
-            for text in entry.msgstr for match in FRENCH_SPACED_SIGN.finditer(text)][:1]
+            for text in entry.msgstr
+            for match in list(FRENCH_SPACED_SIGN.finditer(text)) + list(FRENCH_NUMBER_UNIT.finditer(text))][:1]
 
 
 def accelerator(text):

@@ -3,7 +3,8 @@
 // configuration, never the machine's. The process asks for printers only there (CUPS_SERVER is
 // set before the first question and the print system keeps it for the life of the process), so
 // until the daemon is started the tests see a machine without printers. A queue of the generic
-// PostScript driver prints to /dev/null.
+// PostScript driver prints to /dev/null. When the test program ends, passed or failed, the daemon
+// is stopped and its whole tree (configuration, logs, cache, queues) removed.
 
 #include <QByteArray>
 #include <QDir>
@@ -32,7 +33,7 @@ public:
 
     // The one server of the process: a second would name a socket the print system never asks.
     static ServidorCups& DelProceso() {
-        static ServidorCups* servidor = new ServidorCups;  // stopped at exit, below
+        static ServidorCups* servidor = new ServidorCups;  // stopped and removed at exit, below
         return *servidor;
     }
 
@@ -90,7 +91,7 @@ private:
         carpeta_.setAutoRemove(true);
         // Before the process asks anything of the print system.
         qputenv("CUPS_SERVER", Ruta("cups.sock"));
-        std::atexit([] { DelProceso().Para(); });
+        std::atexit([] { DelProceso().Termina(); });
     }
     QByteArray Ruta(const char* nombre) const { return QFile::encodeName(carpeta_.filePath(nombre)); }
     bool Falla(const QString& motivo) {
@@ -161,6 +162,12 @@ private:
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
         pid_ = 0;
+    }
+    // The server is never destroyed (it outlives the tests' static objects), so its folder goes
+    // here, once the daemon no longer writes in it.
+    void Termina() {
+        Para();
+        carpeta_.remove();
     }
 
     QTemporaryDir carpeta_{QDir::tempPath() + "/lumetra-cups-XXXXXX"};

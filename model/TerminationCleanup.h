@@ -1,0 +1,33 @@
+#pragma once
+// Files that the program removes when SIGTERM, SIGINT or SIGHUP ends it: a draft in the temporary
+// folder, which the program removes itself on every other path, would else stay behind. The
+// signal's handler unlinks the files noted at that moment and then takes the signal's default
+// action, so that the program still ends by that signal (its exit status tells it). A signal the
+// process was started ignoring (SIGHUP under nohup) stays ignored.
+
+#include <string>
+
+namespace lumetra {
+
+// Installs the handler; once, first thing in main() (ProcessStart.h).
+void BorraAnotadosAlTerminar();
+
+// Notes `ruta` for removal while the object lives. The owner removes the file itself before the
+// object ends, so that a signal meanwhile finds the note of a file that is gone rather than a file
+// without its note. A path is noted whole or not at all (a path too long, or more files than the
+// notes hold, is not noted); relative paths are taken from the current folder at the signal.
+class AnotacionParaBorrar {
+public:
+    explicit AnotacionParaBorrar(const std::string& ruta);
+    ~AnotacionParaBorrar();
+    AnotacionParaBorrar(const AnotacionParaBorrar&) = delete;
+    AnotacionParaBorrar& operator=(const AnotacionParaBorrar&) = delete;
+
+    // False when the path could not be noted.
+    bool Anotada() const { return plaza_ >= 0; }
+
+private:
+    int plaza_;
+};
+
+}  // namespace lumetra

@@ -1,0 +1,181 @@
+// The dates the program writes follow the locale the user named for dates and times (LC_ALL,
+// LC_TIME, LANG); where that is the C locale, which has no date pattern of a language, they follow
+// the language the program speaks (LANG=C.UTF-8 with LANGUAGE=fr writes French dates); a program
+// speaking English there keeps its own formats. Each case starts the program's start-up in a process
+// of its own (date_texts_child), as the system locale is read once per process, and compares what it
+// writes, in the report's From and To boxes, the Summary's first and last recording and on random
+// days, with the date settings of the locale the rule names.
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "Idioma.h"
+#include "LocaleFormats.h"
+#include "Translation.h"
+#include "fixtures/LocaleC.h"
+
+using namespace lumetra;
+
+namespace {
+
+using Entorno = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// What the child wrote: its language, and each time stamp with its texts.
+struct Escrito {
+    QString idioma;
+    std::vector<std::pair<QString, std::pair<double, QStringList>>> textos;  // ("date", "from", ...)
+    QString salida;
+};
+
+Escrito Ejecuta(const Entorno& variables, unsigned semilla, int dias, bool conGrabacion) {
+    QTemporaryDir ajustes, ejecucion;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const QString& nombre : entorno.keys()) {
+        if (nombre.startsWith("LC_") || nombre == "LANG" || nombre == "LANGUAGE") entorno.remove(nombre);
+    }
+    for (const auto& [nombre, valor] : variables) entorno.insert(QString::fromUtf8(nombre), QString::fromUtf8(valor));
+    entorno.insert("XDG_CONFIG_HOME", ajustes.path());
+    entorno.insert("XDG_RUNTIME_DIR", ejecucion.path());
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    QStringList argumentos{QString::number(semilla), QString::number(dias)};
+    if (conGrabacion) argumentos << QStringLiteral(LUMETRA_SAMPLE);
+    hijo.start(LUMETRA_DATE_TEXTS_CHILD, argumentos);
+    Escrito e;
+    if (!hijo.waitForFinished(120000)) return e;
+    const QString salida = QString::fromUtf8(hijo.readAllStandardOutput());
+    e.salida = salida + QString::fromUtf8(hijo.readAllStandardError());
+    for (const QString& linea : salida.split('\n', Qt::SkipEmptyParts)) {
+        const QString clave = linea.section(' ', 0, 0), resto = linea.section(' ', 1);
+        if (clave == "language") {
+            e.idioma = resto;
+        } else if (clave == "date") {
+            const QStringList partes = resto.split(" | ");
+            e.textos.push_back({clave, {partes.front().toDouble(), partes.mid(1)}});
+        } else {
+            e.textos.push_back({clave, {resto.section(' ', 0, 0).toDouble(), {resto.section(' ', 1)}}});
+        }
+    }
+    return e;
+}
+
+// "fr_FR.UTF-8" -> "fr_FR".
+QByteArray SinCodigo(const QByteArray& locale) {
+    const qsizetype punto = locale.indexOf('.');
+    return punto < 0 ? locale : locale.left(punto);
+}
+
+QByteArray Valor(const Entorno& variables, const char* nombre) {
+    for (const auto& [n, v] : variables) {
+        if (n == nombre) return v;
+    }
+    return {};
+}
+
+// The date settings the rule names for the environment and the language the program speaks.
+FormatSettings Esperadas(const Entorno& variables, const QString& idioma) {
+    QByteArray fechas;
+    for (const char* nombre : {"LC_ALL", "LC_TIME", "LANG"}) {
+        fechas = Valor(variables, nombre);
+        if (!fechas.isEmpty()) break;
+    }
+    FormatSettings f;
+    if (!EsLocaleC(fechas)) {
+        f.dateTime = LeeFormatosLocales(QLocale(QString::fromUtf8(SinCodigo(fechas)))).dateTime;
+    } else if (!idioma.isEmpty()) {
+        f.dateTime = LeeFormatosLocales(QLocale(idioma)).dateTime;
+    }
+    return f;
+}
+
+QString Texto(const char* patron, double t, const FormatSettings& f) {
+    return QString::fromStdString(FormatoFecha(patron, t, f));
+}
+
+// Every text the child wrote is the expected settings' text of its time stamp, and a short date
+// keeps separators between its numbers.
+void CompruebaFechas(const Entorno& variables, const Escrito& e, int esperados) {
+    const FormatSettings f = Esperadas(variables, e.idioma);
+    ASSERT_EQ(static_cast<int>(e.textos.size()), esperados) << e.salida.toStdString();
+    for (const auto& [clave, valor] : e.textos) {
+        const auto& [t, textos] = valor;
+        QStringList esperado;
+        if (clave == "date") {
+            esperado = {Texto("ddddd", t, f), Texto("c", t, f), Texto("dddddd", t, f), Texto("tt", t, f)};
+        } else {
+            esperado = {Texto(clave == "from" || clave == "to" ? "ddddd" : "c", t, f)};
+        }
+        EXPECT_EQ(textos.join(" | ").toStdString(), esperado.join(" | ").toStdString()) << clave.toStdString();
+        EXPECT_TRUE(textos.front().contains(QRegularExpression(R"(\d[^\d\s]+\s*\d)"))) << textos.front().toStdString();
+    }
+}
+
+QByteArray LocaleDe(const char* idioma) { return QLocale(idioma).name().toUtf8() + ".UTF-8"; }
+
+TEST(DateLanguageTest, EveryCatalogueLanguageWritesItsDatesInTheCLocale) {
+    for (const char* idioma : test::kCatalogueLanguages) {
+        SCOPED_TRACE(idioma);
+        const Entorno casos[] = {
+            {{"LANG", "C.UTF-8"}, {"LANGUAGE", idioma}},
+            {{"LANG", LocaleDe(idioma)}},  // the language's own locale, as before
+        };
+        for (const Entorno& variables : casos) {
+            SCOPED_TRACE(Valor(variables, "LANG").toStdString());
+            const Escrito e = Ejecuta(variables, 57, 3, true);
+            EXPECT_EQ(e.idioma, idioma) << e.salida.toStdString();
+            CompruebaFechas(variables, e, 3 + 4);
+        }
+    }
+}
+
+TEST(DateLanguageTest, EnglishInTheCLocaleKeepsTheProgramsFormats) {
+    const Entorno casos[] = {{{"LANG", "C.UTF-8"}}, {{"LANG", "C"}, {"LANGUAGE", "fr"}}, {}};
+    for (const Entorno& variables : casos) {
+        const Escrito e = Ejecuta(variables, 5, 3, false);
+        EXPECT_EQ(e.idioma, "") << e.salida.toStdString();
+        CompruebaFechas(variables, e, 3);
+        if (!e.textos.empty()) {
+            const auto& [t, textos] = e.textos.front().second;
+            EXPECT_EQ(textos.front(), Texto("dd/mm/yyyy", t, {}));
+        }
+    }
+}
+
+// The shapes of an environment in which the program speaks one language (`l`, with `o` another):
+// which variable names the C locale for dates, how the language is named, and a locale of another
+// language for dates. LUMETRA_RANDOM_CASES runs more than the suite's few.
+TEST(DateLanguageTest, GeneratedEnvironmentsWriteTheDatesTheRuleNames) {
+    const auto formas = std::vector<Entorno (*)(const QByteArray&, const QByteArray&)>{
+        [](const QByteArray& l, const QByteArray&) { return Entorno{{"LANG", "C.UTF-8"}, {"LANGUAGE", l}}; },
+        [](const QByteArray& l, const QByteArray&) { return Entorno{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", l}}; },
+        [](const QByteArray& l, const QByteArray&) { return Entorno{{"LANG", LocaleDe(l)}, {"LC_TIME", "C.UTF-8"}}; },
+        [](const QByteArray& l, const QByteArray& o) { return Entorno{{"LANG", "C.UTF-8"}, {"LANGUAGE", l + ":" + o}}; },
+        [](const QByteArray& l, const QByteArray&) { return Entorno{{"LANG", "C.UTF-8"}, {"LANGUAGE", SinCodigo(LocaleDe(l))}}; },
+        [](const QByteArray& l, const QByteArray&) { return Entorno{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", LocaleDe(l)}}; },
+        [](const QByteArray& l, const QByteArray& o) { return Entorno{{"LANG", LocaleDe(o)}, {"LANGUAGE", l}}; },
+        [](const QByteArray& l, const QByteArray& o) { return Entorno{{"LANG", LocaleDe(l)}, {"LC_TIME", LocaleDe(o)}}; },
+    };
+    const int n = qEnvironmentVariableIsSet("LUMETRA_RANDOM_CASES") ? qEnvironmentVariableIntValue("LUMETRA_RANDOM_CASES") : 8;
+    std::mt19937 azar(2026);
+    const auto idioma = [&azar] { return QByteArray(test::kCatalogueLanguages[azar() % test::kCatalogueLanguages.size()]); };
+    for (int i = 0; i < n; ++i) {
+        const QByteArray l = idioma(), o = idioma();
+        const Entorno variables = formas[azar() % formas.size()](l, o);
+        QString descripcion;
+        for (const auto& [nombre, valor] : variables) descripcion += QString("%1=%2 ").arg(nombre, valor);
+        SCOPED_TRACE(descripcion.toStdString());
+        const Escrito e = Ejecuta(variables, azar(), 4, false);
+        EXPECT_EQ(e.idioma, l) << e.salida.toStdString();
+        CompruebaFechas(variables, e, 4);
+    }
+}
+
+}  // namespace
