@@ -19,6 +19,7 @@
 #include <string>
 
 #include "fixtures/LocaleC.h"
+#include "fixtures/RandomCases.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST(LeftoversTest, AnIgnoredHangupLeavesThePrintoutRunning) {
 // Random signals, moments, places of the draft and earlier printouts: LUMETRA_RANDOM_CASES runs
 // more than the few of the suite.
 TEST(LeftoversTest, GeneratedSignalsMidPrintoutRemoveTheDraft) {
-    const int n = qEnvironmentVariableIsSet("LUMETRA_RANDOM_CASES") ? qEnvironmentVariableIntValue("LUMETRA_RANDOM_CASES") : 6;
+    const int n = lumetra::test::RandomCases(6);
     std::mt19937 azar(58);
     const int senales[] = {SIGTERM, SIGINT, SIGHUP};
     for (int i = 0; i < n; ++i) {

@@ -21,6 +21,7 @@
 #include "LocaleFormats.h"
 #include "Translation.h"
 #include "fixtures/LocaleC.h"
+#include "fixtures/RandomCases.h"
 
 using namespace lumetra;
 
@@ -163,7 +164,7 @@ TEST(DateLanguageTest, GeneratedEnvironmentsWriteTheDatesTheRuleNames) {
         [](const QByteArray& l, const QByteArray& o) { return Entorno{{"LANG", LocaleDe(o)}, {"LANGUAGE", l}}; },
         [](const QByteArray& l, const QByteArray& o) { return Entorno{{"LANG", LocaleDe(l)}, {"LC_TIME", LocaleDe(o)}}; },
     };
-    const int n = qEnvironmentVariableIsSet("LUMETRA_RANDOM_CASES") ? qEnvironmentVariableIntValue("LUMETRA_RANDOM_CASES") : 8;
+    const int n = test::RandomCases(8);
     std::mt19937 azar(2026);
     const auto idioma = [&azar] { return QByteArray(test::kCatalogueLanguages[azar() % test::kCatalogueLanguages.size()]); };
     for (int i = 0; i < n; ++i) {
