@@ -433,6 +433,7 @@ bool TrabajoImpresion::GrabaPdf() const {
             return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) == static_cast<std::size_t>(bytes.size());
         }, &error);
     }
+    if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error), lugar);
     return ok;
 }
