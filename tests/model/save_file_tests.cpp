@@ -2,8 +2,11 @@
 // folder they may not write (or in a shared folder that refuses the rename) is saved in place and
 // only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
 // are saved, a file root saves keeps its owner, another user's link in a shared folder is not
-// followed, a folder moved away during the save leaves the saver's files alone, and a FAT driver
-// that refuses to cut a file to its own length takes a save. Saves run in a child process: under a
+// followed, a folder moved away during the save leaves the saver's files alone, a FAT driver
+// that refuses to cut a file to its own length takes a save, the temporary file is the saver's
+// alone until it is in place, a name the system makes for an open file is refused, a file that is
+// a mount point is written in place, and a save raced by another user at random moments tells
+// what happened. Saves run in a child process: under a
 // small file-size limit, as an ordinary user (a process running as root drops to "nobody"), or
 // under an alarm that ends a save that would wait for good. Another user's doings run in a child
 // process of their own.
@@ -858,15 +861,17 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 
 // A save raced by another user: the saver (root, or an ordinary user in the other user's group)
 // saves a file in a shared folder with the sticky bit (1777 or 1770), in the other user's folder
-// inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's inside
-// it. The other user acts once, right after the check of a save in two steps or at a random moment
-// of a save in one: puts a link to one of the saver's files, a file of their own, the temporary
-// file, a FIFO or a folder at the file's name, removes the file, or moves their folder away and
-// links one of the saver's folders in its place. Whatever stood at the name is moved aside first,
-// and nothing is put there over something else, so that the test finds the saved file again. After each save: no other file of the saver's
-// changed; no temporary file is left; success only where the recording was put at the name; failure
-// only where the earlier file is as it was and the recording stands nowhere; every reason is one of
-// the save's own.
+// inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's
+// inside it. The other user acts once, right after the check of a save in two steps or at a random
+// moment of a save in one: puts a link to one of the saver's files, a file of their own, the
+// temporary file, a FIFO or a folder at the file's name, removes the file, or moves their folder
+// away and links one of the saver's folders in its place. Whatever stood at the name is moved
+// aside first, and nothing is put there over something else, so that the test finds the saved
+// file again. After each save: no other file of the saver's changed; no temporary file is left;
+// success only where the recording was put at the name (and a note only where it was put
+// somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
+// every reason is one of the save's own. The races come from a fixed seed; LUMETRA_SAVE_RACES
+// asks for more (or fewer) than the suite's.
 enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
 enum class Anterior { ninguno, delQueGraba, delOtro };
