@@ -1,8 +1,10 @@
 #include "SaveFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,15 @@ std::string Sistema() { return std::strerror(errno); }
 constexpr char kSustituido[] = "the file was replaced while it was being saved";
 constexpr char kCarpetaSustituida[] = "the folder was moved or replaced while the file was being saved";
 constexpr char kEnlaceAjeno[] = "it is another user's link in a shared folder";
+constexpr char kNombreOcupado[] = "something else was put at the file's name while it was being saved";
+constexpr char kFicheroAbierto[] = "it is the system's name for an open file, not a file in a folder";
+// Told with a save that succeeded: what another user did once the recording stood under the name.
+constexpr char kGrabadoCarpeta[] = "the file was saved, then the folder was moved or replaced";
+constexpr char kGrabadoQuitado[] = "the file was saved, then it was removed or renamed";
+constexpr char kGrabadoFichero[] = "the file was saved, then another file was put in its place";
+constexpr char kGrabadoEnlace[] = "the file was saved, then a link was put in its place";
+constexpr char kGrabadoCarpetaEnSuSitio[] = "the file was saved, then a folder was put in its place";
+constexpr char kGrabadoOtraCosa[] = "the file was saved, then something other than a file was put in its place";
 
 // An open file or folder, closed when it goes.
 class Descriptor {
@@ -97,6 +108,14 @@ bool SePuedeSeguir(const struct stat& enlace, const struct stat& carpeta) {
 
 constexpr int kEnlacesComoMucho = 40;  // as many as the system follows in one path
 
+// Whether the folder belongs to the system's file system of processes, whose links stand for open
+// files and folders (a process's descriptors, its working folder) and may read as a path that
+// names something else, or nothing ("... (deleted)"): they are followed as the system follows them.
+bool EnSistemaDeProcesos(int carpeta) {
+    struct statfs sistema {};
+    return ::fstatfs(carpeta, &sistema) == 0 && sistema.f_type == PROC_SUPER_MAGIC;
+}
+
 // What the link `nombre` in the folder holds; false, with errno, when it cannot be read or holds
 // nothing.
 bool LeeEnlace(int carpeta, const std::string& nombre, std::string& destino) {
@@ -143,6 +162,17 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
                 motivo = kEnlaceAjeno;
                 return false;
             }
+            if (EnSistemaDeProcesos(carpeta)) {
+                // A folder is walked on from; an open file has no folder that a save could work in.
+                Descriptor destino(::openat(carpeta, sitio.nombre.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!destino.Abierto()) {
+                    motivo = errno == ENOTDIR ? kFicheroAbierto : Sistema();
+                    return false;
+                }
+                sitio.carpeta = std::move(destino);
+                if (pendientes.empty()) pendientes.push_back(".");
+                continue;
+            }
             std::string siguiente;
             if (++enlaces > kEnlacesComoMucho) errno = ELOOP;
             if (enlaces > kEnlacesComoMucho || !LeeEnlace(carpeta, sitio.nombre, siguiente)) {
@@ -181,6 +211,7 @@ struct Destino {
     uid_t dueno = 0;        // the owner and group of an existing file
     gid_t grupo = 0;
     Identidad fichero;      // which file an existing one is: a save in place writes no other
+    Descriptor comprobado;  // holds it, so that its number is not given to another file meanwhile
 };
 
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
@@ -222,6 +253,7 @@ std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& mo
     d.dueno = st.st_uid;
     d.grupo = st.st_gid;
     d.fichero = IdentidadDe(st);
+    d.comprobado = Descriptor(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     return d;
 }
 
@@ -368,6 +400,16 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
     if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
 }
 
+// Whether the name, in the folder the save checked, still holds what the check found there: the
+// file it found, or nothing.
+bool SigueComoSeComprobo(const Destino& d) {
+    struct stat st {};
+    if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return !d.existe && errno == ENOENT;
+    }
+    return d.existe && IdentidadDe(st) == d.fichero;
+}
+
 // Opens the file the save checked at its start, to write it in place. Whoever may write its folder
 // can replace it meanwhile, with a link to a file of the saver's or with any other file: the name
 // is opened in the folder the save checked, without following a link, and only that same file is
@@ -375,13 +417,16 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
 Descriptor AbreElComprobado(const Destino& d, std::string& motivo) {
     Descriptor fd(::openat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(),
                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int error = errno;
     struct stat st {};
     if (!fd.Abierto()) {
-        motivo = errno == ELOOP ? kSustituido : Sistema();
-    } else if (::fstat(fd.fd(), &st) != 0 || ::fcntl(fd.fd(), F_SETFL, ::fcntl(fd.fd(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        motivo = SigueComoSeComprobo(d) ? std::strerror(error) : kSustituido;
+    } else if (::fstat(fd.fd(), &st) != 0) {
         motivo = Sistema();
-    } else if (IdentidadDe(st) != d.fichero) {
+    } else if (!S_ISREG(st.st_mode) || IdentidadDe(st) != d.fichero) {
         motivo = kSustituido;
+    } else if (::fcntl(fd.fd(), F_SETFL, ::fcntl(fd.fd(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        motivo = Sistema();
     } else {
         return fd;
     }
@@ -437,9 +482,10 @@ long LimiteDeNombre(int carpeta) {
     return limite > 0 ? limite : NAME_MAX;
 }
 
-// The temporary file takes an existing target's owner and group, or its group alone, as far as the
+// The saved file takes an existing target's owner and group, or its group alone, as far as the
 // system lets the user give them; then the target's mode, since a change of owner clears the
-// set-ID bits.
+// set-ID bits. Only once it stands under the target's name: until then nobody but the saver may
+// open it or give it another name.
 void TomaDuenoYModo(int fd, const Destino& d) {
     if (d.existe && ::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
     ::fchmod(fd, d.modo);
@@ -477,9 +523,51 @@ bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor&
     return false;
 }
 
+// What the last look finds once the recording was put under the name: nothing to tell when the
+// name still holds it and the path still leads there, else what stands there now. Another user
+// may change either meanwhile; the recording was saved all the same.
+std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
+    struct stat st {};
+    if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kGrabadoQuitado;
+    if (IdentidadDe(st) != escrito) {
+        if (S_ISLNK(st.st_mode)) return kGrabadoEnlace;
+        if (S_ISDIR(st.st_mode)) return kGrabadoCarpetaEnSuSitio;
+        return S_ISREG(st.st_mode) ? kGrabadoFichero : kGrabadoOtraCosa;
+    }
+    std::string motivo;
+    if (!SigueAhi(d, nullptr, motivo)) return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
+    return {};
+}
+
+// Removes the temporary name when it still names the file written: a rename finds nothing to do
+// when both names were made to name one file.
+void QuitaSiSigue(int carpeta, const std::string& temporal, const Identidad& escrito) {
+    struct stat st {};
+    if (::fstatat(carpeta, temporal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IdentidadDe(st) == escrito) {
+        ::unlinkat(carpeta, temporal.c_str(), 0);
+    }
+}
+
+// The rename refused with `error`. Where the folder refuses to let the file replace an existing one
+// the user may write (a shared folder with the sticky bit, another user's file), or the target is
+// a mount point, it is copied over that. Else the temporary file goes, and the reason is told: in
+// the save's words when another user put something else at the name meanwhile.
+bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& temporal, int error, std::string& motivo) {
+    const bool enSuSitio = error == EACCES || error == EPERM || error == EBUSY;
+    if (d.existe && enSuSitio && SigueComoSeComprobo(d)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
+    ::unlinkat(d.sitio.carpeta.fd(), temporal.c_str(), 0);
+    if (SigueComoSeComprobo(d)) {
+        motivo = std::string("rename failed: ") + std::strerror(error);
+    } else {
+        motivo = d.existe ? kSustituido : kNombreOcupado;
+    }
+    return false;
+}
+
 // A new temporary file beside the target, renamed over it when everything was written and the path
-// still leads to the folder checked. Where the folder refuses to let it replace an existing file
-// the user may write, it is copied over that. Every step is taken in the folder the save checked.
+// still leads to the folder checked. Every step is taken in the folder the save checked. True once
+// the recording stands under the name; `motivo` then tells what another user did afterwards, if
+// anything.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
     std::string temporal;
@@ -489,19 +577,19 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         motivo = Sistema();
         return false;
     }
-    TomaDuenoYModo(fd.fd(), d);
     Descriptor abierto;
     Identidad escrito;
     if (!EscribeTemporal(std::move(fd), escribe, abierto, escrito, motivo) || !SigueAhi(d, nullptr, motivo)) {
         ::unlinkat(carpeta, temporal.c_str(), 0);
         return false;
     }
-    if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) == 0) return SigueAhi(d, &escrito, motivo);
-    const int error = errno;
-    if (d.existe && (error == EACCES || error == EPERM)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
-    motivo = std::string("rename failed: ") + std::strerror(error);
-    ::unlinkat(carpeta, temporal.c_str(), 0);
-    return false;
+    if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) != 0) {
+        return NoSeRenombro(d, std::move(abierto), temporal, errno, motivo);
+    }
+    QuitaSiSigue(carpeta, temporal, escrito);
+    TomaDuenoYModo(abierto.fd(), d);
+    motivo = UltimaMirada(d, escrito);
+    return true;
 }
 
 }  // namespace
@@ -531,9 +619,9 @@ Grabacion::~Grabacion() = default;
 
 bool Grabacion::Graba(const EscribeContenido& escribe, std::string* error) {
     std::string motivo = estado_->motivo;
-    if (estado_->destino && GrabaConTemporal(*estado_->destino, escribe, motivo)) return true;
+    const bool grabado = estado_->destino && GrabaConTemporal(*estado_->destino, escribe, motivo);
     if (error != nullptr) *error = std::move(motivo);
-    return false;
+    return grabado;
 }
 
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error) {

@@ -2,32 +2,38 @@
 // How the program saves a file (recordings and exports alike).
 //
 // The new contents go to a temporary file beside the target, which replaces the target only when
-// everything was written and flushed to disk. The temporary file is named after the target, or
+// everything was written and flushed to disk. Nobody but the saver may open the temporary file or
+// give it another name: it is the saver's, readable and writable by them alone, until it stands
+// under the target's name. The temporary file is named after the target, or
 // has a short name of its own where the target's name is too long to take a suffix (or where the
 // folder refuses the longer name, having reported a larger limit than it takes). A symbolic
 // link is saved through: its target gets the data. An existing file keeps its mode, and its owner
 // and group as far as the system lets the user give them (root keeps another user's file theirs);
 // a new one is created under the umask. A file the user may not write (or marked read-only), or
-// that is not a regular file, is refused.
+// that is not a regular file, is refused. So is a name the system makes for an open file (a
+// process's descriptor): it names no place in a folder. The system's links to folders (a process's
+// working folder, a descriptor of a folder) are followed as the system follows them.
 //
 // In a folder with the sticky bit that others (or a group) may write, a link is followed only when
 // it is the saver's own or the folder owner's: anyone else's is refused, wherever it stands on the
 // way to the file. The folder that holds the file is opened when the file is checked, and every
-// later step is taken in that folder; the save is done only when the path, at the end, still leads
-// there and to the file written. Whoever may move that folder, or a folder on the way, can make
-// the path lead elsewhere meanwhile: the save then fails, and the saver's files elsewhere are left
-// as they were.
+// later step is taken in that folder. Whoever may move that folder, or a folder on the way, can
+// make the path lead elsewhere meanwhile: until the new file is in place, the save then fails, and
+// the saver's files elsewhere are left as they were. Once it stands under the name, the save is
+// done; its last look then says what it finds when the name, or the path, no longer leads to it.
+// A rename that finds the temporary file already under the target's name (another name linked to
+// it) leaves both: the temporary name is then removed.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written
 // and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
 // A folder that lets the temporary file be made but refuses to let it replace the file (a shared
-// folder with the sticky bit, the file another user's) gets the same: the finished temporary
-// file is read back and removed, and its contents written over the file in place. A save in
-// place writes only the file it checked at its start: when whoever may write the folder replaced
-// it meanwhile (with a link, say, to a file of the saver's), the save fails and leaves every file
-// as it was. A file is cut to the length written only when it is longer: some drivers refuse to
-// set a file to the length it already has.
+// folder with the sticky bit, the file another user's), and a file that is a mount point, get the
+// same: the finished temporary file is read back and removed, and its contents written over the
+// file in place. A save in place writes only the file it checked at its start: when whoever may
+// write the folder replaced it meanwhile (with a link, say, to a file of the saver's), the save
+// fails and leaves every file as it was. A file is cut to the length written only when it is
+// longer: some drivers refuse to set a file to the length it already has.
 
 #include <cstdio>
 #include <functional>
@@ -40,7 +46,9 @@ namespace lumetra {
 using EscribeContenido = std::function<bool(std::FILE*)>;
 
 // Saves `ruta`. False, with the reason in `error` (the path is not repeated there), when anything
-// failed; an earlier file at the path is then left as it was.
+// failed; an earlier file at the path is then left as it was. True once the new contents stood
+// under the name; `error` is then empty, or says what another user did to the name or its folder
+// before the save's last look (the file was saved, then removed, replaced, or its folder moved).
 bool GrabaFichero(const std::string& ruta, const EscribeContenido& escribe, std::string* error);
 
 // The same save in its two steps: the target is checked when the save is made, and written by

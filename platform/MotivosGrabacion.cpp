@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "Dialogs.h"
 #include "Translation.h"
 
 namespace lumetra {
@@ -22,6 +23,14 @@ constexpr TextoEnContexto kMotivos[] = {
     PorTraducirEnContexto("save", "it is another user's link in a shared folder"),
     PorTraducirEnContexto("save", "the file was replaced while it was being saved"),
     PorTraducirEnContexto("save", "the folder was moved or replaced while the file was being saved"),
+    PorTraducirEnContexto("save", "something else was put at the file's name while it was being saved"),
+    PorTraducirEnContexto("save", "it is the system's name for an open file, not a file in a folder"),
+    PorTraducirEnContexto("save", "the file was saved, then the folder was moved or replaced"),
+    PorTraducirEnContexto("save", "the file was saved, then it was removed or renamed"),
+    PorTraducirEnContexto("save", "the file was saved, then another file was put in its place"),
+    PorTraducirEnContexto("save", "the file was saved, then a link was put in its place"),
+    PorTraducirEnContexto("save", "the file was saved, then a folder was put in its place"),
+    PorTraducirEnContexto("save", "the file was saved, then something other than a file was put in its place"),
     PorTraducirEnContexto("save", "cancelled"),
 };
 
@@ -55,6 +64,14 @@ QString TraduceMotivoGrabacion(const std::string& motivo) {
         return texto;
     }
     return QString::fromStdString(motivo);
+}
+
+void AvisaNotaGrabacion(QWidget* padre, const QString& fichero, const std::string& nota) {
+    if (nota.empty()) return;
+    MessageRequest aviso;
+    aviso.texto = QStringLiteral("%1: %2").arg(fichero, TraduceMotivoGrabacion(nota));
+    aviso.icono = MessageIcon::Warning;
+    ShowMessage(padre, aviso);
 }
 
 }  // namespace lumetra

@@ -6,10 +6,16 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <string>
 
 namespace lumetra {
 
 QString TraduceMotivoGrabacion(const std::string& motivo);
+
+// After a save that succeeded: when the save says what another user did to the file or its folder
+// once it stood there (`nota`), tells the user, naming the file.
+void AvisaNotaGrabacion(QWidget* padre, const QString& fichero, const std::string& nota);
 
 }  // namespace lumetra

@@ -487,6 +487,7 @@ bool TrabajoImpresion::GrabaPdf() const {
     const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
         return std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), f) == static_cast<std::size_t>(bytes->size());
     }, &error);
+    if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;
 }

@@ -482,6 +482,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
         ShowMessage(this, aviso);
         return false;
     }
+    AvisaNotaGrabacion(this, fichero, error);
     setWindowTitle(fichero);
     // The Windows menu names the window by its new file, as it names an opened one.
     itemMenu_->setText(TextoDeMenu(fichero));

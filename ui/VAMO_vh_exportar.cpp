@@ -82,7 +82,10 @@ bool GuardaExportacion(QWidget* padre, const QString& fichero, const std::functi
         BusyCursor reloj;
         ok = exportar::EscribeFichero(QFile::encodeName(fichero).toStdString(), escribe, &error);
     }
-    if (ok) return true;
+    if (ok) {
+        AvisaNotaGrabacion(padre, fichero, error);
+        return true;
+    }
     MessageRequest aviso;
     aviso.texto = Traduce("The data could not be exported to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
     aviso.icono = MessageIcon::Error;

@@ -312,10 +312,23 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
          "werden (File too large)"},
         {"Permission denied", "Permission denied"},
         {"write failed:", "write failed:"},
+        {"it is the system's name for an open file, not a file in a folder",
+         "Es ist der Systemname einer geöffneten Datei, keine Datei in einem Ordner"},
+        {"something else was put at the file's name while it was being saved",
+         "Während des Speicherns wurde etwas anderes unter dem Dateinamen abgelegt"},
     };
     for (const auto& c : reasons) {
         EXPECT_EQ(TraduceMotivoGrabacion(c.motivo), QString::fromUtf8(c.deutsch)) << c.motivo;
     }
+    // A save that succeeded and then found the folder moved says so, as a warning naming the file.
+    const std::size_t before = dialogs.Messages().size();
+    AvisaNotaGrabacion(v, "/x/week.kvd", "");
+    EXPECT_EQ(dialogs.Messages().size(), before) << "nothing to tell";
+    AvisaNotaGrabacion(v, "/x/week.kvd", "the file was saved, then the folder was moved or replaced");
+    ASSERT_EQ(dialogs.Messages().size(), before + 1);
+    EXPECT_EQ(dialogs.Messages().back().texto,
+              QString::fromUtf8("/x/week.kvd: Die Datei wurde gespeichert, dann wurde der Ordner verschoben oder ersetzt"));
+    EXPECT_EQ(dialogs.Messages().back().icono, MessageIcon::Warning);
     v->Modificado = false;
 }
 

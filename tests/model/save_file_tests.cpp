@@ -2,8 +2,11 @@
 // folder they may not write (or in a shared folder that refuses the rename) is saved in place and
 // only while it is still the file the save found, a FIFO is refused, names up to the folder's limit
 // are saved, a file root saves keeps its owner, another user's link in a shared folder is not
-// followed, a folder moved away during the save leaves the saver's files alone, and a FAT driver
-// that refuses to cut a file to its own length takes a save. Saves run in a child process: under a
+// followed, a folder moved away during the save leaves the saver's files alone, a FAT driver
+// that refuses to cut a file to its own length takes a save, the temporary file is the saver's
+// alone until it is in place, a name the system makes for an open file is refused, a file that is
+// a mount point is written in place, and a save raced by another user at random moments tells
+// what happened. Saves run in a child process: under a
 // small file-size limit, as an ordinary user (a process running as root drops to "nobody"), or
 // under an alarm that ends a save that would wait for good. Another user's doings run in a child
 // process of their own.
@@ -23,12 +26,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "SaveFile.h"
 
@@ -64,9 +71,12 @@ Hijo EnHijo(Prepara prepara, const std::function<bool(std::string&)>& graba) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(tubo[0]);
-        std::string error = "the child could not be set up";
-        const bool ok = prepara() && graba(error);
-        if (!ok && ::write(tubo[1], error.data(), error.size()) < 0) ::_exit(3);
+        std::string error;
+        const bool preparado = prepara();
+        if (!preparado) error = "the child could not be set up";
+        const bool ok = preparado && graba(error);
+        // A save that succeeded may still have a note: what another user did once it was in place.
+        if (!error.empty() && ::write(tubo[1], error.data(), error.size()) < 0) ::_exit(3);
         ::_exit(ok ? 0 : 1);
     }
     ::close(tubo[1]);
@@ -716,4 +726,484 @@ TEST_F(SaveFileTest, FileOfAnotherUserSavedByRootKeepsItsOwnerGroupAndMode) {
     }
 }
 
+// The temporary file in the save's folder while the save writes it, or an empty path.
+fs::path TemporalEn(const fs::path& carpeta, const std::string& nombre) {
+    for (const auto& entrada : fs::directory_iterator(carpeta)) {
+        if (entrada.path().filename().string().starts_with(nombre + ".")) return entrada.path();
+    }
+    return {};
+}
+
+TEST_F(SaveFileTest, TemporaryFileIsTheSaversAloneUntilItStandsUnderTheName) {
+    // Given the target's mode (0666) or, when root saves, the target's owner before it is written,
+    // another user could open the temporary file, or link it at the target's name.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to save another user's file";
+    struct Caso {
+        const char* nombre;
+        uid_t dueno;  // of the file saved over
+        mode_t modo;
+    } casos[] = {
+        {"another user's file", kOtro, 0666},
+        {"root's own file, open to all", 0, 0666},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path fichero = carpeta / "t.kvd";
+        { std::ofstream(fichero, std::ios::binary) << "an older file"; }
+        ASSERT_EQ(::chown(fichero.c_str(), c.dueno, kOtroGrupo), 0);
+        ASSERT_EQ(::chmod(fichero.c_str(), c.modo), 0);
+        const OtroUsuario otro([&] {
+            const fs::path temporal = TemporalEn(carpeta, "t.kvd");
+            return !temporal.empty() && ::open(temporal.c_str(), O_RDONLY) < 0 &&
+                   ::link(temporal.c_str(), (carpeta / "stolen").c_str()) != 0;
+        });
+        struct stat temporal {};
+        std::string error;
+        EXPECT_TRUE(lumetra::GrabaFichero(fichero, [&](std::FILE* f) {
+            ::stat(TemporalEn(carpeta, "t.kvd").c_str(), &temporal);
+            return otro.Cambia() && std::fputs("new", f) >= 0;
+        }, &error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(temporal.st_uid, 0u);
+        EXPECT_EQ(temporal.st_mode & 077, 0u) << std::oct << temporal.st_mode;
+        struct stat st {};
+        ::stat(fichero.c_str(), &st);
+        EXPECT_EQ(Lee(fichero), "new");
+        EXPECT_EQ(st.st_uid, c.dueno) << "the owner is given once the file stands under the name";
+        EXPECT_EQ(st.st_mode & 07777, c.modo);
+        EXPECT_EQ(Ficheros(), 1u);
+        fs::remove(fichero);
+    }
+}
+
+TEST_F(SaveFileTest, RenameOntoASecondNameOfTheSameFileLeavesNoTemporaryFile) {
+    // Whoever may link the temporary file at the target's name makes the rename a no-op: both names
+    // stay, on the one file. The save is done, and the temporary name goes.
+    const fs::path fichero = carpeta / "t.kvd";
+    { std::ofstream(fichero, std::ios::binary) << "an older file"; }
+    std::string error;
+    EXPECT_TRUE(lumetra::GrabaFichero(fichero, [&](std::FILE* f) {
+        const fs::path temporal = TemporalEn(carpeta, "t.kvd");
+        return fs::remove(fichero) && ::link(temporal.c_str(), fichero.c_str()) == 0 && std::fputs("new", f) >= 0;
+    }, &error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Lee(fichero), "new");
+    EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
+}
+
+TEST_F(SaveFileTest, NameTheSystemMakesForAnOpenFileIsRefusedBeforeAnythingIsWritten) {
+    // The link of an open file reads as its path, or as "<path> (deleted)" once it is removed: a
+    // save that followed what it reads would write a file of that name, or find the file gone when
+    // it looks last. Folders are followed the system's way, and the save goes on from them.
+    struct Caso {
+        const char* nombre;
+        std::string ruta;  // "N" stands for the descriptor of the open "open.kvd"; "cwd" is the folder
+        bool quitado;      // "open.kvd" is removed before the save
+        const char* guardado;  // the file that gets the data, or nothing when the save is refused
+    } casos[] = {
+        {"descriptor", "/proc/self/fd/N", false, nullptr},
+        {"descriptor, by its other name", "/dev/fd/N", false, nullptr},
+        {"descriptor of a removed file", "/proc/self/fd/N", true, nullptr},
+        {"a file in the working folder", "/proc/self/cwd/new.kvd", false, "new.kvd"},
+        {"a file in the folder of a descriptor", "/proc/self/fd/cwd/new.kvd", false, "new.kvd"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path abierto = carpeta / "open.kvd";
+        { std::ofstream(abierto, std::ios::binary) << "an older file"; }
+        const Hijo hijo = EnHijo([&] { return ::chdir(carpeta.c_str()) == 0; }, [&](std::string& error) {
+            const int fd = ::open(abierto.c_str(), O_RDONLY);
+            const int enCarpeta = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
+            if (c.quitado) ::unlink(abierto.c_str());
+            std::string ruta = c.ruta;
+            if (const auto n = ruta.find("/N"); n != std::string::npos) ruta.replace(n + 1, 1, std::to_string(fd));
+            if (const auto n = ruta.find("fd/cwd"); n != std::string::npos) ruta.replace(n + 3, 3, std::to_string(enCarpeta));
+            return lumetra::GrabaFichero(ruta, EscribeUnaVez("new"), &error);
+        });
+        EXPECT_EQ(hijo.grabado, c.guardado != nullptr) << hijo.error;
+        if (c.guardado == nullptr) {
+            EXPECT_EQ(hijo.error, "it is the system's name for an open file, not a file in a folder");
+            if (!c.quitado) {
+                EXPECT_EQ(Lee(abierto), "an older file");
+            }
+            EXPECT_EQ(Ficheros(), c.quitado ? 0u : 1u) << "nothing is written";
+        } else {
+            EXPECT_EQ(hijo.error, "");
+            EXPECT_EQ(Lee(carpeta / c.guardado), "new");
+            EXPECT_EQ(Ficheros(), 2u);
+        }
+        for (const auto& entrada : fs::directory_iterator(carpeta)) fs::remove(entrada.path());
+    }
+}
+
+TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
+    // A file mounted over another one cannot be replaced by a rename; it can be written.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a file";
+    const fs::path montado = carpeta / "mounted.kvd";
+    const fs::path punto = carpeta / "t.kvd";
+    { std::ofstream(montado, std::ios::binary) << "an older file"; }
+    { std::ofstream(punto, std::ios::binary) << "hidden"; }
+    const std::optional<std::string> informe = EnMontajePropio(punto, [&] {
+        return ::mount(montado.c_str(), punto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }, [&]() -> std::string {
+        std::string error;
+        if (!lumetra::GrabaFichero(punto, EscribeUnaVez(std::string(100000, 'n')), &error)) return "not saved: " + error;
+        if (!error.empty()) return "saved with a note: " + error;
+        if (Lee(punto) != std::string(100000, 'n')) return "the mounted file does not hold the new contents";
+        if (Ficheros() != 2) return "a temporary file is left";
+        return {};
+    });
+    if (!informe) GTEST_SKIP() << "mounting in a mount namespace of its own is not allowed here";
+    EXPECT_EQ(*informe, "");
+    EXPECT_TRUE(Lee(montado) == std::string(100000, 'n')) << Lee(montado).size() << " bytes";
+    EXPECT_EQ(Lee(punto), "hidden");
+}
+
+// A save raced by another user: the saver (root, or an ordinary user in the other user's group)
+// saves a file in a shared folder with the sticky bit (1777 or 1770), in the other user's folder
+// inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's
+// inside it. The other user acts once, right after the check of a save in two steps or at a random
+// moment of a save in one: puts a link to one of the saver's files, a file of their own, the
+// temporary file, a FIFO or a folder at the file's name, removes the file, or moves their folder
+// away and links one of the saver's folders in its place. Whatever stood at the name is moved
+// aside first, and nothing is put there over something else, so that the test finds the saved
+// file again. After each save: no other file of the saver's changed; no temporary file is left;
+// success only where the recording was put at the name (and a note only where it was put
+// somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
+// every reason is one of the save's own. The races come from a fixed seed; LUMETRA_SAVE_RACES
+// asks for more (or fewer) than the suite's.
+enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta };
+enum class Lugar { compartida, suya, suyaCerrada, propia };
+enum class Anterior { ninguno, delQueGraba, delOtro };
+
+struct Carrera {
+    bool root = false;
+    mode_t modoCompartida = 01777;
+    Lugar lugar = Lugar::compartida;
+    Anterior anterior = Anterior::ninguno;
+    Accion accion = Accion::quita;
+    bool dosPasos = false;
+    int demora = 0;  // one step: microseconds from the save's start to the other user's doing
+    std::size_t largo = 0;  // of the recording, past its first words
+
+    std::string Describe() const {
+        static constexpr const char* kLugares[] = {"the shared folder", "their folder", "their 0755 folder",
+                                                   "the saver's folder"};
+        static constexpr const char* kAnteriores[] = {"new file", "saver's file", "their file"};
+        static constexpr const char* kAcciones[] = {"link", "their file", "temporary file", "FIFO", "folder",
+                                                    "removed", "folder moved"};
+        std::ostringstream s;
+        s << (root ? "root" : "user") << " saves in " << kLugares[static_cast<int>(lugar)] << " of a "
+          << std::oct << modoCompartida << std::dec << " folder, " << kAnteriores[static_cast<int>(anterior)]
+          << "; the other user: " << kAcciones[static_cast<int>(accion)]
+          << (dosPasos ? ", after the check" : ", after " + std::to_string(demora) + " us");
+        return s.str();
+    }
+};
+
+Carrera CarreraAlAzar(std::mt19937& azar, int demoraMaxima) {
+    Carrera c;
+    c.root = azar() % 2 == 0;
+    c.modoCompartida = azar() % 2 == 0 ? 01777 : 01770;
+    c.lugar = static_cast<Lugar>(azar() % 4);
+    c.anterior = static_cast<Anterior>(azar() % (c.lugar == Lugar::propia ? 2 : 3));
+    c.accion = static_cast<Accion>(azar() % 7);
+    c.dosPasos = azar() % 2 == 0;
+    // A link the other user put in their own folder before the check is theirs to put: the save
+    // follows it. Only one put after the check must not be followed.
+    if (c.accion == Accion::enlace && (c.lugar == Lugar::suya || c.lugar == Lugar::suyaCerrada)) c.dosPasos = true;
+    c.demora = static_cast<int>(azar() % static_cast<unsigned>(demoraMaxima + 1));
+    c.largo = azar() % 8192;
+    return c;
+}
+
+// The tree of one race: the saver's own folder and file, the shared folder, and the folder that
+// holds the file saved.
+struct ArbolDeCarrera {
+    fs::path base, propia, propio, compartida, carpeta, nombre, aparte, movida;
+};
+
+ArbolDeCarrera RutasDeCarrera(const fs::path& base, const Carrera& c) {
+    ArbolDeCarrera a;
+    a.base = base;
+    a.propia = base / "mine";
+    a.propio = a.propia / "t.kvd";
+    a.compartida = base / "shared";
+    a.carpeta = c.lugar == Lugar::compartida ? a.compartida : a.compartida / "f";
+    a.nombre = a.carpeta / "t.kvd";
+    a.aparte = a.carpeta / "aside";
+    a.movida = a.compartida / "moved";
+    return a;
+}
+
+bool PreparaCarrera(const ArbolDeCarrera& a, const Carrera& c, const std::string& anterior) {
+    const uid_t elQueGraba = c.root ? 0 : kNadie;
+    const auto crea = [](const fs::path& p, const std::string& contenido, uid_t dueno, gid_t grupo, mode_t modo) {
+        { std::ofstream(p, std::ios::binary) << contenido; }
+        return ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+    };
+    const auto carpeta = [](const fs::path& p, uid_t dueno, gid_t grupo, mode_t modo) {
+        return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+    };
+    bool ok = carpeta(a.base, 0, 0, 0755) && carpeta(a.propia, elQueGraba, elQueGraba, 0755) &&
+              crea(a.propio, "my own file", elQueGraba, elQueGraba, 0644) &&
+              carpeta(a.compartida, 0, kOtroGrupo, c.modoCompartida);
+    if (c.lugar == Lugar::suya || c.lugar == Lugar::suyaCerrada) {
+        ok = ok && carpeta(a.carpeta, kOtro, kOtroGrupo, c.lugar == Lugar::suya ? 0770 : 0755);
+    } else if (c.lugar == Lugar::propia) {
+        ok = ok && carpeta(a.carpeta, elQueGraba, elQueGraba, 0755);
+    }
+    if (c.anterior == Anterior::delQueGraba) ok = ok && crea(a.nombre, anterior, elQueGraba, elQueGraba, 0644);
+    if (c.anterior == Anterior::delOtro) ok = ok && crea(a.nombre, anterior, kOtro, kOtroGrupo, 0666);
+    return ok;
+}
+
+bool EsTemporal(const std::string& nombre) {
+    return (nombre.starts_with("t.kvd.") && nombre.size() == 12) || (nombre.starts_with("lumetra.") && nombre.size() == 14);
+}
+
+// The other user's doing: best effort, for the folder may refuse it.
+void ActuaEnLaCarrera(const Carrera& c, const ArbolDeCarrera& a) {
+    if (c.accion == Accion::mueveCarpeta) {
+        if (c.lugar != Lugar::compartida && ::rename(a.carpeta.c_str(), a.movida.c_str()) == 0) {
+            (void)::symlink(a.propia.c_str(), a.carpeta.c_str());
+        }
+        return;
+    }
+    if (::rename(a.nombre.c_str(), a.aparte.c_str()) != 0 && errno != ENOENT) return;
+    switch (c.accion) {
+        case Accion::enlace: (void)::symlink(a.propio.c_str(), a.nombre.c_str()); break;
+        case Accion::fichero: {
+            const fs::path nuevo = a.carpeta / "x.new";
+            const int fd = ::open(nuevo.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd < 0) break;
+            const bool escrito = ::write(fd, "their file", 10) == 10;
+            ::close(fd);
+            if (escrito) (void)::link(nuevo.c_str(), a.nombre.c_str());
+            (void)::unlink(nuevo.c_str());
+            break;
+        }
+        case Accion::temporal: {
+            std::error_code e;
+            for (const auto& entrada : fs::directory_iterator(a.carpeta, e)) {
+                if (EsTemporal(entrada.path().filename())) (void)::link(entrada.path().c_str(), a.nombre.c_str());
+            }
+            break;
+        }
+        case Accion::fifo: (void)::mkfifo(a.nombre.c_str(), 0666); break;
+        case Accion::carpeta: (void)::mkdir(a.nombre.c_str(), 0777); break;
+        default: break;
+    }
+}
+
+// The contents of the regular file at `p` (links followed), or nothing.
+std::optional<std::string> LeeSiEsFichero(const fs::path& p) {
+    std::error_code e;
+    if (!fs::is_regular_file(p, e)) return std::nullopt;
+    return Lee(p);
+}
+
+// The race's tree as it ended: every name, and what each regular file begins with.
+std::string Arbol(const fs::path& base) {
+    std::string arbol;
+    for (auto i = fs::recursive_directory_iterator(base); i != fs::recursive_directory_iterator(); ++i) {
+        arbol += "\n  " + i->path().lexically_relative(base).string();
+        if (i->is_symlink()) {
+            arbol += " -> " + fs::read_symlink(i->path()).string();
+        } else if (i->is_regular_file()) {
+            arbol += ": " + Lee(i->path()).substr(0, 20);
+        }
+    }
+    return arbol;
+}
+
+// What the race broke, or nothing.
+std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::string& nuevo,
+                     const std::string& anterior, int fdAnterior) {
+    static const std::set<std::string> kFallos = {
+        "the file was replaced while it was being saved",
+        "the folder was moved or replaced while the file was being saved",
+        "it is another user's link in a shared folder",
+        "something else was put at the file's name while it was being saved",
+        "it is a folder",
+        "it is not a regular file",
+        "Permission denied",           // a new file in a folder the saver may not write
+        "No such file or directory",  // the folder was moved away before the check
+    };
+    static const std::set<std::string> kNotas = {
+        "the file was saved, then the folder was moved or replaced",
+        "the file was saved, then it was removed or renamed",
+        "the file was saved, then another file was put in its place",
+        "the file was saved, then a link was put in its place",
+        "the file was saved, then a folder was put in its place",
+        "the file was saved, then something other than a file was put in its place",
+    };
+    if (!hijo.terminado) return "the save did not finish: signal " + std::to_string(hijo.senal);
+    if (Lee(a.propio) != "my own file" || std::distance(fs::directory_iterator(a.propia), {}) != 1) {
+        return "the saver's own folder changed";
+    }
+    std::vector<fs::path> conLoNuevo;
+    for (auto i = fs::recursive_directory_iterator(a.base); i != fs::recursive_directory_iterator(); ++i) {
+        if (EsTemporal(i->path().filename())) return "a temporary file is left: " + i->path().string();
+        if (i->is_regular_file() && !i->is_symlink() && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
+    }
+    if (!hijo.grabado) {
+        if (!kFallos.contains(hijo.error)) return "a failure not told in the save's own words: " + hijo.error;
+        if (!conLoNuevo.empty()) return "failed (" + hijo.error + "), yet the recording is at " + conLoNuevo[0].string();
+        struct stat st {};
+        if (fdAnterior >= 0 && (::fstat(fdAnterior, &st) != 0 || st.st_nlink == 0)) {
+            return "failed (" + hijo.error + "), yet the earlier file is gone";
+        }
+        if (fdAnterior >= 0) {
+            std::string leido(anterior.size() + 1, '\0');
+            if (::pread(fdAnterior, leido.data(), leido.size(), 0) != static_cast<ssize_t>(anterior.size()) ||
+                leido.compare(0, anterior.size(), anterior) != 0) {
+                return "failed (" + hijo.error + "), yet the earlier file changed";
+            }
+        }
+        return {};
+    }
+    if (!hijo.error.empty()) {
+        if (!kNotas.contains(hijo.error)) return "saved with a note not of the save's own: " + hijo.error;
+        if (conLoNuevo.empty()) return "saved (" + hijo.error + "), yet the recording stands nowhere";
+        return {};
+    }
+    for (const fs::path& p : {a.nombre, a.aparte, a.movida / "t.kvd", a.movida / "aside"}) {
+        if (LeeSiEsFichero(p) == nuevo) return {};
+    }
+    return "saved, yet the recording is not at the name";
+}
+
+// A process that runs as one user for all the races: it reads the number of a race, runs `tarea`
+// for it and answers whether it succeeded and what it said. Forking anew for each race would take
+// longer than the race.
+class Trabajador {
+public:
+    Trabajador(const std::function<bool()>& prepara, const std::function<bool(int, std::string&)>& tarea) {
+        if (::pipe(orden_) != 0 || ::pipe(respuesta_) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(orden_[1]);
+            ::close(respuesta_[0]);
+            const bool preparado = prepara();
+            for (int i = 0; ::read(orden_[0], &i, sizeof i) == sizeof i;) {
+                std::string texto;
+                const char ok = preparado && tarea(i, texto) ? 'y' : 'n';
+                if (!preparado) texto = "the worker could not be set up";
+                const std::size_t largo = texto.size();
+                if (::write(respuesta_[1], &ok, 1) != 1 || ::write(respuesta_[1], &largo, sizeof largo) != sizeof largo ||
+                    ::write(respuesta_[1], texto.data(), largo) != static_cast<ssize_t>(largo)) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(orden_[0]);
+        ::close(respuesta_[1]);
+    }
+    ~Trabajador() {
+        ::close(orden_[1]);
+        ::close(respuesta_[0]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    // Sends the race's number: the worker starts.
+    bool Empieza(int i) const { return ::write(orden_[1], &i, sizeof i) == sizeof i; }
+    // Waits for the answer.
+    Hijo Termina() const {
+        Hijo hijo;
+        char ok = 0;
+        std::size_t largo = 0;
+        if (::read(respuesta_[0], &ok, 1) != 1 || ::read(respuesta_[0], &largo, sizeof largo) != sizeof largo) return hijo;
+        hijo.error.resize(largo);
+        for (std::size_t hecho = 0; hecho < largo;) {
+            const ssize_t n = ::read(respuesta_[0], hijo.error.data() + hecho, largo - hecho);
+            if (n <= 0) return hijo;
+            hecho += static_cast<std::size_t>(n);
+        }
+        hijo.terminado = true;
+        hijo.grabado = ok == 'y';
+        return hijo;
+    }
+    Hijo Haz(int i) const { return Empieza(i) ? Termina() : Hijo{}; }
+
+private:
+    int orden_[2] = {-1, -1};
+    int respuesta_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+std::string NuevoDeCarrera(int i, const Carrera& c) { return "recording " + std::to_string(i) + std::string(c.largo, 'n'); }
+
+// Writes the recording in small pieces, one write each: the other user's moment falls in the
+// writing more often.
+lumetra::EscribeContenido EscribeAPedazos(std::string contenido) {
+    return [contenido = std::move(contenido)](std::FILE* f) {
+        for (std::size_t hecho = 0; hecho < contenido.size(); hecho += 256) {
+            const std::size_t pedazo = std::min<std::size_t>(256, contenido.size() - hecho);
+            if (std::fwrite(contenido.data() + hecho, 1, pedazo, f) != pedazo) return false;
+        }
+        return true;
+    };
+}
+
+// Runs the races from the seed, on a file system in memory (the saves would wait for the disk
+// otherwise); the first races that broke anything, with the tree each left.
+std::string Carreras(const fs::path& carpeta, int cuantas) {
+    constexpr int kDemoraMaxima = 300;
+    std::mt19937 azar(57);
+    std::vector<Carrera> carreras;
+    for (int i = 0; i < cuantas; ++i) carreras.push_back(CarreraAlAzar(azar, kDemoraMaxima));
+    const fs::path base = carpeta / "race";
+    // The other user acts once in each race: at once when a save in two steps asks after its check,
+    // after the race's delay when a save in one step starts.
+    const Trabajador otro([] { return ::setgroups(0, nullptr) == 0 && ::setgid(kOtroGrupo) == 0 && ::setuid(kOtro) == 0; },
+                          [&](int i, std::string&) {
+        const Carrera& c = carreras[static_cast<std::size_t>(i)];
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(c.dosPasos ? 0 : c.demora);
+        while (std::chrono::steady_clock::now() < hasta) {
+        }
+        ActuaEnLaCarrera(c, RutasDeCarrera(base, c));
+        return true;
+    });
+    const auto graba = [&](int i, std::string& error) {
+        const Carrera& c = carreras[static_cast<std::size_t>(i)];
+        const fs::path nombre = RutasDeCarrera(base, c).nombre;
+        if (c.dosPasos) {
+            lumetra::Grabacion grabacion(nombre);
+            return otro.Haz(i).grabado && grabacion.Graba(EscribeAPedazos(NuevoDeCarrera(i, c)), &error);
+        }
+        return otro.Empieza(i) && lumetra::GrabaFichero(nombre, EscribeAPedazos(NuevoDeCarrera(i, c)), &error);
+    };
+    const Trabajador root([] { return true; }, graba);
+    const Trabajador usuario(SinPrivilegiosEnElGrupo, graba);
+    std::string informe;
+    for (int i = 0, fallos = 0; i < cuantas && fallos < 10; ++i) {
+        const Carrera& c = carreras[static_cast<std::size_t>(i)];
+        const std::string anterior = "earlier " + std::to_string(i);
+        fs::remove_all(base);
+        const ArbolDeCarrera a = RutasDeCarrera(base, c);
+        if (!PreparaCarrera(a, c, anterior)) return "could not set up the race: " + std::string(std::strerror(errno));
+        const int fdAnterior = c.anterior == Anterior::ninguno ? -1 : ::open(a.nombre.c_str(), O_RDONLY | O_CLOEXEC);
+        const Hijo hijo = (c.root ? root : usuario).Haz(i);
+        if (!c.dosPasos) (void)otro.Termina();
+        const std::string fallo = Incumple(a, hijo, NuevoDeCarrera(i, c), anterior, fdAnterior);
+        if (fdAnterior >= 0) ::close(fdAnterior);
+        if (!fallo.empty()) {
+            ++fallos;
+            informe += "race " + std::to_string(i) + " (" + c.Describe() + "): " + fallo + Arbol(base) + "\n";
+        }
+    }
+    return informe;
+}
+
+TEST_F(SaveFileTest, SaveRacedByAnotherUserTellsWhatHappened) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const char* veces = std::getenv("LUMETRA_SAVE_RACES");
+    const int carreras = veces != nullptr ? std::atoi(veces) : 6000;
+    const std::optional<std::string> informe =
+        EnSistemaPequeno(carpeta, "64m", [&] { return Carreras(carpeta, carreras); });
+    if (!informe) GTEST_SKIP() << "mounting a file system in a mount namespace of its own is not allowed here";
+    EXPECT_EQ(*informe, "");
+}
 }  // namespace
