@@ -146,6 +146,8 @@ protected:
             impresora.setOutputFormat(QPrinter::PdfFormat);
             impresora.setOutputFileName(pdf);
             impresora.setPageSize(tamano);
+            // The sheet as the table names it: the report prints on it so; a page turns it its way.
+            impresora.setPageOrientation(QPageLayout::Portrait);
             return true;
         });
         QFile::remove(pdf);
@@ -189,6 +191,10 @@ protected:
         const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf, 1, 2);
         ASSERT_FALSE(paginas.isEmpty()) << donde;
         for (qsizetype n = 0; n < paginas.size(); ++n) CompruebaPagina(paginas[n], kNombres[t.nombre].texto, donde + ", page " + std::to_string(n + 1));
+        // A long name leaves the page's title room to print whole.
+        if (kClases[c].clase == Clase::Tension) {
+            EXPECT_GE(test::BuscaTexto(paginas[0], "Voltage and Amps. From"), 0) << donde << ": the title";
+        }
     }
 
     static void CompruebaPagina(const PaginaCajas& pagina, const QString& nombre, const std::string& donde) {
