@@ -15,6 +15,7 @@
 #include "ChartLayout.h"
 #include "Dialogs.h"
 #include "GraficosPanel.h"
+#include "RecorteTexto.h"
 #include "Translation.h"
 #include "VAMO_dlgreport.h"
 
@@ -81,24 +82,49 @@ int BajoCabecera(Lienzo& c) {
     return BajoCabecera(c.AltoTexto(kMuestra), h10, c.Alto());
 }
 
+// The gap the title keeps from the frame and from the header's boxes: two blanks at size 9.
+int HuecoTitulo(Lienzo& c) {
+    c.FijaTamanoFuente(9);
+    return c.AnchoTexto(QStringLiteral("  "));
+}
+
 // The title at size 9 centred on the page; where it would reach the header's boxes (that start at
 // `cajas`) it moves left, and where the room left of the boxes is too short it shrinks, down to the
 // least legible size, and is cut short with an ellipsis.
 void ImprimeTitulo(Lienzo& c, const QString& titulo, int cajas, int y) {
     if (titulo.isEmpty()) return;
     const int W = c.Ancho();
-    const int hueco = c.AnchoTexto(QStringLiteral("  "));
+    const int hueco = HuecoTitulo(c);
     const int izquierda = Trunc(0.02 * W) + hueco;
     const int derecha = cajas - hueco;
     int puntos = 9;
-    c.FijaTamanoFuente(puntos);
     while (puntos > kPuntosLegibles && c.AnchoTexto(titulo) > derecha - izquierda) c.FijaTamanoFuente(--puntos);
-    QString texto = titulo;
-    while (!texto.isEmpty() && c.AnchoTexto(texto) > derecha - izquierda) texto = texto.chopped(2) + QChar(0x2026);
+    const QString texto = Recorta(c, titulo, derecha - izquierda);
     const int ancho = c.AnchoTexto(texto);
     const int x = std::max(izquierda, std::min(Trunc(0.5 * W - 0.5 * ancho), derecha - ancho));
     c.Texto(x, y, texto);
     c.FijaTamanoFuente(9);
+}
+
+// The width the header's boxes are made for: a long name's at size 10, a short name's that of a
+// sample name. A long name's boxes stop inside the frame and, where the page has a title, leave it
+// room at the least legible size while they keep a short name's width: the name is then cut.
+int AnchoCajas(Lienzo& c, const QString& nombre, const QString& titulo) {
+    c.FijaTamanoFuente(10);
+    const int muestra = c.AnchoTexto(kNombreMuestra);
+    if (nombre.size() < 20) return muestra;
+    const int ancho = c.AnchoTexto(nombre);
+    const int W = c.Ancho();
+    const int hueco = HuecoTitulo(c);
+    const int marco = Trunc(0.02 * W) + hueco;
+    int limite = marco;
+    if (!titulo.isEmpty()) {
+        c.FijaTamanoFuente(kPuntosLegibles);
+        limite = std::max(marco, std::min(marco + c.AnchoTexto(titulo) + hueco, Trunc(0.98 * W - 1.11 * muestra)));
+    }
+    c.FijaTamanoFuente(10);
+    const int maximo = static_cast<int>(std::floor((0.98 * W - limite) / 1.11));
+    return std::min(ancho, std::max(muestra, maximo));
 }
 
 }  // namespace
@@ -118,11 +144,14 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     c.FijaGrosorLapiz(D / 1000);
     const int h10 = c.AltoTexto(kMuestra);
     const QString nombre = ParteFichero(fichero);
-    const int s = c.AnchoTexto(nombre.size() >= 20 ? nombre : kNombreMuestra);
+    const int s = AnchoCajas(c, nombre, titulo);
     c.FijaTamanoFuente(5);
     const int h5 = c.AltoTexto(kMuestra);
 
     const int x = Trunc(0.98 * W - 1.1 * s);
+    // A name cut to its box keeps its start and its extension.
+    c.FijaTamanoFuente(9);
+    const QString nombreImpreso = Recorta(c, nombre, Trunc(0.98 * W) - x - c.AnchoTexto(QStringLiteral(" ")), Recorte::Fichero);
     const double y0 = 0.021 * H;
     const struct {
         QString texto;
@@ -130,7 +159,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
         double y;
     } textos[] = {
         {CadenaNombreFichero->text(), 5, y0 + 2 * h10 + 2 * h5},
-        {nombre, 9, y0 + 2 * h10 + 3 * h5},
+        {nombreImpreso, 9, y0 + 2 * h10 + 3 * h5},
         {CadenaFecha->text(), 5, y0},
         {Texto(FormatoFecha("ddddd", Hoy ? Hoy() : 0.0, Formatos)), 9, y0 + h5},
         {Traduce("Page ") + QString::number(c.NumeroPagina()), 9, y0 + h10 + 2 * h5},
@@ -244,9 +273,21 @@ struct TextoColocado {
     bool delUsuario;  // the location, client and notes as the user wrote them
 };
 
+// The first `n` lines of the notes; where lines are left out, the last of the `n` is "…" (the
+// only one is cut to end with it).
+QStringList NotasPuestas(const QStringList& notas, qsizetype n) {
+    if (n >= notas.size()) return notas;
+    QStringList puestas = notas.mid(0, n);
+    if (n == 1) puestas.back() += QChar(0x2026);
+    if (n > 1) puestas.back() = QChar(0x2026);
+    return puestas;
+}
+
 // The page's texts with the captions at `puntos` and the user's texts a point smaller, from `y`
-// down: the lines step by 1.2 times the height of their font.
-std::vector<TextoColocado> ComponeSumario(Lienzo& c, const ContenidoSumario& k, int y, int puntos) {
+// down, with the first `lineasNotas` lines of the notes: the lines step by 1.2 times the height of
+// their font.
+std::vector<TextoColocado> ComponeSumario(Lienzo& c, const ContenidoSumario& k, int y, int puntos,
+                                          qsizetype lineasNotas) {
     const int W = c.Ancho();
     const int xEtiqueta = Trunc(0.04 * W);
     const int xTexto = Trunc(0.27 * W);
@@ -269,7 +310,7 @@ std::vector<TextoColocado> ComponeSumario(Lienzo& c, const ContenidoSumario& k, 
     pon(xEtiqueta, y, puntos, t.etiquetaNotas, xTexto);
     c.FijaTamanoFuente(puntos - 1);
     const int sNotas = Trunc(1.2 * c.AltoTexto("ABJLapqlf"));
-    for (const QString& linea : t.notas) {
+    for (const QString& linea : NotasPuestas(t.notas, lineasNotas)) {
         pon(xTexto, y, puntos - 1, linea, marco, true);
         y += sNotas;
     }
@@ -317,27 +358,40 @@ bool CabeSumario(Lienzo& c, const std::vector<TextoColocado>& textos, bool conUs
 
 // The summary is written at 12 points; where that does not fit the page it is written at the
 // largest size that fits, down to 5 points (the user's texts a point smaller, at the least legible
-// size): with the user's texts whole when they can be, else with the program's own rows whole and
-// the user's cut short. A paper on which the program's rows do not fit at 5 points is refused.
+// size): with the user's texts whole when they can be, else with the program's rows whole and the
+// user's texts cut short, the notes to the lines the page has room for, at least one. A paper on
+// which the program's rows and one line of notes do not fit at 5 points is refused.
 constexpr int kPuntosSumario = 12;
 constexpr int kPuntosSumarioMinimo = kPuntosLegibles + 1;
 
-// A text of the user's cut short with an ellipsis where it would pass its limit.
-QString Recortado(Lienzo& c, const TextoColocado& t) {
-    const int espacio = t.hasta - t.x - c.AnchoTexto(QStringLiteral(" "));
-    if (c.AnchoTexto(t.texto) <= espacio) return t.texto;
-    QString corto = t.texto;
-    while (!corto.isEmpty() && c.AnchoTexto(corto + QChar(0x2026)) > espacio) corto.chop(1);
-    return corto.isEmpty() ? QString() : corto + QChar(0x2026);
+// The size of the page's texts and the lines of notes it shows.
+struct MedidaSumario {
+    int puntos;
+    qsizetype lineasNotas;
+};
+
+// The most lines of the notes with which the program's rows fit at `puntos`; -1 where they do not
+// fit without notes.
+qsizetype LineasQueCaben(Lienzo& c, const ContenidoSumario& k, int y, int puntos) {
+    const auto cabe = [&](qsizetype n) { return CabeSumario(c, ComponeSumario(c, k, y, puntos, n), false); };
+    qsizetype caben = -1, noCaben = k.t.notas.size() + 1;
+    while (noCaben - caben > 1) {
+        const qsizetype medio = (caben + noCaben) / 2;
+        (cabe(medio) ? caben : noCaben) = medio;
+    }
+    return caben;
 }
 
-int PuntosSumario(Lienzo& c, const ContenidoSumario& k, int y) {
-    for (const bool conUsuario : {true, false}) {
-        for (int p = kPuntosSumario; p >= kPuntosSumarioMinimo; --p) {
-            if (CabeSumario(c, ComponeSumario(c, k, y, p), conUsuario)) return p;
-        }
+MedidaSumario MideSumario(Lienzo& c, const ContenidoSumario& k, int y) {
+    const qsizetype todas = k.t.notas.size();
+    for (int p = kPuntosSumario; p >= kPuntosSumarioMinimo; --p) {
+        if (CabeSumario(c, ComponeSumario(c, k, y, p, todas), true)) return {p, todas};
     }
-    return kPuntosSumarioMinimo;
+    for (int p = kPuntosSumario; p >= kPuntosSumarioMinimo; --p) {
+        const qsizetype n = LineasQueCaben(c, k, y, p);
+        if (n >= std::min<qsizetype>(1, todas)) return {p, n};
+    }
+    return {kPuntosSumarioMinimo, std::max<qsizetype>(0, LineasQueCaben(c, k, y, kPuntosSumarioMinimo))};
 }
 
 // What the summary page of the span from `desde` to `hasta` says.
@@ -397,9 +451,11 @@ void TDlgInforme::ImprimeSumario(Lienzo& c, VentanaInforme& v, TDateTime desde, 
     BusyCursor reloj;
     const ContenidoSumario k = ContenidoDeSumario(v, desde, hasta, Formatos, CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements"));
     const int y = ImprimeCabecera(c, QString(), v.Titulo());
-    for (const TextoColocado& texto : ComponeSumario(c, k, y, PuntosSumario(c, k, y))) {
+    const MedidaSumario medida = MideSumario(c, k, y);
+    for (const TextoColocado& texto : ComponeSumario(c, k, y, medida.puntos, medida.lineasNotas)) {
         c.FijaTamanoFuente(texto.puntos);
-        c.Texto(texto.x, texto.y, texto.delUsuario ? Recortado(c, texto) : texto.texto);
+        const int espacio = texto.hasta - texto.x - c.AnchoTexto(QStringLiteral(" "));
+        c.Texto(texto.x, texto.y, texto.delUsuario ? Recorta(c, texto.texto, espacio) : texto.texto);
     }
     // The canvas keeps its font for the next job: the page leaves it at 12 points on every paper.
     c.FijaTamanoFuente(kPuntosSumario);
@@ -576,12 +632,14 @@ double MenorQueCabe(const std::function<bool(double)>& cabe) {
     return hasta;
 }
 
-// The least paper on which the summary's own rows fit below the header at the least size.
-MinimoPapel MinimoSumario(const ContenidoSumario& k) {
+// The least paper on which the summary's own rows and one line of notes fit below the header at
+// the least size, whatever the user's texts.
+MinimoPapel MinimoSumario(ContenidoSumario k) {
+    k.t.notas = QStringList{QString()};
     const auto cabe = [&k](double ancho, double alto) {
         LienzoMedida c(QSizeF(ancho, alto));
         const int y = BajoCabecera(c);
-        return CabeSumario(c, ComponeSumario(c, k, y, kPuntosSumarioMinimo), false);
+        return CabeSumario(c, ComponeSumario(c, k, y, kPuntosSumarioMinimo, 1), false);
     };
     constexpr double kSinLimite = 5000;
     const double ancho = MenorQueCabe([&cabe](double mm) { return cabe(mm, kSinLimite); });

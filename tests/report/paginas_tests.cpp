@@ -399,6 +399,42 @@ TEST_F(PaginasTest, SummaryShrinksToTheLargestSizeThatFitsThePage) {
     }
 }
 
+namespace {
+
+const Operacion* TextoDe(const std::vector<Operacion>& textos, const QString& texto) {
+    const auto o = std::find_if(textos.begin(), textos.end(), [&texto](const Operacion& t) { return t.texto == texto; });
+    return o != textos.end() ? &*o : nullptr;
+}
+
+}  // namespace
+
+// Notes of more lines than the page holds at any size are cut to the lines that fit above the
+// program's rows at 12 points, the last of them "…"; the least paper is the same as without
+// notes.
+TEST_F(PaginasTest, NotesLongerThanThePageAreCutToItsRoom) {
+    VentanaFalsa corta;
+    const MinimoPapel sinNotas = dlg->MinimoPagina(corta, kHojaSumario);
+    for (const int lineas : {150, 300}) {
+        SCOPED_TRACE(std::to_string(lineas) + " lines");
+        VentanaFalsa v;
+        for (int i = 1; i <= lineas; ++i) v.sumario.notas << QStringLiteral("line %1").arg(i);
+        EXPECT_EQ(dlg->MinimoPagina(v, kHojaSumario), sinNotas);
+        LienzoGrabador hoja(2550, 3300, kAltoArial, kAnchoArial);
+        dlg->ImprimeSumario(hoja, v, A(0, 9), A(0, 23));
+        const std::vector<Operacion> textos = hoja.De(Operacion::Texto);
+        std::size_t notas = 0;
+        while (TextoDe(textos, QStringLiteral("line %1").arg(notas + 1)) != nullptr) ++notas;
+        ASSERT_GE(notas, 2u);
+        ASSERT_LT(notas, static_cast<std::size_t>(lineas));
+        const Operacion* ultima = TextoDe(textos, QStringLiteral("line %1").arg(notas));
+        EXPECT_EQ(std::next(ultima)->texto, QStringLiteral("\u2026")) << "a line that says more lines follow";
+        EXPECT_GT(std::next(ultima)->b, ultima->b);
+        ASSERT_NE(TextoDe(textos, "Number of dips"), nullptr);
+        EXPECT_EQ(TextoDe(textos, "Number of dips")->puntos, 12);
+        for (const Operacion& o : textos) EXPECT_LE(o.b + kAltoArial * o.puntos, 3300 * 98 / 100) << o.texto.toStdString();
+    }
+}
+
 // The report's dips chart draws its rear rows shifted right and up like the page's: at the last
 // voltage class and at the first, every count mark stands over its own bar.
 TEST_F(PaginasTest, ReportDipsChartPutsEveryCountMarkOverItsOwnBar) {
