@@ -335,7 +335,7 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    TrabajoImpresion trabajo(Impresora(), this, MinimoInforme(*ventana_));
+    TrabajoImpresion trabajo(Impresora(), this, PruebaInforme(*ventana_));
     if (!trabajo.Abierto()) {
         reject();
         return;
@@ -345,6 +345,20 @@ void TDlgInforme::BotonInformeOKClick() {
         EscribeInforme(c, *ventana_);
     });
     accept();
+}
+
+PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
+    const auto legible = [this, &v](QSizeF papel) {
+        // The logo prints on the job's first page whatever the measuring drew.
+        const bool logotipo = LogotipoImpreso;
+        const bool cabe = ImprimeLegible(papel, [this, &v](Lienzo& c) {
+            c.FijaFuente("Arial");
+            EscribeInforme(c, v);
+        });
+        LogotipoImpreso = logotipo;
+        return cabe;
+    };
+    return {legible, true};
 }
 
 int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, TDateTime desde,

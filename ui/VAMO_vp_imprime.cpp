@@ -75,10 +75,19 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
     }
 }
 
-// The least paper on which the active page prints legibly.
-MinimoPapel MinimoPaginaActiva(TVen1& ventana, const TDlgInforme& informe) {
-    InformeVentana fuente(ventana);
-    return informe.MinimoPagina(fuente, ventana.PaginaActiva());
+// The Spreadsheet's pages repeat the layout of its first two.
+constexpr int kPaginasMedidas = 2;
+
+// Whether the active page prints legibly on a paper: it is drawn there as it prints. Its
+// orientation is the program's, not the user's.
+PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
+    const auto legible = [&ventana, &informe](QSizeF papel) {
+        const bool logotipo = informe.LogotipoImpreso;
+        const bool cabe = ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); }, kPaginasMedidas);
+        informe.LogotipoImpreso = logotipo;
+        return cabe;
+    };
+    return {legible, false};
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    TrabajoImpresion trabajo(impresora, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
+    TrabajoImpresion trabajo(impresora, this, PruebaPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
     trabajo.Imprime([this, ventana](Lienzo& c) { ImprimePaginaActiva(c, *ventana, *findChild<TDlgInforme*>()); });
 }
 
@@ -135,7 +144,7 @@ void TVP::FilePrintPreviewClick() {
     // The preview draws its pages without a progress dialog: while it draws, its page view still
     // holds the pages being replaced, so no event may be handled until it is done.
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
+        TrabajoImpresion trabajo(*p, this, PruebaPaginaActiva(*ventana, *findChild<TDlgInforme*>()));
         if (!trabajo.Abierto()) return;
         ImprimePaginaActiva(trabajo.Canvas(), *ventana, *findChild<TDlgInforme*>());
         trabajo.Termina();

@@ -1043,7 +1043,12 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     };
     Muestra(kHojaSumario);
     InformeVentana fuente(*ventana);
-    const informe::MinimoPapel sumario = informe->MinimoPagina(fuente, kHojaSumario);
+    const informe::MinimoPapel sumario = informe::MenorPapel([&](QSizeF mm) {
+        return informe::ImprimeLegible(mm, [&](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe->ImprimePagina(c, fuente, kHojaSumario);
+        });
+    });
     ASSERT_LE(sumario.ancho, 100);
     ASSERT_LE(sumario.alto, 150);
     const struct {
@@ -1084,7 +1089,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     informe->BotonInformeOKClick();
     EXPECT_TRUE(*visto);
     ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe->MinimoInforme(fuente))) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe::MenorPapel(informe->PruebaInforme(fuente).legible))) << "the report";
     EXPECT_EQ(Lee(pdf), anterior) << "the report";
 
     avisos = dialogs.Messages().size();
