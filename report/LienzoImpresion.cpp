@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 
 #include "Chart.h"
@@ -94,6 +95,10 @@ void LienzoPainter::RellenaBlanco(int izquierda, int arriba, int derecha, int ab
 void LienzoPainter::Imagen(const QRect& destino, const QImage& imagen) { painter_.drawImage(destino, imagen); }
 
 void LienzoPainter::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    PintaGrafico(destino, grafico, LogicoLegible(destino, grafico, logico));
+}
+
+void LienzoPainter::PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     painter_.save();
     grafico.render(painter_, QRectF(destino), QSizeF(logico));
     painter_.restore();
@@ -155,10 +160,11 @@ private:
 class DispositivoMedida : public QPaintDevice {
 public:
     DispositivoMedida(QSizeF milimetros, int ppp, Medida& medida)
-        : ancho_(static_cast<int>(milimetros.width() / 25.4 * ppp)),
-          alto_(static_cast<int>(milimetros.height() / 25.4 * ppp)),
-          ppp_(ppp),
-          motor_(medida, ppp) {}
+        : DispositivoMedida(QSize(static_cast<int>(milimetros.width() / 25.4 * ppp),
+                                  static_cast<int>(milimetros.height() / 25.4 * ppp)),
+                            ppp, medida) {}
+    DispositivoMedida(QSize pixeles, int ppp, Medida& medida)
+        : ancho_(pixeles.width()), alto_(pixeles.height()), ppp_(ppp), motor_(medida, ppp) {}
     ~DispositivoMedida() override = default;
     QPaintEngine* paintEngine() const override { return &motor_; }
 
@@ -186,6 +192,80 @@ private:
     mutable MotorMedida motor_;
 };
 
+namespace {
+
+// A chart's scale number or time label: digits and what separates them.
+bool EsNumero(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^[-+\\d.,:/ %]+$"));
+    return numero.match(texto).hasMatch();
+}
+
+// The least size at which a text of a chart's picture (`enGrafico`) or of the page is legible.
+double PuntosLegibles(const QString& texto, bool enGrafico) {
+    return enGrafico && EsNumero(texto) ? kPuntosNumeroLegible : kPuntosTextoLegible;
+}
+
+}  // namespace
+
+namespace {
+
+// How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
+// ratio of the size a text of it prints at to its legible size, and of its plot's height to the
+// legible height, 0 where a text is cut or over another; 1 or more where it is legible.
+double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp) {
+    Medida medida;
+    DispositivoMedida dispositivo(destino.size(), ppp, medida);
+    {
+        QPainter painter(&dispositivo);
+        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico);
+    }
+    const double altoPlot = grafico.layoutAt(logico).plot.height() * destino.height() / logico.height();
+    double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
+    const auto& textos = medida.textos;
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        menor = std::min(menor, textos[i].cortado ? 0.0 : textos[i].puntos / PuntosLegibles(textos[i].texto, true));
+        // A title wrapped onto the scale's numbers: two numbers over each other are data marks.
+        for (std::size_t j = 0; j < i; ++j) {
+            const QRectF comun = textos[i].caja & textos[j].caja;
+            const bool marcas = EsNumero(textos[i].texto) && EsNumero(textos[j].texto);
+            if (!marcas && comun.width() > 1 && comun.height() > 0.2 * textos[i].caja.height()) menor = 0;
+        }
+    }
+    return menor;
+}
+
+}  // namespace
+
+QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const {
+    if (logico.isEmpty() || destino.isEmpty()) return logico;
+    const int ppp = dispositivo_.logicalDpiY();
+    const double tal = Legibilidad(destino, grafico, QSizeF(logico), ppp);
+    if (tal >= 1) return logico;
+    // Drawn smaller, the picture's texts print larger and its plot lower; drawn larger, the other
+    // way; a vertical axis title fitted to its plot grows with the plot. The scale that prints it
+    // most legibly is searched between a third and three times the size asked.
+    constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
+    constexpr int kPasos = 8;
+    const auto en = [&](double l) { return QSizeF(logico) * std::exp(l); };
+    const auto legibilidad = [&](double l) { return Legibilidad(destino, grafico, en(l), ppp); };
+    double a = kDesde, b = kHasta;
+    const double oro = (std::sqrt(5.0) - 1) / 2;
+    double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
+    double f1 = legibilidad(x1), f2 = legibilidad(x2);
+    for (int paso = 0; paso < kPasos; ++paso) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + oro * (b - a), f2 = legibilidad(x2);
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - oro * (b - a), f1 = legibilidad(x1);
+        }
+    }
+    const double mejor = f1 >= f2 ? x1 : x2;
+    if (std::max(f1, f2) <= tal) return logico;
+    return en(mejor).toSize().expandedTo(QSize(1, 1));
+}
+
 BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
     : dispositivo(std::make_unique<DispositivoMedida>(milimetros, ppp, medida)), fuente(FuenteImpresora()) {
     painter.begin(dispositivo.get());
@@ -208,8 +288,9 @@ void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int aba
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (logico.isEmpty() || destino.isEmpty()) return;
+    logico = LogicoLegible(destino, grafico, logico);
     medida.dentroGrafico = true;
-    LienzoPainter::Grafico(destino, grafico, logico);
+    PintaGrafico(destino, grafico, logico);
     medida.dentroGrafico = false;
     const plot::ChartLayout L = grafico.layoutAt(QSizeF(logico));
     GraficoMedido g{medida.pagina, QRectF(destino), L.plot.height() * destino.height() / logico.height(), -1};
@@ -228,12 +309,6 @@ void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize log
 
 namespace {
 
-// A chart's scale number or time label: digits and what separates them.
-bool EsNumero(const QString& texto) {
-    static const QRegularExpression numero(QStringLiteral("^[-+\\d.,:/ %]+$"));
-    return numero.match(texto).hasMatch();
-}
-
 QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
 
 }  // namespace
@@ -246,7 +321,7 @@ QStringList LienzoMedida::Faltas() const {
     const QRectF dentro(QPointF(r.izquierda, r.arriba), QPointF(r.derecha, r.abajo));
     const double mm = ppp_ / 25.4;
     for (const TextoMedido& t : medida.textos) {
-        const double legible = t.enGrafico && EsNumero(t.texto) ? kPuntosNumeroLegible : kPuntosTextoLegible;
+        const double legible = PuntosLegibles(t.texto, t.enGrafico);
         if (t.puntos < legible - 0.05) faltas << Donde(t.pagina, QStringLiteral("\"%1\" at %2 pt").arg(t.texto).arg(t.puntos, 0, 'f', 1));
         if (t.cortado) faltas << Donde(t.pagina, QStringLiteral("\"%1\" cut").arg(t.texto));
         if (!marco.contains(t.caja)) faltas << Donde(t.pagina, QStringLiteral("\"%1\" past the frame").arg(t.texto));

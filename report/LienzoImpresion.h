@@ -55,7 +55,8 @@ public:
     virtual void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) = 0;
     // A picture stretched into the rectangle.
     virtual void Imagen(const QRect& destino, const QImage& imagen) = 0;
-    // A chart as it looks at `logico` (1000 units wide), stretched into the rectangle.
+    // A chart as it looks at `logico` (1000 units wide), stretched into the rectangle; a canvas
+    // that prints may draw it smaller, so that its texts keep a legible size.
     virtual void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) = 0;
 };
 
@@ -105,6 +106,12 @@ protected:
     // Over a device that is not paged, with a font of its own: `pasaPagina` starts the next page.
     LienzoPainter(QPainter& painter, QPaintDevice& dispositivo, FuenteLienzo& fuente,
                   std::function<void()> pasaPagina);
+    // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
+    // stretching it there would print a text of the chart under its legible size, a size smaller
+    // in proportion, at which its smallest text prints legibly.
+    QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const;
+    // The chart drawn at `logico` into the rectangle.
+    void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
 
 private:
     QFont Fuente() const;

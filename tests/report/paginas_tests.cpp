@@ -325,17 +325,18 @@ TEST_F(PaginasTest, StatisticsAndRapidVoltageChangesPages) {
     EXPECT_EQ(textos[5].b, 306 + 5 * 121);
     EXPECT_TRUE(lienzo.De(Operacion::Marco).empty()) << "no header";
     const Operacion histograma = lienzo.De(Operacion::Grafico).at(0);
-    // Two thirds of the page down from the captions would pass the page's frame: the chart stops
-    // where the cells do, at 97 % of the page.
+    // Two thirds of the page down from the captions would pass the page's frame: the cell stops
+    // where the cells do, at 97 % of the page, and the picture keeps clear of the white strips
+    // on the cell's right and bottom edges (10 units each).
     EXPECT_EQ((std::array{histograma.a, histograma.b, histograma.c, histograma.d}),
-              (std::array{102, 306 + 6 * 121, 3198, 2473}));
+              (std::array{102, 306 + 6 * 121, 3198 - 10, 2473 - 10}));
 
     LienzoGrabador vrt(W, H);
     v.pagina = kHojaVRT;
     dlg->ImprimeVRT(vrt, v);
     const Operacion grafico = vrt.De(Operacion::Grafico).at(0);
     // Below this canvas's tall header five sixths of the page would reach past it (578 + 2125).
-    EXPECT_EQ((std::array{grafico.a, grafico.b, grafico.c, grafico.d}), (std::array{102, 578, 3198, 2473}));
+    EXPECT_EQ((std::array{grafico.a, grafico.b, grafico.c, grafico.d}), (std::array{102, 578, 3198 - 10, 2473 - 10}));
 }
 
 TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {

@@ -5,7 +5,8 @@
 // off the paper, and the header shows its page box and the file name's start; looked at as a
 // 200 dpi picture, the frame is whole and no ink passes it. Elsewhere the paper is refused with a
 // message that names a least paper, which prints.
-// LUMETRA_PAPER_CASES sets how many random papers each page kind is tried on.
+// By default each kind is tried on a seeded sample of the list's papers and one random paper;
+// LUMETRA_PAPER_CASES=n tries every paper of the list and n random ones.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ struct Papel {
     QString nombre;
     QPageSize tamano;
     QPageLayout::Orientation orientacion;
+    bool comun = false;  // an everyday paper, on which every page kind prints
 };
 
 QPageSize Milimetros(double ancho, double alto) {
@@ -59,12 +61,14 @@ QPageSize Milimetros(double ancho, double alto) {
 // The papers of Print Setup's list, in the orientations given.
 std::vector<Papel> PapelesDeLaLista(const std::vector<QPageLayout::Orientation>& orientaciones) {
     std::vector<Papel> papeles;
+    const QPageSize::PageSizeId comunes[] = {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter,
+                                             QPageSize::Legal};
     for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5,
                                            QPageSize::Letter, QPageSize::Legal, QPageSize::Executive,
                                            QPageSize::Tabloid}) {
         for (const auto o : orientaciones) {
             papeles.push_back({QPageSize::name(id) + (o == QPageLayout::Landscape ? " across" : " upright"),
-                               QPageSize(id), o});
+                               QPageSize(id), o, std::ranges::find(comunes, id) != std::end(comunes)});
         }
     }
     return papeles;
@@ -352,6 +356,7 @@ protected:
         const informe::PruebaPapel prueba{
             [&clase](QSizeF mm) { return informe::ImprimeLegible(mm, clase.imprime, clase.ultimaPagina); }};
         const bool legible = prueba.legible(Impresa(papel));
+        EXPECT_TRUE(legible || !papel.comun) << "an everyday paper refused: " << Faltas(clase, Impresa(papel)).toStdString();
         const std::size_t avisos = dialogs.Messages().size();
         ASSERT_EQ(ImprimeEn(papel, clase.imprime, prueba), legible);
         if (legible) {
@@ -430,12 +435,20 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         if (t.aunNoCortados) pendientes << t.nombre;
         else textos.push_back(&t);
     }
-    const int aleatorios = qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES") ? 1 : qEnvironmentVariableIntValue("LUMETRA_PAPER_CASES");
+    // By default a sample of Print Setup's papers and one random paper per kind; LUMETRA_PAPER_CASES
+    // takes every paper of the list and that many random ones.
+    constexpr std::size_t kMuestraDeLaLista = 4;
+    const bool todos = !qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES");
+    const int aleatorios = todos ? qEnvironmentVariableIntValue("LUMETRA_PAPER_CASES") : 1;
     std::mt19937 azar(56);
     std::uniform_int_distribution<int> lado(50, 500);
     std::size_t caso = 0;
     for (const Clase& clase : Clases()) {
         std::vector<Papel> papeles = PapelesDeLaLista(clase.orientaciones);
+        if (!todos) {
+            std::shuffle(papeles.begin(), papeles.end(), azar);
+            papeles.resize(std::min(papeles.size(), kMuestraDeLaLista));
+        }
         for (int i = 0; i < aleatorios; ++i) {
             const int ancho = lado(azar), alto = lado(azar);
             papeles.push_back(PapelQueImprime(QStringLiteral("%1 x %2 mm").arg(ancho).arg(alto), QSizeF(ancho, alto),
@@ -450,3 +463,4 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         std::printf("Left out until long texts are cut to their room: %s\n", pendientes.join(", ").toStdString().c_str());
     }
 }
+
