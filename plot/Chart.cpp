@@ -329,6 +329,8 @@ void Chart::undoZoom() {
 
 // ---- output ----
 
+ChartLayout Chart::layoutAt(QSizeF logicalSize) { return computeLayout(logicalSize); }
+
 void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize) {
     if (logicalSize.isEmpty()) logicalSize = size();
     if (logicalSize.isEmpty() || target.isEmpty()) return;

@@ -125,6 +125,8 @@ public:
     // Computes the automatic ranges, labels and plot rectangle for the widget's size now,
     // without painting.
     void recalcLayout();
+    // The layout of the picture as render() draws it at `logicalSize`.
+    ChartLayout layoutAt(QSizeF logicalSize);
     // The plot rectangle in widget pixels (after the last layout).
     QRect plotRect() const;
     // Value and pixel of an axis (widget pixels, after the last layout).

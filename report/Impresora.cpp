@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "BusyCursor.h"
 #include "DialogoPagina.h"
 #include "Dialogs.h"
 #include "MotivosGrabacion.h"
@@ -142,13 +143,20 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
     return ::pwrite(borrador.handle(), &cero, 1, borrador.size()) == 1 ? 0 : errno;
 }
 
-// True when the printer's page, as it prints, is narrower or lower than `minimo` (a paper of no
-// size included).
-bool PapelDemasiadoPequeno(const QPrinter& impresora, const MinimoPapel& minimo) {
-    const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    // A paper that Print Setup rounds to a tenth of a millimetre is not refused for the rounding.
-    constexpr double kHolgura = 0.05;
-    return papel.width() + kHolgura < minimo.ancho || papel.height() + kHolgura < minimo.alto;
+// The printer's page as it prints, in millimetres.
+QSizeF PaginaImpresa(const QPrinter& impresora) { return impresora.pageLayout().fullRect(QPageLayout::Millimeter).size(); }
+
+// The least length in whole millimetres, from `desde` to 1000, for which `cabe` holds; 1000 when
+// none does.
+double MenorQueCabe(int desde, const std::function<bool(int)>& cabe) {
+    int hasta = 1000;
+    if (cabe(desde)) return desde;
+    if (!cabe(hasta)) return hasta;
+    while (hasta - desde > 1) {
+        const int medio = (desde + hasta) / 2;
+        (cabe(medio) ? hasta : desde) = medio;
+    }
+    return hasta;
 }
 
 // The folder of the temporary files, TMPDIR or /tmp, as named: one that does not exist stays so.
@@ -369,25 +377,34 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 
 bool Imprimiendo() { return BanderaImprimiendo(); }
 
-MinimoPapel MinimoPapel::Union(const MinimoPapel& o) const {
-    return {std::max(ancho, o.ancho), std::max(alto, o.alto)};
+MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible) {
+    constexpr int kMenor = 50, kMayor = 1000;
+    const double ancho = MenorQueCabe(kMenor, [&legible](int mm) { return legible(QSizeF(mm, kMayor)); });
+    const double alto = MenorQueCabe(kMenor, [&legible, ancho](int mm) { return legible(QSizeF(ancho, mm)); });
+    return {ancho, alto};
 }
 
-bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo) {
-    if (!PapelDemasiadoPequeno(impresora, minimo)) return true;
+bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
+    const QSizeF pagina = PaginaImpresa(impresora);
+    if (!prueba.legible || prueba.legible(pagina)) return true;
+    BusyCursor reloj;
+    const MinimoPapel minimo = MenorPapel(prueba.legible);
     MessageRequest aviso;
     // The size as Print Setup writes a paper of no name, kept on one line.
     const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
     aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
+    if (prueba.girable && prueba.legible(pagina.transposed())) {
+        aviso.texto += QLatin1Char(' ') + Traduce("The same paper turned the other way prints it.");
+    }
     aviso.icono = MessageIcon::Warning;
     ShowMessage(padre, aviso);
     return false;
 }
 
-TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo)
+TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    if (!PapelAdmitido(impresora_, padre_, minimo)) return;
+    if (!PapelAdmitido(impresora_, padre_, prueba)) return;
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;

@@ -49,14 +49,25 @@ bool Imprimiendo();
 // millimetres.
 struct MinimoPapel {
     double ancho = 50, alto = 50;
-    // The least paper that takes both printouts.
-    MinimoPapel Union(const MinimoPapel& o) const;
     bool operator==(const MinimoPapel&) const = default;
 };
 
-// False, the user told over `padre` with the least paper named, when the printer's page is
-// narrower or lower than `minimo`.
-bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo);
+// Whether a job's pages print legibly on a paper of a size in millimetres, as the pages print
+// (ImprimeLegible draws them to tell). `girable`: the job's pages keep the paper's orientation, so
+// the same paper turned the other way is the user's to choose.
+struct PruebaPapel {
+    std::function<bool(QSizeF)> legible;
+    bool girable = false;
+};
+
+// The least paper on which `legible` holds, as the pages print, from 50 to 1000 mm: the least
+// width on a paper 1000 mm high, and with it the least height; a paper 1 mm narrower or lower than
+// it does not print legibly.
+MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible);
+
+// False, the user told over `padre` with the least paper named, when `prueba` finds the job's pages
+// illegible on the printer's page.
+bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
 // printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
@@ -68,11 +79,11 @@ bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const MinimoPapel&
 // whole, is handed to the printer's queue: until then no print server hears of the job. Termina()
 // ends the job and tells the user over `padre` when it failed; leaving without it (an error)
 // writes and sends nothing.
-// A paper smaller than `minimo`, the least paper on which the job's pages stay legible, is refused,
-// the user told, before the job begins.
+// A paper on which `prueba` finds the job's pages illegible is refused before the job begins, the
+// user told the least paper that prints them.
 class TrabajoImpresion {
 public:
-    TrabajoImpresion(QPrinter& impresora, QWidget* padre, const MinimoPapel& minimo = {});
+    TrabajoImpresion(QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba = {});
     ~TrabajoImpresion();
     TrabajoImpresion(const TrabajoImpresion&) = delete;
     TrabajoImpresion& operator=(const TrabajoImpresion&) = delete;

@@ -2,9 +2,19 @@
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextItem>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <cmath>
 
 #include "Chart.h"
+#include "ChartLayout.h"
+#include "GeometriaInforme.h"
 
 namespace lumetra::informe {
 
@@ -14,7 +24,11 @@ FuenteLienzo& FuenteImpresora() {
 }
 
 LienzoPainter::LienzoPainter(QPainter& painter, QPagedPaintDevice& dispositivo)
-    : painter_(painter), dispositivo_(dispositivo) {
+    : LienzoPainter(painter, dispositivo, FuenteImpresora(), [&dispositivo] { dispositivo.newPage(); }) {}
+
+LienzoPainter::LienzoPainter(QPainter& painter, QPaintDevice& dispositivo, FuenteLienzo& fuente,
+                             std::function<void()> pasaPagina)
+    : painter_(painter), dispositivo_(dispositivo), fuente_(fuente), pasaPagina_(std::move(pasaPagina)) {
     painter_.resetTransform();
     AplicaFuente();
     FijaGrosorLapiz(0);
@@ -26,27 +40,27 @@ int LienzoPainter::Alto() const { return dispositivo_.height(); }
 
 void LienzoPainter::NuevaPagina() {
     if (avance_ && !avance_(pagina_)) throw ImpresionCancelada{};
-    dispositivo_.newPage();
+    pasaPagina_();
     ++pagina_;
     painter_.resetTransform();
 }
 
 QFont LienzoPainter::Fuente() const {
-    QFont fuente(FuenteImpresora().nombre);
-    fuente.setPointSize(FuenteImpresora().puntos);
+    QFont fuente(fuente_.nombre);
+    fuente.setPointSize(fuente_.puntos);
     return fuente;
 }
 
 void LienzoPainter::AplicaFuente() { painter_.setFont(QFont(Fuente(), &dispositivo_)); }
 
 void LienzoPainter::FijaFuente(const QString& nombre) {
-    FuenteImpresora().nombre = nombre;
+    fuente_.nombre = nombre;
     AplicaFuente();
 }
 
 void LienzoPainter::FijaTamanoFuente(int puntos) {
     if (puntos <= 0) return;
-    FuenteImpresora().puntos = puntos;
+    fuente_.puntos = puntos;
     AplicaFuente();
 }
 
@@ -81,35 +95,269 @@ void LienzoPainter::RellenaBlanco(int izquierda, int arriba, int derecha, int ab
 void LienzoPainter::Imagen(const QRect& destino, const QImage& imagen) { painter_.drawImage(destino, imagen); }
 
 void LienzoPainter::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    PintaGrafico(destino, grafico, LogicoLegible(destino, grafico, logico));
+}
+
+void LienzoPainter::PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     painter_.save();
     grafico.render(painter_, QRectF(destino), QSizeF(logico));
     painter_.restore();
     AplicaFuente();
 }
 
+}  // namespace lumetra::informe
+
+// ---- the measuring canvas -----------------------------------------------------------------------
+
+namespace lumetra::informe {
+
+namespace {
+
+// The scale of lengths under a transform (its rotation left aside).
+double Escala(const QTransform& t) { return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())); }
+
+// A paint engine that draws nothing and records each text as it would print: its size in points,
+// its box on the page and whether the clip it was drawn in cuts it.
+class MotorMedida : public QPaintEngine {
+public:
+    MotorMedida(Medida& medida, int ppp) : QPaintEngine(QPaintEngine::AllFeatures), medida_(medida), ppp_(ppp) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QString texto = item.text().trimmed();
+        if (texto.isEmpty()) return;
+        const QTransform t = painter()->combinedTransform();
+        const QFont f = item.font();
+        const double pixeles = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * ppp_ / 72.0;
+        const QRectF caja = t.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        bool cortado = false;
+        if (painter()->hasClipping()) {
+            const QRectF clip = t.mapRect(painter()->clipBoundingRect());
+            if (!clip.intersects(caja)) return;  // not printed at all
+            // The top fifth of a line and its descent hold no ink but accents and descenders.
+            const double h = caja.height();
+            cortado = !clip.adjusted(-1, -0.2 * h, 1, 0.25 * h).contains(caja);
+        }
+        medida_.textos.push_back({medida_.pagina, texto, pixeles * Escala(t) * 72.0 / ppp_, caja, medida_.dentroGrafico, cortado});
+    }
+
+private:
+    Medida& medida_;
+    int ppp_;
+};
+
+}  // namespace
+
+class DispositivoMedida : public QPaintDevice {
+public:
+    DispositivoMedida(QSizeF milimetros, int ppp, Medida& medida)
+        : DispositivoMedida(QSize(static_cast<int>(milimetros.width() / 25.4 * ppp),
+                                  static_cast<int>(milimetros.height() / 25.4 * ppp)),
+                            ppp, medida) {}
+    DispositivoMedida(QSize pixeles, int ppp, Medida& medida)
+        : ancho_(pixeles.width()), alto_(pixeles.height()), ppp_(ppp), motor_(medida, ppp) {}
+    ~DispositivoMedida() override = default;
+    QPaintEngine* paintEngine() const override { return &motor_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return ancho_;
+            case PdmHeight: return alto_;
+            case PdmWidthMM: return static_cast<int>(ancho_ * 25.4 / ppp_);
+            case PdmHeightMM: return static_cast<int>(alto_ * 25.4 / ppp_);
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return ppp_;
+            case PdmNumColors: return INT_MAX;
+            case PdmDepth: return 32;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    int ancho_, alto_, ppp_;
+    mutable MotorMedida motor_;
+};
+
+namespace {
+
+// A chart's scale number or time label: digits and what separates them.
+bool EsNumero(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^[-+\\d.,:/ %]+$"));
+    return numero.match(texto).hasMatch();
+}
+
+// The least size at which a text of a chart's picture (`enGrafico`) or of the page is legible.
+double PuntosLegibles(const QString& texto, bool enGrafico) {
+    return enGrafico && EsNumero(texto) ? kPuntosNumeroLegible : kPuntosTextoLegible;
+}
+
+}  // namespace
+
+namespace {
+
+// How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
+// ratio of the size a text of it prints at to its legible size, and of its plot's height to the
+// legible height, 0 where a text is cut or over another; 1 or more where it is legible.
+double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp) {
+    Medida medida;
+    DispositivoMedida dispositivo(destino.size(), ppp, medida);
+    {
+        QPainter painter(&dispositivo);
+        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico);
+    }
+    const double altoPlot = grafico.layoutAt(logico).plot.height() * destino.height() / logico.height();
+    double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
+    const auto& textos = medida.textos;
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        menor = std::min(menor, textos[i].cortado ? 0.0 : textos[i].puntos / PuntosLegibles(textos[i].texto, true));
+        // A title wrapped onto the scale's numbers: two numbers over each other are data marks.
+        for (std::size_t j = 0; j < i; ++j) {
+            const QRectF comun = textos[i].caja & textos[j].caja;
+            const bool marcas = EsNumero(textos[i].texto) && EsNumero(textos[j].texto);
+            if (!marcas && comun.width() > 1 && comun.height() > 0.2 * textos[i].caja.height()) menor = 0;
+        }
+    }
+    return menor;
+}
+
+}  // namespace
+
+QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const {
+    if (logico.isEmpty() || destino.isEmpty()) return logico;
+    const int ppp = dispositivo_.logicalDpiY();
+    const double tal = Legibilidad(destino, grafico, QSizeF(logico), ppp);
+    if (tal >= 1) return logico;
+    // Drawn smaller, the picture's texts print larger and its plot lower; drawn larger, the other
+    // way; a vertical axis title fitted to its plot grows with the plot. The scale that prints it
+    // most legibly is searched between a third and three times the size asked.
+    constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
+    constexpr int kPasos = 8;
+    const auto en = [&](double l) { return QSizeF(logico) * std::exp(l); };
+    const auto legibilidad = [&](double l) { return Legibilidad(destino, grafico, en(l), ppp); };
+    double a = kDesde, b = kHasta;
+    const double oro = (std::sqrt(5.0) - 1) / 2;
+    double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
+    double f1 = legibilidad(x1), f2 = legibilidad(x2);
+    for (int paso = 0; paso < kPasos; ++paso) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + oro * (b - a), f2 = legibilidad(x2);
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - oro * (b - a), f1 = legibilidad(x1);
+        }
+    }
+    const double mejor = f1 >= f2 ? x1 : x2;
+    if (std::max(f1, f2) <= tal) return logico;
+    return en(mejor).toSize().expandedTo(QSize(1, 1));
+}
+
+BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
+    : dispositivo(std::make_unique<DispositivoMedida>(milimetros, ppp, medida)), fuente(FuenteImpresora()) {
+    painter.begin(dispositivo.get());
+}
+
+BaseLienzoMedida::~BaseLienzoMedida() {
+    if (painter.isActive()) painter.end();
+}
+
 LienzoMedida::LienzoMedida(QSizeF milimetros, int ppp)
-    : ancho_(static_cast<int>(milimetros.width() / 25.4 * ppp)),
-      alto_(static_cast<int>(milimetros.height() / 25.4 * ppp)),
-      dispositivo_(1, 1, QImage::Format_RGB32),
-      fuente_(FuenteImpresora()) {
-    dispositivo_.setDotsPerMeterX(qRound(ppp / 0.0254));
-    dispositivo_.setDotsPerMeterY(qRound(ppp / 0.0254));
+    : BaseLienzoMedida(milimetros, ppp),
+      LienzoPainter(painter, *dispositivo, fuente, [this] { ++medida.pagina; }),
+      ppp_(ppp) {}
+
+LienzoMedida::~LienzoMedida() = default;
+
+void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
+    medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
 }
 
-void LienzoMedida::FijaTamanoFuente(int puntos) {
-    if (puntos > 0) fuente_.puntos = puntos;
+void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    if (logico.isEmpty() || destino.isEmpty()) return;
+    logico = LogicoLegible(destino, grafico, logico);
+    medida.dentroGrafico = true;
+    PintaGrafico(destino, grafico, logico);
+    medida.dentroGrafico = false;
+    const plot::ChartLayout L = grafico.layoutAt(QSizeF(logico));
+    GraficoMedido g{medida.pagina, QRectF(destino), L.plot.height() * destino.height() / logico.height(), -1};
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right}) {
+        const plot::AxisGeometry& eje = L.axis(lado);
+        if (!eje.shown || !grafico.axis(lado).style().labelsVisible || eje.labels.empty()) continue;
+        const double desde = std::min(eje.p0, eje.p1) - 0.5, hasta = std::max(eje.p0, eje.p1) + 0.5;
+        const auto dentro = std::count_if(eje.labels.begin(), eje.labels.end(), [&](const plot::AxisLabel& l) {
+            const double px = eje.toPixel(l.value);
+            return px >= desde && px <= hasta;
+        });
+        g.numerosEscala = g.numerosEscala < 0 ? static_cast<int>(dentro) : std::min(g.numerosEscala, static_cast<int>(dentro));
+    }
+    medida.graficos.push_back(g);
 }
 
-QFont LienzoMedida::Fuente() const {
-    QFont fuente(fuente_.nombre);
-    fuente.setPointSize(fuente_.puntos);
-    return fuente;
+namespace {
+
+QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
+
+}  // namespace
+
+QStringList LienzoMedida::Faltas() const {
+    QStringList faltas;
+    // Texts and charts stay within the frame's line; white strips leave the line whole.
+    const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
+    const Rectangulo r = DentroDelMarco(Ancho(), Alto());
+    const QRectF dentro(QPointF(r.izquierda, r.arriba), QPointF(r.derecha, r.abajo));
+    const double mm = ppp_ / 25.4;
+    for (const TextoMedido& t : medida.textos) {
+        const double legible = PuntosLegibles(t.texto, t.enGrafico);
+        if (t.puntos < legible - 0.05) faltas << Donde(t.pagina, QStringLiteral("\"%1\" at %2 pt").arg(t.texto).arg(t.puntos, 0, 'f', 1));
+        if (t.cortado) faltas << Donde(t.pagina, QStringLiteral("\"%1\" cut").arg(t.texto));
+        if (!marco.contains(t.caja)) faltas << Donde(t.pagina, QStringLiteral("\"%1\" past the frame").arg(t.texto));
+    }
+    for (const BlancoMedido& b : medida.blancos) {
+        if (!dentro.contains(b.caja)) faltas << Donde(b.pagina, QStringLiteral("a white strip over the frame"));
+        for (std::size_t i = 0; i < b.textosAntes; ++i) {
+            const TextoMedido& t = medida.textos[i];
+            const QRectF tapado = t.caja & b.caja;
+            if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 0.2 * t.caja.height()) {
+                faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a white strip").arg(t.texto));
+            }
+        }
+    }
+    for (const GraficoMedido& g : medida.graficos) {
+        if (!marco.contains(g.destino)) faltas << Donde(g.pagina, QStringLiteral("a chart past the frame"));
+        if (g.altoPlot < kAltoPlotLegible * mm) {
+            faltas << Donde(g.pagina, QStringLiteral("a plot %1 mm high").arg(g.altoPlot / mm, 0, 'f', 1));
+        }
+        if (g.numerosEscala >= 0 && g.numerosEscala < kNumerosEscalaLegibles) {
+            faltas << Donde(g.pagina, QStringLiteral("a scale of %1 numbers").arg(g.numerosEscala));
+        }
+    }
+    return faltas;
 }
 
-int LienzoMedida::AltoTexto(const QString&) { return QFontMetrics(Fuente(), &dispositivo_).height(); }
-
-int LienzoMedida::AnchoTexto(const QString& texto) {
-    return QFontMetrics(Fuente(), &dispositivo_).horizontalAdvance(texto);
+bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
+    LienzoMedida c(milimetros);
+    if (maximoPaginas > 0) c.FijaAvance([maximoPaginas](int escritas) { return escritas < maximoPaginas; });
+    try {
+        paginas(c);
+    } catch (const ImpresionCancelada&) {
+    } catch (const std::exception&) {
+        return true;  // what stops the drawing (a logo that cannot be read) stops the job, which tells it
+    }
+    return c.Faltas().isEmpty();
 }
 
 }  // namespace lumetra::informe

@@ -9,7 +9,12 @@
 #include <QRect>
 #include <QString>
 
+#include <QPainter>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -50,7 +55,8 @@ public:
     virtual void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) = 0;
     // A picture stretched into the rectangle.
     virtual void Imagen(const QRect& destino, const QImage& imagen) = 0;
-    // A chart as it looks at `logico` (1000 units wide), stretched into the rectangle.
+    // A chart as it looks at `logico` (1000 units wide), stretched into the rectangle; a canvas
+    // that prints may draw it smaller, so that its texts keep a legible size.
     virtual void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) = 0;
 };
 
@@ -68,7 +74,7 @@ using AvancePaginas = std::function<bool(int escritas)>;
 // that set the step catches it.
 struct ImpresionCancelada {};
 
-// The canvas over an open painter on a paged device (printer, PDF writer).
+// The canvas over an open painter on a paint device (printer, PDF writer, measuring device).
 class LienzoPainter : public Lienzo {
 public:
     // Takes the process-wide font; the painter must be active on `dispositivo`.
@@ -82,9 +88,9 @@ public:
     void FijaAvance(AvancePaginas avance) { avance_ = std::move(avance); }
 
     void FijaFuente(const QString& nombre) override;
-    QString NombreFuente() const override { return FuenteImpresora().nombre; }
+    QString NombreFuente() const override { return fuente_.nombre; }
     void FijaTamanoFuente(int puntos) override;
-    int TamanoFuente() const override { return FuenteImpresora().puntos; }
+    int TamanoFuente() const override { return fuente_.puntos; }
     int AltoTexto(const QString& texto) override;
     int AnchoTexto(const QString& texto) override;
     void Texto(int x, int y, const QString& texto) override;
@@ -96,51 +102,99 @@ public:
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
+protected:
+    // Over a device that is not paged, with a font of its own: `pasaPagina` starts the next page.
+    LienzoPainter(QPainter& painter, QPaintDevice& dispositivo, FuenteLienzo& fuente,
+                  std::function<void()> pasaPagina);
+    // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
+    // stretching it there would print a text of the chart under its legible size, a size smaller
+    // in proportion, at which its smallest text prints legibly.
+    QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const;
+    // The chart drawn at `logico` into the rectangle.
+    void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
+
 private:
     QFont Fuente() const;
     void AplicaFuente();
 
     QPainter& painter_;
-    QPagedPaintDevice& dispositivo_;
+    QPaintDevice& dispositivo_;
+    FuenteLienzo& fuente_;
+    std::function<void()> pasaPagina_;
     int pagina_ = 1;
     int grosor_ = 0;
     AvancePaginas avance_;
 };
 
-// A canvas that draws nothing, over a paper of the given size in millimetres, that measures texts
-// as a printer of `ppp` dots per inch does: a page's layout is tried on a paper before a job opens.
-// Its font is its own, starting as the printer's.
+// What a page drawn on the measuring canvas shows, in device units of its page: each text with
+// the size it prints at, each chart with its plot and scale numbers, each white fill.
+struct TextoMedido {
+    int pagina = 1;
+    QString texto;
+    double puntos = 0;
+    QRectF caja;
+    bool enGrafico = false;  // drawn inside a chart's picture
+    bool cortado = false;    // part of it lies outside the clip it was drawn in
+};
+struct GraficoMedido {
+    int pagina = 1;
+    QRectF destino;
+    double altoPlot = 0;
+    int numerosEscala = -1;  // the fewest scale numbers of a shown vertical axis; -1 without one
+};
+struct BlancoMedido {
+    int pagina = 1;
+    QRectF caja;
+    std::size_t textosAntes = 0;  // texts drawn before it, which it may cover
+};
+struct Medida {
+    std::vector<TextoMedido> textos;
+    std::vector<GraficoMedido> graficos;
+    std::vector<BlancoMedido> blancos;
+    bool dentroGrafico = false;
+    int pagina = 1;
+};
+
+// The least legible sizes of printed texts, in points: a chart's numbers may be a little smaller.
+inline constexpr double kPuntosTextoLegible = 4;
+inline constexpr double kPuntosNumeroLegible = 3.5;
+// A chart's plot is legible at this height, in millimetres, with at least this many scale numbers.
+inline constexpr double kAltoPlotLegible = 5;
+inline constexpr int kNumerosEscalaLegibles = 2;
+
+// A canvas over a paper of the given size in millimetres that draws nothing but measures what the
+// page routines draw on it, as a printer of `ppp` dots per inch would print it: a page's layout is
+// tried on a paper before a job opens. Its font is its own, starting as the printer's.
 inline constexpr int kPuntosPorPulgadaMedida = 300;
-class LienzoMedida : public Lienzo {
+class DispositivoMedida;
+struct BaseLienzoMedida {
+    BaseLienzoMedida(QSizeF milimetros, int ppp);
+    ~BaseLienzoMedida();
+    Medida medida;
+    std::unique_ptr<DispositivoMedida> dispositivo;
+    QPainter painter;
+    FuenteLienzo fuente;
+};
+class LienzoMedida : private BaseLienzoMedida, public LienzoPainter {
 public:
     explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
+    ~LienzoMedida() override;
 
-    int Ancho() const override { return ancho_; }
-    int Alto() const override { return alto_; }
-    int NumeroPagina() const override { return 1; }
-    void NuevaPagina() override {}
+    void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
-    void FijaFuente(const QString& nombre) override { fuente_.nombre = nombre; }
-    QString NombreFuente() const override { return fuente_.nombre; }
-    void FijaTamanoFuente(int puntos) override;
-    int TamanoFuente() const override { return fuente_.puntos; }
-    int AltoTexto(const QString& texto) override;
-    int AnchoTexto(const QString& texto) override;
-    void Texto(int, int, const QString&) override {}
-
-    void FijaGrosorLapiz(int) override {}
-    void Marco(int, int, int, int) override {}
-    void Linea(int, int, int, int) override {}
-    void RellenaBlanco(int, int, int, int) override {}
-    void Imagen(const QRect&, const QImage&) override {}
-    void Grafico(const QRect&, plot::Chart&, QSize) override {}
+    const Medida& Medido() const { return medida; }
+    int PuntosPorPulgada() const { return ppp_; }
+    // What prints illegibly: a text under its legible size, cut or covered, a chart's plot too low
+    // or with too few scale numbers, anything past the page's frame; empty where the page is legible.
+    QStringList Faltas() const;
 
 private:
-    QFont Fuente() const;
-
-    int ancho_, alto_;
-    QImage dispositivo_;  // one pixel at the resolution, for the font metrics
-    FuenteLienzo fuente_;
+    int ppp_;
 };
+
+// Draws `paginas` on a measuring canvas of a paper of `milimetros` (as the page prints), the first
+// `maximoPaginas` pages of it (every page when 0): true when they print legibly.
+bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
 
 }  // namespace lumetra::informe

@@ -110,9 +110,11 @@ public:
     void ImprimeRejilla(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v);
     // The page printer of a page index; false for a page that has none here.
     bool ImprimePagina(lumetra::informe::Lienzo& c, lumetra::informe::VentanaInforme& v, int pagina);
-    // The least paper on which data window page `pagina` prints legibly, and the report.
-    lumetra::informe::MinimoPapel MinimoPagina(lumetra::informe::VentanaInforme& v, int pagina) const;
-    lumetra::informe::MinimoPapel MinimoInforme(lumetra::informe::VentanaInforme& v) const;
+    // Whether the report of the data window prints legibly on a paper: it is drawn there to tell.
+    lumetra::informe::PruebaPapel PruebaInforme(lumetra::informe::VentanaInforme& v);
+    // Whether page `pagina` prints legibly on a paper, its first `paginas` sheets drawn there to
+    // tell (0: all of them).
+    lumetra::informe::PruebaPapel PruebaPagina(lumetra::informe::VentanaInforme& v, int pagina, int paginas = 0);
 
     // Looks of the report's scratch chart.
     void FormatoEjes(lumetra::plot::Chart& grafico);

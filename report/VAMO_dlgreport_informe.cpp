@@ -335,7 +335,7 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    TrabajoImpresion trabajo(Impresora(), this, MinimoInforme(*ventana_));
+    TrabajoImpresion trabajo(Impresora(), this, PruebaInforme(*ventana_));
     if (!trabajo.Abierto()) {
         reject();
         return;
@@ -345,6 +345,30 @@ void TDlgInforme::BotonInformeOKClick() {
         EscribeInforme(c, *ventana_);
     });
     accept();
+}
+
+PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
+    const auto legible = [this, &v](QSizeF papel) {
+        // The logo prints on the job's first page whatever the measuring drew.
+        const bool logotipo = LogotipoImpreso;
+        const bool cabe = ImprimeLegible(papel, [this, &v](Lienzo& c) {
+            c.FijaFuente("Arial");
+            EscribeInforme(c, v);
+        });
+        LogotipoImpreso = logotipo;
+        return cabe;
+    };
+    return {legible, true};
+}
+
+PruebaPapel TDlgInforme::PruebaPagina(VentanaInforme& v, int pagina, int paginas) {
+    const auto legible = [this, &v, pagina, paginas](QSizeF papel) {
+        const bool logotipo = LogotipoImpreso;
+        const bool cabe = ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) { ImprimePagina(c, v, pagina); }, paginas);
+        LogotipoImpreso = logotipo;
+        return cabe;
+    };
+    return {legible, false};
 }
 
 int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, TDateTime desde,
@@ -391,9 +415,18 @@ int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& s
     const int alto = c.AltoTexto(titulo);
     c.Texto(static_cast<int>(0.5 * c.Ancho() - 0.5 * c.AnchoTexto(titulo)), celda.arriba - alto - alto / 2, titulo);
     scratch.editLook().titleLines.clear();
+    // In a cell lower than this many of the title's lines the chart is printed smaller than on a
+    // full-size paper: its depth, which takes its height from the count axis, shallower with the
+    // square of the cell's height, and its legend and count axis title in as much larger a font,
+    // so that they keep a legible size.
+    constexpr double kLineasCeldaHonda = 22;
+    const double baja = std::min(1.0, celda.Alto() / (kLineasCeldaHonda * std::max(alto, 1)));
+    scratch.editLook().depthPercent *= baja * baja;
+    plot::AxisStyle& cuentas = scratch.leftAxis().editStyle();
+    cuentas.titleFont.setPointSizeF(cuentas.titleFont.pointSizeF() / baja);
     plot::LegendStyle& leyenda = scratch.editLegend();
     leyenda.alignment = Qt::AlignRight;
-    leyenda.font.setPointSize(7);
+    leyenda.font.setPointSizeF(7 / baja);
     leyenda.fontColor = Qt::black;
     leyenda.frameColor = Qt::black;
     leyenda.symbolPen = true;

@@ -63,12 +63,18 @@ QString EtiquetaDe(VentanaInforme& v, const char* nombre) {
 
 namespace {
 
+// The height of a picture 1000 units wide below which a chart's axes leave its plot flat.
+constexpr int kAltoLogicoMinimo = 0;
+
 Rectangulo DentroDelMarco(Lienzo& c) { return informe::DentroDelMarco(c.Ancho(), c.Alto()); }
 
-// A chart's rectangle whose bottom stays above the frame's line (where cells end, at 97 % of
-// the page) and leaves room for the white strip under it.
+// A chart's rectangle that stays inside the frame's lines, its bottom above where cells end (at
+// 97 % of the page), with room for the white strips under it and on its right.
 Rectangulo SobreElMarco(Rectangulo r, Lienzo& c) {
-    r.abajo = std::min(r.abajo, std::min(Trunc(0.97 * c.Alto()), DentroDelMarco(c).abajo - kAlcanceBordes));
+    const Rectangulo dentro = DentroDelMarco(c);
+    r.abajo = std::min(r.abajo, std::min(Trunc(0.97 * c.Alto()), dentro.abajo - kAlcanceBordes));
+    r.izquierda = std::max(r.izquierda, dentro.izquierda);
+    r.derecha = std::min(r.derecha, dentro.derecha - kAlcanceBordes);
     return r;
 }
 
@@ -242,10 +248,21 @@ void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangul
     ColocaGrafico(c, grafico, celda, celda, mh);
 }
 
+namespace {
+
+// A picture 1000 units wide and `mh` high, or, where that is flatter than a chart's axes and
+// title take, as high as they take and as much wider: its texts then print smaller, not its plot.
+QSize TamanoLogico(int mh) {
+    if (mh >= kAltoLogicoMinimo) return QSize(1000, mh);
+    return QSize(1000 * kAltoLogicoMinimo / mh, kAltoLogicoMinimo);
+}
+
+}  // namespace
+
 void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, const Rectangulo& dibujo,
                                 int mh) {
     if (mh <= 0 || dibujo.Ancho() <= 0 || dibujo.Alto() <= 0) return;
-    c.Grafico(ARect(dibujo), grafico, QSize(1000, mh));
+    c.Grafico(ARect(dibujo), grafico, TamanoLogico(mh));
     BorraBordes(c, celda.izquierda, celda.arriba, celda.derecha, celda.abajo);
 }
 
@@ -506,8 +523,15 @@ void TDlgInforme::ImprimeFrecuencia(Lienzo& c, VentanaInforme& v) {
 }
 
 void TDlgInforme::ImprimeGraficoEnRectangulo(Lienzo& c, plot::Chart* grafico, const Rectangulo& r) {
-    if (grafico == nullptr || r.Ancho() <= 0) return;
-    ColocaGrafico(c, *grafico, r, r.Alto() * 1000 / r.Ancho());
+    // The picture keeps clear of the white edge strips, which are to hide edges, not time labels.
+    // The last time label stands centred on the plot's right end: the picture keeps room for its half.
+    const Rectangulo dibujo = DentroDeBordes(r);
+    if (grafico == nullptr || dibujo.Ancho() <= 0) return;
+    const double margen = grafico->look().marginRight;
+    const double mitad = plot::Chart::textWidth(QStringLiteral("00:00.00"), grafico->bottomAxis().style().labelFont) / 2.0;
+    grafico->editLook().marginRight = std::max(margen, mitad / 10.0);
+    ColocaGrafico(c, *grafico, r, dibujo, dibujo.Alto() * 1000 / dibujo.Ancho());
+    grafico->editLook().marginRight = margen;
 }
 
 void TDlgInforme::ImprimeEstadisticas(Lienzo& c, VentanaInforme& v) {
@@ -593,134 +617,4 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
         case kHojaRejilla: ImprimeRejilla(c, v); return true;
         default: return false;
     }
-}
-
-// ---- the least paper of each page ----------------------------------------------------------------
-
-namespace {
-
-// The width in millimetres of a text in the printer's font at `puntos`.
-double MilimetrosDeTexto(const QString& texto, int puntos) {
-    LienzoMedida c(QSizeF(1, 1), kPuntosPorPulgadaMedida);
-    c.FijaTamanoFuente(puntos);
-    return c.AnchoTexto(texto) * 25.4 / kPuntosPorPulgadaMedida;
-}
-
-// Rounded up to whole millimetres, with one to spare for the printer's own rounding.
-double MilimetrosHolgados(double mm) { return std::ceil(mm) + 1; }
-
-// The Spreadsheet at the least legible size: the page holds its columns when a time stamp fits
-// two of them and a value one.
-MinimoPapel MinimoRejilla(const RejillaImpresa& r, const FormatSettings& formatos) {
-    int k = 0;
-    for (bool b : r.grupos) k += b ? 1 : 0;
-    const double columna = std::max(MilimetrosDeTexto(MuestraTiempo(formatos), kPuntosLegibles) / 2,
-                                    MilimetrosDeTexto(kMuestraValor, kPuntosLegibles));
-    MinimoPapel m;
-    m.ancho = std::max(m.ancho, MilimetrosHolgados(columna * ColumnasPorPagina(k, r.duracion)));
-    return m;
-}
-
-// The least length in whole millimetres, from 50 to 1000, for which `cabe` holds.
-double MenorQueCabe(const std::function<bool(double)>& cabe) {
-    int desde = 50, hasta = 1000;
-    if (cabe(desde)) return desde;
-    while (hasta - desde > 1) {
-        const int medio = (desde + hasta) / 2;
-        (cabe(medio) ? hasta : desde) = medio;
-    }
-    return hasta;
-}
-
-// The least paper on which the summary's own rows and one line of notes fit below the header at
-// the least size, whatever the user's texts.
-MinimoPapel MinimoSumario(ContenidoSumario k) {
-    k.t.notas = QStringList{QString()};
-    const auto cabe = [&k](double ancho, double alto) {
-        LienzoMedida c(QSizeF(ancho, alto));
-        const int y = BajoCabecera(c);
-        return CabeSumario(c, ComponeSumario(c, k, y, kPuntosSumarioMinimo, 1), false);
-    };
-    constexpr double kSinLimite = 5000;
-    const double ancho = MenorQueCabe([&cabe](double mm) { return cabe(mm, kSinLimite); });
-    const double alto = MenorQueCabe([&cabe](double mm) { return cabe(kSinLimite, mm); });
-    return {ancho + 1, alto + 1};
-}
-
-// A chart's picture is drawn 1000 units wide and stretched over a cell; its texts shrink with the
-// paper. Numbers stay legible down to about 4 points: 3.5 points of a picture's smallest font.
-constexpr double kPuntosLegiblesGrafico = 3.5;
-
-// The least paper of a page of charts whose smallest font is `puntos` on the picture: the cell,
-// 94 % of the page's width, prints it at no less than the legible size, and the page is as high as
-// an A paper across of that width, so stacked charts keep room for their numbers. The page prints
-// across.
-MinimoPapel MinimoGraficos(double puntos) {
-    if (puntos <= 0) return {};
-    const double celda = kPuntosLegiblesGrafico / puntos * 1000.0 / plot::kLogicalDpi * 25.4;
-    const double largo = MilimetrosHolgados(celda / 0.94);
-    return {largo, std::max(50.0, std::floor(largo / std::sqrt(2.0)))};
-}
-
-// The smallest font of the shown texts of the charts: axis numbers and titles, legend.
-double PuntosMinimos(const QList<plot::Chart*>& graficos) {
-    double minimo = 0;
-    const auto toma = [&minimo](const QFont& f) {
-        if (f.pointSizeF() > 0 && (minimo == 0 || f.pointSizeF() < minimo)) minimo = f.pointSizeF();
-    };
-    for (const plot::Chart* g : graficos) {
-        if (g == nullptr) continue;
-        for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
-            const plot::AxisStyle& e = g->axis(lado).style();
-            if (!e.visible) continue;
-            if (e.labelsVisible) toma(e.labelFont);
-            if (!e.title.isEmpty()) toma(e.titleFont);
-        }
-    }
-    return minimo;
-}
-
-// The charts a chart page prints.
-QList<plot::Chart*> GraficosDePagina(VentanaInforme& v, int pagina) {
-    const std::pair<int, const char*> kSueltos[] = {{kHojaEstadisticas, "Histograma"}, {kHojaDips, "GrDips"},
-                                                    {kHojaTransitorios, "GrTrans"},     {kHojaWaveform, "GrWaveform"},
-                                                    {kHojaVRT, "GraficoVRT"}};
-    for (const auto& [hoja, nombre] : kSueltos) {
-        if (hoja == pagina) return {GraficoDe(v, nombre)};
-    }
-    for (const auto& [hoja, panel] : kPanelesDeHojas) {
-        if (hoja != pagina) continue;
-        const GraficosPanel* p = v.Panel(panel);
-        return p != nullptr ? p->GraficosVisibles() : QList<plot::Chart*>();
-    }
-    if (pagina == kHojaFrecuencia) {
-        const GraficosPanel* p = v.Panel(kPanelFrecuencia);
-        if (p != nullptr) return {p->Graficos[0], p->Graficos[1]};
-    }
-    return {};
-}
-
-}  // namespace
-
-MinimoPapel TDlgInforme::MinimoPagina(VentanaInforme& v, int pagina) const {
-    if (pagina == kHojaRejilla) return MinimoRejilla(v.DatosRejilla(), Formatos);
-    if (const QList<plot::Chart*> graficos = GraficosDePagina(v, pagina); !graficos.isEmpty()) {
-        return MinimoGraficos(PuntosMinimos(graficos));
-    }
-    if (pagina == kHojaSumario) {
-        const ListaRegistros& r = v.Registros();
-        if (r.empty()) return {};
-        return MinimoSumario(ContenidoDeSumario(
-            v, r.front()->Tiempo, r.back()->Tiempo, Formatos,
-            CadenaPrincipal("CadenaIntervWithMeas", "Number of intervals without measurements")));
-    }
-    return {};
-}
-
-MinimoPapel TDlgInforme::MinimoInforme(VentanaInforme& v) const {
-    // The report's charts print their numbers at 8 points at least.
-    constexpr double kPuntosGraficosInforme = 8;
-    MinimoPapel m = MinimoGraficos(kPuntosGraficosInforme);
-    if (ImprimirTitulo->isChecked()) m = m.Union(MinimoPagina(v, kHojaSumario));
-    return m;
 }

@@ -83,15 +83,24 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
     }
 }
 
-// The least paper on which the active page prints legibly.
-MinimoPapel MinimoPaginaActiva(TVen1& ventana, const TDlgInforme& informe) {
-    InformeVentana fuente(ventana);
-    return informe.MinimoPagina(fuente, ventana.PaginaActiva());
+// The Spreadsheet's pages repeat the layout of its first two.
+constexpr int kPaginasMedidas = 2;
+
+// Whether the active page prints legibly on a paper: it is drawn there as it prints. Its
+// orientation is the program's, not the user's.
+PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
+    const auto legible = [&ventana, &informe](QSizeF papel) {
+        const bool logotipo = informe.LogotipoImpreso;
+        const bool cabe = ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); }, kPaginasMedidas);
+        informe.LogotipoImpreso = logotipo;
+        return cabe;
+    };
+    return {legible, false};
 }
 
 // Prints the active page on the printer as set, a long job with its progress and Cancel.
 void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
-    TrabajoImpresion trabajo(Impresora(), padre, MinimoPaginaActiva(ventana, informe));
+    TrabajoImpresion trabajo(Impresora(), padre, PruebaPaginaActiva(ventana, informe));
     trabajo.Imprime([&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
 }
 
@@ -143,7 +152,7 @@ void TVP::FilePrintPreviewClick() {
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
     // A paper the page does not print on shows no preview: the user is told, as Print tells.
-    if (!PapelAdmitido(impresora, this, MinimoPaginaActiva(*ventana, informe))) return;
+    if (!PapelAdmitido(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
@@ -153,7 +162,7 @@ void TVP::FilePrintPreviewClick() {
     // there (the preview's own orientation buttons turn it) leaves an empty page and closes the
     // preview, so that no page of an earlier preview stays on show.
     connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this, MinimoPaginaActiva(*ventana, informe));
+        TrabajoImpresion trabajo(*p, this, PruebaPaginaActiva(*ventana, informe));
         if (!trabajo.Abierto()) {
             QPainter(p).end();
             QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
@@ -180,7 +189,7 @@ void TVP::FilePrintPreviewClick() {
         if (elegido) orientacion.Recuerda();
         PreparaImpresora(impresora, *ventana);
         if (!elegido) return;
-        if (!PapelAdmitido(impresora, &dialogo, MinimoPaginaActiva(*ventana, informe))) {
+        if (!PapelAdmitido(impresora, &dialogo, PruebaPaginaActiva(*ventana, informe))) {
             dialogo.reject();
             return;
         }

@@ -325,17 +325,18 @@ TEST_F(PaginasTest, StatisticsAndRapidVoltageChangesPages) {
     EXPECT_EQ(textos[5].b, 306 + 5 * 121);
     EXPECT_TRUE(lienzo.De(Operacion::Marco).empty()) << "no header";
     const Operacion histograma = lienzo.De(Operacion::Grafico).at(0);
-    // Two thirds of the page down from the captions would pass the page's frame: the chart stops
-    // where the cells do, at 97 % of the page.
+    // Two thirds of the page down from the captions would pass the page's frame: the cell stops
+    // where the cells do, at 97 % of the page, and the picture keeps clear of the white strips
+    // on the cell's right and bottom edges (10 units each).
     EXPECT_EQ((std::array{histograma.a, histograma.b, histograma.c, histograma.d}),
-              (std::array{102, 306 + 6 * 121, 3198, 2473}));
+              (std::array{102, 306 + 6 * 121, 3198 - 10, 2473 - 10}));
 
     LienzoGrabador vrt(W, H);
     v.pagina = kHojaVRT;
     dlg->ImprimeVRT(vrt, v);
     const Operacion grafico = vrt.De(Operacion::Grafico).at(0);
     // Below this canvas's tall header five sixths of the page would reach past it (578 + 2125).
-    EXPECT_EQ((std::array{grafico.a, grafico.b, grafico.c, grafico.d}), (std::array{102, 578, 3198, 2473}));
+    EXPECT_EQ((std::array{grafico.a, grafico.b, grafico.c, grafico.d}), (std::array{102, 578, 3198 - 10, 2473 - 10}));
 }
 
 TEST_F(PaginasTest, SummaryCountsTheSpanAndTheWholeRecording) {
@@ -413,12 +414,12 @@ const Operacion* TextoDe(const std::vector<Operacion>& textos, const QString& te
 // notes.
 TEST_F(PaginasTest, NotesLongerThanThePageAreCutToItsRoom) {
     VentanaFalsa corta;
-    const MinimoPapel sinNotas = dlg->MinimoPagina(corta, kHojaSumario);
+    const MinimoPapel sinNotas = MenorPapel(dlg->PruebaPagina(corta, kHojaSumario).legible);
     for (const int lineas : {150, 300}) {
         SCOPED_TRACE(std::to_string(lineas) + " lines");
         VentanaFalsa v;
         for (int i = 1; i <= lineas; ++i) v.sumario.notas << QStringLiteral("line %1").arg(i);
-        EXPECT_EQ(dlg->MinimoPagina(v, kHojaSumario), sinNotas);
+        EXPECT_EQ(MenorPapel(dlg->PruebaPagina(v, kHojaSumario).legible), sinNotas);
         LienzoGrabador hoja(2550, 3300, kAltoArial, kAnchoArial);
         dlg->ImprimeSumario(hoja, v, A(0, 9), A(0, 23));
         const std::vector<Operacion> textos = hoja.De(Operacion::Texto);

@@ -657,7 +657,7 @@ TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
     ASSERT_NE(ventana, nullptr);
     ImprimeEnElPapelElegido();
     QPrinter& impresora = informe::Impresora();
-    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageSize propio(QSizeF(160, 240), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     ASSERT_EQ(propio.id(), QPageSize::Custom);
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setPageSize(propio);
@@ -669,12 +669,12 @@ TEST_F(PdfTest, PrintSetupKeepsACustomPaperItsListLacks) {
         dialogo->accept();
     });
     vp->FilePrintSetupClick();
-    EXPECT_EQ(mostrado, "100 x 150 mm");
+    EXPECT_EQ(mostrado, "160 x 240 mm");
     EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
         << impresora.pageLayout().pageSize().name().toStdString();
     Muestra(kHojaSumario);
     vp->FilePrintClick();
-    EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "283 x 425 pts") << "100 x 150 mm";
+    EXPECT_EQ(CampoPdfinfo(Info(), "Page size"), "454 x 680 pts") << "160 x 240 mm";
     impresora.setPageSize(QPageSize(QPageSize::A4));
 }
 
@@ -686,7 +686,7 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
     QPrinter& impresora = informe::Impresora();
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
-    impresora.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setPageSize(QPageSize(QSizeF(160, 240), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     // The report's charts take the paper across.
     impresora.setPageOrientation(QPageLayout::Landscape);
     InformeVentana fuente(*ventana);
@@ -695,13 +695,13 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
         auto visto = AceptaDialogoImprimir();
         vp->FilePrintClick();
         EXPECT_TRUE(*visto);
-        EXPECT_EQ(Pagina(), "283 x 425") << "Print, time " << vez;
+        EXPECT_EQ(Pagina(), "454 x 680") << "Print, time " << vez;
         QFile::remove(pdf);
         visto = AceptaDialogoImprimir();
         informe->FormShow(fuente);
         informe->BotonInformeOKClick();
         EXPECT_TRUE(*visto);
-        EXPECT_EQ(Pagina(), "283 x 425") << "the report, time " << vez;
+        EXPECT_EQ(Pagina(), "454 x 680") << "the report, time " << vez;
         QFile::remove(pdf);
     }
 
@@ -718,7 +718,7 @@ TEST_F(PdfTest, PrintDialogKeepsAPaperTheUserLeftAlone) {
     EXPECT_NEAR(std::min(mostrado.width(), mostrado.height()) / std::max(mostrado.width(), mostrado.height()), 100.0 / 150,
                 0.01)
         << mostrado.width() << " x " << mostrado.height();
-    EXPECT_EQ(Pagina(), "283 x 425") << "OK in the page properties";
+    EXPECT_EQ(Pagina(), "454 x 680") << "OK in the page properties";
 
     // A5 chosen in the page properties of the dialog.
     visto = AceptaDialogoImprimir([](QComboBox& papeles, QDoubleSpinBox&, QDoubleSpinBox&) {
@@ -771,16 +771,16 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
         CambioPapel cambia;
         const char* pagina;
     } casos[] = {
-        {"left alone", {}, {}, "283 x 425"},
-        {"the file picked again", alFichero, {}, "283 x 425"},
-        {"the printer, then the file", deImpresoraAFichero, {}, "283 x 425"},
-        {"the properties confirmed", {}, confirma, "283 x 425"},
-        {"the printer, then the file, the properties confirmed", deImpresoraAFichero, confirma, "283 x 425"},
+        {"left alone", {}, {}, "454 x 680"},
+        {"the file picked again", alFichero, {}, "454 x 680"},
+        {"the printer, then the file", deImpresoraAFichero, {}, "454 x 680"},
+        {"the properties confirmed", {}, confirma, "454 x 680"},
+        {"the printer, then the file, the properties confirmed", deImpresoraAFichero, confirma, "454 x 680"},
         {"A5 picked in the properties", {}, a5, "420 x 595"},
         {"the printer, then the file, A5 picked in the properties", deImpresoraAFichero, a5, "420 x 595"},
-        {"A5 picked in the properties, then the printer and the file", a5LuegoOtraImpresora, {}, "283 x 425"},
+        {"A5 picked in the properties, then the printer and the file", a5LuegoOtraImpresora, {}, "454 x 680"},
     };
-    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageSize propio(QSizeF(160, 240), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter& impresora = informe::Impresora();
     InformeVentana fuente(*ventana);
     const struct {
@@ -872,12 +872,12 @@ TEST_F(PdfTest, PrintDialogWithAPrinterInstalledKeepsThePaperOfPrintSetup) {
 // name stays for the printout, for later jobs and in Print Setup.
 TEST_F(PdfTest, PreviewPrintButtonKeepsThePaperOfPrintSetup) {
     ASSERT_NE(ventana, nullptr);
-    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageSize propio(QSizeF(160, 240), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter& impresora = informe::Impresora();
     const struct {
         int pagina;
         const char* medida;
-    } casos[] = {{kHojaSumario, "283 x 425 pts"}, {kHojaTension, "425 x 283 pts"}};
+    } casos[] = {{kHojaSumario, "454 x 680 pts"}, {kHojaTension, "680 x 454 pts"}};
     for (const auto& c : casos) {
         impresora.setOutputFormat(QPrinter::PdfFormat);
         impresora.setOutputFileName(pdf);
@@ -909,7 +909,7 @@ TEST_F(PdfTest, PreviewPrintButtonKeepsThePaperOfPrintSetup) {
             dialogo->reject();
         });
         vp->FilePrintSetupClick();
-        EXPECT_EQ(mostrado, QString("100 x 150 mm")) << c.medida;
+        EXPECT_EQ(mostrado, QString("160 x 240 mm")) << c.medida;
         QFile::remove(pdf);
     }
 }
@@ -918,7 +918,7 @@ TEST_F(PdfTest, PreviewPrintButtonKeepsThePaperOfPrintSetup) {
 // confirmed, keeps it; the preview goes on showing the page across as it prints.
 TEST_F(PdfTest, PreviewPageSetupButtonKeepsThePaperOfPrintSetup) {
     ASSERT_NE(ventana, nullptr);
-    const QPageSize propio(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageSize propio(QSizeF(160, 240), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter& impresora = informe::Impresora();
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
@@ -949,7 +949,7 @@ TEST_F(PdfTest, PreviewPageSetupButtonKeepsThePaperOfPrintSetup) {
         vista->reject();
     });
     vp->FilePrintPreviewClick();
-    EXPECT_EQ(mostrado, QString("100 x 150 mm"));
+    EXPECT_EQ(mostrado, QString("160 x 240 mm"));
     EXPECT_EQ(apaisada, std::optional<bool>(true)) << "the chart page across in the preview";
     EXPECT_TRUE(impresora.pageLayout().pageSize().isEquivalentTo(propio))
         << impresora.pageLayout().pageSize().name().toStdString();
@@ -972,9 +972,9 @@ TEST_F(PdfTest, EachPageTurnsTheSameWayInPrintAndPreviewOnEveryPaperShape) {
     } papeles[] = {
         {"A5", QPageSize(QPageSize::A5), QPageLayout::Portrait},
         {"A5 across", QPageSize(QPageSize::A5), QPageLayout::Landscape},
-        {"100 x 150 mm", propio(100, 150), QPageLayout::Portrait},
-        {"150 x 100 mm set as Landscape", propio(150, 100), QPageLayout::Landscape},
-        {"297 x 100 mm set as Portrait", propio(297, 100), QPageLayout::Portrait},
+        {"160 x 240 mm", propio(160, 240), QPageLayout::Portrait},
+        {"240 x 160 mm set as Landscape", propio(240, 160), QPageLayout::Landscape},
+        {"445 x 150 mm set as Portrait", propio(445, 150), QPageLayout::Portrait},
     };
     QPrinter& impresora = informe::Impresora();
     for (const auto& p : papeles) {
@@ -1044,13 +1044,18 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     };
     Muestra(kHojaSumario);
     InformeVentana fuente(*ventana);
-    const informe::MinimoPapel sumario = informe->MinimoPagina(fuente, kHojaSumario);
+    const informe::MinimoPapel sumario = informe::MenorPapel([&](QSizeF mm) {
+        return informe::ImprimeLegible(mm, [&](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe->ImprimePagina(c, fuente, kHojaSumario);
+        });
+    });
     ASSERT_LE(sumario.ancho, 100);
     ASSERT_LE(sumario.alto, 150);
     const struct {
         double ancho, alto;
         bool imprime;
-    } casos[] = {{0, 0, false}, {1, 1, false}, {100, 150, true}};
+    } casos[] = {{0, 0, false}, {1, 1, false}, {160, 240, true}};
     for (const auto& c : casos) {
         const QString papel = QStringLiteral("%1 x %2 mm").arg(c.ancho).arg(c.alto);
         ASSERT_TRUE(escribeAnterior());
@@ -1066,7 +1071,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
         ASSERT_TRUE(*visto) << papel.toStdString();
         if (c.imprime) {
             EXPECT_EQ(dialogs.Messages().size(), avisos) << papel.toStdString();
-            EXPECT_EQ(Pagina(), "283 x 425") << papel.toStdString();
+            EXPECT_EQ(Pagina(), "454 x 680") << papel.toStdString();
             EXPECT_GE(CampoPdfinfo(Info(), "Pages").toInt(), 1) << papel.toStdString();
             continue;
         }
@@ -1085,7 +1090,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     informe->BotonInformeOKClick();
     EXPECT_TRUE(*visto);
     ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe->MinimoInforme(fuente))) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe::MenorPapel(informe->PruebaInforme(fuente).legible))) << "the report";
     EXPECT_EQ(Lee(pdf), anterior) << "the report";
 
     avisos = dialogs.Messages().size();

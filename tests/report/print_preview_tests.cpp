@@ -184,7 +184,7 @@ TEST_F(PrintPreviewTest, PreviewTurnedToAShapeThatDoesNotPrintCloses) {
         Muestra(c.pagina);
         // The page's least paper in its own shape, a paper that prints only that way round.
         InformeVentana fuente(*ventana);
-        const informe::MinimoPapel minimo = informe->MinimoPagina(fuente, c.pagina);
+        const informe::MinimoPapel minimo = informe::MenorPapel(informe->PruebaPagina(fuente, c.pagina).legible);
         const QSizeF propio(std::ceil(minimo.ancho), std::ceil(minimo.alto));
         ASSERT_NE(propio.width(), propio.height());
         const QSizeF papel = c.pagina == kHojaSumario ? propio : propio.transposed();

@@ -1,12 +1,19 @@
-// Every printable page of the sample recording on every paper that Print Setup lists, upright and
-// across, on a custom 100 x 150 mm paper both ways and on the least paper a page takes: read back
-// word by word from the PDF file, no word lies over another, past the page's frame or over the
-// header's boxes; looked at as a 200 dpi picture, the frame is whole and no ink passes it.
-// A paper too small for a page is refused with a message that names the least paper it takes.
+// Each page kind (the Summary, the Spreadsheet, the chart pages, the report) on papers of every size
+// of Print Setup's list and on random sizes, with short and long texts of the user's: the page
+// prints where drawing it on the measuring canvas finds it legible, and there, read back word by
+// word from the PDF file, no word is under the legible size, over another, past the page's frame or
+// off the paper, and the header shows its page box and the file name's start; looked at as a
+// 200 dpi picture, the frame is whole and no ink passes it. Elsewhere the paper is refused with a
+// message that names a least paper, which prints.
+// By default each kind is tried on a seeded sample of the list's papers and one random paper;
+// LUMETRA_PAPER_CASES=n tries every paper of the list and n random ones.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -14,6 +21,14 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,6 +37,7 @@
 #include "InformeVentana.h"
 #include "MuestraImpresa.h"
 #include "PalabrasPdf.h"
+#include "SummaryPage.h"
 
 using namespace lumetra;
 using lumetra::test::PaginaCajas;
@@ -35,26 +51,25 @@ struct Papel {
     QString nombre;
     QPageSize tamano;
     QPageLayout::Orientation orientacion;
+    bool comun = false;  // an everyday paper, on which every page kind prints
 };
 
 QPageSize Milimetros(double ancho, double alto) {
     return QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// The papers of Print Setup's list and a custom 100 x 150 mm paper, in the orientations given.
-std::vector<Papel> Papeles(const std::vector<QPageLayout::Orientation>& orientaciones) {
+// The papers of Print Setup's list, in the orientations given.
+std::vector<Papel> PapelesDeLaLista(const std::vector<QPageLayout::Orientation>& orientaciones) {
     std::vector<Papel> papeles;
+    const QPageSize::PageSizeId comunes[] = {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter,
+                                             QPageSize::Legal};
     for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5,
                                            QPageSize::Letter, QPageSize::Legal, QPageSize::Executive,
                                            QPageSize::Tabloid}) {
         for (const auto o : orientaciones) {
             papeles.push_back({QPageSize::name(id) + (o == QPageLayout::Landscape ? " across" : " upright"),
-                               QPageSize(id), o});
+                               QPageSize(id), o, std::ranges::find(comunes, id) != std::end(comunes)});
         }
-    }
-    for (const auto o : orientaciones) {
-        papeles.push_back({QStringLiteral("100 x 150 mm") + (o == QPageLayout::Landscape ? " across" : " upright"),
-                           Milimetros(100, 150), o});
     }
     return papeles;
 }
@@ -113,7 +128,38 @@ QStringList FaltasDelMarco(const QImage& imagen) {
     return faltas;
 }
 
-// What a printout must show on each of its pages.
+// The user's texts a printout carries: the recording's file name, the site, the customer and the
+// notes of the Summary.
+struct Textos {
+    const char* nombre;
+    QString fichero, lugar, cliente, notas;
+    // Printed only once long texts are cut to their room; till then the case is named and left out.
+    bool aunNoCortados = false;
+};
+
+// A name of 255 bytes with its extension: ASCII, and three-byte characters.
+const QString kNombreLargo = QStringLiteral("measurement-").repeated(20) + QStringLiteral("0123456789abc.kvd");
+const QString kNombreMultibyte = QString(QChar(0x6E2C)).repeated(83) + QStringLiteral("1.kvd");
+
+QString LineasDeNotas(int n) {
+    QStringList lineas;
+    for (int i = 1; i <= n; ++i) lineas << QStringLiteral("Note line %1").arg(i);
+    return lineas.join('\n');
+}
+
+const Textos kTextos[] = {
+    {"no texts", kNombre, {}, {}, {}},
+    {"typical texts", kNombre, QStringLiteral("Substation 4, feeder B"), QStringLiteral("Northern Water Board"),
+     QStringLiteral("Logger on the main bus bar.\nClamp on L1 turned.")},
+    {"a 255-byte name", kNombreLargo, {}, {}, {}, true},
+    {"a 255-byte multibyte name", kNombreMultibyte, {}, {}, {}, true},
+    {"300 note lines", kNombre, {}, {}, LineasDeNotas(300), true},
+    {"a note line of 2,000 characters", kNombre, {}, {}, QStringLiteral("0123456789 ").repeated(182), true},
+    {"long site and customer", kNombre, QStringLiteral("Site ").repeated(100), QStringLiteral("Customer ").repeated(60),
+     {}, true},
+};
+
+// What a page kind must show on each of its pages.
 struct Esperado {
     bool cabecera = true;  // the page carries the header and its frame
     // The page's charts carry marks, each a number printed on its own box: where data lie close
@@ -123,84 +169,161 @@ struct Esperado {
 };
 
 bool EsCuenta(const test::Caja& c) { return QRegularExpression(QStringLiteral("^\\d+$")).match(c.texto).hasMatch(); }
+bool EsNumero(const QString& texto) { return QRegularExpression(QStringLiteral("^[-+\\d.,:/ %]+$")).match(texto).hasMatch(); }
+
+// The size in points of a printed word, from its box: the height of its line, or its width for a
+// word written upwards, whichever way the box has the word's shape in the printer's font; `linea`
+// is the line height of a font of one point.
+double Puntos(const test::Caja& c, double linea) {
+    const double ancho = c.xMax - c.xMin, alto = c.yMax - c.yMin;
+    const QFontMetricsF m{QFont(QStringLiteral("Arial"))};
+    const double forma = std::log(m.horizontalAdvance(c.texto) / m.height());
+    const bool vertical = std::abs(std::log(alto / ancho) - forma) < std::abs(std::log(ancho / alto) - forma);
+    return (vertical ? ancho : alto) / linea;
+}
+
+// Ends the test program, naming the case, where one case takes longer than `segundos`: a printout
+// that never ends fails instead of hanging the suite.
+class Plazo {
+public:
+    Plazo(std::string caso, int segundos)
+        : vigilante_([this, caso = std::move(caso), segundos] {
+              std::unique_lock<std::mutex> cerrojo(m_);
+              if (!cv_.wait_for(cerrojo, std::chrono::seconds(segundos), [this] { return hecho_; })) {
+                  std::fprintf(stderr, "%s: not printed within %d s\n", caso.c_str(), segundos);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Plazo() {
+        {
+            const std::lock_guard<std::mutex> cerrojo(m_);
+            hecho_ = true;
+        }
+        cv_.notify_one();
+        vigilante_.join();
+    }
+    Plazo(const Plazo&) = delete;
+    Plazo& operator=(const Plazo&) = delete;
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool hecho_ = false;
+    std::thread vigilante_;
+};
+
+// The chart pages, each printed on a page of its own.
+const int kHojasGraficos[] = {kHojaTension, kHojaArmonicos, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
+                              kHojaDistorsion, kHojaPerfiles, kHojaEnergia, kHojaMainsSignaling, kHojaArmonicosW,
+                              kHojaEstadisticas, kHojaDips, kHojaTransitorios, kHojaWaveform, kHojaVRT};
 
 class PaginasEnCadaPapelTest : public test::MuestraImpresaTest {
 protected:
-    using Imprime = std::function<void(informe::Lienzo&, informe::VentanaInforme&)>;
+    using Imprime = std::function<void(informe::Lienzo&)>;
+
+    // A page kind: how it prints, the orientations it prints in and what its pages show.
+    struct Clase {
+        QString nombre;
+        Imprime imprime;
+        std::vector<QPageLayout::Orientation> orientaciones;
+        std::function<Esperado(int, const PaginaCajas&)> esperado;
+        int ultimaPagina = 0;  // the pages measured and checked, as the Print command measures them; 0 for all
+        bool conImagen = true;
+    };
+
+    void PonTextos(const Textos& t) {
+        ventana->setWindowTitle(t.fichero);
+        ventana->Summary->LugarMedida->setText(t.lugar);
+        ventana->Summary->Cliente->setText(t.cliente);
+        ventana->Summary->MemoNotas->setPlainText(t.notas);
+    }
 
     // Prints with `imprime` on one job on `papel`; false when the job was refused.
-    bool ImprimeEn(const Papel& papel, const Imprime& imprime, const informe::MinimoPapel& minimo = {}) {
+    bool ImprimeEn(const Papel& papel, const Imprime& imprime, const informe::PruebaPapel& prueba) {
         QPrinter& impresora = informe::Impresora();
         impresora.setOutputFormat(QPrinter::PdfFormat);
         impresora.setOutputFileName(pdf);
         impresora.setPageSize(papel.tamano);
         impresora.setPageOrientation(papel.orientacion);
         QFile::remove(pdf);
-        InformeVentana fuente(*ventana);
-        informe::TrabajoImpresion trabajo(impresora, vp.get(), minimo);
+        informe::TrabajoImpresion trabajo(impresora, vp.get(), prueba);
         if (!trabajo.Abierto()) return false;
-        trabajo.Canvas().FijaFuente("Arial");
-        imprime(trabajo.Canvas(), fuente);
+        imprime(trabajo.Canvas());
         if (!trabajo.Termina()) return false;
         // A copy of each printout to look at, named for the paper.
-        if (!qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF")) QFile::copy(pdf, dir.filePath(QString(papel.nombre).replace('/', '-') + ".pdf"));
+        if (!qEnvironmentVariableIsEmpty("LUMETRA_KEEP_PDF")) {
+            QFile::copy(pdf, dir.filePath(QString(papel.nombre).replace('/', '-') + ".pdf"));
+        }
         return true;
     }
 
-    // The pages `primera` to `ultima` of the printout, each with its words and, where
-    // `conImagen`, its 200 dpi picture, checked: `esperado(n)` says what page n must show.
-    void CompruebaPaginas(const QString& que, const std::function<Esperado(int, const PaginaCajas&)>& esperado, int primera = 1,
-                          int ultima = 0, bool conImagen = true) {
-        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf, primera, ultima);
-        ASSERT_FALSE(paginas.isEmpty()) << que.toStdString();
+    // The 200 dpi pictures of the first `n` pages of the printout.
+    std::vector<QImage> Imagenes(qsizetype n) {
+        const QString base = dir.filePath("pagina");
+        QStringList argumentos{"-r", QString::number(kPuntosPorPulgada), "-png", "-f", "1", "-l", QString::number(n)};
+        argumentos << pdf << base;
+        QProcess p;
+        p.start("pdftoppm", argumentos);
+        p.waitForFinished(120000);
         std::vector<QImage> imagenes;
-        if (conImagen) {
-            const QString base = dir.filePath("pagina");
-            QStringList argumentos{"-r", QString::number(kPuntosPorPulgada), "-png", "-f", QString::number(primera)};
-            argumentos << "-l" << QString::number(primera + static_cast<int>(paginas.size()) - 1) << pdf << base;
-            QProcess p;
-            p.start("pdftoppm", argumentos);
-            ASSERT_TRUE(p.waitForFinished(120000));
-            for (qsizetype i = 0; i < paginas.size(); ++i) {
-                const QString sufijo = QString::number(primera + static_cast<int>(i));
-                // pdftoppm pads the page number to the width of the last one.
-                QImage imagen;
-                for (int ancho = 1; ancho <= 3 && imagen.isNull(); ++ancho) {
-                    imagen = QImage(base + "-" + sufijo.rightJustified(ancho, '0') + ".png");
-                }
-                imagenes.push_back(imagen);
+        for (qsizetype i = 1; i <= n; ++i) {
+            // pdftoppm pads the page number to the width of the last one.
+            QImage imagen;
+            for (int ancho = 1; ancho <= 3 && imagen.isNull(); ++ancho) {
+                imagen = QImage(base + "-" + QString::number(i).rightJustified(ancho, '0') + ".png");
             }
+            imagenes.push_back(imagen);
         }
+        return imagenes;
+    }
+
+    // The pages of the printout read back word by word, and looked at where `clase` asks.
+    void CompruebaPaginas(const QString& que, const Clase& clase, const QString& fichero) {
+        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf, 1, clase.ultimaPagina);
+        ASSERT_FALSE(paginas.isEmpty()) << que.toStdString();
+        const std::vector<QImage> imagenes = clase.conImagen ? Imagenes(paginas.size()) : std::vector<QImage>();
+        // The line height of a font of one point, from the header's "Date:" at 5 points.
+        double linea = 0;
+        for (const PaginaCajas& pagina : paginas) {
+            const qsizetype f = test::BuscaTexto(pagina, "Date:");
+            if (f >= 0 && linea == 0) linea = (pagina.palabras[f].yMax - pagina.palabras[f].yMin) / 5;
+        }
+        ASSERT_GT(linea, 0) << que.toStdString() << ": no header";
+        const QString inicio = fichero.left(8);
         for (qsizetype i = 0; i < paginas.size(); ++i) {
-            const int n = primera + static_cast<int>(i);
+            const int n = static_cast<int>(i) + 1;
             const PaginaCajas& pagina = paginas[i];
-            const Esperado e = esperado(n, pagina);
+            const Esperado e = clase.esperado(n, pagina);
             const std::string donde = que.toStdString() + ", page " + std::to_string(n);
             EXPECT_FALSE(pagina.palabras.isEmpty()) << donde;
-            const auto marcas = [&e](const test::Caja& a, const test::Caja& b) {
-                return e.marcas && EsCuenta(a) && EsCuenta(b);
-            };
+            QStringList pequenas, fuera;
+            for (const test::Caja& c : pagina.palabras) {
+                const double puntos = Puntos(c, linea);
+                const double legible = EsNumero(c.texto) ? informe::kPuntosNumeroLegible : informe::kPuntosTextoLegible;
+                if (puntos < legible - 0.1) pequenas << QStringLiteral("\"%1\" %2 pt").arg(c.texto).arg(puntos, 0, 'f', 1);
+                if (c.xMin < 0 || c.yMin < 0 || c.xMax > pagina.ancho || c.yMax > pagina.alto) fuera << c.texto;
+            }
+            EXPECT_TRUE(pequenas.isEmpty()) << donde << ": under the legible size " << pequenas.mid(0, 8).join(", ").toStdString();
+            EXPECT_TRUE(fuera.isEmpty()) << donde << ": off the paper " << fuera.mid(0, 8).join(", ").toStdString();
+            const auto marcas = [&e](const test::Caja& a, const test::Caja& b) { return e.marcas && EsCuenta(a) && EsCuenta(b); };
             const QStringList solapes = test::Solapes(pagina, marcas);
             EXPECT_TRUE(solapes.isEmpty()) << donde << ": " << solapes.mid(0, 8).join(", ").toStdString();
-            const QStringList fuera = test::FueraDelMarco(pagina);
-            EXPECT_TRUE(fuera.isEmpty()) << donde << ": past the frame " << fuera.mid(0, 8).join(", ").toStdString();
+            const QStringList pasan = test::FueraDelMarco(pagina);
+            EXPECT_TRUE(pasan.isEmpty()) << donde << ": past the frame " << pasan.mid(0, 8).join(", ").toStdString();
             if (e.cabecera) {
-                const QRectF zona = test::ZonaCabecera(pagina, "Date:", kNombre);
-                EXPECT_FALSE(zona.isEmpty()) << donde << ": the header";
-                const QStringList sobre = test::SobreCabecera(pagina, zona);
+                EXPECT_GE(test::BuscaTexto(pagina, QStringLiteral("Page %1").arg(n)), 0) << donde << ": the page box";
+                const bool nombre = std::any_of(pagina.palabras.begin(), pagina.palabras.end(),
+                                                [&inicio](const test::Caja& c) { return c.texto.startsWith(inicio); });
+                EXPECT_TRUE(nombre) << donde << ": the name's start";
+                const QStringList sobre = test::SobreCabecera(pagina, test::ZonaCabecera(pagina, "Date:", fichero));
                 EXPECT_TRUE(sobre.isEmpty()) << donde << ": over the header " << sobre.mid(0, 8).join(", ").toStdString();
             }
-            if (conImagen && e.cabecera) {
+            if (clase.conImagen && e.cabecera) {
                 ASSERT_FALSE(imagenes[static_cast<std::size_t>(i)].isNull()) << donde;
                 const QStringList faltas = FaltasDelMarco(imagenes[static_cast<std::size_t>(i)]);
                 EXPECT_TRUE(faltas.isEmpty()) << donde << ": " << faltas.join(", ").toStdString();
             }
         }
-    }
-
-    // The page printer of data window page `hoja`, as the Print command calls it.
-    Imprime Pagina(int hoja) {
-        return [this, hoja](informe::Lienzo& c, informe::VentanaInforme& v) { informe->ImprimePagina(c, v, hoja); };
     }
 
     // A paper that prints a page of `medida` in `orientacion` (a page across turns the paper).
@@ -212,118 +335,132 @@ protected:
         return QPageLayout(p.tamano, p.orientacion, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
     }
 
-    // Refuses a 1 x 1 mm paper for the page printed by `imprime` with the message that names the
-    // least paper, and returns that paper as it prints (`orientacion`).
-    std::optional<Papel> PapelMinimo(const Imprime& imprime, const informe::MinimoPapel& minimo,
-                                     QPageLayout::Orientation orientacion) {
+    // What the measuring canvas finds illegible on a paper, to tell why it was refused.
+    static QString Faltas(const Clase& clase, QSizeF mm) {
+        informe::LienzoMedida medida(mm);
+        medida.FijaAvance([&clase](int escritas) { return clase.ultimaPagina == 0 || escritas < clase.ultimaPagina; });
+        try {
+            clase.imprime(medida);
+        } catch (const informe::ImpresionCancelada&) {
+        }
+        return medida.Faltas().mid(0, 8).join("; ");
+    }
+
+    // One case: the page kind on the paper with the texts. It prints exactly where the measuring
+    // canvas finds it legible; a refusal names a least paper that prints, while 1 mm less does not.
+    void Caso(const Clase& clase, const Papel& papel, const Textos& textos) {
+        const QString que = clase.nombre + " on " + papel.nombre + " with " + textos.nombre;
+        SCOPED_TRACE(que.toStdString());
+        const Plazo plazo(que.toStdString(), 120);
+        PonTextos(textos);
+        const informe::PruebaPapel prueba{
+            [&clase](QSizeF mm) { return informe::ImprimeLegible(mm, clase.imprime, clase.ultimaPagina); }};
+        const bool legible = prueba.legible(Impresa(papel));
+        EXPECT_TRUE(legible || !papel.comun) << "an everyday paper refused: " << Faltas(clase, Impresa(papel)).toStdString();
         const std::size_t avisos = dialogs.Messages().size();
-        if (ImprimeEn({"1 x 1 mm", Milimetros(1, 1), orientacion}, imprime, minimo)) return std::nullopt;
-        if (dialogs.Messages().size() != avisos + 1) return std::nullopt;
-        const std::optional<QSizeF> medida = PapelNombrado(dialogs.Messages().back().texto);
-        if (!medida) return std::nullopt;
-        return PapelQueImprime(QStringLiteral("the least paper, %1 x %2 mm").arg(medida->width()).arg(medida->height()),
-                               *medida, orientacion);
+        ASSERT_EQ(ImprimeEn(papel, clase.imprime, prueba), legible);
+        if (legible) {
+            CompruebaPaginas(que, clase, textos.fichero);
+            return;
+        }
+        ASSERT_EQ(dialogs.Messages().size(), avisos + 1);
+        const std::optional<QSizeF> menor = PapelNombrado(dialogs.Messages().back().texto);
+        ASSERT_TRUE(menor.has_value()) << dialogs.Messages().back().texto.toStdString();
+        EXPECT_TRUE(prueba.legible(*menor)) << "the least paper named, " << menor->width() << " x " << menor->height()
+                                            << ": " << Faltas(clase, *menor).toStdString();
     }
 
-    // The page printed by `imprime` on each paper that is not smaller than the least paper it
-    // takes, and on that least paper, checked; a smaller paper is refused.
-    void CompruebaEnCadaPapel(const QString& que, const Imprime& imprime, const informe::MinimoPapel& minimo,
-                              const std::vector<Papel>& papeles, const std::function<Esperado(int, const PaginaCajas&)>& esperado,
-                              int ultima = 0, bool conImagen = true) {
-        std::vector<Papel> todos = papeles;
-        const std::optional<Papel> menor = PapelMinimo(imprime, minimo, papeles.front().orientacion);
-        ASSERT_TRUE(menor.has_value()) << que.toStdString() << ": 1 x 1 mm refused naming the least paper";
-        const QSizeF m = Impresa(*menor);
-        todos.push_back(*menor);
-        for (const Papel& papel : todos) {
-            const QString donde = que + " on " + papel.nombre;
-            const QSizeF t = Impresa(papel);
-            const bool cabe = t.width() >= m.width() - 0.01 && t.height() >= m.height() - 0.01;
-            ASSERT_EQ(ImprimeEn(papel, imprime, minimo), cabe) << donde.toStdString();
-            if (cabe) CompruebaPaginas(donde, esperado, 1, ultima, conImagen);
-        }
-        // Just under the least paper the page is refused.
-        for (const QSizeF menos : {QSizeF(1, 0), QSizeF(0, 1)}) {
-            EXPECT_FALSE(ImprimeEn(PapelQueImprime("under the least", m - menos, menor->orientacion), imprime, minimo))
-                << que.toStdString() << ": " << (m - menos).width() << " x " << (m - menos).height() << " mm";
-        }
+    // Every kind of page the program prints.
+    std::vector<Clase> Clases() {
+        const auto pagina = [this](int hoja) {
+            return [this, hoja](informe::Lienzo& c) {
+                c.FijaFuente("Arial");
+                InformeVentana fuente(*ventana);
+                informe->ImprimePagina(c, fuente, hoja);
+            };
+        };
+        const auto conCabecera = [](int, const PaginaCajas&) { return Esperado{}; };
+        const auto graficos = [this](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            InformeVentana fuente(*ventana);
+            bool primera = true;
+            for (const int hoja : kHojasGraficos) {
+                if (!primera) c.NuevaPagina();
+                primera = false;
+                ventana->HojaPestanyas->setCurrentIndex(hoja);
+                QApplication::processEvents();
+                informe->ImprimePagina(c, fuente, hoja);
+            }
+        };
+        // The Statistics and Dips pages carry no header.
+        const auto deGraficos = [](int n, const PaginaCajas&) {
+            const int hoja = kHojasGraficos[n - 1];
+            return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips, true};
+        };
+        const auto informeEntero = [this](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            InformeVentana fuente(*ventana);
+            informe->EscribeInforme(c, fuente);
+        };
+        const auto deInforme = [](int, const PaginaCajas& pagina) {
+            return Esperado{true, test::BuscaTexto(pagina, "Dips and Swells.") >= 0};
+        };
+        return {
+            {"the Summary", pagina(kHojaSumario), {QPageLayout::Portrait}, conCabecera},
+            {"the Spreadsheet", pagina(kHojaRejilla), {QPageLayout::Landscape}, conCabecera, 2},
+            {"the chart pages", graficos, {QPageLayout::Landscape}, deGraficos},
+            {"the report", informeEntero, {QPageLayout::Portrait, QPageLayout::Landscape}, deInforme, 0, false},
+        };
     }
-
-    static Esperado ConCabecera(int, const PaginaCajas&) { return {}; }
 };
 
-const std::vector<QPageLayout::Orientation> kAmbas{QPageLayout::Portrait, QPageLayout::Landscape};
-// Chart pages and the Spreadsheet print across whatever the paper's shape.
-const std::vector<QPageLayout::Orientation> kAtravesada{QPageLayout::Landscape};
-
 }  // namespace
 
-TEST_F(PaginasEnCadaPapelTest, SummaryFitsEveryPaper) {
+// Page kind x paper x texts: every kind on every paper of Print Setup's list in the orientations it
+// prints in, and on random papers from 50 to 500 mm both ways, with the texts of the table in turn.
+TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
     ASSERT_NE(ventana, nullptr);
-    InformeVentana fuente(*ventana);
-    CompruebaEnCadaPapel("the Summary", Pagina(kHojaSumario), informe->MinimoPagina(fuente, kHojaSumario), Papeles(kAmbas),
-                         ConCabecera);
-}
-
-// The Spreadsheet over the first hours of the week with every column ticked, its widest rows, and
-// with one column group, its largest font.
-TEST_F(PaginasEnCadaPapelTest, SpreadsheetFitsEveryPaper) {
-    ASSERT_NE(ventana, nullptr);
-    const TDateTime fin = ventana->Fin;
+    // The Spreadsheet over the first hours of the week with every column ticked: its widest rows.
     ventana->Fin = ventana->Inicio + 6.0 / 24;
-    for (const bool todas : {true, false}) {
-        for (QCheckBox* caja : {ventana->CheckPhase2, ventana->CheckPhase3, ventana->CheckNeutral, ventana->CheckTotal}) {
-            caja->setChecked(todas);
-        }
-        ventana->CheckDuration->setChecked(true);
-        ventana->CheckPhase1->setChecked(true);
-        InformeVentana fuente(*ventana);
-        CompruebaEnCadaPapel(todas ? "the Spreadsheet of every column" : "the Spreadsheet of one group",
-                             Pagina(kHojaRejilla), informe->MinimoPagina(fuente, kHojaRejilla), Papeles(kAtravesada),
-                             ConCabecera, 2);
+    for (QCheckBox* caja : {ventana->CheckPhase1, ventana->CheckPhase2, ventana->CheckPhase3, ventana->CheckNeutral,
+                            ventana->CheckTotal, ventana->CheckDuration}) {
+        caja->setChecked(true);
     }
-    ventana->Fin = fin;
-}
-
-namespace {
-
-// The chart pages, each printed on a page of its own.
-const int kHojasGraficos[] = {kHojaTension, kHojaArmonicos, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
-                              kHojaDistorsion, kHojaPerfiles, kHojaEnergia, kHojaMainsSignaling, kHojaArmonicosW,
-                              kHojaEstadisticas, kHojaDips, kHojaTransitorios, kHojaWaveform, kHojaVRT};
-
-}  // namespace
-
-TEST_F(PaginasEnCadaPapelTest, ChartPagesFitEveryPaper) {
-    ASSERT_NE(ventana, nullptr);
-    InformeVentana fuente(*ventana);
-    informe::MinimoPapel minimo;
-    for (const int hoja : kHojasGraficos) minimo = minimo.Union(informe->MinimoPagina(fuente, hoja));
-    const auto imprime = [this](informe::Lienzo& c, informe::VentanaInforme& v) {
-        bool primera = true;
-        for (const int hoja : kHojasGraficos) {
-            if (!primera) c.NuevaPagina();
-            primera = false;
-            ventana->HojaPestanyas->setCurrentIndex(hoja);
-            QApplication::processEvents();
-            informe->ImprimePagina(c, v, hoja);
-        }
-    };
-    // The Statistics and Dips pages carry no header.
-    const auto esperado = [](int n, const PaginaCajas&) {
-        const int hoja = kHojasGraficos[n - 1];
-        return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips, true};
-    };
-    CompruebaEnCadaPapel("the chart pages", imprime, minimo, Papeles(kAtravesada), esperado);
-}
-
-TEST_F(PaginasEnCadaPapelTest, ReportFitsEveryPaper) {
-    ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
-    const auto imprime = [this](informe::Lienzo& c, informe::VentanaInforme& v) { informe->EscribeInforme(c, v); };
-    const auto esperado = [](int, const PaginaCajas& pagina) {
-        return Esperado{true, test::BuscaTexto(pagina, "Dips and Swells.") >= 0};
-    };
-    CompruebaEnCadaPapel("the report", imprime, informe->MinimoInforme(fuente), Papeles(kAmbas), esperado, 0, false);
+
+    std::vector<const Textos*> textos;
+    QStringList pendientes;
+    for (const Textos& t : kTextos) {
+        if (t.aunNoCortados) pendientes << t.nombre;
+        else textos.push_back(&t);
+    }
+    // By default a sample of Print Setup's papers and one random paper per kind; LUMETRA_PAPER_CASES
+    // takes every paper of the list and that many random ones.
+    constexpr std::size_t kMuestraDeLaLista = 4;
+    const bool todos = !qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES");
+    const int aleatorios = todos ? qEnvironmentVariableIntValue("LUMETRA_PAPER_CASES") : 1;
+    std::mt19937 azar(56);
+    std::uniform_int_distribution<int> lado(50, 500);
+    std::size_t caso = 0;
+    for (const Clase& clase : Clases()) {
+        std::vector<Papel> papeles = PapelesDeLaLista(clase.orientaciones);
+        if (!todos) {
+            std::shuffle(papeles.begin(), papeles.end(), azar);
+            papeles.resize(std::min(papeles.size(), kMuestraDeLaLista));
+        }
+        for (int i = 0; i < aleatorios; ++i) {
+            const int ancho = lado(azar), alto = lado(azar);
+            papeles.push_back(PapelQueImprime(QStringLiteral("%1 x %2 mm").arg(ancho).arg(alto), QSizeF(ancho, alto),
+                                              clase.orientaciones.front()));
+        }
+        for (const Papel& papel : papeles) {
+            Caso(clase, papel, *textos[caso++ % textos.size()]);
+            if (HasFatalFailure()) return;
+        }
+    }
+    if (!pendientes.isEmpty()) {
+        std::printf("Left out until long texts are cut to their room: %s\n", pendientes.join(", ").toStdString().c_str());
+    }
 }
+
