@@ -146,10 +146,9 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
 // The printer's page as it prints, in millimetres.
 QSizeF PaginaImpresa(const QPrinter& impresora) { return impresora.pageLayout().fullRect(QPageLayout::Millimeter).size(); }
 
-// The least length in whole millimetres, from `desde` to 1000, for which `cabe` holds; 1000 when
-// none does.
-double MenorQueCabe(int desde, const std::function<bool(int)>& cabe) {
-    int hasta = 1000;
+// The least length in whole millimetres, from `desde` to `hasta`, for which `cabe` holds; `hasta`
+// when none does.
+int MenorQueCabe(int desde, int hasta, const std::function<bool(int)>& cabe) {
     if (cabe(desde)) return desde;
     if (!cabe(hasta)) return hasta;
     while (hasta - desde > 1) {
@@ -377,18 +376,21 @@ bool DialogoConfigurarImpresora(QWidget* padre) {
 
 bool Imprimiendo() { return BanderaImprimiendo(); }
 
-MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible) {
+MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada) {
     constexpr int kMenor = 50, kMayor = 1000;
-    const double ancho = MenorQueCabe(kMenor, [&legible](int mm) { return legible(QSizeF(mm, kMayor)); });
-    const double alto = MenorQueCabe(kMenor, [&legible, ancho](int mm) { return legible(QSizeF(ancho, mm)); });
-    return {ancho, alto};
+    const auto hoja = [apaisada](int corto, int largo) { return apaisada ? QSizeF(largo, corto) : QSizeF(corto, largo); };
+    const auto largoA = [](int corto) { return static_cast<int>(std::ceil(corto * std::sqrt(2.0))); };
+    const int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return legible(hoja(mm, largoA(mm))); });
+    const int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return legible(hoja(corto, mm)); });
+    const QSizeF menor = hoja(corto, largo);
+    return {menor.width(), menor.height()};
 }
 
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
     const QSizeF pagina = PaginaImpresa(impresora);
     if (!prueba.legible || prueba.legible(pagina)) return true;
     BusyCursor reloj;
-    const MinimoPapel minimo = MenorPapel(prueba.legible);
+    const MinimoPapel minimo = MenorPapel(prueba.legible, pagina.width() > pagina.height());
     MessageRequest aviso;
     // The size as Print Setup writes a paper of no name, kept on one line.
     const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);

@@ -60,10 +60,11 @@ struct PruebaPapel {
     bool girable = false;
 };
 
-// The least paper on which `legible` holds, as the pages print, from 50 to 1000 mm: the least
-// width on a paper 1000 mm high, and with it the least height; a paper 1 mm narrower or lower than
-// it does not print legibly.
-MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible);
+// The least paper of the pages' own shape (across or upright) on which `legible` holds, as the
+// pages print, from 50 to 1000 mm: the least sheet of an A paper's proportions, then its long side
+// shortened as far as it prints, down to the short side. The pages print on it and not on the same
+// shape 1 mm smaller both ways, nor 1 mm shorter.
+MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada);
 
 // False, the user told over `padre` with the least paper named, when `prueba` finds the job's pages
 // illegible on the printer's page.

@@ -311,10 +311,36 @@ namespace {
 
 QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
 
+// Two of the page's own texts (a chart's are its own affair) printed over each other: they share
+// more than a sliver across and most of the lower one's height.
+QStringList TextosSolapados(const std::vector<TextoMedido>& textos) {
+    std::vector<const TextoMedido*> propios;
+    for (const TextoMedido& t : textos) {
+        if (!t.enGrafico && !t.texto.trimmed().isEmpty()) propios.push_back(&t);
+    }
+    std::sort(propios.begin(), propios.end(), [](const TextoMedido* a, const TextoMedido* b) {
+        return std::pair(a->pagina, a->caja.top()) < std::pair(b->pagina, b->caja.top());
+    });
+    QStringList faltas;
+    for (std::size_t i = 0; i < propios.size(); ++i) {
+        const TextoMedido& a = *propios[i];
+        for (std::size_t j = i + 1; j < propios.size(); ++j) {
+            const TextoMedido& b = *propios[j];
+            if (b.pagina != a.pagina || b.caja.top() >= a.caja.bottom()) break;
+            const QRectF comun = a.caja & b.caja;
+            const double alto = std::min(a.caja.height(), b.caja.height());
+            if (comun.width() > 1 && comun.height() > 0.5 * alto) {
+                faltas << Donde(a.pagina, QStringLiteral("\"%1\" over \"%2\"").arg(a.texto, b.texto));
+            }
+        }
+    }
+    return faltas;
+}
+
 }  // namespace
 
 QStringList LienzoMedida::Faltas() const {
-    QStringList faltas;
+    QStringList faltas = TextosSolapados(medida.textos);
     // Texts and charts stay within the frame's line; white strips leave the line whole.
     const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
     const Rectangulo r = DentroDelMarco(Ancho(), Alto());

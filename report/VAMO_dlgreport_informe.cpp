@@ -364,7 +364,10 @@ PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
 PruebaPapel TDlgInforme::PruebaPagina(VentanaInforme& v, int pagina, int paginas) {
     const auto legible = [this, &v, pagina, paginas](QSizeF papel) {
         const bool logotipo = LogotipoImpreso;
-        const bool cabe = ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) { ImprimePagina(c, v, pagina); }, paginas);
+        const bool cabe = ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) {
+            c.FijaFuente("Arial");
+            ImprimePagina(c, v, pagina);
+        }, paginas);
         LogotipoImpreso = logotipo;
         return cabe;
     };

@@ -414,12 +414,12 @@ const Operacion* TextoDe(const std::vector<Operacion>& textos, const QString& te
 // notes.
 TEST_F(PaginasTest, NotesLongerThanThePageAreCutToItsRoom) {
     VentanaFalsa corta;
-    const MinimoPapel sinNotas = MenorPapel(dlg->PruebaPagina(corta, kHojaSumario).legible);
+    const MinimoPapel sinNotas = MenorPapel(dlg->PruebaPagina(corta, kHojaSumario).legible, false);
     for (const int lineas : {150, 300}) {
         SCOPED_TRACE(std::to_string(lineas) + " lines");
         VentanaFalsa v;
         for (int i = 1; i <= lineas; ++i) v.sumario.notas << QStringLiteral("line %1").arg(i);
-        EXPECT_EQ(MenorPapel(dlg->PruebaPagina(v, kHojaSumario).legible), sinNotas);
+        EXPECT_EQ(MenorPapel(dlg->PruebaPagina(v, kHojaSumario).legible, false), sinNotas);
         LienzoGrabador hoja(2550, 3300, kAltoArial, kAnchoArial);
         dlg->ImprimeSumario(hoja, v, A(0, 9), A(0, 23));
         const std::vector<Operacion> textos = hoja.De(Operacion::Texto);

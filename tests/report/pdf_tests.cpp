@@ -1044,12 +1044,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     };
     Muestra(kHojaSumario);
     InformeVentana fuente(*ventana);
-    const informe::MinimoPapel sumario = informe::MenorPapel([&](QSizeF mm) {
-        return informe::ImprimeLegible(mm, [&](informe::Lienzo& c) {
-            c.FijaFuente("Arial");
-            informe->ImprimePagina(c, fuente, kHojaSumario);
-        });
-    });
+    const informe::MinimoPapel sumario = informe::MenorPapel(informe->PruebaPagina(fuente, kHojaSumario).legible, false);
     ASSERT_LE(sumario.ancho, 100);
     ASSERT_LE(sumario.alto, 150);
     const struct {
@@ -1090,7 +1085,7 @@ TEST_F(PdfTest, PaperTooSmallToPrintOnIsRefusedBeforeTheJob) {
     informe->BotonInformeOKClick();
     EXPECT_TRUE(*visto);
     ASSERT_EQ(dialogs.Messages().size(), avisos + 1) << "the report";
-    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe::MenorPapel(informe->PruebaInforme(fuente).legible))) << "the report";
+    EXPECT_EQ(dialogs.Messages().back().texto, aviso(informe::MenorPapel(informe->PruebaInforme(fuente).legible, false))) << "the report";
     EXPECT_EQ(Lee(pdf), anterior) << "the report";
 
     avisos = dialogs.Messages().size();

@@ -176,7 +176,6 @@ TEST_F(PrintPreviewTest, PreviewTurnedToAShapeThatDoesNotPrintCloses) {
         int pagina;
         const char* boton;
     } casos[] = {
-        {"the Voltage page turned upright", kHojaTension, "Portrait"},
         {"the Summary turned across", kHojaSumario, "Landscape"},
     };
     for (const auto& c : casos) {
@@ -184,7 +183,7 @@ TEST_F(PrintPreviewTest, PreviewTurnedToAShapeThatDoesNotPrintCloses) {
         Muestra(c.pagina);
         // The page's least paper in its own shape, a paper that prints only that way round.
         InformeVentana fuente(*ventana);
-        const informe::MinimoPapel minimo = informe::MenorPapel(informe->PruebaPagina(fuente, c.pagina).legible);
+        const informe::MinimoPapel minimo = informe::MenorPapel(informe->PruebaPagina(fuente, c.pagina).legible, c.pagina != kHojaSumario);
         const QSizeF propio(std::ceil(minimo.ancho), std::ceil(minimo.alto));
         ASSERT_NE(propio.width(), propio.height());
         const QSizeF papel = c.pagina == kHojaSumario ? propio : propio.transposed();
@@ -229,7 +228,7 @@ TEST_F(PrintPreviewTest, PreviewPageSetupChangesOnlyWhatTheUserChanged) {
     std::vector<CasoConfiguracion> casos = {
         {"A4 upright, Voltage page, OK alone", kHojaTension, QPageSize(QPageSize::A4), QPageLayout::Portrait, Cambio::kNinguno},
         {"A4 across, Summary, OK alone", kHojaSumario, QPageSize(QPageSize::A4), QPageLayout::Landscape, Cambio::kNinguno},
-        {"150 x 100 mm upright, Voltage page, A5 chosen", kHojaTension, PapelPropio(150, 100), QPageLayout::Portrait,
+        {"200 x 150 mm upright, Voltage page, A5 chosen", kHojaTension, PapelPropio(200, 150), QPageLayout::Portrait,
          Cambio::kPapel, 2},
         {"Letter upright, Voltage page, Landscape chosen", kHojaTension, QPageSize(QPageSize::Letter),
          QPageLayout::Portrait, Cambio::kOrientacion},

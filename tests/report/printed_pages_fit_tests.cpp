@@ -133,8 +133,6 @@ QStringList FaltasDelMarco(const QImage& imagen) {
 struct Textos {
     const char* nombre;
     QString fichero, lugar, cliente, notas;
-    // Printed only once long texts are cut to their room; till then the case is named and left out.
-    bool aunNoCortados = false;
 };
 
 // A name of 255 bytes with its extension: ASCII, and three-byte characters.
@@ -151,12 +149,12 @@ const Textos kTextos[] = {
     {"no texts", kNombre, {}, {}, {}},
     {"typical texts", kNombre, QStringLiteral("Substation 4, feeder B"), QStringLiteral("Northern Water Board"),
      QStringLiteral("Logger on the main bus bar.\nClamp on L1 turned.")},
-    {"a 255-byte name", kNombreLargo, {}, {}, {}, true},
-    {"a 255-byte multibyte name", kNombreMultibyte, {}, {}, {}, true},
-    {"300 note lines", kNombre, {}, {}, LineasDeNotas(300), true},
-    {"a note line of 2,000 characters", kNombre, {}, {}, QStringLiteral("0123456789 ").repeated(182), true},
+    {"a 255-byte name", kNombreLargo, {}, {}, {}},
+    {"a 255-byte multibyte name", kNombreMultibyte, {}, {}, {}},
+    {"300 note lines", kNombre, {}, {}, LineasDeNotas(300)},
+    {"a note line of 2,000 characters", kNombre, {}, {}, QStringLiteral("0123456789 ").repeated(182)},
     {"long site and customer", kNombre, QStringLiteral("Site ").repeated(100), QStringLiteral("Customer ").repeated(60),
-     {}, true},
+     {}},
 };
 
 // What a page kind must show on each of its pages.
@@ -429,12 +427,6 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
     InformeVentana fuente(*ventana);
     informe->FormShow(fuente);
 
-    std::vector<const Textos*> textos;
-    QStringList pendientes;
-    for (const Textos& t : kTextos) {
-        if (t.aunNoCortados) pendientes << t.nombre;
-        else textos.push_back(&t);
-    }
     // By default a sample of Print Setup's papers and one random paper per kind; LUMETRA_PAPER_CASES
     // takes every paper of the list and that many random ones.
     constexpr std::size_t kMuestraDeLaLista = 4;
@@ -455,12 +447,9 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
                                               clase.orientaciones.front()));
         }
         for (const Papel& papel : papeles) {
-            Caso(clase, papel, *textos[caso++ % textos.size()]);
+            Caso(clase, papel, kTextos[caso++ % std::size(kTextos)]);
             if (HasFatalFailure()) return;
         }
-    }
-    if (!pendientes.isEmpty()) {
-        std::printf("Left out until long texts are cut to their room: %s\n", pendientes.join(", ").toStdString().c_str());
     }
 }
 
