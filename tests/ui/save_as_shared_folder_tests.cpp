@@ -157,6 +157,9 @@ TEST_F(SaveAsSharedFolderTest, WritesThePathTypedOrNothing) {
             auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (chooser == nullptr || !chooser->isVisible() || chooser->property("seen").toBool()) return;
             chooser->setProperty("seen", true);
+        if (shown == 0) {
+            QObject::connect(chooser, &QDialog::finished, chooser, [chooser] { chooser->setProperty("seen", false); });
+        }
             auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
             auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
             if (++shown > 1 || name == nullptr || buttons == nullptr) {
