@@ -1,5 +1,6 @@
 #include "ExportDialog.h"
 
+#include "ChooserIcons.h"
 #include "Dialogs.h"
 
 #include <QCheckBox>
@@ -108,9 +109,10 @@ void InsertaBajo(QGridLayout& rejilla, const QWidget* lista, QWidget* marco) {
 
 }  // namespace
 
-TExportDialog::TExportDialog(QWidget* parent) : QFileDialog(parent) {
+TExportDialog::TExportDialog(QWidget* parent) : QFileDialog(parent, QString(), lumetra::EmptyStartFolder()) {
     setObjectName("ExportDialog");
     setOption(QFileDialog::DontUseNativeDialog, true);
+    lumetra::PrepareChooser(*this, QString());
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setWindowTitle("Export Dialog");
@@ -238,17 +240,29 @@ void TExportDialog::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
 }
 
-bool TExportDialog::Execute() {
-    if (AnswererActual()) {
-        DoShow();
-        return AnswererActual()(*this);
-    }
-    return exec() == QDialog::Accepted && !selectedFiles().isEmpty();
+void TExportDialog::accept() {
+    lumetra::RecordNamedFile(*this);
+    QFileDialog::accept();
 }
 
-QString TExportDialog::FileName() const {
-    const QStringList ficheros = selectedFiles();
-    return ficheros.isEmpty() ? QString() : ficheros.constFirst();
+bool TExportDialog::Execute() {
+    FElegido.clear();
+    if (AnswererActual()) {
+        DoShow();
+        if (!AnswererActual()(*this)) return false;
+        FElegido = selectedFiles().value(0);
+        return true;
+    }
+    // Asked again while the dialog hands back another file than the one the user named.
+    while (exec() == QDialog::Accepted) {
+        if (const std::optional<QString> fichero = lumetra::ChosenFile(*this)) {
+            FElegido = *fichero;
+            return true;
+        }
+    }
+    return false;
 }
+
+QString TExportDialog::FileName() const { return FElegido; }
 
 void TExportDialog::SetAnswerer(Answerer answerer) { AnswererActual() = std::move(answerer); }

@@ -39,9 +39,10 @@ public:
     void FitInto(const QRect& area);
 
     // Lays out the boxes with their states, shows the dialog modally and answers whether the
-    // user chose a file; FileName() is then the chosen file.
+    // user chose a file; FileName() is then the file the user named.
     bool Execute();
     QString FileName() const;
+    void accept() override;
 
     // Tests run the dialog without a screen: the answerer is called in place of the modal loop,
     // after the boxes are laid out, and answers as the user would (null restores the dialog).
@@ -71,4 +72,5 @@ private:
     std::vector<bool> FEnabled;
     QStringList FLines;
     std::vector<QCheckBox*> FCheckBoxes;
+    QString FElegido;
 };

@@ -1,15 +1,19 @@
 #include "Dialogs.h"
 
+#include "ChooserIcons.h"
 #include "Translation.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,8 +21,12 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <pwd.h>
+
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace lumetra {
 namespace {
@@ -146,10 +154,87 @@ void KeepDetailColumnsWhole(QFileDialog& dialog, ChooserWidth anchura) {
 
 namespace {
 
+// Asks again while the chooser hands back another file than the one the user named.
 std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& request) {
     const std::unique_ptr<QFileDialog> dialog = CreateFileChooser(parent, request);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    while (dialog->exec() == QDialog::Accepted) {
+        if (std::optional<QString> fichero = ChosenFile(*dialog)) return fichero;
+    }
+    return std::nullopt;
+}
+
+// Qt's own chooser, which records the file the user named as it starts to accept: before its
+// own question (whether to replace a file) lets anything change.
+class FileChooser : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        RecordNamedFile(*this);
+        QFileDialog::accept();
+    }
+};
+
+constexpr const char* kNamedFile = "lumetraNamedFile";
+constexpr const char* kChosenFile = "lumetraChosenFile";
+constexpr const char* kNotTheUsersName = "lumetraNotTheUsersName";
+
+// The chooser rewrites its name field with the names of the files selected in its list when the
+// field lacks focus; a selection it made itself of a file in another folder than the one shown
+// (completing a typed path there) then puts that file's bare name in the field, which names a
+// file of the folder shown: not a name the user gave, until the user types again.
+void WatchNameField(QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (edit == nullptr || list == nullptr) return;
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, &dialog, [typed] { *typed = true; });
+    QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&dialog, list, typed] {
+        if (std::exchange(*typed, false)) {
+            dialog.setProperty(kNotTheUsersName, false);
+            return;
+        }
+        const QString shown = QDir::cleanPath(dialog.directory().absolutePath());
+        for (const QModelIndex& row : list->selectionModel()->selectedRows()) {
+            const QString file = row.data(QFileSystemModel::FilePathRole).toString();
+            if (QDir::cleanPath(QFileInfo(file).path()) != shown) dialog.setProperty(kNotTheUsersName, true);
+        }
+    });
+}
+
+QString& LastChooserFolder() {
+    static QString folder;
+    return folder;
+}
+
+// A "~" or "~user" that starts a typed name, expanded as the chooser expands it.
+QString ExpandTilde(const QString& text) {
+    if (!text.startsWith(u'~')) return text;
+    const qsizetype slash = text.indexOf(u'/');
+    const QString user = text.mid(1, slash < 0 ? -1 : slash - 1);
+    QString home = QDir::homePath();
+    if (!user.isEmpty()) {
+        const passwd* entry = ::getpwnam(QFile::encodeName(user).constData());
+        if (entry == nullptr) return text;
+        home = QFile::decodeName(entry->pw_dir);
+    }
+    return home + (slash < 0 ? QString() : text.mid(slash));
+}
+
+// The name field's text resolved against the folder the chooser shows, as the chooser resolves
+// it, but never through the file system's links: a name that exists there as typed stays as typed.
+QString NamedFile(const QFileDialog& dialog) {
+    const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr || edit->text().isEmpty()) return {};
+    QString folder = dialog.directory().absolutePath();
+    if (!folder.endsWith(u'/')) folder += u'/';
+    QString name = edit->text();
+    if (!QFile::exists(folder + name)) name = ExpandTilde(name);
+    QString path = QDir::isAbsolutePath(name) ? name : folder + name;
+    const QFileInfo info(path);
+    if (!dialog.defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(u'.')) {
+        path += u'.' + dialog.defaultSuffix();
+    }
+    return path;
 }
 
 std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& request) {
@@ -161,10 +246,43 @@ std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& requ
 
 }  // namespace
 
+void RecordNamedFile(QFileDialog& dialog) {
+    dialog.setProperty(kNamedFile, NamedFile(dialog));
+    dialog.setProperty(kChosenFile, QString());
+}
+
+void PrepareChooser(QFileDialog& dialog, const QString& folder) {
+    dialog.setIconProvider(&ChooserIconProvider());
+    const QString& last = LastChooserFolder();
+    dialog.setDirectory(!folder.isEmpty() ? folder : !last.isEmpty() ? last : QDir::currentPath());
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog,
+                     [&dialog](const QStringList& files) { dialog.setProperty(kChosenFile, files.value(0)); });
+    QObject::connect(&dialog, &QDialog::finished, &dialog,
+                     [&dialog] { LastChooserFolder() = dialog.directory().absolutePath(); });
+    WatchNameField(dialog);
+}
+
+std::optional<QString> ChosenFile(QFileDialog& dialog) {
+    const QString named = dialog.property(kNamedFile).toString();
+    const QString chosen = dialog.property(kChosenFile).toString();
+    const bool usersName = !dialog.property(kNotTheUsersName).toBool();
+    if (usersName && !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(chosen)) return named;
+    dialog.setProperty(kNotTheUsersName, false);  // the user sees the field when asked again
+    MessageRequest aviso;
+    aviso.texto = Traduce("A folder changed while the file was being chosen, and the chooser no longer gives the file "
+                          "you named. Please choose it again.");
+    aviso.icono = MessageIcon::Warning;
+    ShowMessage(&dialog, aviso);
+    return std::nullopt;
+}
+
 std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request) {
-    auto dialog = std::make_unique<QFileDialog>(parent, request.titulo, request.carpeta, request.filtro);
+    std::unique_ptr<QFileDialog> dialog =
+        std::make_unique<FileChooser>(parent, request.titulo, EmptyStartFolder(), request.filtro);
+    PrepareChooser(*dialog, request.carpeta);
     dialog->setAcceptMode(request.kind == FileChooserKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmaReemplazo);
     if (!request.extension.isEmpty()) dialog->setDefaultSuffix(request.extension);
     if (!request.fichero.isEmpty()) dialog->selectFile(request.fichero);
     TranslateComponent(dialog.get());

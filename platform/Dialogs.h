@@ -39,6 +39,7 @@ struct FileRequest {
     QString fichero;       // proposed file name
     QString filtro;        // Qt filter, "Name (*.a *.b);;*.c"
     QString extension;     // default suffix without the dot
+    bool confirmaReemplazo = true;  // Save: asks before an existing file is replaced
 };
 
 struct ColorRequest {
@@ -62,6 +63,17 @@ void ShowMessage(QWidget* parent, const QString& text);
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
 // The chooser that ChooseFile shows when no answerer is installed, ready to be shown.
 std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request);
+// Readies a chooser of Qt's that was made in EmptyStartFolder() (so that it listed nothing yet):
+// it tells each entry's type and icon without opening it, opens at `folder` (empty: where the
+// last chooser was left, else the working folder) and records what the user names (ChosenFile).
+void PrepareChooser(QFileDialog& dialog, const QString& folder);
+// Once the chooser accepted: the file the user named (the name field's text resolved against the
+// folder the chooser showed, links left as they are, with the chooser's default suffix) when the
+// chooser handed back that very file. Else nothing, once the user was told: a folder on the way
+// was swapped while the chooser accepted, and the file the chooser gives is not the one named.
+std::optional<QString> ChosenFile(QFileDialog& dialog);
+// Records the file the user named: a chooser calls it first thing when it accepts.
+void RecordNamedFile(QFileDialog& dialog);
 // Keeps the name, size, type and date columns of a chooser whole, now and whenever it reads a
 // folder: a chooser that may grow widens within the screen; one that keeps its width (it sizes
 // itself) narrows the name column instead.

@@ -2,10 +2,12 @@
 
 #include <QChildEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintDialog>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QToolButton>
 
 #include <cups/cups.h>
 #include <unistd.h>
@@ -290,6 +293,30 @@ private:
     bool elegido_ = false;
 };
 
+// The button beside the print dialog's file name opens Qt's file chooser with Qt's icon provider,
+// which opens files to tell their type: it opens the program's chooser instead, as Qt's did (no
+// question about replacing a file: the print dialog asks that itself).
+void EligeFicheroConElSelector(QPrintDialog& dialogo) {
+    auto* boton = dialogo.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* nombre = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* salidas = dialogo.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (boton == nullptr || nombre == nullptr || salidas == nullptr) return;
+    boton->disconnect();
+    QObject::connect(boton, &QToolButton::clicked, &dialogo, [&dialogo, nombre, salidas] {
+        const QFileInfo actual(nombre->text());
+        FileRequest peticion;
+        peticion.kind = FileChooserKind::Save;
+        peticion.titulo = QCoreApplication::translate("QPrintDialog", "Print To File ...");
+        peticion.carpeta = nombre->text().isEmpty() ? QString() : actual.path();
+        peticion.fichero = actual.fileName();
+        peticion.confirmaReemplazo = false;
+        const std::optional<QString> fichero = ChooseFile(&dialogo, peticion);
+        if (!fichero) return;
+        nombre->setText(*fichero);
+        salidas->setCurrentIndex(salidas->count() - 1);  // the file, last of the list
+    });
+}
+
 // Where the printer printed before Qt's print dialog was made: that dialog, made, puts the printer
 // on the system's default printer, and opens there, even when the last printout went to a file;
 // and it moves the printer to each printer the user picks, also when the user then cancels.
@@ -341,6 +368,7 @@ bool DialogoImprimir(QWidget* padre) {
     if (Respuesta()) return Respuesta()(impresora);
     const SalidaAnterior antes(impresora);
     QPrintDialog dialogo(&impresora, padre);
+    EligeFicheroConElSelector(dialogo);
     antes.Devuelve(impresora);
     const PapelDelDialogo papel(dialogo, antes.Pagina());
     if (dialogo.exec() != QDialog::Accepted) {

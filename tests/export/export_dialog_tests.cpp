@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "ExportDialog.h"
+#include "fixtures/ChooserListing.h"
 #include "platform/QtTestApp.h"
 
 using lumetra::test::App;
@@ -144,6 +145,12 @@ TEST_F(ExportDialogTest, MouseAndKeyboardReportTheToggledBox) {
     // Boxes set from code report nothing.
     dialogo().CheckBox(8)->setChecked(false);
     EXPECT_EQ(pulsadas.size(), 2u);
+}
+
+// The other user swaps a name between a file and a new named pipe in the folder the dialog lists:
+// the dialog tells the entries' types and icons without opening them.
+TEST_F(ExportDialogTest, ListsAFolderWhereANamedPipeComesAndGoesWithoutOpeningIt) {
+    EXPECT_EQ(lumetra::test::PipesOpenedWhileListing(dialogo()), 0);
 }
 
 }  // namespace
