@@ -1,5 +1,7 @@
 #include "SaveFile.h"
 
+#include "TerminationCleanup.h"
+
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/random.h>
@@ -28,8 +30,11 @@ constexpr char kCarpetaSustituida[] = "the folder was moved or replaced while th
 constexpr char kEnlaceAjeno[] = "it is another user's link in a shared folder";
 constexpr char kNombreOcupado[] = "something else was put at the file's name while it was being saved";
 constexpr char kFicheroAbierto[] = "it is the system's name for an open file, not a file in a folder";
+constexpr char kEnlaceFuera[] = "it is another user's link to something that is not theirs";
+constexpr char kTemporalQuitado[] = "the temporary file was removed while the file was being saved";
 // Told with a save that succeeded: what another user did once the recording stood under the name.
-constexpr char kGrabadoCarpeta[] = "the file was saved, then the folder was moved or replaced";
+// The folder may have moved before the rename as well as after it: the file is in it all the same.
+constexpr char kGrabadoCarpeta[] = "the file was saved in its folder, which was moved or replaced meanwhile";
 constexpr char kGrabadoQuitado[] = "the file was saved, then it was removed or renamed";
 constexpr char kGrabadoFichero[] = "the file was saved, then another file was put in its place";
 constexpr char kGrabadoEnlace[] = "the file was saved, then a link was put in its place";
@@ -106,6 +111,29 @@ bool SePuedeSeguir(const struct stat& enlace, const struct stat& carpeta) {
     return !compartida || enlace.st_uid == ::geteuid() || enlace.st_uid == carpeta.st_uid;
 }
 
+// Whether a link is another user's: neither the saver's own nor the system's (root's). Such a link
+// is followed only to what is that user's (LlevaASuyo), in any folder.
+bool EsDeOtro(const struct stat& enlace) { return enlace.st_uid != ::geteuid() && enlace.st_uid != 0; }
+
+// Whether the walk, led by a link of another user's, reached what is that user's: at the end a file
+// of theirs, or for a new file a folder of theirs; on the way a folder of theirs. Whoever may put
+// a link somewhere may otherwise lead the save to a file of the saver's that they may not write.
+bool LlevaASuyo(int carpeta, const std::string& nombre, uid_t dueno) {
+    struct stat st {};
+    if (::fstatat(carpeta, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return st.st_uid == dueno;
+    return errno == ENOENT && ::fstat(carpeta, &st) == 0 && st.st_uid == dueno;
+}
+
+// The walk's names still to take hold marks too, put under the names a link of another user's led
+// to: "/" and the user's number (a name never holds "/"). Taking a mark means that link's path was
+// walked.
+std::string Marca(uid_t dueno) { return "/" + std::to_string(dueno); }
+bool EsMarca(const std::string& nombre) { return nombre.starts_with('/'); }
+uid_t DuenoDeMarca(const std::string& marca) { return static_cast<uid_t>(std::stoul(marca.substr(1))); }
+bool SoloMarcas(const std::vector<std::string>& pendientes) {
+    return std::all_of(pendientes.begin(), pendientes.end(), EsMarca);
+}
+
 constexpr int kEnlacesComoMucho = 40;  // as many as the system follows in one path
 
 // Whether the folder belongs to the system's file system of processes, whose links stand for open
@@ -133,7 +161,10 @@ bool LeeEnlace(int carpeta, const std::string& nombre, std::string& destino) {
 // Walks the path a name at a time, the way the system would, to the folder and name of the file
 // that a save of it writes: links are followed on the way and at the end, so that a link stays a
 // link and its target gets the data. True when the walk reached that file (or a name free for a
-// new one); else false with the reason, `sitio` holding the folder and name where it stopped.
+// new one); else false with the reason, `sitio` holding the folder and name where it stopped. A
+// folder or link that another user moves or replaces while the walk passes is told in the save's
+// words; the system's are kept for what the user can act on (a name that is missing, a file where
+// a folder should be, a folder they may not enter).
 bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
     sitio = {AbreCarpeta(AT_FDCWD, ruta.starts_with('/') ? "/" : "."), {}};
     std::vector<std::string> pendientes = Nombres(ruta);
@@ -142,13 +173,32 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
         motivo = Sistema();
         return false;
     }
+    // At the end: every link of another user's that led here must have led to what is theirs.
+    const auto llega = [&] {
+        for (const std::string& marca : pendientes) {
+            if (!LlevaASuyo(sitio.carpeta.fd(), sitio.nombre, DuenoDeMarca(marca))) {
+                motivo = kEnlaceFuera;
+                return false;
+            }
+        }
+        return true;
+    };
     for (int enlaces = 0; !pendientes.empty();) {
-        sitio.nombre = std::move(pendientes.back());
+        std::string nombre = std::move(pendientes.back());
         pendientes.pop_back();
         const int carpeta = sitio.carpeta.fd();
         struct stat st {};
+        if (EsMarca(nombre)) {
+            if (::fstat(carpeta, &st) != 0 || st.st_uid != DuenoDeMarca(nombre)) {
+                motivo = kEnlaceFuera;
+                return false;
+            }
+            continue;
+        }
+        sitio.nombre = std::move(nombre);
+        const bool alFinal = SoloMarcas(pendientes);
         if (::fstatat(carpeta, sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (pendientes.empty() && errno == ENOENT) return true;
+            if (alFinal && errno == ENOENT) return llega();
             motivo = Sistema();
             return false;
         }
@@ -162,6 +212,7 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
                 motivo = kEnlaceAjeno;
                 return false;
             }
+            if (EsDeOtro(st)) pendientes.push_back(Marca(st.st_uid));
             if (EnSistemaDeProcesos(carpeta)) {
                 // A folder is walked on from; an open file has no folder that a save could work in.
                 Descriptor destino(::openat(carpeta, sitio.nombre.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -170,13 +221,15 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
                     return false;
                 }
                 sitio.carpeta = std::move(destino);
-                if (pendientes.empty()) pendientes.push_back(".");
+                if (alFinal) pendientes.push_back(".");
                 continue;
             }
             std::string siguiente;
             if (++enlaces > kEnlacesComoMucho) errno = ELOOP;
             if (enlaces > kEnlacesComoMucho || !LeeEnlace(carpeta, sitio.nombre, siguiente)) {
-                motivo = Sistema();
+                // A link that is no longer one (EINVAL), or no longer there, was swapped meanwhile.
+                const bool cambiado = errno == EINVAL || errno == ENOENT;
+                motivo = !cambiado ? Sistema() : alFinal ? kSustituido : kCarpetaSustituida;
                 return false;
             }
             if (siguiente.starts_with('/')) sitio.carpeta = AbreCarpeta(AT_FDCWD, "/");
@@ -184,10 +237,16 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
             pendientes.insert(pendientes.end(), suyos.begin(), suyos.end());
             continue;
         }
-        if (pendientes.empty()) return true;
+        if (alFinal) return llega();
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            motivo = Sistema();
+            return false;
+        }
         Descriptor dentro = AbreCarpeta(carpeta, sitio.nombre.c_str());
         if (!dentro.Abierto()) {
-            motivo = Sistema();
+            // The folder seen a moment ago is gone or is something else now: moved or replaced.
+            motivo = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? kCarpetaSustituida : Sistema();
             return false;
         }
         sitio.carpeta = std::move(dentro);
@@ -214,47 +273,72 @@ struct Destino {
     Descriptor comprobado;  // holds it, so that its number is not given to another file meanwhile
 };
 
+// Whether the name, in the folder the save checked, still holds what the check found there: the
+// file it found, or nothing.
+bool SigueComoSeComprobo(const Destino& d) {
+    struct stat st {};
+    if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return !d.existe && errno == ENOENT;
+    }
+    return d.existe && IdentidadDe(st) == d.fichero;
+}
+
 // The file to write and its mode: an existing file keeps its own, a new one follows the umask.
 // Refuses (nothing, with the reason) what is not a regular file and a file the user may not write:
 // one the system would not let them write, or one marked read-only by having no write permission.
+// The file is looked at more than once; where it is gone or replaced between two looks (another
+// user removed or moved it), the check starts again and takes what stands there then: a free name
+// is saved as a new file.
 std::optional<Destino> CompruebaDestino(const std::string& ruta, std::string& motivo) {
-    Destino d;
-    d.ruta = ruta;
-    struct stat st {};
-    if (!Ubica(ruta, d.sitio, motivo) || ::fstat(d.sitio.carpeta.fd(), &st) != 0) {
-        if (motivo.empty()) motivo = Sistema();
-        return std::nullopt;
-    }
-    d.carpeta = IdentidadDe(st);
-    const int carpeta = d.sitio.carpeta.fd();
-    const char* nombre = d.sitio.nombre.c_str();
-    if (::fstatat(carpeta, nombre, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) {
-            motivo = Sistema();
+    constexpr int kVueltas = 8;
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        Destino d;
+        d.ruta = ruta;
+        struct stat st {};
+        motivo.clear();
+        if (!Ubica(ruta, d.sitio, motivo) || ::fstat(d.sitio.carpeta.fd(), &st) != 0) {
+            if (motivo.empty()) motivo = Sistema();
             return std::nullopt;
         }
-        d.modo = 0666 & ~MascaraDeCreacion();
-        return d;
+        d.carpeta = IdentidadDe(st);
+        const int carpeta = d.sitio.carpeta.fd();
+        const char* nombre = d.sitio.nombre.c_str();
+        if (::fstatat(carpeta, nombre, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                motivo = Sistema();
+                return std::nullopt;
+            }
+            d.modo = 0666 & ~MascaraDeCreacion();
+            return d;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            motivo = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+            return std::nullopt;
+        }
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            motivo = "the file is read-only";
+            return std::nullopt;
+        }
+        d.existe = true;
+        d.modo = st.st_mode & 07777;
+        d.dueno = st.st_uid;
+        d.grupo = st.st_gid;
+        d.fichero = IdentidadDe(st);
+        d.comprobado = Descriptor(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const bool esElMismo = d.comprobado.Abierto() && ::fstat(d.comprobado.fd(), &st) == 0 &&
+                               IdentidadDe(st) == d.fichero;
+        const bool puede = esElMismo && ::faccessat(carpeta, nombre, W_OK, 0) == 0;
+        const int error = errno;
+        if (esElMismo && SigueComoSeComprobo(d)) {
+            if (puede) return d;
+            if (error != ENOENT) {
+                motivo = std::strerror(error);
+                return std::nullopt;
+            }
+        }
     }
-    if (!S_ISREG(st.st_mode)) {
-        motivo = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-        return std::nullopt;
-    }
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        motivo = "the file is read-only";
-        return std::nullopt;
-    }
-    if (::faccessat(carpeta, nombre, W_OK, 0) != 0) {
-        motivo = Sistema();
-        return std::nullopt;
-    }
-    d.existe = true;
-    d.modo = st.st_mode & 07777;
-    d.dueno = st.st_uid;
-    d.grupo = st.st_gid;
-    d.fichero = IdentidadDe(st);
-    d.comprobado = Descriptor(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    return d;
+    motivo = kSustituido;
+    return std::nullopt;
 }
 
 // Whether the file `escrito` (the file the save wrote), when one is given, still stands under the
@@ -272,15 +356,18 @@ bool SigueAhi(const Destino& d, const Identidad* escrito, std::string& motivo) {
     Ubicacion ahora;
     std::string sinUso;
     (void)Ubica(d.ruta, ahora, sinUso);
-    if (!ahora.carpeta.Abierto() || ::fstat(ahora.carpeta.fd(), &st) != 0 || IdentidadDe(st) != d.carpeta) {
+    const bool mismaCarpeta =
+        ahora.carpeta.Abierto() && ::fstat(ahora.carpeta.fd(), &st) == 0 && IdentidadDe(st) == d.carpeta;
+    if (mismaCarpeta && ahora.nombre == d.sitio.nombre) return true;
+    // The walk leads elsewhere: through a link put at the name itself, or past a folder moved.
+    const bool enlaceEnElNombre =
+        ::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (mismaCarpeta || enlaceEnElNombre) {
+        motivo = d.existe ? kSustituido : kNombreOcupado;
+    } else {
         motivo = kCarpetaSustituida;
-        return false;
     }
-    if (ahora.nombre != d.sitio.nombre) {
-        motivo = kSustituido;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // A stream's view of the file it writes: where it stands, and how far into the file the save may
@@ -400,16 +487,6 @@ void Restaura(int fd, const std::vector<char>& anterior, off_t alcance, std::str
     if (!ok) motivo += "; the earlier contents could not be put back either (" + Sistema() + ")";
 }
 
-// Whether the name, in the folder the save checked, still holds what the check found there: the
-// file it found, or nothing.
-bool SigueComoSeComprobo(const Destino& d) {
-    struct stat st {};
-    if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return !d.existe && errno == ENOENT;
-    }
-    return d.existe && IdentidadDe(st) == d.fichero;
-}
-
 // Opens the file the save checked at its start, to write it in place. Whoever may write its folder
 // can replace it meanwhile, with a link to a file of the saver's or with any other file: the name
 // is opened in the folder the save checked, without following a link, and only that same file is
@@ -491,17 +568,40 @@ void TomaDuenoYModo(int fd, const Destino& d) {
     ::fchmod(fd, d.modo);
 }
 
+// The temporary file's name as the user may find it: its folder's path as the system knows it now
+// (the folder may have moved since the check), and its name in that folder.
+std::string RutaDelTemporal(int carpeta, const std::string& temporal) {
+    std::string ruta;
+    if (!LeeEnlace(AT_FDCWD, "/proc/self/fd/" + std::to_string(carpeta), ruta) || !ruta.starts_with('/')) return temporal;
+    return ruta == "/" ? ruta + temporal : ruta + "/" + temporal;
+}
+
+// Removes the temporary file. Where it stays (the folder's owner took the saver's right to remove
+// names in it meanwhile), its name is added to a failure's reason or told with a success.
+void QuitaTemporal(int carpeta, const std::string& temporal, bool grabado, std::string& motivo) {
+    if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
+    const std::string ruta = RutaDelTemporal(carpeta, temporal);
+    if (!grabado) {
+        motivo += "; the temporary file " + ruta + " could not be removed";
+    } else if (motivo.empty()) {
+        motivo = "the file was saved, but its temporary file " + ruta + " could not be removed";
+    }
+}
+
 // The finished temporary file's contents written over the target in place, for a folder that lets
 // the user make files but not replace another user's (a shared folder with the sticky bit). The
 // temporary file is removed, and closed, once read: on a nearly full disk the copy may need its room.
 bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& nombre, std::string& motivo) {
     std::vector<char> contenido;
     const bool leido = LeeTodo(temporal.fd(), contenido, motivo);
-    ::unlinkat(d.sitio.carpeta.fd(), nombre.c_str(), 0);
+    const bool quitado = ::unlinkat(d.sitio.carpeta.fd(), nombre.c_str(), 0) == 0 || errno == ENOENT;
+    if (!quitado) (void)::ftruncate(temporal.fd(), 0);  // it stays: at least not with a second copy
     temporal = Descriptor();
-    return leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
+    const bool ok = leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
+    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, ok, motivo);
+    return ok;
 }
 
 // Writes the temporary file, syncs it and closes it (the close reports a write the system had kept
@@ -527,16 +627,22 @@ bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor&
 // name still holds it and the path still leads there, else what stands there now. Another user
 // may change either meanwhile; the recording was saved all the same.
 std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
-    struct stat st {};
-    if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kGrabadoQuitado;
-    if (IdentidadDe(st) != escrito) {
+    const auto enElNombre = [&]() -> std::string {
+        struct stat st {};
+        if (::fstatat(d.sitio.carpeta.fd(), d.sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kGrabadoQuitado;
+        if (IdentidadDe(st) == escrito) return {};
         if (S_ISLNK(st.st_mode)) return kGrabadoEnlace;
         if (S_ISDIR(st.st_mode)) return kGrabadoCarpetaEnSuSitio;
         return S_ISREG(st.st_mode) ? kGrabadoFichero : kGrabadoOtraCosa;
-    }
+    };
+    std::string nota = enElNombre();
+    if (!nota.empty()) return nota;
     std::string motivo;
-    if (!SigueAhi(d, nullptr, motivo)) return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
-    return {};
+    if (SigueAhi(d, nullptr, motivo)) return {};
+    // The walk found the name changed after the first look: that is what happened to it.
+    nota = enElNombre();
+    if (!nota.empty()) return nota;
+    return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
 }
 
 // Removes the temporary name when it still names the file written: a rename finds nothing to do
@@ -548,45 +654,62 @@ void QuitaSiSigue(int carpeta, const std::string& temporal, const Identidad& esc
     }
 }
 
+// Whether a refused rename is told in the system's words: what the user can act on (permission,
+// room, a read-only or failing disk). Every other refusal comes from what stood at a name.
+bool ErrorDelUsuario(int error) {
+    return error == EACCES || error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO;
+}
+
 // The rename refused with `error`. Where the folder refuses to let the file replace an existing one
 // the user may write (a shared folder with the sticky bit, another user's file), or the target is
 // a mount point, it is copied over that. Else the temporary file goes, and the reason is told: in
-// the save's words when another user put something else at the name meanwhile.
+// the save's words when another user put something at the name (even where they took it away
+// again before the save's look) or took the temporary file.
 bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& temporal, int error, std::string& motivo) {
     const bool enSuSitio = error == EACCES || error == EPERM || error == EBUSY;
     if (d.existe && enSuSitio && SigueComoSeComprobo(d)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
-    ::unlinkat(d.sitio.carpeta.fd(), temporal.c_str(), 0);
-    if (SigueComoSeComprobo(d)) {
+    struct stat st {};
+    const bool sinTemporal = error == ENOENT &&
+                             ::fstatat(d.sitio.carpeta.fd(), temporal.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    if (sinTemporal) {
+        motivo = kTemporalQuitado;
+    } else if (ErrorDelUsuario(error) && SigueComoSeComprobo(d)) {
         motivo = std::string("rename failed: ") + std::strerror(error);
     } else {
         motivo = d.existe ? kSustituido : kNombreOcupado;
     }
+    QuitaTemporal(d.sitio.carpeta.fd(), temporal, false, motivo);
     return false;
 }
 
 // A new temporary file beside the target, renamed over it when everything was written and the path
 // still leads to the folder checked. Every step is taken in the folder the save checked. True once
 // the recording stands under the name; `motivo` then tells what another user did afterwards, if
-// anything.
+// anything. A signal that ends the program meanwhile takes the temporary file with it: it is noted
+// by the name the system gives it through the folder's descriptor, which holds wherever the folder
+// moves.
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
     std::string temporal;
     Descriptor fd(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
     if (!fd.Abierto()) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
-        motivo = Sistema();
+        // A folder removed since the check takes no file.
+        motivo = errno == ENOENT ? kCarpetaSustituida : Sistema();
         return false;
     }
+    std::optional<AnotacionParaBorrar> nota(std::in_place, "/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
     Descriptor abierto;
     Identidad escrito;
     if (!EscribeTemporal(std::move(fd), escribe, abierto, escrito, motivo) || !SigueAhi(d, nullptr, motivo)) {
-        ::unlinkat(carpeta, temporal.c_str(), 0);
+        QuitaTemporal(carpeta, temporal, false, motivo);
         return false;
     }
     if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) != 0) {
         return NoSeRenombro(d, std::move(abierto), temporal, errno, motivo);
     }
     QuitaSiSigue(carpeta, temporal, escrito);
+    nota.reset();
     TomaDuenoYModo(abierto.fd(), d);
     motivo = UltimaMirada(d, escrito);
     return true;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -26,11 +27,13 @@ Plaza plazas[kPlazas];
 
 constexpr int kSenales[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Async-signal-safe: unlink(), raise() and atomic loads only. SA_RESETHAND has put the default
-// action back and SA_NODEFER lets raise() deliver the signal at once.
+// Async-signal-safe: unlink(), rmdir(), raise() and atomic loads only. A folder (unlink says
+// EISDIR) goes where it is empty. SA_RESETHAND has put the default action back and SA_NODEFER lets
+// raise() deliver the signal at once.
 void AlTerminar(int senal) {
     for (Plaza& plaza : plazas) {
-        if (plaza.estado.load(std::memory_order_acquire) == kLista) ::unlink(plaza.ruta);
+        if (plaza.estado.load(std::memory_order_acquire) != kLista) continue;
+        if (::unlink(plaza.ruta) != 0 && errno == EISDIR) ::rmdir(plaza.ruta);
     }
     ::raise(senal);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Files that the program removes when SIGTERM, SIGINT or SIGHUP ends it: a draft in the temporary
-// folder, which the program removes itself on every other path, would else stay behind. The
+// folder, a save's temporary file, an empty folder of the program's own, which the program removes
+// itself on every other path, would else stay behind. A noted folder is removed where it is empty. The
 // signal's handler unlinks the files noted at that moment and then takes the signal's default
 // action, so that the program still ends by that signal (its exit status tells it). A signal the
 // process was started ignoring (SIGHUP under nohup) stays ignored.

@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
+#include "TerminationCleanup.h"
+
 namespace lumetra {
 namespace {
 
@@ -76,9 +80,30 @@ NameIconProvider& ChooserIconProvider() {
     return provider;
 }
 
+namespace {
+
+// The empty folder, also removed when a signal ends the program (TerminationCleanup.h): removed
+// before its note ends.
+class CarpetaVacia {
+public:
+    CarpetaVacia() {
+        if (carpeta_.isValid()) nota_.emplace(QFile::encodeName(carpeta_.path()).toStdString());
+    }
+    ~CarpetaVacia() { carpeta_.remove(); }
+    CarpetaVacia(const CarpetaVacia&) = delete;
+    CarpetaVacia& operator=(const CarpetaVacia&) = delete;
+    QString Ruta() const { return carpeta_.isValid() ? carpeta_.path() : QString(); }
+
+private:
+    QTemporaryDir carpeta_;
+    std::optional<AnotacionParaBorrar> nota_;
+};
+
+}  // namespace
+
 QString EmptyStartFolder() {
-    static const QTemporaryDir folder;
-    return folder.isValid() ? folder.path() : QString();
+    static const CarpetaVacia folder;
+    return folder.Ruta();
 }
 
 }  // namespace lumetra

@@ -12,6 +12,7 @@ namespace {
 // The saving code's wordings, "%1" and "%2" standing for the system's words or for another reason.
 // A wording that holds another comes before the wordings it may hold.
 constexpr TextoEnContexto kMotivos[] = {
+    PorTraducirEnContexto("save", "%1; the temporary file %2 could not be removed"),
     PorTraducirEnContexto("save", "%1; the earlier contents could not be put back either (%2)"),
     PorTraducirEnContexto("save", "write failed: %1"),
     PorTraducirEnContexto("save", "write failed"),
@@ -25,7 +26,10 @@ constexpr TextoEnContexto kMotivos[] = {
     PorTraducirEnContexto("save", "the folder was moved or replaced while the file was being saved"),
     PorTraducirEnContexto("save", "something else was put at the file's name while it was being saved"),
     PorTraducirEnContexto("save", "it is the system's name for an open file, not a file in a folder"),
-    PorTraducirEnContexto("save", "the file was saved, then the folder was moved or replaced"),
+    PorTraducirEnContexto("save", "it is another user's link to something that is not theirs"),
+    PorTraducirEnContexto("save", "the temporary file was removed while the file was being saved"),
+    PorTraducirEnContexto("save", "the file was saved, but its temporary file %1 could not be removed"),
+    PorTraducirEnContexto("save", "the file was saved in its folder, which was moved or replaced meanwhile"),
     PorTraducirEnContexto("save", "the file was saved, then it was removed or renamed"),
     PorTraducirEnContexto("save", "the file was saved, then another file was put in its place"),
     PorTraducirEnContexto("save", "the file was saved, then a link was put in its place"),
@@ -69,7 +73,9 @@ QString TraduceMotivoGrabacion(const std::string& motivo) {
 void AvisaNotaGrabacion(QWidget* padre, const QString& fichero, const std::string& nota) {
     if (nota.empty()) return;
     MessageRequest aviso;
-    aviso.texto = QStringLiteral("%1: %2").arg(fichero, TraduceMotivoGrabacion(nota));
+    // Each language joins the name and the note in its own way (" : ", "：").
+    aviso.texto = TraduceEnContexto("a file's name and a note on its save", "%1: %2")
+                      .arg(fichero, TraduceMotivoGrabacion(nota));
     aviso.icono = MessageIcon::Warning;
     ShowMessage(padre, aviso);
 }

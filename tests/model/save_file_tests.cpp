@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -22,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SaveFile.h"
@@ -478,6 +482,7 @@ TEST_F(SaveFileTest, LinkInASharedFolderIsFollowedOnlyWhenTheSaverOrTheFolderOwn
         Autor autor;  // who made the links "link.kvd" (to the file) and "folder" (to its folder)
         const char* ruta;  // what the saver names in the shared folder ("own.kvd" is the saver's link to "link.kvd")
         bool sigue;
+        const char* motivo = "it is another user's link in a shared folder";  // where it is not followed
     } casos[] = {
         {"another user's link, 1777", 01777, Autor::otroUsuario, "link.kvd", false},
         {"another user's link, 1770", 01770, Autor::otroUsuario, "link.kvd", false},
@@ -486,7 +491,11 @@ TEST_F(SaveFileTest, LinkInASharedFolderIsFollowedOnlyWhenTheSaverOrTheFolderOwn
         {"the saver's own link, 1777", 01777, Autor::elQueGraba, "link.kvd", true},
         {"the saver's own links, 1770", 01770, Autor::elQueGraba, "own.kvd", true},
         {"the folder owner's link to a folder", 01770, Autor::duenoDeLaCarpeta, "folder/mine.kvd", true},
-        {"another user's link in a folder without the sticky bit", 0777, Autor::otroUsuario, "link.kvd", true},
+        // Not a shared folder's rule: another user's link to what is not theirs is followed nowhere.
+        {"another user's link in a folder without the sticky bit", 0777, Autor::otroUsuario, "link.kvd", false,
+         "it is another user's link to something that is not theirs"},
+        {"another user's link to a folder, without the sticky bit", 0777, Autor::otroUsuario, "folder/mine.kvd", false,
+         "it is another user's link to something that is not theirs"},
     };
     const auto enlaza = [&] {
         return ::symlink(propio.c_str(), (compartida / "link.kvd").c_str()) == 0 &&
@@ -516,7 +525,7 @@ TEST_F(SaveFileTest, LinkInASharedFolderIsFollowedOnlyWhenTheSaverOrTheFolderOwn
         EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
         EXPECT_EQ(hijo.grabado, c.sigue) << hijo.error;
         if (!c.sigue) {
-            EXPECT_EQ(hijo.error, "it is another user's link in a shared folder");
+            EXPECT_EQ(hijo.error, c.motivo);
         }
         EXPECT_TRUE(Lee(propio) == (c.sigue ? "new" : "my own file")) << Lee(propio).size() << " bytes";
         EXPECT_TRUE(fs::is_symlink(compartida / "link.kvd"));
@@ -862,8 +871,8 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // A save raced by another user: the saver (root, or an ordinary user in the other user's group)
 // saves a file in a shared folder with the sticky bit (1777 or 1770), in the other user's folder
 // inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's
-// inside it. The other user acts once, right after the check of a save in two steps or at a random
-// moment of a save in one: puts a link to one of the saver's files, a file of their own, the
+// inside it. The other user acts once: before the save starts, right after the check of a save in
+// two steps, or at a random moment of a save in one: puts a link to one of the saver's files, a file of their own, the
 // temporary file, a FIFO or a folder at the file's name, removes the file, or moves their folder
 // away and links one of the saver's folders in its place. Whatever stood at the name is moved
 // aside first, and nothing is put there over something else, so that the test finds the saved
@@ -875,6 +884,7 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
 enum class Anterior { ninguno, delQueGraba, delOtro };
+enum class Cuando { antes, trasComprobar, alAzar };
 
 struct Carrera {
     bool root = false;
@@ -882,8 +892,8 @@ struct Carrera {
     Lugar lugar = Lugar::compartida;
     Anterior anterior = Anterior::ninguno;
     Accion accion = Accion::quita;
-    bool dosPasos = false;
-    int demora = 0;  // one step: microseconds from the save's start to the other user's doing
+    Cuando cuando = Cuando::alAzar;
+    int demora = 0;  // at random: microseconds from the save's start to the other user's doing
     std::size_t largo = 0;  // of the recording, past its first words
 
     std::string Describe() const {
@@ -896,7 +906,9 @@ struct Carrera {
         s << (root ? "root" : "user") << " saves in " << kLugares[static_cast<int>(lugar)] << " of a "
           << std::oct << modoCompartida << std::dec << " folder, " << kAnteriores[static_cast<int>(anterior)]
           << "; the other user: " << kAcciones[static_cast<int>(accion)]
-          << (dosPasos ? ", after the check" : ", after " + std::to_string(demora) + " us");
+          << (cuando == Cuando::antes           ? ", before the save"
+              : cuando == Cuando::trasComprobar ? ", after the check"
+                                                : ", after " + std::to_string(demora) + " us");
         return s.str();
     }
 };
@@ -908,10 +920,7 @@ Carrera CarreraAlAzar(std::mt19937& azar, int demoraMaxima) {
     c.lugar = static_cast<Lugar>(azar() % 4);
     c.anterior = static_cast<Anterior>(azar() % (c.lugar == Lugar::propia ? 2 : 3));
     c.accion = static_cast<Accion>(azar() % 7);
-    c.dosPasos = azar() % 2 == 0;
-    // A link the other user put in their own folder before the check is theirs to put: the save
-    // follows it. Only one put after the check must not be followed.
-    if (c.accion == Accion::enlace && (c.lugar == Lugar::suya || c.lugar == Lugar::suyaCerrada)) c.dosPasos = true;
+    c.cuando = static_cast<Cuando>(azar() % 3);
     c.demora = static_cast<int>(azar() % static_cast<unsigned>(demoraMaxima + 1));
     c.largo = azar() % 8192;
     return c;
@@ -1024,6 +1033,8 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "the file was replaced while it was being saved",
         "the folder was moved or replaced while the file was being saved",
         "it is another user's link in a shared folder",
+        "it is another user's link to something that is not theirs",
+        "the temporary file was removed while the file was being saved",
         "something else was put at the file's name while it was being saved",
         "it is a folder",
         "it is not a regular file",
@@ -1031,7 +1042,7 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "No such file or directory",  // the folder was moved away before the check
     };
     static const std::set<std::string> kNotas = {
-        "the file was saved, then the folder was moved or replaced",
+        "the file was saved in its folder, which was moved or replaced meanwhile",
         "the file was saved, then it was removed or renamed",
         "the file was saved, then another file was put in its place",
         "the file was saved, then a link was put in its place",
@@ -1155,12 +1166,13 @@ std::string Carreras(const fs::path& carpeta, int cuantas) {
     std::vector<Carrera> carreras;
     for (int i = 0; i < cuantas; ++i) carreras.push_back(CarreraAlAzar(azar, kDemoraMaxima));
     const fs::path base = carpeta / "race";
-    // The other user acts once in each race: at once when a save in two steps asks after its check,
-    // after the race's delay when a save in one step starts.
+    // The other user acts once in each race: before the save starts, at once when a save in two
+    // steps asks after its check, after the race's delay when a save in one step starts.
     const Trabajador otro([] { return ::setgroups(0, nullptr) == 0 && ::setgid(kOtroGrupo) == 0 && ::setuid(kOtro) == 0; },
                           [&](int i, std::string&) {
         const Carrera& c = carreras[static_cast<std::size_t>(i)];
-        const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(c.dosPasos ? 0 : c.demora);
+        const auto hasta =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(c.cuando == Cuando::alAzar ? c.demora : 0);
         while (std::chrono::steady_clock::now() < hasta) {
         }
         ActuaEnLaCarrera(c, RutasDeCarrera(base, c));
@@ -1169,7 +1181,10 @@ std::string Carreras(const fs::path& carpeta, int cuantas) {
     const auto graba = [&](int i, std::string& error) {
         const Carrera& c = carreras[static_cast<std::size_t>(i)];
         const fs::path nombre = RutasDeCarrera(base, c).nombre;
-        if (c.dosPasos) {
+        if (c.cuando == Cuando::antes) {
+            return otro.Haz(i).grabado && lumetra::GrabaFichero(nombre, EscribeAPedazos(NuevoDeCarrera(i, c)), &error);
+        }
+        if (c.cuando == Cuando::trasComprobar) {
             lumetra::Grabacion grabacion(nombre);
             return otro.Haz(i).grabado && grabacion.Graba(EscribeAPedazos(NuevoDeCarrera(i, c)), &error);
         }
@@ -1186,7 +1201,7 @@ std::string Carreras(const fs::path& carpeta, int cuantas) {
         if (!PreparaCarrera(a, c, anterior)) return "could not set up the race: " + std::string(std::strerror(errno));
         const int fdAnterior = c.anterior == Anterior::ninguno ? -1 : ::open(a.nombre.c_str(), O_RDONLY | O_CLOEXEC);
         const Hijo hijo = (c.root ? root : usuario).Haz(i);
-        if (!c.dosPasos) (void)otro.Termina();
+        if (c.cuando == Cuando::alAzar) (void)otro.Termina();
         const std::string fallo = Incumple(a, hijo, NuevoDeCarrera(i, c), anterior, fdAnterior);
         if (fdAnterior >= 0) ::close(fdAnterior);
         if (!fallo.empty()) {
@@ -1206,4 +1221,297 @@ TEST_F(SaveFileTest, SaveRacedByAnotherUserTellsWhatHappened) {
     if (!informe) GTEST_SKIP() << "mounting a file system in a mount namespace of its own is not allowed here";
     EXPECT_EQ(*informe, "");
 }
+
+// Every file under `base` that holds `contenido`, and every temporary file of a save, by path
+// relative to `base`.
+std::vector<std::string> ConContenidoOTemporales(const fs::path& base, const std::string& contenido) {
+    std::vector<std::string> hallados;
+    for (auto i = fs::recursive_directory_iterator(base); i != fs::recursive_directory_iterator(); ++i) {
+        const std::string nombre = i->path().filename().string();
+        const bool temporal = nombre.size() > 7 && nombre[nombre.size() - 7] == '.' && nombre.find(".kvd.") != std::string::npos;
+        if (temporal || (i->is_regular_file() && !i->is_symlink() && Lee(i->path()) == contenido)) {
+            hallados.push_back(i->path().lexically_relative(base).string());
+        }
+    }
+    return hallados;
+}
+
+TEST_F(SaveFileTest, AnotherUsersLinkLeadsOnlyToWhatIsTheirs) {
+    // Another user's link, at the name or on the way, in a folder of theirs (one the saver may
+    // write, at the top or inside a shared 1777 folder, or one the saver may not write): the save
+    // follows it only to a file of theirs, or for a new file into a folder of theirs, and on the way
+    // only into a folder of theirs. Else it is refused in the save's words and nothing is written.
+    // A link of root's is the system's: followed.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    struct Caso {
+        const char* nombre;
+        const char* enlace;   // "link" (at the name) or "dir" (on the way), and what it holds
+        const char* destino;  // relative to the test's folder
+        const char* ruta;     // named, relative to the link's folder
+        const char* escrito;  // the file that gets the data, or nothing where the save is refused
+        bool deRoot = false;
+    } casos[] = {
+        {"to the saver's file", "link.kvd", "mine/t.kvd", "link.kvd", nullptr},
+        {"to their own file", "link.kvd", "theirs/t.kvd", "link.kvd", "theirs/t.kvd"},
+        {"to a new file in the saver's folder", "link.kvd", "mine/new.kvd", "link.kvd", nullptr},
+        {"to a new file in their folder", "link.kvd", "theirs/new.kvd", "link.kvd", "theirs/new.kvd"},
+        {"on the way to the saver's folder", "dir", "mine", "dir/t.kvd", nullptr},
+        {"on the way to their folder", "dir", "theirs", "dir/t.kvd", "theirs/t.kvd"},
+        {"root's link to the saver's file", "link.kvd", "mine/t.kvd", "link.kvd", "mine/t.kvd", true},
+    };
+    struct Lugar {
+        const char* nombre;
+        const char* carpeta;  // the link's folder, the other user's
+        mode_t modo;
+    } lugares[] = {
+        {"their 0770 folder", "f", 0770},
+        {"their 0777 folder in a shared 1777 one", "shared/f", 0777},
+        {"their 0755 folder", "g", 0755},
+    };
+    for (const bool root : {false, true}) {
+        const uid_t elQueGraba = root ? 0 : kNadie;
+        for (const Lugar& l : lugares) {
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(std::string(root ? "root" : "user") + " saves; " + l.nombre + ", link " + c.nombre);
+                const fs::path base = carpeta / "links";
+                const auto haz = [](const fs::path& p, uid_t dueno, gid_t grupo, mode_t modo) {
+                    return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), dueno, grupo) == 0 &&
+                           ::chmod(p.c_str(), modo) == 0;
+                };
+                const auto crea = [](const fs::path& p, const char* texto, uid_t dueno, gid_t grupo, mode_t modo) {
+                    { std::ofstream(p, std::ios::binary) << texto; }
+                    return ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+                };
+                ASSERT_TRUE(haz(base, 0, 0, 0755) && haz(base / "mine", elQueGraba, elQueGraba, 0755) &&
+                            crea(base / "mine/t.kvd", "my own file", elQueGraba, elQueGraba, 0644) &&
+                            haz(base / "theirs", kOtro, kOtroGrupo, 0777) &&
+                            crea(base / "theirs/t.kvd", "their file", kOtro, kOtroGrupo, 0666) &&
+                            haz(base / "shared", 0, 0, 01777) && haz(base / l.carpeta, kOtro, kOtroGrupo, l.modo));
+                const fs::path enlace = base / l.carpeta / c.enlace;
+                const auto enlaza = [&] { return ::symlink((base / c.destino).c_str(), enlace.c_str()) == 0; };
+                if (c.deRoot) {
+                    ASSERT_TRUE(enlaza());
+                } else {
+                    const OtroUsuario otro(enlaza);
+                    ASSERT_TRUE(otro.Cambia());
+                }
+                const Hijo hijo = GrabaEnHijo(base / l.carpeta / c.ruta, "new",
+                                              [&] { return root || SinPrivilegiosEnElGrupo(); });
+                EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+                EXPECT_EQ(hijo.grabado, c.escrito != nullptr) << hijo.error;
+                EXPECT_EQ(hijo.error, c.escrito != nullptr ? "" : "it is another user's link to something that is not theirs");
+                EXPECT_EQ(ConContenidoOTemporales(base, "new"),
+                          c.escrito != nullptr ? std::vector<std::string>{c.escrito} : std::vector<std::string>{})
+                    << Arbol(base);
+                if (c.escrito == nullptr || std::string(c.escrito) != "mine/t.kvd") {
+                    EXPECT_EQ(Lee(base / "mine/t.kvd"), "my own file");
+                }
+                fs::remove_all(base);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// --- The other user's moment inside a save -----------------------------------------------------
+// Moments that a race hits only now and then, each made sure: the test program's own renameat,
+// readlinkat, faccessat and openat (a folder's, by path) run what the test armed, once, just
+// before and just after the C library's, where the call names the armed name. Unarmed, they only
+// pass the call on.
+
+namespace {
+
+enum Llamada { kRenombra, kLeeEnlace, kAcceso, kAbreCarpeta, kLlamadas };
+
+struct Momento {
+    Llamada llamada = kLlamadas;
+    std::string nombre;  // the name the call takes (a rename's new name)
+    std::function<bool()> antes, despues;
+};
+
+Momento armados[kLlamadas];
+
+void Arma(Momento momento) { armados[momento.llamada] = std::move(momento); }
+
+template <class F>
+F Real(const char* simbolo) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, simbolo));
+}
+
+// Runs the call between the moment armed for it and `nombre` (taken, so that it runs once),
+// keeping the call's errno.
+template <class Llamar>
+auto EnMomento(Llamada llamada, const char* nombre, Llamar llamar) {
+    Momento momento;
+    if (nombre != nullptr && armados[llamada].nombre == nombre) momento = std::exchange(armados[llamada], {});
+    if (momento.antes) (void)momento.antes();
+    const auto resultado = llamar();
+    const int error = errno;
+    if (momento.despues) (void)momento.despues();
+    errno = error;
+    return resultado;
+}
+
+}  // namespace
+
+extern "C" {
+
+int renameat(int desde, const char* viejo, int hacia, const char* nuevo) noexcept {
+    static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    return EnMomento(kRenombra, nuevo, [&] { return real(desde, viejo, hacia, nuevo); });
+}
+
+ssize_t readlinkat(int carpeta, const char* __restrict nombre, char* __restrict leido, size_t largo) noexcept {
+    static const auto real = Real<ssize_t (*)(int, const char*, char*, size_t)>("readlinkat");
+    return EnMomento(kLeeEnlace, nombre, [&] { return real(carpeta, nombre, leido, largo); });
+}
+
+int faccessat(int carpeta, const char* nombre, int modo, int banderas) noexcept {
+    static const auto real = Real<int (*)(int, const char*, int, int)>("faccessat");
+    return EnMomento(kAcceso, nombre, [&] { return real(carpeta, nombre, modo, banderas); });
+}
+
+int openat(int carpeta, const char* nombre, int banderas, ...) {
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+    mode_t modo = 0;
+    if ((banderas & O_CREAT) != 0 || (banderas & O_TMPFILE) == O_TMPFILE) {
+        va_list argumentos;
+        va_start(argumentos, banderas);
+        modo = static_cast<mode_t>(va_arg(argumentos, int));
+        va_end(argumentos);
+    }
+    const bool carpetaPorRuta = (banderas & O_PATH) != 0 && (banderas & O_DIRECTORY) != 0;
+    return EnMomento(kAbreCarpeta, carpetaPorRuta ? nombre : nullptr,
+                     [&] { return real(carpeta, nombre, banderas, modo); });
+}
+
+}  // extern "C"
+
+namespace {
+
+TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
+    // The other user acts at the one moment of the save that each case names. What they did is told
+    // in the save's own words (the system's only for what the user may act on: here a folder whose
+    // owner took the saver's write permission away); an earlier file removed between the check's
+    // two looks leaves a free name, saved as a new file; a temporary file that cannot be removed is
+    // named; and nothing of the saver's is written. The saver is an ordinary user of the other
+    // user's group.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path base = carpeta / "m";
+    const fs::path f = base / "shared/f";  // the other user's 0770 folder, in a shared 1777 one
+    const fs::path nombre = f / "t.kvd";
+    const fs::path propio = base / "mine/t.kvd";
+    const auto quita = [](fs::path p) { return [p] { return ::unlink(p.c_str()) == 0; }; };
+    const auto mueve = [](fs::path de, fs::path a) { return [de, a] { return ::rename(de.c_str(), a.c_str()) == 0; }; };
+    const auto enlaza = [](fs::path destino, fs::path p) {
+        return [destino, p] { return ::symlink(destino.c_str(), p.c_str()) == 0; };
+    };
+    const auto cambiaCarpeta = [&] {
+        return ::rename(f.c_str(), (base / "shared/moved").c_str()) == 0 && ::symlink((base / "mine").c_str(), f.c_str()) == 0;
+    };
+    const auto sinEscritura = [&] { return ::chmod(f.c_str(), 0550) == 0; };
+    enum class Anterior { ninguno, fichero, enlace, enlaceEnElCamino };
+    const std::string kSustituido = "the file was replaced while it was being saved";
+    const std::string kOcupado = "something else was put at the file's name while it was being saved";
+    const std::string kCarpeta = "the folder was moved or replaced while the file was being saved";
+    struct Caso {
+        std::string nombre;
+        Anterior anterior;
+        fs::path ruta;
+        Momento momento;        // no call: a save in two steps, the other user acting after the check
+        bool grabado;
+        std::string error;      // "{tmp}" stands for the temporary file's path
+        const char* escrito;    // where the recording stands, relative to the test's folder
+    };
+    const std::vector<Caso> casos = {
+        {"their link at the name removed as it is read", Anterior::enlace, nombre,
+         {kLeeEnlace, "t.kvd", quita(nombre), {}}, false, kSustituido, nullptr},
+        {"their link at the name replaced by a file as it is read", Anterior::enlace, nombre,
+         {kLeeEnlace, "t.kvd", mueve(f / "theirs.kvd", nombre), {}}, false, kSustituido, nullptr},
+        {"their link on the way removed as it is read", Anterior::enlaceEnElCamino, f / "d/t.kvd",
+         {kLeeEnlace, "d", quita(f / "d"), {}}, false, kCarpeta, nullptr},
+        {"the earlier file removed between the check's two looks", Anterior::fichero, nombre,
+         {kAcceso, "t.kvd", quita(nombre), {}}, true, "", "shared/f/t.kvd"},
+        {"a folder on the way moved as it is opened", Anterior::ninguno, nombre,
+         {kAbreCarpeta, "f", mueve(f, base / "shared/moved"), {}}, false, kCarpeta, nullptr},
+        {"a folder on the way swapped for a link as it is opened", Anterior::ninguno, nombre,
+         {kAbreCarpeta, "f", cambiaCarpeta, {}}, false, kCarpeta, nullptr},
+        {"a folder put at the name for the rename, then taken away", Anterior::ninguno, nombre,
+         {kRenombra, "t.kvd", [&] { return ::mkdir(nombre.c_str(), 0777) == 0; },
+          [&] { return ::rmdir(nombre.c_str()) == 0; }},
+         false, kOcupado, nullptr},
+        {"their file put at the name in the shared folder for the rename, then taken away", Anterior::ninguno,
+         base / "shared/t.kvd",
+         {kRenombra, "t.kvd", [&] { return ::close(::creat((base / "shared/t.kvd").c_str(), 0644)) == 0; },
+          quita(base / "shared/t.kvd")},
+         false, kOcupado, nullptr},
+        {"the folder's owner takes the write permission before the rename", Anterior::ninguno, nombre,
+         {kRenombra, "t.kvd", sinEscritura, {}}, false,
+         "rename failed: Permission denied; the temporary file {tmp} could not be removed", nullptr},
+        {"the folder's owner takes the write permission before the rename, their file", Anterior::fichero, nombre,
+         {kRenombra, "t.kvd", sinEscritura, {}}, true,
+         "the file was saved, but its temporary file {tmp} could not be removed", "shared/f/t.kvd"},
+        {"their folder swapped for a link to the saver's folder just before the rename", Anterior::ninguno, nombre,
+         {kRenombra, "t.kvd", cambiaCarpeta, {}}, true,
+         "the file was saved in its folder, which was moved or replaced meanwhile", "shared/moved/t.kvd"},
+        {"the name made a link to the saver's file just after the check", Anterior::ninguno, nombre,
+         {kLlamadas, "", enlaza(propio, nombre), {}}, false, kOcupado, nullptr},
+        {"their file's name made a link to the saver's file just after the check", Anterior::fichero, nombre,
+         {kLlamadas, "", [&] { return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0 && enlaza(propio, nombre)(); }, {}},
+         false, kSustituido, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto haz = [](const fs::path& p, uid_t dueno, gid_t grupo, mode_t modo) {
+            return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+        };
+        const auto crea = [](const fs::path& p, const char* texto, uid_t dueno, gid_t grupo, mode_t modo) {
+            { std::ofstream(p, std::ios::binary) << texto; }
+            return ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+        };
+        const auto enlazaSuyo = [](const char* destino, const fs::path& p) {
+            return ::symlink(destino, p.c_str()) == 0 && ::lchown(p.c_str(), kOtro, kOtroGrupo) == 0;
+        };
+        ASSERT_TRUE(haz(base, 0, 0, 0755) && haz(base / "mine", kNadie, kNadie, 0755) &&
+                    crea(propio, "my own file", kNadie, kNadie, 0644) && haz(base / "shared", 0, kOtroGrupo, 01777) &&
+                    haz(f, kOtro, kOtroGrupo, 0770) && crea(f / "theirs.kvd", "their file", kOtro, kOtroGrupo, 0666));
+        const bool anterior = c.anterior == Anterior::fichero      ? crea(nombre, "their earlier file", kOtro, kOtroGrupo, 0666)
+                              : c.anterior == Anterior::enlace     ? enlazaSuyo("theirs.kvd", nombre)
+                              : c.anterior == Anterior::enlaceEnElCamino ? enlazaSuyo(".", f / "d")
+                                                                   : true;
+        ASSERT_TRUE(anterior);
+        const OtroUsuario antes(c.momento.antes);
+        const OtroUsuario despues(c.momento.despues ? c.momento.despues : [] { return true; });
+        const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+            if (c.momento.llamada == kLlamadas) {
+                lumetra::Grabacion grabacion(c.ruta);
+                return antes.Cambia() && grabacion.Graba(EscribeUnaVez("new"), &error);
+            }
+            Momento momento = c.momento;
+            momento.antes = [&] { return antes.Cambia(); };
+            if (c.momento.despues) momento.despues = [&] { return despues.Cambia(); };
+            Arma(std::move(momento));
+            return lumetra::GrabaFichero(c.ruta, EscribeUnaVez("new"), &error);
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_EQ(hijo.grabado, c.grabado) << hijo.error;
+        std::vector<std::string> hallados = ConContenidoOTemporales(base, "new");
+        std::string error = c.error;
+        if (const auto tmp = error.find("{tmp}"); tmp != std::string::npos) {
+            const auto temporal = std::find_if(hallados.begin(), hallados.end(),
+                                               [](const std::string& h) { return h.starts_with("shared/f/t.kvd."); });
+            ASSERT_NE(temporal, hallados.end()) << "the temporary file named stays" << Arbol(base);
+            error.replace(tmp, 5, fs::canonical(base / *temporal).string());
+            hallados.erase(temporal);
+        }
+        EXPECT_EQ(hijo.error, error);
+        EXPECT_EQ(hallados, c.escrito != nullptr ? std::vector<std::string>{c.escrito} : std::vector<std::string>{})
+            << Arbol(base);
+        EXPECT_EQ(Lee(propio), "my own file");
+        EXPECT_EQ(std::distance(fs::directory_iterator(base / "mine"), {}), 1);
+        fs::remove_all(base);
+    }
+}
+
 }  // namespace
