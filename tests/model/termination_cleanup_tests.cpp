@@ -1,5 +1,6 @@
 // The files removed when SIGTERM, SIGINT or SIGHUP ends the program: each case runs in a child
-// process that notes files, ends some notes, and then takes the signal.
+// process that notes files, ends some notes, and then takes the signal; a save's temporary file
+// and a noted empty folder go too.
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,18 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "SaveFile.h"
 #include "TerminationCleanup.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +138,94 @@ TEST_F(TerminationCleanupTest, GeneratedNotesRemoveExactlyTheStandingOnes) {
             EXPECT_EQ(Existe(i), anotadas[i + 1] == '0') << "file " << i;
             fs::remove(rutas[i]);
         }
+    }
+}
+
+// The names in a folder.
+std::set<std::string> Nombres(const fs::path& carpeta) {
+    std::set<std::string> nombres;
+    for (const auto& e : fs::directory_iterator(carpeta)) nombres.insert(e.path().filename().string());
+    return nombres;
+}
+
+// A save in a child process, ended by a signal while it writes its temporary file: the temporary
+// file goes, the earlier file stays as it was, the program ends by the signal. Also where the
+// folder was moved since the save checked it (the temporary file is noted by the folder the save
+// holds open), and for a PDF printout's last step.
+TEST_F(TerminationCleanupTest, ASignalDuringASaveRemovesItsTemporaryFile) {
+    struct Caso {
+        const char* nombre;
+        const char* fichero;
+        bool anterior;  // an earlier file stands at the name
+        bool movida;    // the folder is moved while the save writes
+    } casos[] = {
+        {"a recording over an earlier one", "x.kvd", true, false},
+        {"a new PDF printout", "out.pdf", false, false},
+        {"a recording, its folder moved meanwhile", "x.kvd", true, true},
+    };
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + ", signal " + std::to_string(senal));
+            const fs::path dentro = carpeta_ / "in";
+            const fs::path movida = carpeta_ / "moved";
+            fs::create_directory(dentro);
+            if (c.anterior) std::ofstream(dentro / c.fichero) << "earlier";
+            int escrito[2], sigue[2];
+            ASSERT_EQ(::pipe(escrito), 0);
+            ASSERT_EQ(::pipe(sigue), 0);
+            std::fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                lumetra::BorraAnotadosAlTerminar();
+                std::string error;
+                lumetra::GrabaFichero((dentro / c.fichero).string(), [&](std::FILE* f) {
+                    char uno = 0;
+                    return std::fputs("half of it", f) >= 0 && ::write(escrito[1], "w", 1) == 1 &&
+                           ::read(sigue[0], &uno, 1) == 1;  // the signal comes meanwhile
+                }, &error);
+                ::_exit(7);
+            }
+            char w = 0;
+            ASSERT_EQ(::read(escrito[0], &w, 1), 1);
+            const fs::path ahora = c.movida ? movida : dentro;
+            if (c.movida) fs::rename(dentro, movida);
+            EXPECT_EQ(Nombres(ahora).size(), c.anterior ? 2u : 1u) << "the temporary file is there";
+            ASSERT_EQ(::kill(pid, senal), 0);
+            int estado = 0;
+            ::waitpid(pid, &estado, 0);
+            for (const int fd : {escrito[0], escrito[1], sigue[0], sigue[1]}) ::close(fd);
+            ASSERT_TRUE(WIFSIGNALED(estado));
+            EXPECT_EQ(WTERMSIG(estado), senal);
+            EXPECT_EQ(Nombres(ahora), c.anterior ? std::set<std::string>{c.fichero} : std::set<std::string>{});
+            if (c.anterior) {
+                std::ifstream f(ahora / c.fichero);
+                std::string leido;
+                std::getline(f, leido);
+                EXPECT_EQ(leido, "earlier");
+            }
+            fs::remove_all(ahora);
+        }
+    }
+}
+
+// A noted folder, empty, goes with the signal; one that holds a file stays.
+TEST_F(TerminationCleanupTest, ASignalRemovesANotedEmptyFolder) {
+    const std::string vacia = (carpeta_ / "Lumetra-empty").string();
+    const std::string llena = (carpeta_ / "full").string();
+    fs::create_directory(vacia);
+    fs::create_directory(llena);
+    std::ofstream(fs::path(llena) / "kept") << "kept";
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(senal);
+        fs::create_directory(vacia);
+        const int estado = Hijo([&] {
+            new AnotacionParaBorrar(vacia);
+            new AnotacionParaBorrar(llena);
+        }, senal);
+        ASSERT_TRUE(WIFSIGNALED(estado));
+        EXPECT_EQ(WTERMSIG(estado), senal);
+        EXPECT_FALSE(fs::exists(vacia));
+        EXPECT_TRUE(fs::exists(fs::path(llena) / "kept"));
     }
 }
 
