@@ -324,12 +324,42 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
     const std::size_t before = dialogs.Messages().size();
     AvisaNotaGrabacion(v, "/x/week.kvd", "");
     EXPECT_EQ(dialogs.Messages().size(), before) << "nothing to tell";
-    AvisaNotaGrabacion(v, "/x/week.kvd", "the file was saved, then the folder was moved or replaced");
+    AvisaNotaGrabacion(v, "/x/week.kvd", "the file was saved in its folder, which was moved or replaced meanwhile");
     ASSERT_EQ(dialogs.Messages().size(), before + 1);
     EXPECT_EQ(dialogs.Messages().back().texto,
-              QString::fromUtf8("/x/week.kvd: Die Datei wurde gespeichert, dann wurde der Ordner verschoben oder ersetzt"));
+              QString::fromUtf8("/x/week.kvd: Die Datei wurde in ihrem Ordner gespeichert, der inzwischen verschoben "
+                                "oder ersetzt wurde"));
     EXPECT_EQ(dialogs.Messages().back().icono, MessageIcon::Warning);
     v->Modificado = false;
+}
+
+// The note after a save joins the file's name and what happened in the language's own way, and a
+// reason that names the temporary file left keeps the name as it is.
+TEST_F(RunTimeTextTest, SaveNotesJoinTheNameAsTheLanguageWrites) {
+    const struct {
+        const char* lang;
+        const char* nota;
+        const char* texto;
+    } casos[] = {
+        {"fr_FR.UTF-8", "the file was saved, then it was removed or renamed", "/x/a b.kvd\u00a0: "},
+        {"zh_CN.UTF-8", "the file was saved, then it was removed or renamed", "/x/a b.kvd\uff1a"},
+        {"de_DE.UTF-8", "the file was saved, but its temporary file /x/a b.kvd.Ab12Cd could not be removed",
+         "/x/a b.kvd: Die Datei wurde gespeichert, aber ihre temporäre Datei /x/a b.kvd.Ab12Cd konnte nicht entfernt "
+         "werden"},
+    };
+    ScriptedDialogs dialogs;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.lang);
+        const QString idioma = QString::fromLatin1(c.lang).left(QString::fromLatin1(c.lang).indexOf('.'));
+        const QString corto = idioma.startsWith("zh") ? idioma : idioma.left(2);
+        if (!QFile::exists(folder + "/" + corto + "/LC_MESSAGES/lumetra.mo")) GTEST_SKIP() << "no catalogue";
+        StartTranslation(c.lang, folder);
+        AvisaNotaGrabacion(nullptr, "/x/a b.kvd", c.nota);
+        ASSERT_FALSE(dialogs.Messages().empty());
+        const QString texto = dialogs.Messages().back().texto;
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.texto))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("the file was saved")) << "the note is translated: " << texto.toStdString();
+    }
 }
 
 // A paper's size reads in the language's unit: a paper of no name in Print Setup's list, and the
