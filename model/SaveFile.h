@@ -16,7 +16,14 @@
 //
 // In a folder with the sticky bit that others (or a group) may write, a link is followed only when
 // it is the saver's own or the folder owner's: anyone else's is refused, wherever it stands on the
-// way to the file. The folder that holds the file is opened when the file is checked, and every
+// way to the file. In any folder, a link of another user's (neither the saver's nor root's) is
+// followed only to what is that user's: at the name, to a file of theirs (or for a new file, into
+// a folder of theirs); on the way, into a folder of theirs. What another user moves or replaces
+// while the save walks the path or renames its file is told in the save's own words; the system's
+// words stay for what the user can act on (permission, room, a read-only disk). A temporary file
+// that cannot be removed (its folder's owner took the saver's write permission away) is named in
+// the reason or the note. While the temporary file exists, a signal that ends the program removes
+// it (TerminationCleanup.h). The folder that holds the file is opened when the file is checked, and every
 // later step is taken in that folder. Whoever may move that folder, or a folder on the way, can
 // make the path lead elsewhere meanwhile: until the new file is in place, the save then fails, and
 // the saver's files elsewhere are left as they were. Once it stands under the name, the save is
