@@ -249,14 +249,15 @@ void Escritor::LineaEvento(const BaseEvent& r) {
 
 bool EsEvento(char clase) { return clase != '\0' && std::string_view("DIPRSTj").find(clase) != std::string_view::npos; }
 
-void EscribeExportacion(Salida& salida, const ListaRegistros& registros, TDateTime inicio, TDateTime fin,
-                        const Exportacion& e) {
+bool EscribeExportacion(Salida& salida, const ListaRegistros& registros, TDateTime inicio, TDateTime fin,
+                        const Exportacion& e, const Avance& avance) {
     Escritor escritor(salida, e);
     escritor.Cabecera();
     const bool eventos = e.marcadas[kCajaEventos];
     TDateTime tiempoFila = 0, siguiente = 0, tiempoPendiente = 0;
     bool pendiente = false;  // a record of the span added to the row that is not written yet
     for (std::size_t i = 0; i < registros.size(); ++i) {
+        if (!Sigue(avance, i, i, registros.size())) return false;
         const BaseEvent& r = *registros[i];
         const bool esEvento = EsEvento(r.Clase);
         if (!esEvento && !eventos) tiempoFila = r.Tiempo;
@@ -283,6 +284,7 @@ void EscribeExportacion(Salida& salida, const ListaRegistros& registros, TDateTi
         }
     }
     salida.Termina();
+    return true;
 }
 
 }  // namespace lumetra::exportar

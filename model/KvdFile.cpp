@@ -147,7 +147,10 @@ ReadResult Resultado(const std::optional<Fallo>& fallo, std::size_t registros) {
     return r;
 }
 
-ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg) {
+ReadResult Cancelada(std::size_t registros) { return {ReadStatus::Cancelled, "cancelled", registros}; }
+
+ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg,
+                       const Avance& avance) {
     std::optional<Fallo> fallo;
     std::int32_t r = 0;
     Configuration leida = *cfg;
@@ -165,6 +168,7 @@ ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas
     registros.reserve(registros.size() + std::min<std::size_t>(static_cast<std::size_t>(r), fuente.Tamano() / kRegistroMinimo));
     std::size_t leidos = 0;
     for (std::int32_t i = 0; i < r; ++i) {
+        if (!Sigue(avance, static_cast<std::size_t>(i), fuente.Offset(), fuente.Tamano())) return Cancelada(leidos);
         std::unique_ptr<BaseEvent> registro;
         const bool ok = Unidad(fuente, fallo, [&](ByteReader& in) {
             const std::uint8_t clase = in.u8();
@@ -194,7 +198,7 @@ struct EventoV1 {
 };
 
 // The version-1.0 body: blocks of one measurement of channel 0 and the events that follow it.
-ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros) {
+ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros, const Avance& avance) {
     std::optional<Fallo> fallo;
     std::int32_t bloques = 0;
     if (!Unidad(fuente, fallo, [&](ByteReader& in) { bloques = in.count("block count", INT32_MAX); })) {
@@ -204,6 +208,7 @@ ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros) {
     std::size_t leidos = 0;
     std::vector<EventoV1> eventos;
     for (std::int32_t b = 0; b < bloques; ++b) {
+        if (!Sigue(avance, static_cast<std::size_t>(b), fuente.Offset(), fuente.Tamano())) return Cancelada(leidos);
         auto medida = std::make_unique<Medida>();
         const bool ok = Unidad(fuente, fallo, [&](ByteReader& in) {
             medida->Tiempo = in.f64();
@@ -243,7 +248,8 @@ ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros) {
     return Resultado(fallo, leidos);
 }
 
-ReadResult LeeFuente(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg) {
+ReadResult LeeFuente(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg,
+                     const Avance& avance = {}) {
     while (fuente.Ventana().size() < kLongitudCabecera && fuente.Rellena()) {
     }
     const auto ventana = fuente.Ventana();
@@ -258,11 +264,12 @@ ReadResult LeeFuente(Fuente& fuente, ListaRegistros& registros, ListaPantallas& 
         return {ReadStatus::UnknownVersion, "unknown data file version \"" + std::string(inicio.substr(13)) + "\"", 0};
     }
     fuente.Consume(kLongitudCabecera);
-    return v == 20 ? LeeCuerpoV2(fuente, registros, pantallas, cfg) : LeeCuerpoV1(fuente, registros);
+    return v == 20 ? LeeCuerpoV2(fuente, registros, pantallas, cfg, avance) : LeeCuerpoV1(fuente, registros, avance);
 }
 
-void EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPantallas& pantallas,
-                const Configuration& cfg) {
+// False when `avance` stopped it.
+bool EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPantallas& pantallas,
+                const Configuration& cfg, const Avance& avance = {}) {
     out.bytes(kCabeceraKVD);
     out.text(cfg.LugarMedida);
     out.text(cfg.Cliente);
@@ -271,8 +278,12 @@ void EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPan
     GrabaCabeceraKVD(out, &cfg);
     out.f64(cfg.PeriodoIntegracion);
     out.i32(static_cast<std::int32_t>(registros.size() + pantallas.size()));
-    for (const auto& r : registros) r->EscribeFichero(out);
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        if (!Sigue(avance, i, i, registros.size())) return false;
+        registros[i]->EscribeFichero(out);
+    }
     for (const auto& p : pantallas) p->EscribeFichero(out);
+    return true;
 }
 
 std::string Errno(const char* que) { return std::string(que) + ": " + std::strerror(errno); }
@@ -286,9 +297,9 @@ ReadResult LeeDatosKVD(std::span<const std::uint8_t> datos, ListaRegistros& regi
 }
 
 ReadResult LeeFlujoKVD(std::FILE* fichero, std::size_t tamano, std::size_t trozo, ListaRegistros& registros,
-                       ListaPantallas& pantallas, Configuration* cfg) {
+                       ListaPantallas& pantallas, Configuration* cfg, const Avance& avance) {
     Fuente fuente(fichero, tamano, trozo);
-    return LeeFuente(fuente, registros, pantallas, cfg);
+    return LeeFuente(fuente, registros, pantallas, cfg, avance);
 }
 
 std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pantallas, const Configuration& cfg) {
@@ -300,7 +311,7 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 }  // namespace lumetra
 
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
-                                  Configuration* cfg) {
+                                  Configuration* cfg, const lumetra::Avance& avance) {
     std::string motivo;
     const lumetra::Fichero f = lumetra::AbreFicheroRegular(path, motivo);
     struct stat st {};
@@ -309,15 +320,14 @@ lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, L
         return {lumetra::ReadStatus::CannotOpen, f ? lumetra::Errno("fstat") : motivo, 0};
     }
     return lumetra::LeeFlujoKVD(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0,
-                                lumetra::kTrozoLecturaKVD, registros, pantallas, cfg);
+                                lumetra::kTrozoLecturaKVD, registros, pantallas, cfg, avance);
 }
 
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
-                     const Configuration* cfg, std::string* error) {
+                     const Configuration* cfg, std::string* error, const lumetra::Avance& avance) {
     const bool ok = lumetra::GrabaFichero(path, [&](std::FILE* f) {
         lumetra::ByteWriter out(f);
-        lumetra::EscribeKVD(out, registros, pantallas, *cfg);
-        return out.flush();
+        return lumetra::EscribeKVD(out, registros, pantallas, *cfg, avance) && out.flush();
     }, error);
     if (!ok) std::fputs("Cannot open output file.\n", stderr);
     return ok;

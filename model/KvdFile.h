@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "Avance.h"
 #include "Configuration.h"
 #include "Records.h"
 
@@ -27,6 +28,7 @@ enum class ReadStatus {
     NotADataFile,    // neither "Fichero KVD" nor "Fichero ZLB"
     UnknownVersion,  // a body version other than 1.0 and 2.0
     Damaged,         // read up to the damage: the records before it are kept
+    Cancelled,       // stopped when the progress callback said so: the records read are kept
 };
 
 struct ReadResult {
@@ -45,9 +47,9 @@ inline constexpr std::size_t kTrozoLecturaKVD = std::size_t{1} << 20;
 
 // Reads a data file of `tamano` bytes (as announced; the stream may differ) from an open stream,
 // `trozo` bytes at a time; the window grows when a record is longer than a chunk. Gives what
-// LeeDatosKVD gives for the same bytes held in memory.
+// LeeDatosKVD gives for the same bytes held in memory. `avance` is told the bytes read of `tamano`.
 ReadResult LeeFlujoKVD(std::FILE* fichero, std::size_t tamano, std::size_t trozo, ListaRegistros& registros,
-                       ListaPantallas& pantallas, Configuration* cfg);
+                       ListaPantallas& pantallas, Configuration* cfg, const lumetra::Avance& avance = {});
 
 // The bytes of a KVD file of a recording.
 std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pantallas, const Configuration& cfg);
@@ -55,11 +57,13 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 }  // namespace lumetra
 
 // Reads a KVD or ZLB file, appending to the (empty) lists; fields the file does not carry keep
-// their values. A damaged file keeps the records read before the damage.
+// their values. A damaged file keeps the records read before the damage. `avance` is told the
+// bytes read of the file's size, and may stop the reading (ReadStatus::Cancelled).
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
-                                  Configuration* cfg);
+                                  Configuration* cfg, const lumetra::Avance& avance = {});
 
 // Writes a recording as a KVD file, the way every save of the program is made (SaveFile.h). False
-// (with the reason in `error`) when anything failed; an earlier file at the path is then left as it was.
+// (with the reason in `error`) when anything failed or `avance` (told the records written of all)
+// stopped it; an earlier file at the path is then left as it was.
 bool GrabaFicheroKVD(const char* path, const ListaRegistros& registros, const ListaPantallas& pantallas,
-                     const Configuration* cfg, std::string* error = nullptr);
+                     const Configuration* cfg, std::string* error = nullptr, const lumetra::Avance& avance = {});

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 
+#include "AvanceTrabajo.h"
 #include "BarraHoja.h"
 #include "BusyCursor.h"
 #include "ControlPaginas.h"
@@ -475,7 +477,11 @@ bool TVen1::GrabaComo(const QString& fichero) {
     const QString extension = fichero.right(3).toUpper();
     if (extension != "ZLB" && extension != "KVD") return false;
     std::string error;
-    if (!GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error)) {
+    AvanceTrabajo avance(this, Traduce("Saving %1").arg(QFileInfo(fichero).fileName()));
+    const bool grabado =
+        GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error, avance.Funcion());
+    if (!avance.Termina() && !grabado) return false;  // cancelled: an earlier file is left as it was
+    if (!grabado) {
         MessageRequest aviso;
         aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
         aviso.icono = MessageIcon::Error;

@@ -2,9 +2,11 @@
 // window's span, set-up, channel flags and the string table's captions go to the export writer.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "AvanceTrabajo.h"
 #include "BusyCursor.h"
 #include "Dialogs.h"
 #include "ExportDialog.h"
@@ -75,13 +77,16 @@ TextosExportar TextosDe(const TVP& vp) {
 
 namespace lumetra {
 
-bool GuardaExportacion(QWidget* padre, const QString& fichero, const std::function<bool(exportar::Salida&)>& escribe) {
+bool GuardaExportacion(QWidget* padre, const QString& fichero, const std::function<bool(exportar::Salida&)>& escribe,
+                       AvanceTrabajo* avance) {
     std::string error;
     bool ok = false;
     {
         BusyCursor reloj;
         ok = exportar::EscribeFichero(QFile::encodeName(fichero).toStdString(), escribe, &error);
     }
+    const bool cancelado = avance != nullptr && !avance->Termina();
+    if (!ok && cancelado) return false;  // the save gave up: nothing was written
     if (ok) {
         AvisaNotaGrabacion(padre, fichero, error);
         return true;
@@ -112,8 +117,9 @@ exportar::Exportacion TVen1::DatosExportacion() const {
 
 bool TVen1::ExportaTexto(const QString& fichero) {
     const exportar::Exportacion e = DatosExportacion();
+    AvanceTrabajo avance(this, Traduce("Exporting to %1").arg(QFileInfo(fichero).fileName()));
+    const Avance paso = avance.Funcion();
     return GuardaExportacion(this, fichero, [&](exportar::Salida& salida) {
-        exportar::EscribeExportacion(salida, Registros, Inicio, Fin, e);
-        return true;
-    });
+        return exportar::EscribeExportacion(salida, Registros, Inicio, Fin, e, paso);
+    }, &avance);
 }

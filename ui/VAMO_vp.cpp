@@ -25,6 +25,7 @@
 
 #include <utility>
 
+#include "AvanceTrabajo.h"
 #include "BusyCursor.h"
 #include "ConvierteM620.h"
 #include "ConvierteM640.h"
@@ -911,6 +912,7 @@ QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos)
             return QString("The file %1 is not a Lumetra data file.").arg(fichero);
         case ReadStatus::UnknownVersion:
             return QString("The file %1 is a data file of a version this program does not read.").arg(fichero);
+        case ReadStatus::Cancelled: return {};
         case ReadStatus::Damaged:
             if (!hayDatos) return QString("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, detalle);
             return QString("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
@@ -943,8 +945,16 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
             aviso = QString("The file %1 holds no records.").arg(fichero);
         }
     } else {
+        reloj.reset();
+        AvanceTrabajo avance(this, Traduce("Opening %1").arg(QFileInfo(fichero).fileName()));
         const ReadResult r = LeeFicheroKVD(ruta.constData(), ventana->Registros, ventana->Bitmaps,
-                                           &ventana->Configuracion);
+                                           &ventana->Configuracion, avance.Funcion());
+        if (!avance.Termina() || r.status == ReadStatus::Cancelled) {
+            // Nothing opens, and what the records took goes back when no other window holds any.
+            ventana.reset();
+            VentanaDatosDestruida();
+            return nullptr;
+        }
         aviso = TextoLectura(fichero, r, !ventana->Registros.empty() || !ventana->Bitmaps.empty());
     }
     reloj.reset();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "ByteWriter.h"
 #include "HeaderLines.h"
@@ -607,3 +609,57 @@ TEST_F(KvdFileOnDisk, MissingFileCannotBeOpened) {
 }
 
 }  // namespace
+
+// The progress of reading and saving: told in order, up to the whole; its "stop" at any call
+// ends the read (the records before kept, said Cancelled) or the save (nothing written, an earlier
+// file as it was, no temporary file). Never stopped, the results are those without progress.
+TEST_F(KvdFileOnDisk, ProgressIsToldInStepsAndStopsTheReadOrTheSaveAtAnyStep) {
+    constexpr std::size_t kRegistros = 5 * lumetra::kPasoAvance + 17;
+    ListaRegistros registros;
+    for (std::size_t i = 0; i < kRegistros; ++i) registros.push_back(Rellena(i % 2 ? 'M' : 'R').registro);
+    const Configuration cfg;
+    const auto path = (dir_ / "year.kvd").string();
+    ASSERT_TRUE(GrabaFicheroKVD(path.c_str(), registros, {}, &cfg));
+    const std::string bytes = lumetra::DatosKVD(registros, {}, cfg);
+    const auto otro = (dir_ / "other.kvd").string();
+    { std::ofstream(otro) << "an older file"; }
+
+    for (int paraEn = 0; paraEn <= 6; ++paraEn) {  // 0: never stopped
+        SCOPED_TRACE("stopped at call " + std::to_string(paraEn));
+        std::vector<std::pair<std::size_t, std::size_t>> dichos;
+        const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
+            dichos.emplace_back(hecho, total);
+            return static_cast<int>(dichos.size()) != paraEn;
+        };
+        const bool parado = paraEn > 0;
+        ListaRegistros leidos;
+        ListaPantallas fotos;
+        Configuration vuelta;
+        const auto r = LeeFicheroKVD(path.c_str(), leidos, fotos, &vuelta, avance);
+        EXPECT_EQ(dichos.size(), parado ? static_cast<std::size_t>(paraEn) : std::size_t{6});
+        for (std::size_t i = 0; i < dichos.size(); ++i) {
+            EXPECT_EQ(dichos[i].second, bytes.size());
+            EXPECT_LE(dichos[i].first, dichos[i].second);
+            if (i > 0) {
+                EXPECT_GT(dichos[i].first, dichos[i - 1].first);
+            }
+        }
+        if (parado) {
+            EXPECT_EQ(r.status, ReadStatus::Cancelled);
+            EXPECT_EQ(leidos.size(), (paraEn - 1) * lumetra::kPasoAvance);
+        } else {
+            EXPECT_TRUE(r.ok()) << r.detail;
+            EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta), bytes);
+        }
+
+        dichos.clear();
+        std::string error;
+        const bool grabado = GrabaFicheroKVD(otro.c_str(), registros, {}, &cfg, &error, avance);
+        EXPECT_EQ(grabado, !parado) << error;
+        EXPECT_EQ(FilesInDir(), 2u) << "no temporary file is left behind";
+        std::ifstream f(otro, std::ios::binary);
+        const std::string escrito((std::istreambuf_iterator<char>(f)), {});
+        EXPECT_EQ(escrito, parado ? "an older file" : bytes);
+        if (!parado) { std::ofstream(otro) << "an older file"; }
+    }
+}

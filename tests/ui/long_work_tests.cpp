@@ -1,0 +1,214 @@
+// The long work of the windows on a recording, offscreen: File > Open, Export data and Save As
+// show their progress in steps while the windows keep handling events; Cancel leaves nothing of
+// the work (no window and its memory given back, no file, no temporary file, an earlier file as it
+// was) and says nothing; without Cancel the result is what the work gives without progress. The
+// progress shows at every step here, so the sample week takes many steps.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "AvanceTrabajo.h"
+#include "ExportDialog.h"
+#include "ExportaTexto.h"
+#include "KvdFile.h"
+#include "ProcessMemory.h"
+#include "fixtures/RandomCases.h"
+#include "ui/MainWindowTest.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+const QByteArray kAnterior = "the file as it was before";
+
+enum class Trabajo { Abrir, Exportar, GrabarComo };
+
+const char* Nombre(Trabajo t) {
+    switch (t) {
+        case Trabajo::Abrir: return "open";
+        case Trabajo::Exportar: return "export";
+        case Trabajo::GrabarComo: return "save as";
+    }
+    return "";
+}
+
+QProgressDialog* ProgresoVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* progreso = qobject_cast<QProgressDialog*>(w);
+        if (progreso != nullptr && progreso->isVisible()) return progreso;
+    }
+    return nullptr;
+}
+
+QByteArray Lee(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string Kvd(const TVen1& v) { return DatosKVD(v.Registros, v.Bitmaps, v.Configuracion); }
+
+// One case: the work, the progress step after which the user clicks Cancel (0: never), and
+// whether a file of the target's name was there before.
+struct Caso {
+    Trabajo trabajo;
+    int cancelaTrasPaso;
+    bool habiaFichero;
+};
+
+class LongWorkTest : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        AvanceTrabajo::FijaTiempos({0, 0});
+        TExportDialog::SetAnswerer([this](TExportDialog& d) {
+            d.selectFile(Destino());
+            return true;
+        });
+    }
+    void TearDown() override {
+        TExportDialog::SetAnswerer({});
+        AvanceTrabajo::FijaTiempos({});
+        MainWindowTest::TearDown();
+    }
+    QString Destino() const { return carpeta.filePath(destino); }
+
+    // Runs the case's work while a timer watches the application between the work's events:
+    // the progress values the dialog shows, in order.
+    std::vector<int> Ejecuta(const Caso& c) {
+        std::vector<int> valores;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QProgressDialog* progreso = ProgresoVisible();
+            if (progreso == nullptr || progreso->wasCanceled()) return;
+            if (valores.empty() || valores.back() != progreso->value()) valores.push_back(progreso->value());
+            if (c.cancelaTrasPaso > 0 && static_cast<int>(valores.size()) >= c.cancelaTrasPaso) {
+                if (auto* cancelar = progreso->findChild<QPushButton*>()) cancelar->click();
+            }
+        });
+        vigia.start();
+        switch (c.trabajo) {
+            case Trabajo::Abrir:
+                dialogs.QueueFile(kSample);
+                vp->FileOpenClick();
+                break;
+            case Trabajo::Exportar: vp->BotonExportarClick(); break;
+            case Trabajo::GrabarComo:
+                dialogs.QueueFile(Destino());
+                vp->FileSaveAsClick();
+                break;
+        }
+        vigia.stop();
+        EXPECT_EQ(ProgresoVisible(), nullptr) << "the progress dialog stays after the work";
+        return valores;
+    }
+
+    // Runs the case and checks what it leaves.
+    void Comprueba(const Caso& c) {
+        SCOPED_TRACE(std::string(Nombre(c.trabajo)) + ", Cancel after step " + std::to_string(c.cancelaTrasPaso) +
+                     (c.habiaFichero ? ", over an earlier file" : ""));
+        destino = c.trabajo == Trabajo::Exportar ? "year.txt" : "year.kvd";
+        TVen1* abierta = c.trabajo == Trabajo::Abrir ? nullptr : Abre(kSample);
+        if (c.trabajo != Trabajo::Abrir) {
+            ASSERT_NE(abierta, nullptr);
+        }
+        if (c.habiaFichero) {
+            QFile f(Destino());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kAnterior);
+        }
+        const QStringList antes = QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+        const int ventanas = static_cast<int>(vp->AreaMDI->subWindowList().size());
+        const int devueltas = VecesMemoriaDevuelta();
+        const std::size_t mensajes = dialogs.Messages().size();
+
+        const std::vector<int> valores = Ejecuta(c);
+
+        // The progress moved forward in several steps.
+        EXPECT_GE(valores.size(), c.cancelaTrasPaso > 0 ? std::size_t(c.cancelaTrasPaso) : std::size_t{4});
+        EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end()));
+        if (c.cancelaTrasPaso > 0) {
+            EXPECT_EQ(dialogs.Messages().size(), mensajes) << "a cancelled work says nothing";
+            EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), antes) << "no file, no temporary file";
+            if (c.habiaFichero) {
+                EXPECT_EQ(Lee(Destino()), kAnterior);
+            }
+            EXPECT_EQ(static_cast<int>(vp->AreaMDI->subWindowList().size()), ventanas);
+            if (c.trabajo == Trabajo::Abrir) {
+                EXPECT_GT(VecesMemoriaDevuelta(), devueltas) << "the memory went back";
+            }
+            return;
+        }
+        EXPECT_EQ(dialogs.Messages().size(), mensajes);
+        TVen1* v = vp->VentanaDatosActiva();
+        ASSERT_NE(v, nullptr);
+        switch (c.trabajo) {
+            case Trabajo::Abrir: {
+                EXPECT_EQ(static_cast<int>(vp->AreaMDI->subWindowList().size()), ventanas + 1);
+                ListaRegistros registros;
+                ListaPantallas pantallas;
+                Configuration cfg = v->Configuracion;
+                ASSERT_TRUE(LeeFicheroKVD(QFile::encodeName(kSample).constData(), registros, pantallas, &cfg).ok());
+                EXPECT_TRUE(Kvd(*v) == DatosKVD(registros, pantallas, v->Configuracion));
+                break;
+            }
+            case Trabajo::Exportar: {
+                exportar::Salida salida;
+                exportar::EscribeExportacion(salida, v->Registros, v->Inicio, v->Fin, v->DatosExportacion());
+                EXPECT_TRUE(Lee(Destino()).toStdString() == salida.texto());
+                break;
+            }
+            case Trabajo::GrabarComo: EXPECT_TRUE(Lee(Destino()).toStdString() == Kvd(*v)); break;
+        }
+    }
+
+    // A fresh main window and an empty folder for the next case.
+    void OtraVez() {
+        test::CierraSinPreguntar(vp);
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        for (const QString& f : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(carpeta.filePath(f));
+    }
+
+    QTemporaryDir carpeta;
+    QString destino;
+};
+
+// The named cases: each work without Cancel, cancelled at once, and cancelled late over a file.
+TEST_F(LongWorkTest, ProgressShownCancelLeavesNothingOtherwiseSameResult) {
+    const Caso casos[] = {
+        {Trabajo::Abrir, 0, false},       {Trabajo::Abrir, 1, false},      {Trabajo::Abrir, 5, false},
+        {Trabajo::Exportar, 0, false},    {Trabajo::Exportar, 1, false},   {Trabajo::Exportar, 6, true},
+        {Trabajo::GrabarComo, 0, true},   {Trabajo::GrabarComo, 1, true},  {Trabajo::GrabarComo, 4, false},
+    };
+    for (const Caso& c : casos) {
+        Comprueba(c);
+        OtraVez();
+    }
+}
+
+// Random cases over the axes: the work, the step of the Cancel (or none), an earlier file.
+TEST_F(LongWorkTest, GeneratedCasesKeepTheInvariant) {
+    std::mt19937 azar(63);
+    const int n = test::RandomCases(6);
+    for (int i = 0; i < n; ++i) {
+        const Caso c{static_cast<Trabajo>(azar() % 3), static_cast<int>(azar() % 12), azar() % 2 == 0};
+        Comprueba(c);
+        OtraVez();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "AvanceTrabajo.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+#include "Translation.h"
+
+namespace lumetra {
+
+namespace {
+
+constexpr int kEscala = 1000;  // the dialog's steps
+
+AvanceTrabajo::Tiempos& Vigentes() {
+    static AvanceTrabajo::Tiempos tiempos;
+    return tiempos;
+}
+
+}  // namespace
+
+void AvanceTrabajo::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
+
+AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
+
+AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto) : padre_(padre), texto_(std::move(texto)) {
+    if (padre_ != nullptr && padre_->window()->isVisible()) padre_->window()->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    reloj_.start();
+}
+
+AvanceTrabajo::~AvanceTrabajo() { delete dialogo_; }
+
+Avance AvanceTrabajo::Funcion() {
+    return [this](std::size_t hecho, std::size_t total) { return Paso(hecho, total); };
+}
+
+bool AvanceTrabajo::Paso(std::size_t hecho, std::size_t total) {
+    const qint64 ahora = reloj_.elapsed();
+    if (cancelado_) return false;
+    if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
+    ultimaRonda_ = ahora;
+    if (dialogo_ == nullptr && ahora >= Vigentes().antesDelDialogo) Muestra();
+    if (dialogo_ != nullptr) {
+        const double parte = total > 0 ? static_cast<double>(hecho) / static_cast<double>(total) : 0.0;
+        dialogo_->setValue(static_cast<int>(std::min(parte, 1.0) * kEscala));
+    }
+    QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
+    return !cancelado_;
+}
+
+bool AvanceTrabajo::Termina() {
+    if (dialogo_ != nullptr && !cancelado_) {
+        QCoreApplication::processEvents();
+        cancelado_ = dialogo_->wasCanceled();
+    }
+    delete dialogo_;
+    clicable_.reset();
+    return !cancelado_;
+}
+
+void AvanceTrabajo::Muestra() {
+    dialogo_ = new QProgressDialog(padre_);
+    dialogo_->setObjectName(QStringLiteral("AvanceTrabajo"));
+    dialogo_->setWindowTitle(QStringLiteral("Lumetra"));
+    dialogo_->setLabelText(texto_);
+    dialogo_->setCancelButtonText(Traduce("Cancel"));
+    dialogo_->setWindowModality(Qt::ApplicationModal);
+    dialogo_->setAutoReset(false);
+    dialogo_->setAutoClose(false);
+    dialogo_->setRange(0, kEscala);
+    dialogo_->setMinimumDuration(0);
+    clicable_.emplace();
+    dialogo_->show();
+}
+
+}  // namespace lumetra

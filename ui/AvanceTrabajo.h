@@ -1,0 +1,62 @@
+#pragma once
+// A long piece of work of a window (opening, exporting, saving a recording) done on the GUI
+// thread in steps. Between steps the events are processed, so the windows repaint and answer; once
+// the work has run a moment, a modal dialog shows how far it has gone and offers Cancel. A short
+// piece of work shows nothing. Until the dialog stands in front, the user's input waits for the
+// end of the work: the window worked on must not change under it.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+#include "Avance.h"
+#include "BusyCursor.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace lumetra {
+
+class AvanceTrabajo {
+public:
+    // `texto` says what is done ("Opening ..."); `padre`'s window is drawn again at once, so the
+    // picture of a dialog just closed over it goes before the work starts.
+    AvanceTrabajo(QWidget* padre, QString texto);
+    ~AvanceTrabajo();
+    AvanceTrabajo(const AvanceTrabajo&) = delete;
+    AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;
+
+    // The callback for the Qt-free work; false once the user cancelled.
+    Avance Funcion();
+    // Called when the work is done: a click on Cancel that still waits is honoured (false), and
+    // the dialog goes.
+    bool Termina();
+    bool Cancelado() const { return cancelado_; }
+
+    // How long the work runs before the dialog shows, and the longest time between two rounds of
+    // events (ms). Tests set both to 0: then every step shows.
+    struct Tiempos {
+        int antesDelDialogo = 250;
+        int entreRondas = 40;
+    };
+    static void FijaTiempos(Tiempos tiempos);
+    static Tiempos TiemposActuales();
+
+private:
+    bool Paso(std::size_t hecho, std::size_t total);
+    void Muestra();
+
+    QWidget* padre_;
+    QString texto_;
+    QElapsedTimer reloj_;
+    qint64 ultimaRonda_ = 0;
+    bool cancelado_ = false;
+    BusyCursor ocupado_;
+    QPointer<QProgressDialog> dialogo_;                     // made when the work turns out long
+    std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows
+};
+
+}  // namespace lumetra
