@@ -1,7 +1,7 @@
 #pragma once
-// The long recording of the window benchmarks: a year of 10-minute records of the sample
-// recording's kinds (voltages and currents, frequency, unbalance, sequences, power, energy, mains
-// signalling, flicker) and a few dips and rapid voltage changes a day.
+// The long recording of the window benchmarks: a year of 10-minute records (or of records of
+// another interval) of the sample recording's kinds (voltages and currents, frequency, unbalance,
+// sequences, power, energy, mains signalling, flicker) and a few dips and rapid voltage changes a day.
 
 #include <cmath>
 
@@ -37,13 +37,16 @@ void Escalar(ListaRegistros& l, TDateTime t, double valor) {
 
 }  // namespace detalle
 
-inline ListaRegistros AnyoDeRegistros() {
+// `porIntervalo` records of each kind per 10 minutes: 10 gives a year of 1-minute records. The
+// events stay at 20 a day.
+inline ListaRegistros AnyoDeRegistros(int porIntervalo = 1) {
     using detalle::Escalar;
     using detalle::Medidas;
     ListaRegistros registros;
-    for (int i = 0; i < kIntervalosAnyo; ++i) {
-        const TDateTime t = kInicioAnyo + i * kDiezMinutos;
-        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
+    const TDateTime paso = kDiezMinutos / porIntervalo;
+    for (int i = 0; i < kIntervalosAnyo * porIntervalo; ++i) {
+        const TDateTime t = kInicioAnyo + i * paso;
+        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436 / porIntervalo);
         Medidas<Medida>(registros, t, 230 - 5 * carga);
         Escalar<Frecuencia>(registros, t, 50 + 0.02 * carga);
         Escalar<Desequilibrio>(registros, t, 0.5 + carga);
@@ -54,9 +57,9 @@ inline ListaRegistros AnyoDeRegistros() {
         Medidas<SPower>(registros, t, 32000 * carga);
         Medidas<FactorPotencia>(registros, t, 0.93);
         Medidas<CosenoPhi>(registros, t, 0.95);
-        Medidas<EActiva>(registros, t, 5000.0 * i);
-        Medidas<EReactiva>(registros, t, 1500.0 * i);
-        Medidas<EAparente>(registros, t, 5300.0 * i);
+        Medidas<EActiva>(registros, t, 5000.0 * i / porIntervalo);
+        Medidas<EReactiva>(registros, t, 1500.0 * i / porIntervalo);
+        Medidas<EAparente>(registros, t, 5300.0 * i / porIntervalo);
         Medidas<Mains1V>(registros, t, 1.2);
         Medidas<Mains1>(registros, t, 0.5);
         auto& p = AgregaRegistro<Pst>(registros, t);
@@ -64,12 +67,12 @@ inline ListaRegistros AnyoDeRegistros() {
             p.Presente[c] = true;
             p.Valor[c] = static_cast<float>(0.3 + carga);
         }
-        if (i % 72 == 0) {
+        if (i % (72 * porIntervalo) == 0) {
             auto& d = AgregaRegistro<Dip>(registros, t + 0.0001);
-            d.Valor = static_cast<float>(150 + i % 60);
-            d.Duracion = (i % 7) / 86400.0;
+            d.Valor = static_cast<float>(150 + i / porIntervalo % 60);
+            d.Duracion = (i / porIntervalo % 7) / 86400.0;
             auto& v = AgregaRegistro<VRT>(registros, t + 0.0002);
-            v.Valor = static_cast<float>(6 + i % 8);
+            v.Valor = static_cast<float>(6 + i / porIntervalo % 8);
         }
     }
     return registros;

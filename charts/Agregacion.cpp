@@ -110,14 +110,60 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
     }
 }
 
-// False when a sorted list holds no record of kind `clase` in [desde, hasta]: a walk that must
-// open at such a record would be empty. True for any other list.
-bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
-    if (!l.ordenada || std::isnan(desde) || std::isnan(hasta)) return true;
+// The first position in [desde, hasta) of a sorted list whose time is at or after t; `hasta` when
+// there is none. It gallops from `desde`, so the cost follows the distance, not the list.
+std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t) {
+    if (desde >= hasta || !(r[desde]->Tiempo < t)) return desde;
+    std::size_t bajo = desde, paso = 1, alto = desde + 1;
+    while (alto < hasta && r[alto]->Tiempo < t) {
+        bajo = alto;
+        paso *= 2;
+        alto = bajo + paso;
+    }
+    alto = std::min(alto, hasta);
+    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
+                                         r.begin() + static_cast<std::ptrdiff_t>(alto),
+                                         [t](const auto& p) { return p->Tiempo < t; });
+    return static_cast<std::size_t>(it - r.begin());
+}
+
+// The positions of the records of kind `clase` of a sorted list that pass `coincide`, in
+// [primero, ultimo), one after another: `ultimo` when none is left.
+template <class Coincide>
+class PosicionesDeClase {
+public:
+    PosicionesDeClase(const ListaTemporal& l, char clase, std::size_t primero, std::size_t ultimo, Coincide coincide)
+        : r_(l.registros), p_(l.Indice().Posiciones(clase)), ultimo_(ultimo), coincide_(coincide),
+          it_(std::lower_bound(p_.begin(), p_.end(), primero)) {
+        Busca();
+    }
+    std::size_t Actual() const { return it_ != p_.end() && *it_ < ultimo_ ? *it_ : ultimo_; }
+    void Avanza() {
+        ++it_;
+        Busca();
+    }
+
+private:
+    void Busca() {
+        while (it_ != p_.end() && *it_ < ultimo_ && !coincide_(*r_[*it_])) ++it_;
+    }
+    const ListaRegistros& r_;
+    const std::vector<std::uint32_t>& p_;
+    std::size_t ultimo_;
+    Coincide coincide_;
+    std::vector<std::uint32_t>::const_iterator it_;
+};
+
+// The walk of BuscaRecorrido for a test that passes only records of kind `clase`: on a sorted
+// list its first record is found through the index of kinds.
+template <class Coincide>
+Recorrido RecorridoDeClaseQue(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                              Coincide coincide) {
+    if (!l.ordenada || std::isnan(desde) || std::isnan(hasta)) return BuscaRecorrido(l, desde, hasta, coincide);
     const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
-    const auto& p = l.Indice().Posiciones(clase);
-    const auto it = std::lower_bound(p.begin(), p.end(), primero);
-    return it != p.end() && *it < ultimo;
+    if (primero >= ultimo) return {};
+    const std::size_t inicio = PosicionesDeClase(l, clase, primero, ultimo, coincide).Actual();
+    return Recorrido(l.registros).subspan(inicio, ultimo - inicio);
 }
 
 // The last record of kind `clase` that passes `coincide` before the first record at or after
@@ -445,8 +491,7 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
     ListaRegistros salida;
     if (!CanalValido(canal)) return salida;
     const auto esDelCanal = [canal](const BaseEvent& r) { return r.Clase == 'S' && Como<VRT>(r).Canal == canal; };
-    if (!PuedeHaberClase(l, desde, hasta, 'S')) return salida;
-    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    const Recorrido recorrido = RecorridoDeClaseQue(l, desde, hasta, 'S', esDelCanal);
     if (recorrido.empty()) return salida;
 
     const double divisor = Divisor(exp, canal);
@@ -462,12 +507,42 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
         v->Valor = static_cast<float>(extremo / divisor);
         salida.push_back(std::move(v));
     };
-    for (const auto& p : recorrido) {
-        // A change that reaches the window end counts in the window that it closes.
-        if (esDelCanal(*p) && std::isfinite(Como<VRT>(*p).Valor)) {
-            extremo = std::min(extremo, static_cast<double>(Como<VRT>(*p).Valor));
+    const auto cuenta = [&](const BaseEvent& r) {
+        if (std::isfinite(Como<VRT>(r).Valor)) {
+            extremo = std::min(extremo, static_cast<double>(Como<VRT>(r).Valor));
             ++n;
         }
+    };
+    if (l.ordenada) {
+        // The same windows, found by jumping from one window end to the next and visiting only the
+        // changes of the channel, through the index of kinds.
+        const ListaRegistros& r = l.registros;
+        const std::size_t ultimo = static_cast<std::size_t>(recorrido.data() + recorrido.size() - r.data());
+        std::size_t i = static_cast<std::size_t>(recorrido.data() - r.data());
+        PosicionesDeClase cambios(l, 'S', i, ultimo, esDelCanal);
+        while (true) {
+            const std::size_t cierre = PrimeroDesdeGalope(r, i, ultimo, fin);
+            for (; cambios.Actual() < cierre; cambios.Avanza()) cuenta(*r[cambios.Actual()]);
+            if (cierre >= ultimo) break;
+            // A change that reaches the window end counts in the window that it closes.
+            if (cambios.Actual() == cierre) {
+                cuenta(*r[cierre]);
+                cambios.Avanza();
+            }
+            if (n > 0) emite();
+            n = 0;
+            extremo = kInfinito;
+            if (cambios.Actual() >= ultimo) break;
+            apertura = r[cierre]->Tiempo;
+            fin = apertura + intervalo;
+            i = cierre + 1;
+        }
+        if (n > 0) emite();
+        return salida;
+    }
+    for (const auto& p : recorrido) {
+        // A change that reaches the window end counts in the window that it closes.
+        if (esDelCanal(*p)) cuenta(*p);
         if (p->Tiempo >= fin) {
             if (n > 0) emite();
             n = 0;
@@ -528,8 +603,7 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     const auto esDelCanal = [canal](const BaseEvent& r) {
         return r.Clase == 'T' && Como<Transitorio>(r).Presente[canal];
     };
-    if (!PuedeHaberClase(l, desde, hasta, 'T')) return salida;
-    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    const Recorrido recorrido = RecorridoDeClaseQue(l, desde, hasta, 'T', esDelCanal);
     if (recorrido.empty()) return salida;
 
     const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
@@ -544,6 +618,32 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     // The end moves by one interval per record that reaches it, so the windows stay aligned on the
     // first transient and catch up after a gap one record at a time.
     TDateTime fin = recorrido.front()->Tiempo + intervalo;
+    if (l.ordenada) {
+        // The same windows, found by jumping from one record that reaches the end to the next and
+        // visiting only the transients of the channel, through the index of kinds.
+        const ListaRegistros& r = l.registros;
+        const std::size_t ultimoDelTramo = static_cast<std::size_t>(recorrido.data() + recorrido.size() - r.data());
+        std::size_t i = static_cast<std::size_t>(recorrido.data() - r.data());
+        PosicionesDeClase transitorios(l, 'T', i, ultimoDelTramo, esDelCanal);
+        const auto cuenta = [&] {
+            ++n;
+            ultimo = r[transitorios.Actual()]->Tiempo;
+            transitorios.Avanza();
+        };
+        while (true) {
+            const std::size_t alcanza = PrimeroDesdeGalope(r, i, ultimoDelTramo, fin);
+            while (transitorios.Actual() < alcanza) cuenta();
+            if (alcanza >= ultimoDelTramo) break;
+            if (n > 0) emite();
+            n = 0;
+            fin += intervalo;
+            if (transitorios.Actual() == alcanza) cuenta();
+            if (transitorios.Actual() >= ultimoDelTramo && n == 0) break;
+            i = alcanza + 1;
+        }
+        if (n > 0) emite();
+        return salida;
+    }
     for (const auto& p : recorrido) {
         if (p->Tiempo >= fin) {
             if (n > 0) emite();
