@@ -75,9 +75,6 @@ Recorrido BuscaRecorrido(const ListaTemporal& l, TDateTime desde, TDateTime hast
     return Recorrido(r).subspan(inicio, fin - inicio);
 }
 
-Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
-    return BuscaRecorrido(l, desde, hasta, [clase](const BaseEvent& r) { return r.Clase == clase; });
-}
 
 // The positions [primero, ultimo) of a sorted list whose times lie in [desde, hasta].
 std::pair<std::size_t, std::size_t> TramoOrdenado(const ListaRegistros& r, TDateTime desde, TDateTime hasta) {
@@ -166,6 +163,29 @@ Recorrido RecorridoDeClaseQue(const ListaTemporal& l, TDateTime desde, TDateTime
     return Recorrido(l.registros).subspan(inicio, ultimo - inicio);
 }
 
+Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    return RecorridoDeClaseQue(l, desde, hasta, clase, [clase](const BaseEvent& r) { return r.Clase == clase; });
+}
+
+// Calls `visita` with the positions in the list of the records of kind `clase` of a walk, in
+// list order; on a sorted list through the index of kinds, which skips the other kinds unseen.
+template <class Visita>
+void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Visita visita) {
+    if (recorrido.empty()) return;
+    const std::size_t primero = static_cast<std::size_t>(recorrido.data() - l.registros.data());
+    const std::size_t ultimo = primero + recorrido.size();
+    if (!l.ordenada) {
+        for (std::size_t i = primero; i < ultimo; ++i) {
+            if (l.registros[i]->Clase == clase) visita(i);
+        }
+        return;
+    }
+    for (PosicionesDeClase p(l, clase, primero, ultimo, [](const BaseEvent&) { return true; }); p.Actual() < ultimo;
+         p.Avanza()) {
+        visita(p.Actual());
+    }
+}
+
 // The last record of kind `clase` that passes `coincide` before the first record at or after
 // `desde`: on a sorted list through the index of kinds, on any other list by the scan rule of
 // BuscaRecorrido, back from its first record at or after `desde`. Null when there is none.
@@ -236,8 +256,8 @@ struct Acumulador {
 // windows open at the walk's records as if it were not there. The last point is emitted once more
 // at the walk's closing time (Cierre).
 template <class Registro, class Anyade, class Emite>
-void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, TDateTime intervalo,
-                       TDateTime desfase, Anyade anyade, Emite emite) {
+void AgregaPorVentanas(const ListaTemporal& l, const RecorridoEscalera& w, TDateTime hasta, char clase,
+                       TDateTime intervalo, TDateTime desfase, Anyade anyade, Emite emite) {
     Acumulador a, ultima;
     bool abierta = false;
     TDateTime apertura = 0, fin = 0, aperturaUltima = NAN;
@@ -262,7 +282,29 @@ void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, 
         anyade(Como<Registro>(*w.enVigor), a);
         cierra();
     }
-    for (const auto& p : w.recorrido) toma(*p);
+    if (l.ordenada && !w.recorrido.empty()) {
+        // The same windows on a sorted list: the records of the kind through the index of kinds,
+        // each window end found by jumping ahead to the first record that reaches it.
+        const ListaRegistros& r = l.registros;
+        const std::size_t primero = static_cast<std::size_t>(w.recorrido.data() - r.data());
+        const std::size_t ultimo = primero + w.recorrido.size();
+        std::size_t cierre = primero;
+        const auto abre = [&](std::size_t i) {
+            if (abierta) cierra();
+            a = Acumulador{};
+            apertura = r[i]->Tiempo;
+            fin = apertura + intervalo - desfase;
+            abierta = true;
+            cierre = PrimeroDesdeGalope(r, i + 1, ultimo, fin);
+        };
+        abre(primero);
+        RecorreDeClase(l, w.recorrido, clase, [&](std::size_t k) {
+            while (cierre <= k) abre(cierre);
+            anyade(Como<Registro>(*r[k]), a);
+        });
+    } else {
+        for (const auto& p : w.recorrido) toma(*p);
+    }
     if (abierta) cierra();
     if (const TDateTime t = Cierre(aperturaUltima, hasta, w.siguiente); !std::isnan(t)) emite(t, ultima);
 }
@@ -391,7 +433,7 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
         m->Medio[canal] = static_cast<float>(static_cast<float>(a.Media()) / divisor);
         salida.push_back(std::move(m));
     };
-    AgregaPorVentanas<Medida>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
+    AgregaPorVentanas<Medida>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                               IntervaloVisualizacion(hasta - desde, periodo), kDiezMs, anyade, emite);
     return salida;
 }
@@ -413,7 +455,7 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
         d->Medio = static_cast<float>(a.Media());
         salida.push_back(std::move(d));
     };
-    AgregaPorVentanas<Desequilibrio>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
+    AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                                      IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
                                      emite);
     return salida;
@@ -442,11 +484,10 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
     double actual = 0;
     TDateTime apertura = recorrido.front()->Tiempo;
     TDateTime fin = apertura + intervalo - kMillonesimaDia;
-    for (const auto& p : recorrido) {
-        if (p->Clase != clase) continue;
-        const Medida& m = Como<Medida>(*p);
+    RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
+        const Medida& m = Como<Medida>(*l.registros[i]);
         const double lectura = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
-        if (!m.Presente[canal] || !std::isfinite(lectura)) continue;
+        if (!m.Presente[canal] || !std::isfinite(lectura)) return;
         if (m.Tiempo >= fin) {
             if (!primeraVentana) emite(apertura, actual - anterior);
             primeraVentana = false;
@@ -455,7 +496,7 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
             anterior = actual;
         }
         actual = lectura;
-    }
+    });
     if (!primeraVentana) emite(apertura, actual - anterior);
     return salida;
 }
@@ -676,7 +717,7 @@ ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hast
     };
     const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
     if (w.enVigor != nullptr) toma(*w.enVigor);
-    for (const auto& p : w.recorrido) toma(*p);
+    RecorreDeClase(l, w.recorrido, clase, [&](std::size_t i) { toma(*l.registros[i]); });
     if (salida.empty()) return salida;
     const Pst& ultimo = static_cast<const Pst&>(*salida.back());
     if (const TDateTime t = Cierre(ultimo.Tiempo, hasta, w.siguiente); !std::isnan(t)) copia(ultimo, t);
