@@ -138,37 +138,38 @@ std::string EscribeAnyo(int porIntervalo) {
     return ruta;
 }
 
-// The year open in a main window; one year at a time, so that both never share the memory.
+// The year open in a main window; one year at a time, so that both never share the memory. The
+// window of the last year is left to the end of the process: the application is gone before
+// the static objects, and a window must not outlive it.
 struct AnyoAbierto {
     int porIntervalo = 0;
-    std::unique_ptr<lumetra::bench::FicheroBench> fichero;
     std::unique_ptr<TVP> vp;
     TVen1* v = nullptr;
 
-    ~AnyoAbierto() { Cierra(); }
     void Cierra() {
         if (v != nullptr) v->Modificado = false;
         v = nullptr;
         vp.reset();
-        fichero.reset();
     }
 };
 
 AnyoAbierto* Anyo(int porIntervalo) {
-    static AnyoAbierto abierto;
-    if (abierto.porIntervalo == porIntervalo) return abierto.v != nullptr ? &abierto : nullptr;
-    abierto.Cierra();
-    abierto.porIntervalo = porIntervalo;
-    abierto.fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
-    if (abierto.fichero->ruta.empty()) return nullptr;
+    static auto* abierto = new AnyoAbierto;
+    static std::unique_ptr<lumetra::bench::FicheroBench> fichero;
+    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    abierto->Cierra();
+    abierto->porIntervalo = porIntervalo;
+    fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
+    if (fichero->ruta.empty()) return nullptr;
     // Opened as the command line opens it.
-    abierto.vp = std::make_unique<TVP>(QStringList{QString::fromStdString(abierto.fichero->ruta)});
-    abierto.vp->resize(1400, 900);
-    abierto.vp->show();
-    abierto.vp->AbreFicheroInicial();
-    abierto.v = abierto.vp->VentanaDatosActiva();
+    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(fichero->ruta)});
+    abierto->vp->resize(1400, 900);
+    abierto->vp->show();
+    abierto->vp->AbreFicheroInicial();
+    abierto->v = abierto->vp->VentanaDatosActiva();
+    if (abierto->v != nullptr) abierto->v->Modificado = false;
     QApplication::processEvents();
-    return abierto.v != nullptr ? &abierto : nullptr;
+    return abierto->v != nullptr ? abierto : nullptr;
 }
 
 // The whole recording in view, on the Summary page, every page to be drawn again.
