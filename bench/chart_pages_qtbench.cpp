@@ -6,20 +6,27 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTabWidget>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "AnyoDeRegistros.h"
 #include "FicheroBench.h"
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+
+using namespace lumetra;
 
 namespace {
 
@@ -107,5 +114,153 @@ void BM_ScrollStepOfOneDay(benchmark::State& state) {
     v->Modificado = false;
 }
 BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
+
+// ---- a year of records in the real window ------------------------------------------------------
+// Every page's first visit and a change of the span (From, To, Zoom In) on a year of 10-minute
+// records (`porIntervalo` 1, 840,960 records) and of 1-minute records (10, 8,409,600 records),
+// each opened once in a main window of 1400 x 900 and kept for all the benchmarks of that year.
+// Goals, on one core: at most 100 ms on the 10-minute year and 1 s on the 1-minute year.
+
+// Written by a child process, so that building the records leaves nothing in this one.
+std::string EscribeAnyo(int porIntervalo) {
+    const std::string ruta =
+        "/tmp/lumetra-pages-year-" + std::to_string(porIntervalo) + "-" + std::to_string(::getpid()) + ".kvd";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Configuration cfg;
+        cfg.PeriodoIntegracion = lumetra::bench::kDiezMinutos / porIntervalo;
+        cfg.Tipo = 'F';
+        ::_exit(GrabaFicheroKVD(ruta.c_str(), lumetra::bench::AnyoDeRegistros(porIntervalo), {}, &cfg) ? 0 : 1);
+    }
+    int estado = 0;
+    if (pid < 0 || ::waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return {};
+    return ruta;
+}
+
+// The year open in a main window; one year at a time, so that both never share the memory. The
+// window of the last year is left to the end of the process: the application is gone before
+// the static objects, and a window must not outlive it.
+struct AnyoAbierto {
+    int porIntervalo = 0;
+    std::unique_ptr<TVP> vp;
+    TVen1* v = nullptr;
+
+    void Cierra() {
+        if (v != nullptr) v->Modificado = false;
+        v = nullptr;
+        vp.reset();
+    }
+};
+
+AnyoAbierto* Anyo(int porIntervalo) {
+    static auto* abierto = new AnyoAbierto;
+    static std::unique_ptr<lumetra::bench::FicheroBench> fichero;
+    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    abierto->Cierra();
+    abierto->porIntervalo = porIntervalo;
+    fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
+    if (fichero->ruta.empty()) return nullptr;
+    // Opened as the command line opens it.
+    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(fichero->ruta)});
+    abierto->vp->resize(1400, 900);
+    abierto->vp->show();
+    abierto->vp->AbreFicheroInicial();
+    abierto->v = abierto->vp->VentanaDatosActiva();
+    if (abierto->v != nullptr) abierto->v->Modificado = false;
+    QApplication::processEvents();
+    return abierto->v != nullptr ? abierto : nullptr;
+}
+
+// The whole recording in view, on the Summary page, every page to be drawn again.
+void VistaCompleta(AnyoAbierto& a) {
+    a.v->HojaPestanyas->setCurrentIndex(kHojaSumario);
+    a.vp->RestoreZoom1Click();
+    a.v->RedibujaPaginaActiva();
+    QApplication::processEvents();
+}
+
+// Arguments: the page, and records per 10 minutes.
+void BM_PrimeraVisitaAnyo(benchmark::State& state) {
+    const int pagina = static_cast<int>(state.range(0));
+    AnyoAbierto* a = Anyo(static_cast<int>(state.range(1)));
+    if (a == nullptr) {
+        state.SkipWithError("the year could not be written or opened");
+        return;
+    }
+    TVen1* v = a->v;
+    if (!v->HojaPestanyas->isTabVisible(pagina) || !v->HojaPestanyas->isTabEnabled(pagina)) {
+        state.SkipWithError("the year does not show this page");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        VistaCompleta(*a);
+        state.ResumeTiming();
+        v->HojaPestanyas->setCurrentIndex(pagina);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
+    }
+}
+
+enum CambioSpan { kDesde, kHasta, kZoomMas };
+
+// Arguments: the page, the change, and records per 10 minutes. From and To move by a day and
+// back, alternately; Zoom In starts from the whole year each time.
+void BM_CambioSpanAnyo(benchmark::State& state) {
+    const int pagina = static_cast<int>(state.range(0));
+    const auto cambio = static_cast<CambioSpan>(state.range(1));
+    AnyoAbierto* a = Anyo(static_cast<int>(state.range(2)));
+    if (a == nullptr) {
+        state.SkipWithError("the year could not be written or opened");
+        return;
+    }
+    TVen1* v = a->v;
+    TVP& vp = *a->vp;
+    VistaCompleta(*a);
+    v->HojaPestanyas->setCurrentIndex(pagina);
+    QApplication::processEvents();
+    QComboBox* selector = cambio == kDesde ? vp.SelectorDiaInic : vp.SelectorDiaFin;
+    const int ultimo = selector->count() - 1;
+    int paso = 0;
+    for (auto _ : state) {
+        if (cambio == kZoomMas) {
+            state.PauseTiming();
+            vp.RestoreZoom1Click();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            vp.BotonZoomMasClick();
+        } else {
+            ++paso;
+            const int dia = paso % 2 == 0 ? 0 : 1;
+            selector->setCurrentIndex(cambio == kDesde ? dia : ultimo - dia);
+            if (cambio == kDesde) vp.SelectorDiaInicChange();
+            else vp.SelectorDiaFinChange();
+        }
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
+    }
+}
+
+constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,  kHojaFrecuencia,
+                                kHojaPotencia, kHojaFlicker, kHojaEnergia,      kHojaVRT,   kHojaMainsSignaling};
+constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
+                                kHojaEnergia, kHojaMainsSignaling, kHojaVRT, kHojaDips};
+
+// The benchmarks of a year run together, so that each year is written and opened once.
+template <int porIntervalo>
+void ArgumentosPrimeraVisita(benchmark::internal::Benchmark* b) {
+    for (int pagina : kPaginasAnyo) b->Args({pagina, porIntervalo});
+}
+template <int porIntervalo>
+void ArgumentosCambioSpan(benchmark::internal::Benchmark* b) {
+    for (int pagina : kPaginasSpan) {
+        for (int cambio : {kDesde, kHasta, kZoomMas}) b->Args({pagina, cambio, porIntervalo});
+    }
+}
+BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<1>)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

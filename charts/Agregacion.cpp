@@ -75,9 +75,6 @@ Recorrido BuscaRecorrido(const ListaTemporal& l, TDateTime desde, TDateTime hast
     return Recorrido(r).subspan(inicio, fin - inicio);
 }
 
-Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
-    return BuscaRecorrido(l, desde, hasta, [clase](const BaseEvent& r) { return r.Clase == clase; });
-}
 
 // The positions [primero, ultimo) of a sorted list whose times lie in [desde, hasta].
 std::pair<std::size_t, std::size_t> TramoOrdenado(const ListaRegistros& r, TDateTime desde, TDateTime hasta) {
@@ -110,14 +107,66 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
     }
 }
 
-// False when a sorted list holds no record of kind `clase` in [desde, hasta]: a walk that must
-// open at such a record would be empty. True for any other list.
-bool PuedeHaberClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
-    if (!l.ordenada || std::isnan(desde) || std::isnan(hasta)) return true;
+// The positions of the records of kind `clase` of a sorted list that pass `coincide`, in
+// [primero, ultimo), one after another: `ultimo` when none is left.
+template <class Coincide>
+class PosicionesDeClase {
+public:
+    PosicionesDeClase(const ListaTemporal& l, char clase, std::size_t primero, std::size_t ultimo, Coincide coincide)
+        : r_(l.registros), p_(l.Indice().Posiciones(clase)), ultimo_(ultimo), coincide_(coincide),
+          it_(std::lower_bound(p_.begin(), p_.end(), primero)) {
+        Busca();
+    }
+    std::size_t Actual() const { return it_ != p_.end() && *it_ < ultimo_ ? *it_ : ultimo_; }
+    void Avanza() {
+        ++it_;
+        Busca();
+    }
+
+private:
+    void Busca() {
+        while (it_ != p_.end() && *it_ < ultimo_ && !coincide_(*r_[*it_])) ++it_;
+    }
+    const ListaRegistros& r_;
+    const std::vector<std::uint32_t>& p_;
+    std::size_t ultimo_;
+    Coincide coincide_;
+    std::vector<std::uint32_t>::const_iterator it_;
+};
+
+// The walk of BuscaRecorrido for a test that passes only records of kind `clase`: on a sorted
+// list its first record is found through the index of kinds.
+template <class Coincide>
+Recorrido RecorridoDeClaseQue(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                              Coincide coincide) {
+    if (!l.ordenada || std::isnan(desde) || std::isnan(hasta)) return BuscaRecorrido(l, desde, hasta, coincide);
     const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
-    const auto& p = l.Indice().Posiciones(clase);
-    const auto it = std::lower_bound(p.begin(), p.end(), primero);
-    return it != p.end() && *it < ultimo;
+    if (primero >= ultimo) return {};
+    const std::size_t inicio = PosicionesDeClase(l, clase, primero, ultimo, coincide).Actual();
+    return Recorrido(l.registros).subspan(inicio, ultimo - inicio);
+}
+
+Recorrido RecorridoDeClase(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
+    return RecorridoDeClaseQue(l, desde, hasta, clase, [clase](const BaseEvent& r) { return r.Clase == clase; });
+}
+
+// Calls `visita` with the positions in the list of the records of kind `clase` of a walk, in
+// list order; on a sorted list through the index of kinds, which skips the other kinds unseen.
+template <class Visita>
+void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Visita visita) {
+    if (recorrido.empty()) return;
+    const std::size_t primero = static_cast<std::size_t>(recorrido.data() - l.registros.data());
+    const std::size_t ultimo = primero + recorrido.size();
+    if (!l.ordenada) {
+        for (std::size_t i = primero; i < ultimo; ++i) {
+            if (l.registros[i]->Clase == clase) visita(i);
+        }
+        return;
+    }
+    for (PosicionesDeClase p(l, clase, primero, ultimo, [](const BaseEvent&) { return true; }); p.Actual() < ultimo;
+         p.Avanza()) {
+        visita(p.Actual());
+    }
 }
 
 // The last record of kind `clase` that passes `coincide` before the first record at or after
@@ -190,8 +239,8 @@ struct Acumulador {
 // windows open at the walk's records as if it were not there. The last point is emitted once more
 // at the walk's closing time (Cierre).
 template <class Registro, class Anyade, class Emite>
-void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, TDateTime intervalo,
-                       TDateTime desfase, Anyade anyade, Emite emite) {
+void AgregaPorVentanas(const ListaTemporal& l, const RecorridoEscalera& w, TDateTime hasta, char clase,
+                       TDateTime intervalo, TDateTime desfase, Anyade anyade, Emite emite) {
     Acumulador a, ultima;
     bool abierta = false;
     TDateTime apertura = 0, fin = 0, aperturaUltima = NAN;
@@ -216,7 +265,29 @@ void AgregaPorVentanas(const RecorridoEscalera& w, TDateTime hasta, char clase, 
         anyade(Como<Registro>(*w.enVigor), a);
         cierra();
     }
-    for (const auto& p : w.recorrido) toma(*p);
+    if (l.ordenada && !w.recorrido.empty()) {
+        // The same windows on a sorted list: the records of the kind through the index of kinds,
+        // each window end found by jumping ahead to the first record that reaches it.
+        const ListaRegistros& r = l.registros;
+        const std::size_t primero = static_cast<std::size_t>(w.recorrido.data() - r.data());
+        const std::size_t ultimo = primero + w.recorrido.size();
+        std::size_t cierre = primero;
+        const auto abre = [&](std::size_t i) {
+            if (abierta) cierra();
+            a = Acumulador{};
+            apertura = r[i]->Tiempo;
+            fin = apertura + intervalo - desfase;
+            abierta = true;
+            cierre = PrimeroDesdeGalope(r, i + 1, ultimo, fin);
+        };
+        abre(primero);
+        RecorreDeClase(l, w.recorrido, clase, [&](std::size_t k) {
+            while (cierre <= k) abre(cierre);
+            anyade(Como<Registro>(*r[k]), a);
+        });
+    } else {
+        for (const auto& p : w.recorrido) toma(*p);
+    }
     if (abierta) cierra();
     if (const TDateTime t = Cierre(aperturaUltima, hasta, w.siguiente); !std::isnan(t)) emite(t, ultima);
 }
@@ -305,6 +376,21 @@ bool EstaOrdenada(const ListaRegistros& registros) {
     return true;
 }
 
+std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t) {
+    if (desde >= hasta || !(r[desde]->Tiempo < t)) return desde;
+    std::size_t bajo = desde, paso = 1, alto = desde + 1;
+    while (alto < hasta && r[alto]->Tiempo < t) {
+        bajo = alto;
+        paso *= 2;
+        alto = bajo + paso;
+    }
+    alto = std::min(alto, hasta);
+    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
+                                         r.begin() + static_cast<std::ptrdiff_t>(alto),
+                                         [t](const auto& p) { return p->Tiempo < t; });
+    return static_cast<std::size_t>(it - r.begin());
+}
+
 TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo) {
     const double dias = std::trunc(span);
     TDateTime intervalo;
@@ -345,7 +431,7 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
         m->Medio[canal] = static_cast<float>(static_cast<float>(a.Media()) / divisor);
         salida.push_back(std::move(m));
     };
-    AgregaPorVentanas<Medida>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
+    AgregaPorVentanas<Medida>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                               IntervaloVisualizacion(hasta - desde, periodo), kDiezMs, anyade, emite);
     return salida;
 }
@@ -367,7 +453,7 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
         d->Medio = static_cast<float>(a.Media());
         salida.push_back(std::move(d));
     };
-    AgregaPorVentanas<Desequilibrio>(RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
+    AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                                      IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
                                      emite);
     return salida;
@@ -396,11 +482,10 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
     double actual = 0;
     TDateTime apertura = recorrido.front()->Tiempo;
     TDateTime fin = apertura + intervalo - kMillonesimaDia;
-    for (const auto& p : recorrido) {
-        if (p->Clase != clase) continue;
-        const Medida& m = Como<Medida>(*p);
+    RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
+        const Medida& m = Como<Medida>(*l.registros[i]);
         const double lectura = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
-        if (!m.Presente[canal] || !std::isfinite(lectura)) continue;
+        if (!m.Presente[canal] || !std::isfinite(lectura)) return;
         if (m.Tiempo >= fin) {
             if (!primeraVentana) emite(apertura, actual - anterior);
             primeraVentana = false;
@@ -409,7 +494,7 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
             anterior = actual;
         }
         actual = lectura;
-    }
+    });
     if (!primeraVentana) emite(apertura, actual - anterior);
     return salida;
 }
@@ -445,8 +530,7 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
     ListaRegistros salida;
     if (!CanalValido(canal)) return salida;
     const auto esDelCanal = [canal](const BaseEvent& r) { return r.Clase == 'S' && Como<VRT>(r).Canal == canal; };
-    if (!PuedeHaberClase(l, desde, hasta, 'S')) return salida;
-    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    const Recorrido recorrido = RecorridoDeClaseQue(l, desde, hasta, 'S', esDelCanal);
     if (recorrido.empty()) return salida;
 
     const double divisor = Divisor(exp, canal);
@@ -462,12 +546,42 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
         v->Valor = static_cast<float>(extremo / divisor);
         salida.push_back(std::move(v));
     };
-    for (const auto& p : recorrido) {
-        // A change that reaches the window end counts in the window that it closes.
-        if (esDelCanal(*p) && std::isfinite(Como<VRT>(*p).Valor)) {
-            extremo = std::min(extremo, static_cast<double>(Como<VRT>(*p).Valor));
+    const auto cuenta = [&](const BaseEvent& r) {
+        if (std::isfinite(Como<VRT>(r).Valor)) {
+            extremo = std::min(extremo, static_cast<double>(Como<VRT>(r).Valor));
             ++n;
         }
+    };
+    if (l.ordenada) {
+        // The same windows, found by jumping from one window end to the next and visiting only the
+        // changes of the channel, through the index of kinds.
+        const ListaRegistros& r = l.registros;
+        const std::size_t ultimo = static_cast<std::size_t>(recorrido.data() + recorrido.size() - r.data());
+        std::size_t i = static_cast<std::size_t>(recorrido.data() - r.data());
+        PosicionesDeClase cambios(l, 'S', i, ultimo, esDelCanal);
+        while (true) {
+            const std::size_t cierre = PrimeroDesdeGalope(r, i, ultimo, fin);
+            for (; cambios.Actual() < cierre; cambios.Avanza()) cuenta(*r[cambios.Actual()]);
+            if (cierre >= ultimo) break;
+            // A change that reaches the window end counts in the window that it closes.
+            if (cambios.Actual() == cierre) {
+                cuenta(*r[cierre]);
+                cambios.Avanza();
+            }
+            if (n > 0) emite();
+            n = 0;
+            extremo = kInfinito;
+            if (cambios.Actual() >= ultimo) break;
+            apertura = r[cierre]->Tiempo;
+            fin = apertura + intervalo;
+            i = cierre + 1;
+        }
+        if (n > 0) emite();
+        return salida;
+    }
+    for (const auto& p : recorrido) {
+        // A change that reaches the window end counts in the window that it closes.
+        if (esDelCanal(*p)) cuenta(*p);
         if (p->Tiempo >= fin) {
             if (n > 0) emite();
             n = 0;
@@ -528,8 +642,7 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     const auto esDelCanal = [canal](const BaseEvent& r) {
         return r.Clase == 'T' && Como<Transitorio>(r).Presente[canal];
     };
-    if (!PuedeHaberClase(l, desde, hasta, 'T')) return salida;
-    const Recorrido recorrido = BuscaRecorrido(l, desde, hasta, esDelCanal);
+    const Recorrido recorrido = RecorridoDeClaseQue(l, desde, hasta, 'T', esDelCanal);
     if (recorrido.empty()) return salida;
 
     const TDateTime intervalo = IntervaloVisualizacion(hasta - desde, periodo);
@@ -544,6 +657,32 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     // The end moves by one interval per record that reaches it, so the windows stay aligned on the
     // first transient and catch up after a gap one record at a time.
     TDateTime fin = recorrido.front()->Tiempo + intervalo;
+    if (l.ordenada) {
+        // The same windows, found by jumping from one record that reaches the end to the next and
+        // visiting only the transients of the channel, through the index of kinds.
+        const ListaRegistros& r = l.registros;
+        const std::size_t ultimoDelTramo = static_cast<std::size_t>(recorrido.data() + recorrido.size() - r.data());
+        std::size_t i = static_cast<std::size_t>(recorrido.data() - r.data());
+        PosicionesDeClase transitorios(l, 'T', i, ultimoDelTramo, esDelCanal);
+        const auto cuenta = [&] {
+            ++n;
+            ultimo = r[transitorios.Actual()]->Tiempo;
+            transitorios.Avanza();
+        };
+        while (true) {
+            const std::size_t alcanza = PrimeroDesdeGalope(r, i, ultimoDelTramo, fin);
+            while (transitorios.Actual() < alcanza) cuenta();
+            if (alcanza >= ultimoDelTramo) break;
+            if (n > 0) emite();
+            n = 0;
+            fin += intervalo;
+            if (transitorios.Actual() == alcanza) cuenta();
+            if (transitorios.Actual() >= ultimoDelTramo && n == 0) break;
+            i = alcanza + 1;
+        }
+        if (n > 0) emite();
+        return salida;
+    }
     for (const auto& p : recorrido) {
         if (p->Tiempo >= fin) {
             if (n > 0) emite();
@@ -576,7 +715,7 @@ ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hast
     };
     const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
     if (w.enVigor != nullptr) toma(*w.enVigor);
-    for (const auto& p : w.recorrido) toma(*p);
+    RecorreDeClase(l, w.recorrido, clase, [&](std::size_t i) { toma(*l.registros[i]); });
     if (salida.empty()) return salida;
     const Pst& ultimo = static_cast<const Pst&>(*salida.back());
     if (const TDateTime t = Cierre(ultimo.Tiempo, hasta, w.siguiente); !std::isnan(t)) copia(ultimo, t);

@@ -4,7 +4,11 @@
 #include <QRadioButton>
 
 #include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "AgregacionConjunta.h"
 #include "AjusteEjes.h"
 #include "GraficosPanel.h"
 #include "PaginasGraficos.h"
@@ -95,16 +99,47 @@ QString Unidad(int exponente, bool tension) {
     return tension ? QStringLiteral(" (V)") : QStringLiteral(" (A)");
 }
 
-// The dip, swell, rapid-change and transient markers of the channel.
-void AnyadeMarcadores(const VentanaGraficos& v, Chart& chart, int canal, TDateTime desde, TDateTime hasta,
-                      const Exponentes& exponentes) {
+// The dip, swell, rapid-change and transient markers of the channel, found once and drawn twice
+// (below and above the bands).
+struct Marcadores {
+    ListaRegistros dips, vrt, transitorios;
+};
+
+Marcadores BuscaMarcadores(const VentanaGraficos& v, int canal, TDateTime desde, TDateTime hasta,
+                           const Exponentes& exponentes) {
     const TDateTime periodo = v.cfg.PeriodoIntegracion;
-    AnyadeSeriesDipSwell(v.series, chart, 0x008000, 0x0000ff, ExtraeDips(v.registros, desde, hasta, canal, exponentes),
-                         true);
-    AnyadeSeriesVRT(v.series, chart, 0x0000ff, 0x000000,
-                    AgregaVRT(v.registros, desde, hasta, canal, periodo, exponentes));
-    AnyadeSerieTransitorios(v.series, chart, AgregaTransitorios(v.registros, desde, hasta, canal, periodo));
+    return {ExtraeDips(v.registros, desde, hasta, canal, exponentes),
+            AgregaVRT(v.registros, desde, hasta, canal, periodo, exponentes),
+            AgregaTransitorios(v.registros, desde, hasta, canal, periodo)};
 }
+
+template <class T>
+std::unique_ptr<BaseEvent> CopiaComo(const BaseEvent& r) {
+    return std::make_unique<T>(static_cast<const T&>(r));
+}
+
+// A copy of a list of the markers' records (dips, swells, rapid changes, transients).
+ListaRegistros Copia(const ListaRegistros& lista) {
+    ListaRegistros copia;
+    copia.reserve(lista.size());
+    for (const std::unique_ptr<BaseEvent>& r : lista) {
+        switch (r->Clase) {
+            case 'P': copia.push_back(CopiaComo<Pico>(*r)); break;
+            case 'D': copia.push_back(CopiaComo<Dip>(*r)); break;
+            case 'S': copia.push_back(CopiaComo<VRT>(*r)); break;
+            default: copia.push_back(CopiaComo<Transitorio>(*r)); break;
+        }
+    }
+    return copia;
+}
+
+void AnyadeMarcadores(const VentanaGraficos& v, Chart& chart, Marcadores m) {
+    AnyadeSeriesDipSwell(v.series, chart, 0x008000, 0x0000ff, std::move(m.dips), true);
+    AnyadeSeriesVRT(v.series, chart, 0x0000ff, 0x000000, std::move(m.vrt));
+    AnyadeSerieTransitorios(v.series, chart, std::move(m.transitorios));
+}
+
+Marcadores Copia(const Marcadores& m) { return {Copia(m.dips), Copia(m.vrt), Copia(m.transitorios)}; }
 
 // Empties the marker series (not the band labels, the last series), so that a second pass can
 // draw them again above the bands.
@@ -143,12 +178,17 @@ void DibujaTension(const VentanaGraficos& v, ControlesTension& controles, const 
     } else {
         cresta->setEnabled(true);
     }
+    // The crest factor and the kind of the channel are aggregated in one walk over the span.
+    const bool claseDelCanal = clase.clase != 'm' && clase.clase != 'd';
+    std::string clases = cresta->isChecked() ? "J" : "";
+    if (claseDelCanal) clases += clase.clase;
+    const std::vector<SerieMedida> series =
+        AgregaSeriesConjuntas(v.registros, desde, hasta, clases, indice, periodo, exponentes);
     if (cresta->isChecked()) {
         plot::AxisStyle& derecho = chart.rightAxis().editStyle();
         derecho.title = NombreFase(v.textos, v.cfg, indice, delta) + " (" + v.textos.CadenaFactorCresta + ")";
-        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[ColorFCresta],
-                              AgregaMedidas(v.registros, desde, hasta, 'J', indice, periodo, exponentes), indice,
-                              VerticalAxis::Right, v.textos.CadenaCrestFactor);
+        AnyadeSeriesMinMaxMed(v.series, chart, v.colores.filas[ColorFCresta], series.front(), VerticalAxis::Right,
+                              v.textos.CadenaCrestFactor);
         derecho.labelStyle = plot::LabelStyle::Value;
     }
 
@@ -166,23 +206,25 @@ void DibujaTension(const VentanaGraficos& v, ControlesTension& controles, const 
     if (clase.clase == 'm') {
         if (controles.RadioButtonDC->isChecked() && hayClase) {
             const int canalDC = tension ? 0 : 4;
-            AnyadeSeriesMinMaxMed(v.series, chart, colores,
-                                  AgregaMedidas(v.registros, desde, hasta, 'm', canalDC, periodo, exponentes), canalDC,
-                                  VerticalAxis::Left, v.textos.CadenaDC);
+            AnyadeSeriesMinMaxMed(
+                v.series, chart, colores,
+                AgregaSeriesConjuntas(v.registros, desde, hasta, "m", canalDC, periodo, exponentes).front(),
+                VerticalAxis::Left, v.textos.CadenaDC);
         }
     } else if (clase.clase == 'd') {
         if (controles.RadioButtonFund->isChecked() && hayClase) {
-            AnyadeSeriesMinMaxMed(v.series, chart, colores,
-                                  AgregaMedidas(v.registros, desde, hasta, 'd', indice, periodo, exponentes), indice,
-                                  VerticalAxis::Left, v.textos.CadenaFundamental);
+            AnyadeSeriesMinMaxMed(
+                v.series, chart, colores,
+                AgregaSeriesConjuntas(v.registros, desde, hasta, "d", indice, periodo, exponentes).front(),
+                VerticalAxis::Left, v.textos.CadenaFundamental);
         }
     } else {
-        AnyadeSeriesMinMaxMed(v.series, chart, colores,
-                              AgregaMedidas(v.registros, desde, hasta, clase.clase, indice, periodo, exponentes),
-                              indice, VerticalAxis::Left, (controles.*clase.boton)->text());
+        AnyadeSeriesMinMaxMed(v.series, chart, colores, series.back(), VerticalAxis::Left,
+                              (controles.*clase.boton)->text());
     }
 
-    AnyadeMarcadores(v, chart, indice, desde, hasta, exponentes);
+    Marcadores marcadores = BuscaMarcadores(v, indice, desde, hasta, exponentes);
+    AnyadeMarcadores(v, chart, Copia(marcadores));
     AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,
                &panel, indice);
@@ -190,7 +232,7 @@ void DibujaTension(const VentanaGraficos& v, ControlesTension& controles, const 
     AnyadeBandasEventos(chart, ExtraeInterrupciones(v.registros, desde, hasta, canalBandas), cresta->isChecked() ? 0 : 2,
                         v.fechas);
     VaciaMarcadores(chart);
-    AnyadeMarcadores(v, chart, indice, desde, hasta, exponentes);
+    AnyadeMarcadores(v, chart, std::move(marcadores));
 }
 
 }  // namespace lumetra::charts

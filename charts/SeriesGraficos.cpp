@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Agregacion.h"
 #include "Duraciones.h"
@@ -80,15 +81,19 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
                         VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     if (canal < 0 || canal >= kNumCanales) return;
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
+    std::vector<double> tiempos;
+    std::vector<std::vector<double>> valores(lineas.size());
+    tiempos.reserve(lista.size());
+    for (std::vector<double>& v : valores) v.reserve(lista.size());
     for (std::unique_ptr<BaseEvent>& r : lista) {
         const auto* m = ComoClase<Medida>(r);
         if (m != nullptr) {
-            for (std::size_t i = 0; i < lineas.size(); ++i) {
-                series[i]->add(m->Tiempo, ValorDe(*m, canal, lineas[i].valor));
-            }
+            tiempos.push_back(m->Tiempo);
+            for (std::size_t i = 0; i < lineas.size(); ++i) valores[i].push_back(ValorDe(*m, canal, lineas[i].valor));
         }
         r.reset();
     }
+    for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->addPoints(tiempos, valores[i]);
 }
 
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
@@ -170,24 +175,37 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     ChartSeries* minimo = NuevaEscalera(chart, colores[0], eje, titulo + ' ' + o.CadenaMin, o.VerMinimo);
     ChartSeries* maximo = NuevaEscalera(chart, colores[1], eje, titulo + ' ' + o.CadenaMax, o.VerMaximo);
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
+    std::vector<double> tiempos, minimos, maximos, medios;
+    for (std::vector<double>* v : {&tiempos, &minimos, &maximos, &medios}) v->reserve(lista.size());
     for (std::unique_ptr<BaseEvent>& r : lista) {
         if (const auto* d = ComoClase<Desequilibrio>(r)) {
-            minimo->add(d->Tiempo, d->Minimo);
-            maximo->add(d->Tiempo, d->Maximo);
-            medio->add(d->Tiempo, d->Medio);
+            tiempos.push_back(d->Tiempo);
+            minimos.push_back(d->Minimo);
+            maximos.push_back(d->Maximo);
+            medios.push_back(d->Medio);
         }
         r.reset();
     }
+    minimo->addPoints(tiempos, minimos);
+    maximo->addPoints(tiempos, maximos);
+    medio->addPoints(tiempos, medios);
 }
 
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
                         const QString& titulo) {
     ChartSeries* s = NuevaEscalera(chart, color, eje, titulo, true);
+    std::vector<double> tiempos, valores;
+    tiempos.reserve(lista.size());
+    valores.reserve(lista.size());
     for (std::unique_ptr<BaseEvent>& r : lista) {
         const auto* p = ComoClase<Pst>(r);
-        if (p != nullptr && canal >= 0 && canal < kNumCanales) s->add(p->Tiempo, p->Valor[canal]);
+        if (p != nullptr && canal >= 0 && canal < kNumCanales) {
+            tiempos.push_back(p->Tiempo);
+            valores.push_back(p->Valor[canal]);
+        }
         r.reset();
     }
+    s->addPoints(tiempos, valores);
 }
 
 void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,

@@ -1,0 +1,218 @@
+// The aggregation of a sorted record list (bisection, the index of kinds, jumps from one window end
+// to the next) must give what the plain scan from index 0 gives, record for record, on any list:
+// random recordings of every kind the charts aggregate, with records at the same time, gaps,
+// events of other channels, values that are not finite, and spans inside, across and outside them.
+// The joint walk of several kinds must give each kind's own aggregation.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Agregacion.h"
+#include "AgregacionConjunta.h"
+#include "fixtures/RandomCases.h"
+
+using namespace lumetra::charts;
+
+namespace {
+
+constexpr TDateTime kDia = 46000.0;
+constexpr TDateTime kSegundo = 1.0 / 86400;
+
+// One output record as text, with the fields of its class for `canal`.
+std::string Texto(const BaseEvent& r, int canal) {
+    std::ostringstream o;
+    o.precision(17);
+    o << r.Tiempo << ' ' << r.Clase;
+    if (auto* m = dynamic_cast<const Medida*>(&r)) {
+        o << ' ' << m->Presente[canal] << ' ' << m->Minimo[canal] << '/' << m->Maximo[canal] << '/' << m->Medio[canal];
+    } else if (auto* d = dynamic_cast<const Desequilibrio*>(&r)) {
+        o << ' ' << d->Presente[0] << ' ' << d->Minimo << '/' << d->Maximo << '/' << d->Medio;
+    } else if (auto* p = dynamic_cast<const Dip*>(&r)) {
+        o << ' ' << int(p->Canal) << ' ' << p->Valor << ' ' << p->Duracion;
+    } else if (auto* v = dynamic_cast<const VRT*>(&r)) {
+        o << ' ' << int(v->Canal) << ' ' << v->Valor;
+    } else if (auto* i = dynamic_cast<const Interrupcion*>(&r)) {
+        o << ' ' << int(i->Canal) << ' ' << i->Duracion;
+    } else if (auto* t = dynamic_cast<const Transitorio*>(&r)) {
+        o << ' ' << t->Presente[canal];
+    } else if (auto* s = dynamic_cast<const Pst*>(&r)) {
+        o << ' ' << s->Presente[canal] << ' ' << s->Valor[canal];
+    }
+    return o.str();
+}
+
+std::vector<std::string> Textos(const ListaRegistros& l, int canal) {
+    std::vector<std::string> t;
+    for (const auto& r : l) t.push_back(Texto(*r, canal));
+    return t;
+}
+
+// A sorted recording of `n` records: runs of records at one time, steps of a fraction of a
+// second to a few minutes, now and then a long gap.
+class Recording {
+public:
+    explicit Recording(unsigned semilla) : azar_(semilla) {}
+
+    ListaRegistros Genera(int n) {
+        static const std::string kClases = "MMMMJJWWGdFUKwSSTTDPIj";
+        ListaRegistros l;
+        TDateTime t = kDia;
+        for (int i = 0; i < n; ++i) {
+            const int salto = Entero(0, 99);
+            if (salto >= 97) t += Entero(60, 3600) * kSegundo;
+            else if (salto >= 40) t += Entero(1, 20) * 0.5 * kSegundo;
+            auto r = CreaRegistro(kClases[static_cast<std::size_t>(Entero(0, static_cast<int>(kClases.size()) - 1))]);
+            r->Tiempo = t;
+            Rellena(*r);
+            l.push_back(std::move(r));
+        }
+        return l;
+    }
+    int Entero(int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar_); }
+
+private:
+    float Valor() {
+        const int k = Entero(0, 40);
+        if (k == 0) return std::numeric_limits<float>::quiet_NaN();
+        if (k == 1) return std::numeric_limits<float>::infinity();
+        return static_cast<float>(Entero(-50, 500)) * 0.5f;
+    }
+    void Rellena(BaseEvent& r) {
+        const char canal = static_cast<char>(Entero(0, 2));
+        if (auto* m = dynamic_cast<Medida*>(&r)) {
+            for (int c = 0; c < 3; ++c) {
+                m->Presente[c] = Entero(0, 9) != 0;
+                m->Minimo[c] = Valor();
+                m->Maximo[c] = Valor();
+                m->Medio[c] = r.Clase == 'w' ? static_cast<float>(r.Tiempo - kDia) * 1e4f : Valor();
+            }
+        } else if (auto* d = dynamic_cast<Desequilibrio*>(&r)) {
+            d->Presente[0] = Entero(0, 9) != 0;
+            d->Minimo = Valor();
+            d->Maximo = Valor();
+            d->Medio = Valor();
+        } else if (auto* p = dynamic_cast<Dip*>(&r)) {
+            p->Canal = canal;
+            p->Valor = Valor();
+            p->Duracion = Entero(0, 30) * kSegundo;
+        } else if (auto* v = dynamic_cast<VRT*>(&r)) {
+            v->Canal = canal;
+            v->Valor = Valor();
+        } else if (auto* c = dynamic_cast<Interrupcion*>(&r)) {
+            c->Canal = canal;
+            c->Duracion = Entero(0, 600) * kSegundo;
+        } else if (auto* t = dynamic_cast<Transitorio*>(&r)) {
+            t->Presente[static_cast<std::size_t>(canal)] = true;
+        } else if (auto* s = dynamic_cast<Pst*>(&r)) {
+            s->Presente[static_cast<std::size_t>(canal)] = true;
+            s->Valor[static_cast<std::size_t>(canal)] = Valor();
+        }
+    }
+
+    std::mt19937 azar_;
+};
+
+// Every routine of the charts' aggregation, by name, over a view of the list.
+using Rutina = std::function<ListaRegistros(const ListaTemporal&, TDateTime, TDateTime, int, TDateTime)>;
+
+std::vector<std::pair<std::string, Rutina>> Rutinas() {
+    const Exponentes exp{1, 0, 3, 0, 0, 0, 0, 0};
+    std::vector<std::pair<std::string, Rutina>> r;
+    for (const char clase : std::string("MJWGd")) {
+        r.emplace_back(std::string("AgregaMedidas ") + clase,
+                       [clase, exp](const ListaTemporal& l, TDateTime a, TDateTime b, int canal, TDateTime periodo) {
+                           return AgregaMedidas(l, a, b, clase, canal, periodo, exp);
+                       });
+    }
+    for (const char clase : std::string("FU")) {
+        r.emplace_back(std::string("AgregaDesequilibrio ") + clase,
+                       [clase](const ListaTemporal& l, TDateTime a, TDateTime b, int, TDateTime periodo) {
+                           return AgregaDesequilibrio(l, a, b, clase, periodo);
+                       });
+    }
+    r.emplace_back("AgregaEnergia", [exp](const ListaTemporal& l, TDateTime a, TDateTime b, int canal, TDateTime p) {
+        return AgregaEnergia(l, a, b, 'w', canal, std::max(p, 5 * kSegundo), exp, 'F');
+    });
+    r.emplace_back("ExtraeDips", [exp](const ListaTemporal& l, TDateTime a, TDateTime b, int canal, TDateTime) {
+        return ExtraeDips(l, a, b, canal, exp);
+    });
+    r.emplace_back("AgregaVRT", [exp](const ListaTemporal& l, TDateTime a, TDateTime b, int canal, TDateTime p) {
+        return AgregaVRT(l, a, b, canal, p, exp);
+    });
+    r.emplace_back("ExtraeInterrupciones", [](const ListaTemporal& l, TDateTime a, TDateTime b, int canal,
+                                              TDateTime) { return ExtraeInterrupciones(l, a, b, canal); });
+    r.emplace_back("AgregaTransitorios", [](const ListaTemporal& l, TDateTime a, TDateTime b, int canal,
+                                            TDateTime p) { return AgregaTransitorios(l, a, b, canal, p); });
+    r.emplace_back("ExtraePst", [](const ListaTemporal& l, TDateTime a, TDateTime b, int canal, TDateTime) {
+        return ExtraePst(l, a, b, 'K', canal);
+    });
+    return r;
+}
+
+// A span of the recording: inside it, across its start or end, beyond it, empty, or reversed;
+// its length picks each row of the display-interval table.
+std::pair<TDateTime, TDateTime> Span(Recording& azar, const ListaRegistros& l) {
+    const TDateTime primero = l.front()->Tiempo, ultimo = l.back()->Tiempo;
+    const TDateTime largo = ultimo - primero;
+    TDateTime desde = primero + largo * azar.Entero(-10, 110) / 100.0;
+    if (azar.Entero(0, 4) == 0) desde = l[static_cast<std::size_t>(azar.Entero(0, static_cast<int>(l.size()) - 1))]->Tiempo;
+    static const double kLargos[] = {0.0, 0.25, 2.0, 6.0, 10.0, 30.0, 24.0 * 5, 24.0 * 20, -1.0};
+    const double horas = kLargos[azar.Entero(0, 8)];
+    const TDateTime hasta = horas == 0.0 ? ultimo + 1 : desde + horas / 24.0 * azar.Entero(50, 150) / 100.0;
+    return {desde, hasta};
+}
+
+TEST(RecorridosOrdenados, SortedListsAggregateAsTheScanFromTheStart) {
+    const int casos = lumetra::test::RandomCases(60);
+    Recording azar(20261216);
+    const auto rutinas = Rutinas();
+    static const TDateTime kPeriodos[] = {0.0, 1 * kSegundo, 10 * kSegundo, 60 * kSegundo, 600 * kSegundo};
+    for (int caso = 0; caso < casos; ++caso) {
+        const ListaRegistros l = azar.Genera(azar.Entero(1, 1500));
+        ASSERT_TRUE(EstaOrdenada(l));
+        const ListaTemporal ordenada{l, true}, sinOrden{l, false};
+        for (int s = 0; s < 4; ++s) {
+            const auto [desde, hasta] = Span(azar, l);
+            const int canal = azar.Entero(0, 2);
+            const TDateTime periodo = kPeriodos[azar.Entero(0, 4)];
+            for (const auto& [nombre, rutina] : rutinas) {
+                EXPECT_EQ(Textos(rutina(ordenada, desde, hasta, canal, periodo), canal),
+                          Textos(rutina(sinOrden, desde, hasta, canal, periodo), canal))
+                    << nombre << ", case " << caso << ", span " << s << " of " << l.size() << " records";
+            }
+        }
+    }
+}
+
+TEST(RecorridosOrdenados, JointWalkGivesEachKindsOwnAggregation) {
+    const int casos = lumetra::test::RandomCases(60);
+    Recording azar(61);
+    const Exponentes exp{0, 3, 0, 0, 0, 0, 0, 0};
+    static const std::string kJuntas[] = {"JM", "MJ", "J", "WMJ", "GdM"};
+    for (int caso = 0; caso < casos; ++caso) {
+        const ListaRegistros l = azar.Genera(azar.Entero(1, 1500));
+        for (const bool ordenada : {true, false}) {
+            const ListaTemporal t{l, ordenada};
+            const auto [desde, hasta] = Span(azar, l);
+            const int canal = azar.Entero(0, 2);
+            const TDateTime periodo = azar.Entero(0, 1) * 10 * kSegundo;
+            const std::string& clases = kJuntas[azar.Entero(0, 4)];
+            const auto juntas = AgregaMedidasConjuntas(t, desde, hasta, clases, canal, periodo, exp);
+            for (std::size_t k = 0; k < clases.size(); ++k) {
+                EXPECT_EQ(Textos(juntas[k], canal),
+                          Textos(AgregaMedidas(t, desde, hasta, clases[k], canal, periodo, exp), canal))
+                    << clases << " kind " << clases[k] << ", case " << caso << (ordenada ? " sorted" : " scanned");
+            }
+        }
+    }
+}
+
+}  // namespace
