@@ -1,17 +1,27 @@
 // A full report of the sample week to a PDF file, offscreen, one core.
 // Goals: at most 5 s with the default group interval and at most 20 s with 12-hour groups.
+// A year of 10-minute records: the job's first page within a second whatever the groups (by
+// hour too), and the paper check adding at most a fifth to the job (by day, checked against
+// unchecked).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <memory>
 #include <string>
 
+#include "AnyoDeRegistros.h"
+#include "FicheroBench.h"
 #include "Impresora.h"
+#include "KvdFile.h"
 #include "InformeVentana.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -50,6 +60,124 @@ void ImprimeInforme(benchmark::State& state, int intervalo) {
     lumetra::informe::FijaRespuestaImpresion({});
     v->Modificado = false;
 }
+
+// The year's recording, written on first use and removed when the program ends.
+const std::string& Anyo() {
+    static const lumetra::bench::FicheroBench fichero{[] {
+        const ListaRegistros registros = lumetra::bench::AnyoDeRegistros();
+        Configuration cfg;
+        cfg.PeriodoIntegracion = lumetra::bench::kDiezMinutos;
+        cfg.Tipo = 'F';
+        const std::string ruta = "/tmp/lumetra-report-year-" + std::to_string(::getpid()) + ".kvd";
+        return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
+    }()};
+    return fichero.ruta;
+}
+
+// The groups of the report dialog's list.
+constexpr int kPorSemana = 0, kPorDia = 1, kPorHora = 5;
+
+// The year's report with groups of the list's item `intervalo`, to a PDF file through the dialog's
+// OK. `segundos` > 0 cancels the job that long after it began. Counters: the seconds until the job
+// drew its first page (the first moment events are handled) and until it ended, and the pages.
+void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
+    if (Anyo().empty()) {
+        state.SkipWithError("the year could not be written");
+        return;
+    }
+    const QString pdf = QStringLiteral("/tmp/lumetra-report-year-%1.pdf").arg(::getpid());
+    lumetra::informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
+    vp->resize(1400, 900);
+    vp->show();
+    vp->AbreFicheroInicial();
+    TVen1* v = vp->VentanaDatosActiva();
+    if (v == nullptr) {
+        state.SkipWithError("the year did not open");
+        return;
+    }
+    TDlgInforme informe(nullptr, vp.get());
+    InformeVentana fuente(*v);
+    double primera = 0, total = 0;
+    for (auto _ : state) {
+        informe.FormShow(fuente);
+        informe.SelIntervalo->setCurrentIndex(intervalo);
+        QElapsedTimer reloj;
+        primera = -1;
+        QTimer::singleShot(0, [&] { primera = reloj.elapsed() / 1000.0; });
+        QTimer cancela;
+        cancela.setInterval(100);
+        QObject::connect(&cancela, &QTimer::timeout, [&] {
+            if (reloj.elapsed() < segundos * 1000) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* progreso = qobject_cast<QProgressDialog*>(w); progreso != nullptr && progreso->isVisible()) progreso->cancel();
+            }
+        });
+        if (segundos > 0) cancela.start();
+        reloj.start();
+        informe.BotonInformeOKClick();
+        total = reloj.elapsed() / 1000.0;
+    }
+    state.counters["first_page_s"] = primera;
+    state.counters["job_s"] = total;
+    state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
+    QFile::remove(pdf);
+    lumetra::informe::FijaRespuestaImpresion({});
+    v->Modificado = false;
+}
+
+void BM_ReportYearByWeek(benchmark::State& state) { ImprimeAnyo(state, kPorSemana, 0); }
+BENCHMARK(BM_ReportYearByWeek)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReportYearByDay(benchmark::State& state) { ImprimeAnyo(state, kPorDia, 0); }
+BENCHMARK(BM_ReportYearByDay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// By hour the job runs for long: its first 30 seconds, then Cancel.
+void BM_ReportYearByHourFirst30s(benchmark::State& state) { ImprimeAnyo(state, kPorHora, 30); }
+BENCHMARK(BM_ReportYearByHourFirst30s)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The year's report by day drawn into a PDF draft by the job itself, its pages weighed as they
+// are drawn (1) or not at all (0): the check's share of the job.
+void BM_ReportYearByDayCheck(benchmark::State& state) {
+    if (Anyo().empty()) {
+        state.SkipWithError("the year could not be written");
+        return;
+    }
+    const QString pdf = QStringLiteral("/tmp/lumetra-report-check-%1.pdf").arg(::getpid());
+    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
+    vp->resize(1400, 900);
+    vp->show();
+    vp->AbreFicheroInicial();
+    TVen1* v = vp->VentanaDatosActiva();
+    if (v == nullptr) {
+        state.SkipWithError("the year did not open");
+        return;
+    }
+    TDlgInforme informe(nullptr, vp.get());
+    InformeVentana fuente(*v);
+    QPrinter& impresora = lumetra::informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    informe.FormShow(fuente);
+    informe.SelIntervalo->setCurrentIndex(kPorDia);
+    for (auto _ : state) {
+        const lumetra::informe::PruebaPapel prueba = state.range(0) != 0 ? informe.PruebaInforme(fuente) : lumetra::informe::PruebaPapel{};
+        lumetra::informe::TrabajoImpresion trabajo(impresora, nullptr, prueba);
+        trabajo.Imprime([&](lumetra::informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe.EscribeInforme(c, fuente);
+        });
+    }
+    QFile::remove(pdf);
+    v->Modificado = false;
+}
+BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);

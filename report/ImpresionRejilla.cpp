@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "BusyCursor.h"
 #include "FormatSettings.h"
@@ -21,7 +22,8 @@ public:
         for (bool b : r.grupos) k += b ? 1 : 0;
         const ColumnasRejilla columnas = ColumnasDe(c.Ancho(), k, r.duracion);
         columnas_ = {columnas.ancho, r.duracion, r.grupos};
-        puntos_ = PuntosQueCaben(c, columnas, MuestraTiempo(r.contexto.formatos));
+        TomaFormas();
+        puntos_ = PuntosQueCaben(c, columnas, MuestraTiempo(r.contexto.formatos), formas_);
         // The row pitch is measured in the rows' own font, so an earlier job's size cannot make
         // rows overlap.
         c_.FijaTamanoFuente(puntos_);
@@ -29,26 +31,69 @@ public:
     }
 
     void Registro(const BaseEvent& registro) {
+        Filas(FilasImpresasDe(registro, r_.contexto, columnas_),
+              QString::fromStdString(TiempoImpreso(registro.Tiempo, r_.contexto.formatos)));
+    }
+
+    // A row of each shape the span prints, each on the widest time stamp.
+    void Muestra() {
+        for (const FilaImpresa& forma : formas_) {
+            Filas({FilaImpresa(forma.begin() + 1, forma.end())}, QString::fromStdString(forma.front().texto));
+        }
+    }
+
+private:
+    int c() const { return columnas_.c; }
+
+    // Every text as wide as it prints: each digit as the widest digit.
+    static std::string Forma(std::string texto) {
+        for (char& ch : texto) {
+            if (ch >= '0' && ch <= '9') ch = '8';
+        }
+        return texto;
+    }
+
+    // The rows of each shape the span prints, their time stamp first: the widest of the span's.
+    void TomaFormas() {
+        std::unordered_set<std::string> vistas, tiempos;
+        std::vector<FilaImpresa> formas;
+        const ListaRegistros& lista = *r_.registros;
+        for (const auto& registro : lista) {
+            if (registro == nullptr || registro->Tiempo < r_.inicio || registro->Tiempo > r_.fin) continue;
+            std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r_.contexto, columnas_);
+            if (filas.empty()) continue;
+            tiempos.insert(Forma(TiempoImpreso(registro->Tiempo, r_.contexto.formatos)));
+            for (FilaImpresa& fila : filas) {
+                std::string clave;
+                for (TextoImpreso& t : fila) {
+                    t.texto = Forma(std::move(t.texto));
+                    clave += std::to_string(t.x) + '\x1f' + t.texto + '\x1e';
+                }
+                if (vistas.insert(std::move(clave)).second) formas.push_back(std::move(fila));
+            }
+        }
+        std::string tiempo;
+        for (const std::string& t : tiempos) {
+            if (t.size() > tiempo.size() || (t.size() == tiempo.size() && t > tiempo)) tiempo = t;
+        }
+        for (FilaImpresa& fila : formas) fila.insert(fila.begin(), TextoImpreso{c() / 2, tiempo});
+        formas_ = std::move(formas);
+    }
+
+    void Filas(const std::vector<FilaImpresa>& filas, const QString& tiempo) {
         if (y_ == 0) InicioPagina();
-        const std::vector<FilaImpresa> filas = FilasImpresasDe(registro, r_.contexto, columnas_);
         // Rows that would reach the page's frame go to the next page.
         if (y_ > inicioFilas_ && y_ + static_cast<int>(filas.size()) * h_ > DentroDelMarco(c_.Ancho(), c_.Alto()).abajo) {
             c_.NuevaPagina();
             y_ = 0;
             InicioPagina();
         }
-        if (!filas.empty()) {
-            const QString tiempo = QString::fromStdString(TiempoImpreso(registro.Tiempo, r_.contexto.formatos));
-            for (const FilaImpresa& fila : filas) Fila(fila, tiempo);
-        }
+        for (const FilaImpresa& fila : filas) Fila(fila, tiempo);
         if (y_ >= 0.96 * c_.Alto()) {
             c_.NuevaPagina();
             y_ = 0;
         }
     }
-
-private:
-    int c() const { return columnas_.c; }
 
     void InicioPagina() {
         const int bajoCabecera = cabecera_(c_);
@@ -92,6 +137,7 @@ private:
     int h_ = 0;
     int y_ = 0;
     int inicioFilas_ = 0;  // the top of the page's first row
+    std::vector<FilaImpresa> formas_;
 };
 
 }  // namespace
@@ -115,6 +161,28 @@ int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& ti
     return kPuntosLegibles;
 }
 
+int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo,
+                   const std::vector<FilaImpresa>& filas) {
+    // As the paper check weighs them: a text may reach the next by a device unit, and stays
+    // inside the frame's line.
+    const int derecha = static_cast<int>(0.98 * c.Ancho());
+    const auto caben = [&] {
+        for (const FilaImpresa& fila : filas) {
+            for (std::size_t i = 0; i < fila.size(); ++i) {
+                const int hasta = i + 1 < fila.size() ? fila[i + 1].x : derecha;
+                if (fila[i].x + c.AnchoTexto(QString::fromStdString(fila[i].texto)) > hasta + 1) return false;
+            }
+        }
+        return true;
+    };
+    int p = PuntosQueCaben(c, columnas, tiempo);
+    for (; p > kPuntosLegibles; --p) {
+        c.FijaTamanoFuente(p);
+        if (caben()) break;
+    }
+    return p;
+}
+
 int ColumnasPorPagina(int k, bool duracion) {
     if (k <= 3) return 15;
     if (k == 4) return 18;
@@ -131,9 +199,10 @@ void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::functio
     Impresion impresion(c, rejilla, cabecera);
     for (; i < lista.size(); ++i) {
         if (lista[i] == nullptr) continue;
-        if (lista[i]->Tiempo > rejilla.fin) break;
+        if (lista[i]->Tiempo > rejilla.fin || (rejilla.muestra && c.NumeroPagina() > 1)) break;
         impresion.Registro(*lista[i]);
     }
+    if (rejilla.muestra) impresion.Muestra();
 }
 
 }  // namespace lumetra::informe

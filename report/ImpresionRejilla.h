@@ -21,6 +21,10 @@ struct RejillaImpresa {
     bool duracion = false;                                   // the Duration box
     std::array<bool, charts::kGruposRejilla> grupos{};       // the five column-group boxes
     ContextoImpreso contexto;
+    // The paper check's drawing: the first page, then a row of each shape the rows of the span
+    // print (each digit as wide as any, on the widest time stamp), so that what decides the paper
+    // is measured once on a few pages however many the printout has.
+    bool muestra = false;
 };
 
 // Column width and font size of the rows for `k` ticked groups and the Duration box.
@@ -39,6 +43,10 @@ inline const QString kMuestraValor = QStringLiteral("888.888 kVA");
 // The font size of the rows: the size of ColumnasDe where a time stamp fits its two columns and a
 // value its column, else the largest that fits, down to kPuntosLegibles.
 int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo);
+// The same, where also each text of `filas` (rows with their time stamp first, at the rows' x)
+// ends before the next text of its row and the last before the frame.
+int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo,
+                   const std::vector<FilaImpresa>& filas);
 // How many column widths the page is wide for `k` ticked groups and the Duration box.
 int ColumnasPorPagina(int k, bool duracion);
 

@@ -414,27 +414,50 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
     return {menor.width(), menor.height()};
 }
 
+MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta) {
+    for (;;) {
+        const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, hasta) == 0; }, apaisada);
+        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), 0);
+        if (ilegible == 0 || ilegible <= hasta) return minimo;
+        hasta = ilegible;
+    }
+}
+
+namespace {
+
+// Tells the user over `padre` that the paper is too small, naming `minimo`, and that the same
+// paper turned prints the pages where `girada` says so.
+void AvisaPapelPequeno(QWidget* padre, const MinimoPapel& minimo, bool girada) {
+    MessageRequest aviso;
+    // The size as Print Setup writes a paper of no name, kept on one line.
+    const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
+    aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
+    if (girada) aviso.texto += QLatin1Char(' ') + Traduce("The same paper turned the other way prints it.");
+    aviso.icono = MessageIcon::Warning;
+    ShowMessage(padre, aviso);
+}
+
+}  // namespace
+
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
     const QSizeF pagina = PaginaImpresa(impresora);
     if (!prueba.legible || prueba.legible(pagina)) return true;
     BusyCursor reloj;
     const MinimoPapel minimo = MenorPapel(prueba.legible, pagina.width() > pagina.height());
-    MessageRequest aviso;
-    // The size as Print Setup writes a paper of no name, kept on one line.
-    const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
-    aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
-    if (prueba.girable && prueba.legible(pagina.transposed())) {
-        aviso.texto += QLatin1Char(' ') + Traduce("The same paper turned the other way prints it.");
-    }
-    aviso.icono = MessageIcon::Warning;
-    ShowMessage(padre, aviso);
+    AvisaPapelPequeno(padre, minimo, prueba.girable && prueba.legible(pagina.transposed()));
     return false;
 }
 
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
-    if (!PapelAdmitido(impresora_, padre_, prueba)) return;
+    // A job that weighs its pages as it draws them is refused once it finds one illegible.
+    paginas_ = prueba.paginas;
+    girable_ = prueba.girable;
+    if (!paginas_ && !PapelAdmitido(impresora_, padre_, prueba)) {
+        rechazado_ = true;
+        return;
+    }
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;
@@ -454,6 +477,7 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const Pr
     }
     abierto_ = true;
     BanderaImprimiendo() = true;
+    dispositivo_ = dispositivo;
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
 }
 
@@ -493,20 +517,38 @@ bool TrabajoImpresion::Termina() {
 
 bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
     if (!abierto_) return false;
-    if (!DibujaConProgreso(paginas)) {
+    int ilegible = 0;
+    if (!DibujaConProgreso(paginas, ilegible)) {
         Cancela();
+        if (ilegible > 0) {
+            rechazado_ = true;
+            const QSizeF pagina = PaginaImpresa(impresora_);
+            BusyCursor reloj;
+            const MinimoPapel minimo = MenorPapelDePaginas(paginas_, pagina.width() > pagina.height(), ilegible);
+            AvisaPapelPequeno(padre_, minimo, girable_ && paginas_(pagina.transposed(), 0) == 0);
+        }
         return false;
     }
     return Termina();
 }
 
-bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas) {
+bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas, int& ilegible) {
     ProgresoImpresion progreso(padre_);
     lienzo_->FijaAvance([&progreso](int escritas) { return progreso.Pagina(escritas); });
     const auto sinAvance = qScopeGuard([this] { lienzo_->FijaAvance({}); });
     try {
-        paginas(*lienzo_);
+        if (paginas_) {
+            LienzoComprobado comprobado(*lienzo_, QSize(dispositivo_->width(), dispositivo_->height()),
+                                        dispositivo_->logicalDpiY());
+            paginas(comprobado);
+            comprobado.Termina();
+        } else {
+            paginas(*lienzo_);
+        }
     } catch (const ImpresionCancelada&) {
+        return false;
+    } catch (const PaginaIlegible& p) {
+        ilegible = p.pagina;
         return false;
     }
     return progreso.Termina();

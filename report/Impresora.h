@@ -55,9 +55,15 @@ struct MinimoPapel {
 // Whether a job's pages print legibly on a paper of a size in millimetres, as the pages print
 // (ImprimeLegible draws them to tell). `girable`: the job's pages keep the paper's orientation, so
 // the same paper turned the other way is the user's to choose.
+// `paginas`, where given, weighs the first pages of the job (every page when 0) on a paper and
+// tells the first that prints illegibly (0 when none does): the job's own pages are then weighed
+// as the job draws them (LienzoComprobado) instead of before it begins, and a refused paper is
+// told once the job has found it, before anything is written or sent.
+using PaginasLegibles = std::function<int(QSizeF milimetros, int maximoPaginas)>;
 struct PruebaPapel {
     std::function<bool(QSizeF)> legible;
     bool girable = false;
+    PaginasLegibles paginas = {};
 };
 
 // The least paper of the pages' own shape (across or upright) on which `legible` holds, as the
@@ -69,6 +75,11 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
 // False, the user told over `padre` with the least paper named, when `prueba` finds the job's pages
 // illegible on the printer's page.
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
+
+// The least paper of the pages' own shape on which `paginas` finds every page legible, searched
+// on the pages up to `hasta` (the first page found illegible on the user's paper) and checked on
+// them all: a later page that does not print there takes the search on to it.
+MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
 // printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
@@ -91,13 +102,16 @@ public:
 
     // False when the printer could not begin the job (the user has been told).
     bool Abierto() const { return abierto_; }
+    // True when the paper was refused, before the job began or once it found a page illegible.
+    bool PapelRechazado() const { return rechazado_; }
     Lienzo& Canvas() { return *lienzo_; }
     // False when the job could not be completed (the user has been told).
     bool Termina();
     // Draws `paginas` on the canvas and ends the job. A long job shows its progress between
     // pages; its Cancel, while the dialog shows, stops the job: nothing is written or sent and no
-    // draft stays. False when the job was cancelled or could not be completed (the user has been
-    // told).
+    // draft stays. With the test's `paginas`, a page that prints illegibly stops the job in the
+    // same way and the user is told the least paper. False when the job was cancelled or could not
+    // be completed (the user has been told).
     bool Imprime(const std::function<void(Lienzo&)>& paginas);
 
 private:
@@ -110,8 +124,9 @@ private:
     // Tells the user why the printout could not be written to `lugar` (the file when empty).
     void Avisa(const QString& motivo, QString lugar = {}) const;
     void CierraPintura();
-    // Draws the pages with the progress shown between them: false when the user cancelled.
-    bool DibujaConProgreso(const std::function<void(Lienzo&)>& paginas);
+    // Draws the pages with the progress shown between them: false when the user cancelled or a
+    // page printed illegibly (`ilegible` tells which).
+    bool DibujaConProgreso(const std::function<void(Lienzo&)>& paginas, int& ilegible);
     // Ends the job without a printout.
     void Cancela();
     bool GrabaPdf() const;
@@ -123,7 +138,11 @@ private:
     QString carpetaTemporal_;  // the temporary folder that holds the draft; empty when it is beside the file
     std::unique_ptr<QPrinter> impresoraPdf_;    // draws the job to a PDF file into the draft
     QPainter painter_;
+    QPagedPaintDevice* dispositivo_ = nullptr;
     std::unique_ptr<LienzoPainter> lienzo_;
+    PaginasLegibles paginas_;  // weighs the pages as they are drawn, where given
+    bool girable_ = false;
+    bool rechazado_ = false;
     bool abierto_ = false;
     bool aCola_ = false;  // the job goes to a printer's queue through the draft
 };

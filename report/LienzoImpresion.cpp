@@ -8,6 +8,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <span>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -99,6 +100,7 @@ void LienzoPainter::Grafico(const QRect& destino, plot::Chart& grafico, QSize lo
 }
 
 void LienzoPainter::PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    ultimoLogico_ = logico;
     painter_.save();
     grafico.render(painter_, QRectF(destino), QSizeF(logico));
     painter_.restore();
@@ -271,6 +273,11 @@ BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
     painter.begin(dispositivo.get());
 }
 
+BaseLienzoMedida::BaseLienzoMedida(QSize pixeles, int ppp)
+    : dispositivo(std::make_unique<DispositivoMedida>(pixeles, ppp, medida)), fuente(FuenteImpresora()) {
+    painter.begin(dispositivo.get());
+}
+
 BaseLienzoMedida::~BaseLienzoMedida() {
     if (painter.isActive()) painter.end();
 }
@@ -279,6 +286,28 @@ LienzoMedida::LienzoMedida(QSizeF milimetros, int ppp)
     : BaseLienzoMedida(milimetros, ppp),
       LienzoPainter(painter, *dispositivo, fuente, [this] { ++medida.pagina; }),
       ppp_(ppp) {}
+
+LienzoMedida::LienzoMedida(QSize pixeles, int ppp)
+    : BaseLienzoMedida(pixeles, ppp),
+      LienzoPainter(painter, *dispositivo, fuente, [this] { ++medida.pagina; }),
+      ppp_(ppp) {}
+
+void LienzoMedida::NuevaPagina() {
+    CierraPagina();
+    LienzoPainter::NuevaPagina();
+}
+
+void LienzoMedida::CierraPagina() {
+    faltas_ += FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_);
+    if (!conserva_) {
+        medida.textos.clear();
+        medida.blancos.clear();
+        medida.graficos.clear();
+    }
+    textoPagina_ = medida.textos.size();
+    blancoPagina_ = medida.blancos.size();
+    graficoPagina_ = medida.graficos.size();
+}
 
 LienzoMedida::~LienzoMedida() = default;
 
@@ -313,7 +342,7 @@ QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: 
 
 // Two of the page's own texts (a chart's are its own affair) printed over each other: they share
 // more than a sliver across and most of the lower one's height.
-QStringList TextosSolapados(const std::vector<TextoMedido>& textos) {
+QStringList TextosSolapados(std::span<const TextoMedido> textos) {
     std::vector<const TextoMedido*> propios;
     for (const TextoMedido& t : textos) {
         if (!t.enGrafico && !t.texto.trimmed().isEmpty()) propios.push_back(&t);
@@ -339,22 +368,26 @@ QStringList TextosSolapados(const std::vector<TextoMedido>& textos) {
 
 }  // namespace
 
-QStringList LienzoMedida::Faltas() const {
-    QStringList faltas = TextosSolapados(medida.textos);
+QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_); }
+
+QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico) const {
+    const std::span<const TextoMedido> textos(medida.textos.begin() + static_cast<std::ptrdiff_t>(texto), medida.textos.end());
+    QStringList faltas = TextosSolapados(textos);
     // Texts and charts stay within the frame's line; white strips leave the line whole.
     const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
     const Rectangulo r = DentroDelMarco(Ancho(), Alto());
     const QRectF dentro(QPointF(r.izquierda, r.arriba), QPointF(r.derecha, r.abajo));
     const double mm = ppp_ / 25.4;
-    for (const TextoMedido& t : medida.textos) {
+    for (const TextoMedido& t : textos) {
         const double legible = PuntosLegibles(t.texto, t.enGrafico);
         if (t.puntos < legible - 0.05) faltas << Donde(t.pagina, QStringLiteral("\"%1\" at %2 pt").arg(t.texto).arg(t.puntos, 0, 'f', 1));
         if (t.cortado) faltas << Donde(t.pagina, QStringLiteral("\"%1\" cut").arg(t.texto));
         if (!marco.contains(t.caja)) faltas << Donde(t.pagina, QStringLiteral("\"%1\" past the frame").arg(t.texto));
     }
-    for (const BlancoMedido& b : medida.blancos) {
+    for (std::size_t k = blanco; k < medida.blancos.size(); ++k) {
+        const BlancoMedido& b = medida.blancos[k];
         if (!dentro.contains(b.caja)) faltas << Donde(b.pagina, QStringLiteral("a white strip over the frame"));
-        for (std::size_t i = 0; i < b.textosAntes; ++i) {
+        for (std::size_t i = texto; i < b.textosAntes; ++i) {
             const TextoMedido& t = medida.textos[i];
             const QRectF tapado = t.caja & b.caja;
             if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 0.2 * t.caja.height()) {
@@ -362,7 +395,8 @@ QStringList LienzoMedida::Faltas() const {
             }
         }
     }
-    for (const GraficoMedido& g : medida.graficos) {
+    for (std::size_t k = grafico; k < medida.graficos.size(); ++k) {
+        const GraficoMedido& g = medida.graficos[k];
         if (!marco.contains(g.destino)) faltas << Donde(g.pagina, QStringLiteral("a chart past the frame"));
         if (g.altoPlot < kAltoPlotLegible * mm) {
             faltas << Donde(g.pagina, QStringLiteral("a plot %1 mm high").arg(g.altoPlot / mm, 0, 'f', 1));
@@ -375,15 +409,100 @@ QStringList LienzoMedida::Faltas() const {
 }
 
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
+    return PrimeraIlegible(milimetros, paginas, maximoPaginas) == 0;
+}
+
+int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
     LienzoMedida c(milimetros);
-    if (maximoPaginas > 0) c.FijaAvance([maximoPaginas](int escritas) { return escritas < maximoPaginas; });
+    c.ConservaPaginas(false);
+    // A page found illegible decides: the pages after it are not drawn.
+    int ilegible = 0;
+    c.FijaAvance([&c, &ilegible, maximoPaginas](int escritas) {
+        if (!c.Faltas().isEmpty()) ilegible = escritas;
+        return ilegible == 0 && (maximoPaginas <= 0 || escritas < maximoPaginas);
+    });
     try {
         paginas(c);
     } catch (const ImpresionCancelada&) {
+        return ilegible;
     } catch (const std::exception&) {
-        return true;  // what stops the drawing (a logo that cannot be read) stops the job, which tells it
+        return 0;  // what stops the drawing (a logo that cannot be read) stops the job, which tells it
     }
-    return c.Faltas().isEmpty();
+    return c.Faltas().isEmpty() ? 0 : c.NumeroPagina();
+}
+
+}  // namespace lumetra::informe
+
+namespace lumetra::informe {
+
+LienzoComprobado::LienzoComprobado(LienzoPainter& impresora, QSize pixeles, int ppp)
+    : impresora_(impresora), medida_(pixeles, ppp) {
+    medida_.ConservaPaginas(false);
+    medida_.FijaFuente(impresora_.NombreFuente());
+    medida_.FijaTamanoFuente(impresora_.TamanoFuente());
+}
+
+void LienzoComprobado::Comprueba() const {
+    if (!medida_.Faltas().isEmpty()) throw PaginaIlegible{impresora_.NumeroPagina()};
+}
+
+void LienzoComprobado::NuevaPagina() {
+    medida_.NuevaPagina();
+    Comprueba();
+    impresora_.NuevaPagina();
+}
+
+void LienzoComprobado::Termina() { Comprueba(); }
+
+void LienzoComprobado::FijaFuente(const QString& nombre) {
+    impresora_.FijaFuente(nombre);
+    medida_.FijaFuente(nombre);
+}
+
+void LienzoComprobado::FijaTamanoFuente(int puntos) {
+    impresora_.FijaTamanoFuente(puntos);
+    medida_.FijaTamanoFuente(puntos);
+}
+
+void LienzoComprobado::Texto(int x, int y, const QString& texto) {
+    impresora_.Texto(x, y, texto);
+    medida_.Texto(x, y, texto);
+}
+
+void LienzoComprobado::FijaGrosorLapiz(int grosor) {
+    impresora_.FijaGrosorLapiz(grosor);
+    medida_.FijaGrosorLapiz(grosor);
+}
+
+void LienzoComprobado::Marco(int izquierda, int arriba, int derecha, int abajo) {
+    impresora_.Marco(izquierda, arriba, derecha, abajo);
+    medida_.Marco(izquierda, arriba, derecha, abajo);
+}
+
+void LienzoComprobado::Linea(int x0, int y0, int x1, int y1) {
+    impresora_.Linea(x0, y0, x1, y1);
+    medida_.Linea(x0, y0, x1, y1);
+}
+
+void LienzoComprobado::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
+    impresora_.RellenaBlanco(izquierda, arriba, derecha, abajo);
+    medida_.RellenaBlanco(izquierda, arriba, derecha, abajo);
+}
+
+void LienzoComprobado::Imagen(const QRect& destino, const QImage& imagen) {
+    impresora_.Imagen(destino, imagen);
+    medida_.Imagen(destino, imagen);
+}
+
+void LienzoComprobado::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    if (logico.isEmpty() || destino.isEmpty()) {
+        impresora_.Grafico(destino, grafico, logico);
+        return;
+    }
+    // The printer draws the chart at the size the measure chose for it, which the printer's own
+    // choice would repeat.
+    medida_.Grafico(destino, grafico, logico);
+    impresora_.PintaGrafico(destino, grafico, medida_.UltimoLogico());
 }
 
 }  // namespace lumetra::informe

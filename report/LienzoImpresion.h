@@ -112,6 +112,10 @@ protected:
     QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
+    // The size the last chart was drawn at.
+    QSize UltimoLogico() const { return ultimoLogico_; }
+
+    friend class LienzoComprobado;
 
 private:
     QFont Fuente() const;
@@ -124,6 +128,7 @@ private:
     int pagina_ = 1;
     int grosor_ = 0;
     AvancePaginas avance_;
+    QSize ultimoLogico_;
 };
 
 // What a page drawn on the measuring canvas shows, in device units of its page: each text with
@@ -169,6 +174,7 @@ inline constexpr int kPuntosPorPulgadaMedida = 300;
 class DispositivoMedida;
 struct BaseLienzoMedida {
     BaseLienzoMedida(QSizeF milimetros, int ppp);
+    BaseLienzoMedida(QSize pixeles, int ppp);
     ~BaseLienzoMedida();
     Medida medida;
     std::unique_ptr<DispositivoMedida> dispositivo;
@@ -178,7 +184,12 @@ struct BaseLienzoMedida {
 class LienzoMedida : private BaseLienzoMedida, public LienzoPainter {
 public:
     explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
+    // A canvas of a page of `pixeles` at `ppp`: the measure of a job's own page.
+    LienzoMedida(QSize pixeles, int ppp);
     ~LienzoMedida() override;
+
+    // Weighs the page ended before the next begins.
+    void NuevaPagina() override;
 
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
@@ -187,14 +198,72 @@ public:
     int PuntosPorPulgada() const { return ppp_; }
     // What prints illegibly: a text under its legible size, cut or covered, a chart's plot too low
     // or with too few scale numbers, anything past the page's frame; empty where the page is legible.
+    // Each page is weighed once, when the next begins, against its own texts only.
     QStringList Faltas() const;
+    // Whether the records of a page stay in Medido() once it has been weighed (they do unless
+    // told): a canvas that only checks a long job keeps no more than a page.
+    void ConservaPaginas(bool conserva) { conserva_ = conserva; }
 
 private:
+    // Weighs the page being drawn, records its faults and, unless kept, forgets its records.
+    void CierraPagina();
+    // The faults of the records from the given places on, all of one page.
+    QStringList FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico) const;
+
     int ppp_;
+    bool conserva_ = true;
+    QStringList faltas_;  // of the pages weighed
+    std::size_t textoPagina_ = 0, blancoPagina_ = 0, graficoPagina_ = 0;  // the open page's first records
+};
+
+// A job's canvas that draws each page on the printer and measures it as it goes: the pages are
+// weighed one by one as the job draws them, and a page that prints illegibly stops the job before
+// the next one is drawn (PaginaIlegible). Texts are measured as the printer canvas measures them.
+struct PaginaIlegible {
+    int pagina = 1;
+};
+class LienzoComprobado : public Lienzo {
+public:
+    // `impresora` draws the job; the measure takes its page's size and resolution.
+    LienzoComprobado(LienzoPainter& impresora, QSize pixeles, int ppp);
+
+    int Ancho() const override { return impresora_.Ancho(); }
+    int Alto() const override { return impresora_.Alto(); }
+    int NumeroPagina() const override { return impresora_.NumeroPagina(); }
+    // Throws PaginaIlegible where the page ended prints illegibly, then asks the printer's step.
+    void NuevaPagina() override;
+    // Throws PaginaIlegible where the last page prints illegibly.
+    void Termina();
+
+    void FijaFuente(const QString& nombre) override;
+    QString NombreFuente() const override { return impresora_.NombreFuente(); }
+    void FijaTamanoFuente(int puntos) override;
+    int TamanoFuente() const override { return impresora_.TamanoFuente(); }
+    int AltoTexto(const QString& texto) override { return impresora_.AltoTexto(texto); }
+    int AnchoTexto(const QString& texto) override { return impresora_.AnchoTexto(texto); }
+    void Texto(int x, int y, const QString& texto) override;
+
+    void FijaGrosorLapiz(int grosor) override;
+    void Marco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Linea(int x0, int y0, int x1, int y1) override;
+    void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Imagen(const QRect& destino, const QImage& imagen) override;
+    void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
+
+    const LienzoMedida& Medida() const { return medida_; }
+
+private:
+    void Comprueba() const;
+
+    LienzoPainter& impresora_;
+    LienzoMedida medida_;
 };
 
 // Draws `paginas` on a measuring canvas of a paper of `milimetros` (as the page prints), the first
-// `maximoPaginas` pages of it (every page when 0): true when they print legibly.
+// `maximoPaginas` pages of it (every page when 0): true when they print legibly. The drawing stops
+// at the first page that does not.
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
+// The same drawing: the number of the first page that prints illegibly, 0 when they all print.
+int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
 
 }  // namespace lumetra::informe

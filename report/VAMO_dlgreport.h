@@ -59,6 +59,9 @@ public:
     std::array<TDateTime, 11> DuracionIntervalo{};
     QString FicheroLogotipo;
     bool LogotipoImpreso = false;
+    // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
+    // what the paper check draws.
+    bool MuestraRejilla = false;
     // The number and date formats of the user's locale, and today's date (tests fix both).
     lumetra::FormatSettings Formatos;
     std::function<TDateTime()> Hoy;

@@ -340,34 +340,43 @@ void TDlgInforme::BotonInformeOKClick() {
         reject();
         return;
     }
-    trabajo.Imprime([this](Lienzo& c) {
+    const bool impreso = trabajo.Imprime([this](Lienzo& c) {
         c.FijaFuente("Arial");
         EscribeInforme(c, *ventana_);
     });
+    if (!impreso && trabajo.PapelRechazado()) {
+        reject();
+        return;
+    }
     accept();
 }
 
+// The report is weighed page by page as the job draws it: drawn whole only to be weighed, a long
+// recording's report would keep the job from starting.
 PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
-    const auto legible = [this, &v](QSizeF papel) {
+    const PaginasLegibles paginas = [this, &v](QSizeF papel, int maximo) {
         // The logo prints on the job's first page whatever the measuring drew.
         const bool logotipo = LogotipoImpreso;
-        const bool cabe = ImprimeLegible(papel, [this, &v](Lienzo& c) {
+        const int ilegible = PrimeraIlegible(papel, [this, &v](Lienzo& c) {
             c.FijaFuente("Arial");
             EscribeInforme(c, v);
-        });
+        }, maximo);
         LogotipoImpreso = logotipo;
-        return cabe;
+        return ilegible;
     };
-    return {legible, true};
+    return {[paginas](QSizeF papel) { return paginas(papel, 0) == 0; }, true, paginas};
 }
 
 PruebaPapel TDlgInforme::PruebaPagina(VentanaInforme& v, int pagina, int paginas) {
     const auto legible = [this, &v, pagina, paginas](QSizeF papel) {
         const bool logotipo = LogotipoImpreso;
+        // The Spreadsheet's rows are weighed on a row of each of their shapes.
+        MuestraRejilla = pagina == kHojaRejilla;
         const bool cabe = ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) {
             c.FijaFuente("Arial");
             ImprimePagina(c, v, pagina);
-        }, paginas);
+        }, MuestraRejilla ? 0 : paginas);
+        MuestraRejilla = false;
         LogotipoImpreso = logotipo;
         return cabe;
     };

@@ -589,7 +589,8 @@ void TDlgInforme::ImprimeTransitorios(Lienzo& c, VentanaInforme& v) {
 
 void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
     const QString fichero = v.Titulo();
-    const RejillaImpresa rejilla = v.DatosRejilla();
+    RejillaImpresa rejilla = v.DatosRejilla();
+    rejilla.muestra = MuestraRejilla;
     lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { return ImprimeCabecera(l, QString(), fichero); });
 }
 

@@ -83,15 +83,15 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
     }
 }
 
-// The Spreadsheet's pages repeat the layout of its first two.
-constexpr int kPaginasMedidas = 2;
-
-// Whether the active page prints legibly on a paper: it is drawn there as it prints. Its
-// orientation is the program's, not the user's.
+// Whether the active page prints legibly on a paper: it is drawn there as it prints, the
+// Spreadsheet's many pages as its first and a row of each shape its rows print. Its orientation is
+// the program's, not the user's.
 PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
     const auto legible = [&ventana, &informe](QSizeF papel) {
         const bool logotipo = informe.LogotipoImpreso;
-        const bool cabe = ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); }, kPaginasMedidas);
+        informe.MuestraRejilla = true;
+        const bool cabe = ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
+        informe.MuestraRejilla = false;
         informe.LogotipoImpreso = logotipo;
         return cabe;
     };

@@ -1,0 +1,256 @@
+// The paper check of a long printout: the report's pages are weighed one by one as the job draws
+// them into its draft, each against its own texts, so a long recording's report starts printing at
+// once and costs in proportion to its pages; a page found illegible stops the job before anything
+// is written. The Spreadsheet is weighed on a row of each shape it prints, so every later page
+// prints inside what was measured.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "KvdFile.h"
+#include "LienzoImpresion.h"
+#include "MuestraImpresa.h"
+#include "PalabrasPdf.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+#include "fixtures/RandomCases.h"
+#include "fixtures/TimeLimit.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QByteArray kAnterior = "%PDF an earlier printout";
+
+QByteArray Lee(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// TMPDIR names a folder of its own for its lifetime, so that a draft left behind shows there.
+class CarpetaTemporalPropia {
+public:
+    CarpetaTemporalPropia() : anterior_(qgetenv("TMPDIR")), teniaValor_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(carpeta_.path()));
+    }
+    ~CarpetaTemporalPropia() {
+        if (teniaValor_) {
+            qputenv("TMPDIR", anterior_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    CarpetaTemporalPropia(const CarpetaTemporalPropia&) = delete;
+    CarpetaTemporalPropia& operator=(const CarpetaTemporalPropia&) = delete;
+    QStringList Ficheros() const { return QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir carpeta_;
+    QByteArray anterior_;
+    bool teniaValor_;
+};
+
+// Ten-minute records of voltages, currents, powers and energies over `dias` days from midnight,
+// the energy counters growing so that later rows print wider values.
+std::string GrabaRegistro(const QString& carpeta, int dias) {
+    ListaRegistros registros;
+    const int intervalos = dias * 144;
+    for (int i = 0; i < intervalos; ++i) {
+        const TDateTime t = 46000.0 + i * (10.0 / 1440);
+        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
+        auto& m = AgregaRegistro<Medida>(registros, t);
+        auto& p = AgregaRegistro<PReactiva>(registros, t);
+        auto& e = AgregaRegistro<EActiva>(registros, t);
+        for (int c = 0; c < 4; ++c) {
+            m.Presente[c] = p.Presente[c] = e.Presente[c] = true;
+            m.Minimo[c] = static_cast<float>(225 - 5 * carga);
+            m.Medio[c] = static_cast<float>(230 - 5 * carga);
+            m.Maximo[c] = static_cast<float>(235 - 5 * carga);
+            p.Minimo[c] = p.Medio[c] = p.Maximo[c] = static_cast<float>(9000 * carga + 20.0 * i);
+            e.Minimo[c] = e.Medio[c] = e.Maximo[c] = static_cast<float>(5000.0 * i);
+        }
+    }
+    Configuration cfg;
+    cfg.PeriodoIntegracion = 10.0 / 1440;
+    cfg.Tipo = 'F';
+    const std::string ruta = QDir(carpeta).filePath("largo.kvd").toStdString();
+    return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
+}
+
+// ---- the job that weighs its pages as it draws them ------------------------------------------
+
+// The sample's window and report dialog, or a recording's of the test's own in their place.
+class ComprobacionTest : public test::MuestraImpresaTest {
+protected:
+    void Abre(const std::string& ruta) {
+        if (ventana != nullptr) ventana->Modificado = false;
+        informe.reset();
+        vp.reset();
+        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
+        vp->resize(1200, 800);
+        vp->show();
+        vp->AbreFicheroInicial();
+        ventana = vp->VentanaDatosActiva();
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+    }
+};
+
+class TrabajoComprobadoTest : public ComprobacionTest {};
+
+// A page found illegible on the user's paper, first, in the middle or last of the job: the job stops
+// at that page (no later page is drawn), the earlier file keeps its bytes, no draft is left, the
+// user is told once, naming a least paper on which the whole job prints.
+TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWritten) {
+    constexpr int kPaginas = 6;
+    for (const int mala : {1, 3, kPaginas}) {
+        SCOPED_TRACE("illegible page " + std::to_string(mala));
+        const CarpetaTemporalPropia temporal;
+        int dibujadas = 0;
+        // The pages: a line of text each; page `mala` a line from the middle that passes the
+        // frame on narrow papers.
+        const auto paginas = [&dibujadas, mala](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            c.FijaTamanoFuente(10);
+            for (int n = 1; n <= kPaginas; ++n) {
+                if (n > 1) c.NuevaPagina();
+                if (dynamic_cast<informe::LienzoComprobado*>(&c) != nullptr) dibujadas = n;  // the job's own
+                c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
+                if (n == mala) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
+            }
+        };
+        const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, int maximo) {
+            return informe::PrimeraIlegible(mm, paginas, maximo);
+        };
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kAnterior);
+        }
+        QPrinter& impresora = informe::Impresora();
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        impresora.setPageSize(QPageSize(QSizeF(80, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        impresora.setPageOrientation(QPageLayout::Portrait);
+        ASSERT_NE(legibles(QSizeF(80, 120), 0), 0) << "the paper must be refused";
+        const std::size_t avisos = dialogs.Messages().size();
+        informe::TrabajoImpresion trabajo(impresora, vp.get(), {{}, false, legibles});
+        ASSERT_TRUE(trabajo.Abierto()) << "weighed as it is drawn, the job begins at once";
+        EXPECT_FALSE(trabajo.Imprime(paginas));
+        EXPECT_TRUE(trabajo.PapelRechazado());
+        EXPECT_EQ(dibujadas, mala) << "no page after the illegible one is drawn";
+        EXPECT_EQ(Lee(pdf), kAnterior);
+        EXPECT_TRUE(temporal.Ficheros().isEmpty()) << temporal.Ficheros().join(", ").toStdString();
+        ASSERT_EQ(dialogs.Messages().size(), avisos + 1);
+        const QString aviso = dialogs.Messages().back().texto;
+        EXPECT_TRUE(aviso.contains("at least")) << aviso.toStdString();
+        const informe::MinimoPapel minimo = informe::MenorPapel([&](QSizeF mm) { return legibles(mm, 0) == 0; }, false);
+        EXPECT_EQ(informe::MenorPapelDePaginas(legibles, false, mala), minimo);
+        EXPECT_EQ(legibles(QSizeF(minimo.ancho, minimo.alto), 0), 0);
+    }
+}
+
+// ---- the report of a long recording ---------------------------------------------------------
+
+class InformeLargoTest : public ComprobacionTest {};
+
+// The report of 40 days by hour (960 groups, thousands of pages): its pages are weighed as the
+// job draws them, each against its own texts, so the job handles events from its first pages and
+// ends within minutes. Weighed whole before the job, with each white strip against every text
+// measured before it, the check alone ran for far longer than the bound.
+TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
+    QTemporaryDir carpeta;
+    const std::string ruta = GrabaRegistro(carpeta.path(), 40);
+    ASSERT_FALSE(ruta.empty());
+    Abre(ruta);
+    ASSERT_NE(ventana, nullptr);
+    informe::FijaRespuestaImpresion([this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    });
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->SelIntervalo->setCurrentIndex(5);  // an hour
+    bool abiertoAlPrimerEvento = false;
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        visto = true;
+        abiertoAlPrimerEvento = informe::Imprimiendo();
+    });
+    const test::TimeLimit plazo(600);
+    informe->BotonInformeOKClick();
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(abiertoAlPrimerEvento) << "the first events are handled between the job's pages";
+    EXPECT_EQ(informe->result(), QDialog::Accepted);
+    EXPECT_GT(QFile(pdf).size(), 0);
+}
+
+// ---- the Spreadsheet's later, wider rows ----------------------------------------------------
+
+class RejillaAnchaTest : public ComprobacionTest {};
+
+// A recording whose later rows print wider (energy counters in higher units, two-digit hours,
+// larger reactive powers) printed by File > Print from its Spreadsheet page on papers around its
+// least paper and on random ones: where the paper is accepted, no two words overlap on any page.
+TEST_F(RejillaAnchaTest, EveryPageOfAnAcceptedPaperPrintsInsideWhatWasMeasured) {
+    QTemporaryDir carpeta;
+    const std::string ruta = GrabaRegistro(carpeta.path(), 2);
+    ASSERT_FALSE(ruta.empty());
+    Abre(ruta);
+    ASSERT_NE(ventana, nullptr);
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    InformeVentana fuente(*ventana);
+    const informe::MinimoPapel menor = informe::MenorPapel(informe->PruebaPagina(fuente, kHojaRejilla).legible, true);
+    std::vector<QSizeF> papeles{{menor.ancho, menor.alto}, {164, 116}, {170, 120}, {210, 148}, {297, 210}};
+    std::mt19937 azar(64);
+    std::uniform_real_distribution<double> anchos(120, 320);
+    for (int i = 0; i < test::RandomCases(3); ++i) {
+        const double ancho = std::round(anchos(azar));
+        papeles.emplace_back(ancho, std::round(std::uniform_real_distribution<double>(80, ancho)(azar)));
+    }
+    for (const QSizeF& papel : papeles) {
+        const std::string que = std::to_string(papel.width()) + " x " + std::to_string(papel.height()) + " mm";
+        SCOPED_TRACE(que);
+        informe::FijaRespuestaImpresion([this, papel](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(papel.transposed(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            p.setPageOrientation(QPageLayout::Landscape);
+            return true;
+        });
+        QFile::remove(pdf);
+        const std::size_t avisos = dialogs.Messages().size();
+        vp->FilePrintClick();
+        if (dialogs.Messages().size() > avisos) {
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        const QList<test::PaginaCajas> paginas = test::PaginasDePdf(pdf);
+        ASSERT_GT(paginas.size(), 2);
+        for (qsizetype n = 0; n < paginas.size(); ++n) {
+            const QStringList solapes = test::Solapes(paginas[n], [](const test::Caja&, const test::Caja&) { return false; });
+            EXPECT_TRUE(solapes.isEmpty()) << "page " << n + 1 << ": " << solapes.mid(0, 6).join(", ").toStdString();
+        }
+    }
+}
+
+}  // namespace
