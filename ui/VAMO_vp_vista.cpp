@@ -327,7 +327,7 @@ void TVP::SaveChartAsEMF2Click() {
         const QList<plot::Chart*> graficos = GraficosDePagina(*v);
         if (!graficos.isEmpty()) {
             if (const std::optional<QString> fichero = ChooseFile(this, SavePictureDialog1)) {
-                // Rendered straight into the file: the clipboard is the user's.
+                // Drawn anew for the file: the clipboard is the user's.
                 GrabaGraficosSvg(this, graficos, plot::Chart::svgPathFor(*fichero));
             }
         }

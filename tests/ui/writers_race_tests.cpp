@@ -407,6 +407,9 @@ TEST_F(WritersRaceTest, EveryWriterSavesANewNameInASharedFolder) {
         EXPECT_TRUE(r.fallos.empty() && r.notas.empty()) << (r.fallos.empty() ? r.notas : r.fallos).front();
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(nombre)));
         EXPECT_FALSE(Lee(nombre).empty());
+        if (e == Escritor::imagen) {
+            EXPECT_EQ(Lee(nombre), SvgDeGraficos(GraficosDePagina(*ventana_)).toStdString());
+        }
     }
 }
 
