@@ -34,7 +34,11 @@ bool TemporaryFile::create(const char* folder, const char* name) {
     const auto path = JoinPath(folder, name);
     if (!path) return false;
     std::remove(path->c_str());
-    file_ = std::fopen(path->c_str(), "w+b");
+    // Made anew, never opened through whatever another user put at the name since the removal.
+    const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    file_ = fdopen(fd, "w+b");
+    if (!file_) ::close(fd);
     return file_ != nullptr;
 }
 

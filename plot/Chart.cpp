@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -375,14 +374,6 @@ QString Chart::svgPathFor(const QString& path) {
     const QFileInfo info(path);
     const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
     return info.dir().filePath(stem + QStringLiteral(".svg"));
-}
-
-bool Chart::saveSvg(const QString& path) {
-    QSaveFile file(svgPathFor(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = toSvg();
-    if (file.write(data) != data.size()) return false;
-    return file.commit();
 }
 
 void Chart::copyToClipboard() {

@@ -146,8 +146,8 @@ public:
     void render(QPainter& painter, const QRectF& target, QSizeF logicalSize = {});
     QImage toImage(QSize logicalSize = {});
     QByteArray toSvg(QSize logicalSize = {});
-    // Saves the picture as SVG; the suffix of path is replaced by ".svg". False on a write error.
-    bool saveSvg(const QString& path);
+    // The name of the SVG picture for a chosen name: its suffix replaced by ".svg". The caller
+    // writes the picture (toSvg) through the program's save.
     static QString svgPathFor(const QString& path);
     // The picture on the clipboard as an image, with its SVG alongside.
     void copyToClipboard();

@@ -8,14 +8,19 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QBuffer>
+#include <QFile>
+
+#include <cstdio>
+#include <string>
 
 #include "Dialogs.h"
 #include "GraficosPagina.h"
 #include "Impresora.h"
+#include "MotivosGrabacion.h"
+#include "SaveFile.h"
 #include "Translation.h"
 #include "VAMO_dlggraficos.h"
 #include "VAMO_dlgpreferences.h"
@@ -284,7 +289,7 @@ void TVP::Preferences2Click() {
     MarcaPaginaActiva();
 }
 
-bool GrabaGraficosSvg(const QList<plot::Chart*>& graficos, const QString& fichero) {
+QByteArray SvgDeGraficos(const QList<plot::Chart*>& graficos) {
     const QRect limites = plot::Chart::stackBounds(graficos);
     QBuffer memoria;
     memoria.open(QIODevice::WriteOnly);
@@ -296,10 +301,24 @@ bool GrabaGraficosSvg(const QList<plot::Chart*>& graficos, const QString& ficher
         QPainter pintor(&svg);
         plot::Chart::renderStack(pintor, graficos);
     }
-    QSaveFile salida(fichero);
-    if (!salida.open(QIODevice::WriteOnly)) return false;
-    if (salida.write(memoria.data()) != memoria.data().size()) return false;
-    return salida.commit();
+    return memoria.data();
+}
+
+bool GrabaGraficosSvg(QWidget* padre, const QList<plot::Chart*>& graficos, const QString& fichero) {
+    const QByteArray svg = SvgDeGraficos(graficos);
+    std::string error;
+    const bool ok = GrabaFichero(QFile::encodeName(fichero).toStdString(), [&svg](std::FILE* f) {
+        return std::fwrite(svg.constData(), 1, static_cast<std::size_t>(svg.size()), f) == static_cast<std::size_t>(svg.size());
+    }, &error);
+    if (ok) {
+        AvisaNotaGrabacion(padre, fichero, error);
+        return true;
+    }
+    MessageRequest aviso;
+    aviso.texto = Traduce("The picture could not be saved to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
+    aviso.icono = MessageIcon::Error;
+    ShowMessage(padre, aviso);
+    return false;
 }
 
 void TVP::SaveChartAsEMF2Click() {
@@ -308,12 +327,8 @@ void TVP::SaveChartAsEMF2Click() {
         const QList<plot::Chart*> graficos = GraficosDePagina(*v);
         if (!graficos.isEmpty()) {
             if (const std::optional<QString> fichero = ChooseFile(this, SavePictureDialog1)) {
-                // Rendered straight into the file: the clipboard is the user's.
-                const QString ruta = plot::Chart::svgPathFor(*fichero);
-                if (!GrabaGraficosSvg(graficos, ruta)) {
-                    ShowMessage(this, {Traduce("The picture could not be saved to %1.").arg(ruta), {},
-                                       MessageIcon::Error, MessageButtons::Ok});
-                }
+                // Drawn anew for the file: the clipboard is the user's.
+                GrabaGraficosSvg(this, graficos, plot::Chart::svgPathFor(*fichero));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPageSize>
 #include <QPainter>
+#include <QFile>
 #include <QPdfWriter>
 #include <cmath>
 #include <memory>
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
         e.build(chart);
         const QString name = QString::fromLatin1(e.name);
         chart.toImage().save(out.filePath(name + QStringLiteral(".png")));
-        chart.saveSvg(out.filePath(name + QStringLiteral(".png")));
+        QFile svg(out.filePath(name + QStringLiteral(".svg")));
+        if (svg.open(QIODevice::WriteOnly)) svg.write(chart.toSvg());
         // As the report prints: 1000 units wide, stretched into a cell of the page.
         const double cellHeight = page.height() / 5;
         const QRectF cell(page.left(), n * cellHeight, page.width(), cellHeight);

@@ -1,0 +1,436 @@
+// Every writer of the program raced by another user in a shared folder: Save As, the save asked
+// for when a changed window closes, export, the PDF printout and the chart picture (Save Chart
+// As). The other user ("nobody") puts a link at the chosen name to a file of the saver's, or swaps
+// their folder that holds the name for a link to the saver's folder; before the writer starts, or
+// at a random moment while it runs. After each case: no other file of the saver's changed; no
+// temporary file is left; success is told only where the new file stands at the name (or a note
+// tells what became of it); every reason and note is one of the save's own.
+// The named cases come first; the generated ones follow from a fixed seed, more through
+// LUMETRA_RANDOM_CASES.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Exportacion.h"
+#include "GraficosPagina.h"
+#include "Impresora.h"
+#include "KvdFile.h"
+#include "LienzoImpresion.h"
+#include "MainWindowTest.h"
+#include "RecordingView.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+#include "fixtures/OtherUser.h"
+#include "fixtures/RandomCases.h"
+
+using namespace lumetra;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kDuenoCompartida = 4242;  // the shared folder's owner: neither the saver nor the other user
+
+enum class Escritor { guardarComo, guardarAlCerrar, exportar, impresion, imagen };
+constexpr Escritor kEscritores[] = {Escritor::guardarComo, Escritor::guardarAlCerrar, Escritor::exportar,
+                                    Escritor::impresion, Escritor::imagen};
+// A link of the other user's at the name to the saver's file of that name; or their folder that
+// holds the name moved away and a link of theirs to the saver's folder put in its place.
+enum class Accion { enlace, carpetaEnlace };
+enum class Anterior { ninguno, delQueGraba, delOtro };
+enum class Momento { antes, durante };
+
+struct DatosEscritor {
+    const char* descripcion;
+    const char* nombre;  // the file chosen
+    const char* fallo;   // the failure's message, in English: "%1" the file, "%2" the reason
+};
+
+const DatosEscritor& Datos(Escritor e) {
+    static const DatosEscritor kDatos[] = {
+        {"Save As", "out.kvd", "The recording could not be saved to %1: %2"},
+        {"save on closing", "out.kvd", "The recording could not be saved to %1: %2"},
+        {"export", "out.txt", "The data could not be exported to %1: %2"},
+        {"PDF printout", "out.pdf", "The printout could not be written to %1: %2"},
+        {"chart picture", "out.svg", "The picture could not be saved to %1: %2"},
+    };
+    return kDatos[static_cast<int>(e)];
+}
+
+struct Caso {
+    Escritor escritor = Escritor::guardarComo;
+    Accion accion = Accion::enlace;
+    Anterior anterior = Anterior::ninguno;
+    Momento momento = Momento::antes;
+    int demora = 0;  // during: microseconds from the other user's start to their doing
+
+    std::string Describe() const {
+        static constexpr const char* kAcciones[] = {"a link at the name", "their folder swapped for a link"};
+        static constexpr const char* kAnteriores[] = {"new file", "saver's file", "their file"};
+        std::ostringstream s;
+        s << Datos(escritor).descripcion << ", " << kAnteriores[static_cast<int>(anterior)] << "; the other user: "
+          << kAcciones[static_cast<int>(accion)]
+          << (momento == Momento::antes ? std::string(" before") : ", after " + std::to_string(demora) + " us");
+        return s.str();
+    }
+};
+
+std::string Lee(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool Crea(const fs::path& p, const std::string& contenido, uid_t dueno, mode_t modo) {
+    { std::ofstream(p, std::ios::binary) << contenido; }
+    return ::chown(p.c_str(), dueno, dueno) == 0 && ::chmod(p.c_str(), modo) == 0;
+}
+
+bool Carpeta(const fs::path& p, uid_t dueno, gid_t grupo, mode_t modo) {
+    return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), dueno, grupo) == 0 && ::chmod(p.c_str(), modo) == 0;
+}
+
+std::string Grabacion() {
+    ListaRegistros registros;
+    for (int h = 0; h < 48; ++h) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = 46000.0 + h / 24.0;
+        m->Presente[0] = true;
+        m->Minimo[0] = 220 + h % 5;
+        m->Medio[0] = 230;
+        m->Maximo[0] = 240 - h % 3;
+        registros.push_back(std::move(m));
+    }
+    return DatosKVD(registros, {}, Configuration{});
+}
+
+// The tree of the races: the saver's own folder with a file of each writer's name, the shared
+// folder, their folder inside it, and the temporary folder of the printout's draft.
+struct Arbol {
+    fs::path base, propia, compartida, suya, movida, temporal;
+    fs::path Nombre(const Caso& c) const {
+        return (c.accion == Accion::enlace ? compartida : suya) / Datos(c.escritor).nombre;
+    }
+    fs::path Aparte(const Caso& c) const { return Nombre(c).parent_path() / "aside"; }
+};
+
+constexpr const char* kMio = "my own file";
+
+bool Prepara(const Arbol& a, const Caso& c) {
+    std::error_code e;
+    fs::remove_all(a.compartida, e);
+    fs::remove_all(a.propia, e);
+    bool ok = Carpeta(a.propia, 0, 0, 0755);
+    for (Escritor w : kEscritores) ok = ok && Crea(a.propia / Datos(w).nombre, kMio, 0, 0644);
+    ok = ok && Carpeta(a.compartida, kDuenoCompartida, kDuenoCompartida, 01777) &&
+         Carpeta(a.suya, test::kOtherUser, test::kOtherUser, 0777);
+    if (c.anterior == Anterior::delQueGraba) ok = ok && Crea(a.Nombre(c), "earlier", 0, 0644);
+    if (c.anterior == Anterior::delOtro) ok = ok && Crea(a.Nombre(c), "their earlier", test::kOtherUser, 0666);
+    return ok;
+}
+
+// The other user's doing: best effort, for the folder may refuse it. Whatever stood at the name is
+// moved aside first, so that nothing is put there over something else.
+void Actua(const Arbol& a, const Caso& c) {
+    if (c.accion == Accion::carpetaEnlace) {
+        if (::rename(a.suya.c_str(), a.movida.c_str()) == 0) (void)::symlink(a.propia.c_str(), a.suya.c_str());
+        return;
+    }
+    const fs::path nombre = a.Nombre(c);
+    if (::rename(nombre.c_str(), a.Aparte(c).c_str()) != 0 && errno != ENOENT) return;
+    (void)::symlink((a.propia / Datos(c.escritor).nombre).c_str(), nombre.c_str());
+}
+
+bool EsTemporal(const std::string& nombre, const std::string& destino) {
+    return (nombre.starts_with(destino + ".") && nombre.size() == destino.size() + 7) || nombre.starts_with("lumetra");
+}
+
+// The saver's files and what each holds, the other user's as well: every name under the base,
+// links not followed.
+std::set<std::string> Contenido(const fs::path& carpeta) {
+    std::set<std::string> nombres;
+    for (const auto& entrada : fs::directory_iterator(carpeta)) {
+        nombres.insert(entrada.path().filename().string() + ": " + Lee(entrada.path()));
+    }
+    return nombres;
+}
+
+std::string ArbolComoTexto(const fs::path& base) {
+    std::string texto;
+    for (auto i = fs::recursive_directory_iterator(base); i != fs::recursive_directory_iterator(); ++i) {
+        texto += "\n  " + i->path().lexically_relative(base).string();
+        if (i->is_symlink()) {
+            texto += " -> " + fs::read_symlink(i->path()).string();
+        } else if (i->is_regular_file()) {
+            texto += ": " + Lee(i->path()).substr(0, 16);
+        }
+    }
+    return texto;
+}
+
+struct Resultado {
+    std::vector<std::string> fallos;  // the reasons of the error messages, or their whole text
+    std::vector<std::string> notas;   // the notes told after a save
+};
+
+class WritersRaceTest : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user in a shared folder";
+        ASSERT_TRUE(base_.isValid());
+        a_.base = QFile::encodeName(base_.path()).toStdString();
+        a_.propia = a_.base / "mine";
+        a_.compartida = a_.base / "shared";
+        a_.suya = a_.compartida / "f";
+        a_.movida = a_.compartida / "moved";
+        a_.temporal = a_.base / "tmp";
+        // The other user reaches the shared folder through the base.
+        ASSERT_EQ(::chmod(a_.base.c_str(), 0711), 0);
+        ASSERT_TRUE(Carpeta(a_.temporal, 0, 0, 0700));
+        tmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(a_.temporal.string())));
+        const fs::path grabacion = a_.base / "recording.kvd";
+        { std::ofstream(grabacion, std::ios::binary) << Grabacion(); }
+        ventana_ = Abre(QString::fromStdString(grabacion.string()));
+        ASSERT_NE(ventana_, nullptr);
+        ventana_->HojaPestanyas->setCurrentIndex(kHojaTension);
+        QApplication::processEvents();
+        ASSERT_FALSE(GraficosDePagina(*ventana_).isEmpty());
+    }
+    void TearDown() override {
+        if (tmpdir_.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", tmpdir_);
+        }
+        informe::Impresora().setOutputFileName({});
+        MainWindowTest::TearDown();
+    }
+
+    // Runs the writer as the user does, to `fichero`; what it told.
+    Resultado Escribe(Escritor e, const QString& fichero) {
+        const std::size_t antes = dialogs.Messages().size();
+        switch (e) {
+            case Escritor::guardarComo:
+                ventana_->Modificado = true;
+                dialogs.QueueFile(fichero);
+                vp->FileSaveAsClick();
+                break;
+            case Escritor::guardarAlCerrar: {
+                ventana_->Modificado = true;
+                dialogs.QueueAnswer(MessageAnswer::Yes);
+                dialogs.QueueFile(fichero);
+                bool cierra = true;
+                ventana_->FormCloseQuery(cierra);
+                break;
+            }
+            case Escritor::exportar:
+                GuardaExportacion(vp.get(), fichero, [](exportar::Salida& s) {
+                    s.texto() += "Date\tTime\tV1\n";
+                    return s.Termina();
+                });
+                break;
+            case Escritor::impresion: {
+                QPrinter& impresora = informe::Impresora();
+                impresora.setOutputFormat(QPrinter::PdfFormat);
+                impresora.setOutputFileName(fichero);
+                informe::TrabajoImpresion trabajo(impresora, vp.get());
+                if (trabajo.Abierto()) trabajo.Imprime([](informe::Lienzo& l) { l.Texto(100, 100, QStringLiteral("Page")); });
+                break;
+            }
+            case Escritor::imagen:
+                dialogs.QueueFile(fichero);
+                vp->SaveChartAsEMF2Click();
+                break;
+        }
+        Resultado r;
+        const QString prefijo = QString::fromLatin1(Datos(e).fallo).section(QStringLiteral("%2"), 0, 0).arg(fichero);
+        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) {
+            const MessageRequest& m = dialogs.Messages()[i];
+            if (m.icono == MessageIcon::Error) {
+                r.fallos.push_back(m.texto.startsWith(prefijo) ? m.texto.mid(prefijo.size()).toStdString()
+                                                               : "(told in other words) " + m.texto.toStdString());
+            } else if (m.icono == MessageIcon::Warning) {
+                const QString delFichero = fichero + QStringLiteral(": ");
+                r.notas.push_back(m.texto.startsWith(delFichero) ? m.texto.mid(delFichero.size()).toStdString()
+                                                                 : "(told in other words) " + m.texto.toStdString());
+            }
+        }
+        return r;
+    }
+
+    // Runs the case: what it broke, or nothing.
+    std::string Corre(const Caso& c) {
+        if (!Prepara(a_, c)) return "could not set up the case";
+        const fs::path nombre = a_.Nombre(c);
+        const int fdAnterior = c.anterior == Anterior::ninguno ? -1 : ::open(nombre.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string anterior = c.anterior == Anterior::ninguno ? "" : Lee(nombre);
+        if (c.momento == Momento::antes) {
+            test::OtherUser otro([&] {
+                Actua(a_, c);
+                return 0;
+            });
+            if (otro.Wait() != 0) return "the other user could not act";
+        }
+        Resultado r;
+        {
+            std::optional<test::OtherUser> otro;
+            if (c.momento == Momento::durante) {
+                otro.emplace([&] {
+                    const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(c.demora);
+                    while (std::chrono::steady_clock::now() < hasta) {
+                    }
+                    Actua(a_, c);
+                    return 0;
+                });
+            }
+            r = Escribe(c.escritor, QString::fromStdString(nombre.string()));
+        }
+        const std::string fallo = Incumple(c, r, anterior, fdAnterior);
+        if (fdAnterior >= 0) ::close(fdAnterior);
+        return fallo.empty() ? fallo : fallo + ArbolComoTexto(a_.base);
+    }
+
+    std::string Incumple(const Caso& c, const Resultado& r, const std::string& anterior, int fdAnterior) const {
+        static const std::set<std::string> kFallos = {
+            "the file was replaced while it was being saved",
+            "the folder was moved or replaced while the file was being saved",
+            "it is another user's link in a shared folder",
+            "something else was put at the file's name while it was being saved",
+            "it is a folder",
+            "it is not a regular file",
+            "No such file or directory",  // the folder was moved away before the check
+        };
+        static const std::set<std::string> kNotas = {
+            "the file was saved, then the folder was moved or replaced",
+            "the file was saved, then it was removed or renamed",
+            "the file was saved, then another file was put in its place",
+            "the file was saved, then a link was put in its place",
+            "the file was saved, then a folder was put in its place",
+            "the file was saved, then something other than a file was put in its place",
+        };
+        std::set<std::string> mios;
+        for (Escritor w : kEscritores) mios.insert(std::string(Datos(w).nombre) + ": " + kMio);
+        if (Contenido(a_.propia) != mios) return "a file of the saver's changed";
+        const std::string destino = Datos(c.escritor).nombre;
+        if (!fs::is_empty(a_.temporal)) return "the printout's draft is left";
+        // What the writer wrote: a regular file that is neither the saver's nor the other user's.
+        const auto esNuevo = [&](const fs::path& p) {
+            std::error_code e;
+            if (!fs::is_regular_file(fs::symlink_status(p, e))) return false;
+            const std::string leido = Lee(p);
+            return !leido.empty() && leido != kMio && leido != anterior && leido != "their earlier" && leido != "earlier";
+        };
+        std::vector<fs::path> conLoNuevo;
+        for (auto i = fs::recursive_directory_iterator(a_.base); i != fs::recursive_directory_iterator(); ++i) {
+            if (EsTemporal(i->path().filename().string(), destino)) return "a temporary file is left: " + i->path().string();
+            const bool grabacion = i->path() == a_.base / "recording.kvd";
+            if (!grabacion && !i->path().string().starts_with(a_.temporal.string()) && esNuevo(i->path())) {
+                conLoNuevo.push_back(i->path());
+            }
+        }
+        for (const std::string& n : r.notas) {
+            if (!kNotas.contains(n)) return "a note not of the save's own: " + n;
+        }
+        if (!r.fallos.empty()) {
+            if (r.fallos.size() > 1) return "more than one failure told";
+            if (!kFallos.contains(r.fallos[0])) return "a failure not told in the save's own words: " + r.fallos[0];
+            if (!r.notas.empty()) return "a failure told with a note";
+            if (!conLoNuevo.empty()) return "failed (" + r.fallos[0] + "), yet the new file is at " + conLoNuevo[0].string();
+            if (fdAnterior >= 0) {
+                std::string leido(anterior.size() + 1, '\0');
+                if (::pread(fdAnterior, leido.data(), leido.size(), 0) != static_cast<ssize_t>(anterior.size()) ||
+                    leido.compare(0, anterior.size(), anterior) != 0) {
+                    return "failed (" + r.fallos[0] + "), yet the earlier file changed";
+                }
+            }
+            return {};
+        }
+        if (!r.notas.empty()) return conLoNuevo.empty() ? "saved with a note, yet the new file stands nowhere" : "";
+        const fs::path nombre = a_.Nombre(c);
+        for (const fs::path& p : {nombre, a_.Aparte(c), a_.movida / destino, a_.movida / "aside"}) {
+            if (esNuevo(p)) return {};
+        }
+        return "success told, yet the new file is not at the name";
+    }
+
+    QTemporaryDir base_;
+    Arbol a_;
+    QByteArray tmpdir_;
+    TVen1* ventana_ = nullptr;
+};
+
+// The other user acts before the writer starts: the saver's own file behind the link, or in the
+// folder the link leads to, is never written, and the writer fails in the save's own words.
+TEST_F(WritersRaceTest, LinkPutBeforeTheWriterStartsIsNotFollowed) {
+    for (Escritor e : kEscritores) {
+        for (Accion accion : {Accion::enlace, Accion::carpetaEnlace}) {
+            for (Anterior anterior : {Anterior::ninguno, Anterior::delOtro}) {
+                const Caso c{e, accion, anterior, Momento::antes, 0};
+                SCOPED_TRACE(c.Describe());
+                EXPECT_EQ(Corre(c), "");
+            }
+        }
+    }
+}
+
+// The usual case stays as it was: each writer writes the chosen new name in the shared folder and
+// tells nothing but success.
+TEST_F(WritersRaceTest, EveryWriterSavesANewNameInASharedFolder) {
+    for (Escritor e : kEscritores) {
+        Caso c{e, Accion::enlace, Anterior::ninguno, Momento::antes, 0};
+        SCOPED_TRACE(c.Describe());
+        ASSERT_TRUE(Prepara(a_, c));
+        const fs::path nombre = a_.Nombre(c);
+        const Resultado r = Escribe(e, QString::fromStdString(nombre.string()));
+        EXPECT_TRUE(r.fallos.empty() && r.notas.empty()) << (r.fallos.empty() ? r.notas : r.fallos).front();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(nombre)));
+        EXPECT_FALSE(Lee(nombre).empty());
+        if (e == Escritor::imagen) {
+            EXPECT_EQ(Lee(nombre), SvgDeGraficos(GraficosDePagina(*ventana_)).toStdString());
+        }
+    }
+}
+
+// The generated races: every writer, both doings, every earlier file, at random moments.
+TEST_F(WritersRaceTest, WriterRacedByAnotherUserLeavesTheSaversFilesAlone) {
+    std::mt19937 azar(61);
+    int fallos = 0;
+    const int casos = test::RandomCases(60);
+    for (int i = 0; i < casos && fallos < 5; ++i) {
+        Caso c;
+        c.escritor = kEscritores[azar() % std::size(kEscritores)];
+        c.accion = static_cast<Accion>(azar() % 2);
+        c.anterior = static_cast<Anterior>(azar() % 3);
+        c.momento = azar() % 4 == 0 ? Momento::antes : Momento::durante;
+        c.demora = static_cast<int>(azar() % 20000);
+        const std::string fallo = Corre(c);
+        if (!fallo.empty()) {
+            ++fallos;
+            ADD_FAILURE() << "case " << i << " (" << c.Describe() << "): " << fallo;
+        }
+    }
+}
+
+}  // namespace
