@@ -309,7 +309,7 @@ void TVP::SaveChartAsEMF2Click() {
         if (!graficos.isEmpty()) {
             if (const std::optional<QString> fichero = ChooseFile(this, SavePictureDialog1)) {
                 // Rendered straight into the file: the clipboard is the user's.
-                const QString ruta = plot::Chart::svgPathFor(*fichero);
+                const QString& ruta = *fichero;
                 if (!GrabaGraficosSvg(graficos, ruta)) {
                     ShowMessage(this, {Traduce("The picture could not be saved to %1.").arg(ruta), {},
                                        MessageIcon::Error, MessageButtons::Ok});
