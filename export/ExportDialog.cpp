@@ -241,8 +241,7 @@ void TExportDialog::showEvent(QShowEvent* event) {
 }
 
 void TExportDialog::accept() {
-    lumetra::RecordNamedFile(*this);
-    QFileDialog::accept();
+    if (!lumetra::AcceptNamedFile(*this)) QFileDialog::accept();
 }
 
 bool TExportDialog::Execute() {

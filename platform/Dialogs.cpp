@@ -1,22 +1,26 @@
 #include "Dialogs.h"
 
 #include "ChooserIcons.h"
+#include "LocaleFormats.h"
 #include "Translation.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeView>
@@ -89,9 +93,9 @@ MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
 // Typical texts of the size and date columns, as the file model writes them: the columns take
 // their width before the folder has been read.
 std::array<QStringList, 4> TypicalColumnTexts() {
-    const QLocale locale = QLocale::system();
-    const QString size = locale.formattedDataSize(qint64{1023} * 1024 * 1024 + qint64{1023} * 1024 * 1000);
-    const QString date = locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const QString size =
+        QLocale::system().formattedDataSize(qint64{1023} * 1024 * 1024 + qint64{1023} * 1024 * 1000);
+    const QString date = LocaleDeFechas().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
     return {QStringList{}, QStringList{size}, QStringList{}, QStringList{date}};
 }
 
@@ -163,20 +167,19 @@ std::optional<QString> RealFileChooser(QWidget* parent, const FileRequest& reque
     return std::nullopt;
 }
 
-// Qt's own chooser, which records the file the user named as it starts to accept: before its
-// own question (whether to replace a file) lets anything change.
+// Qt's own chooser, which resolves the name the user typed as the program does.
 class FileChooser : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     void accept() override {
-        RecordNamedFile(*this);
-        QFileDialog::accept();
+        if (!AcceptNamedFile(*this)) QFileDialog::accept();
     }
 };
 
 constexpr const char* kNamedFile = "lumetraNamedFile";
 constexpr const char* kChosenFile = "lumetraChosenFile";
 constexpr const char* kNotTheUsersName = "lumetraNotTheUsersName";
+constexpr const char* kFixedSuffix = "lumetraFixedSuffix";
 
 // The chooser rewrites its name field with the names of the files selected in its list when the
 // field lacks focus; a selection it made itself of a file in another folder than the one shown
@@ -201,6 +204,20 @@ void WatchNameField(QFileDialog& dialog) {
     });
 }
 
+// The file list's dates written as the program writes its own (Qt's model writes them in the
+// system's locale, English under the C locale whatever language the program speaks).
+class ProgramDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != 3 || files == nullptr) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        return LocaleDeFechas().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+};
+
 QString& LastChooserFolder() {
     static QString folder;
     return folder;
@@ -220,8 +237,22 @@ QString ExpandTilde(const QString& text) {
     return home + (slash < 0 ? QString() : text.mid(slash));
 }
 
-// The name field's text resolved against the folder the chooser shows, as the chooser resolves
-// it, but never through the file system's links: a name that exists there as typed stays as typed.
+// `path` with the chooser's default suffix where its name has none; with a fixed suffix, also in
+// place of another suffix ("keep.png" -> "keep.svg").
+QString WithSuffix(const QString& path, const QFileDialog& dialog) {
+    const QString suffix = dialog.defaultSuffix();
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (suffix.isEmpty() || (dot >= 0 && !dialog.property(kFixedSuffix).toBool())) return path;
+    if (dot >= 0 && name.mid(dot + 1).compare(suffix, Qt::CaseInsensitive) == 0) return path;
+    const qsizetype stem = dot > 0 ? path.size() - name.size() + dot : path.size();
+    return path.left(stem) + u'.' + suffix;
+}
+
+// The name field's text resolved against the folder the chooser shows (never against the working
+// folder), the whole text one name, quotes and all, and never through the file system's links: a
+// name that exists there as typed stays as typed; a folder, or a name that ends in a slash, as it
+// is; any other with the chooser's suffix.
 QString NamedFile(const QFileDialog& dialog) {
     const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (edit == nullptr || edit->text().isEmpty()) return {};
@@ -229,12 +260,43 @@ QString NamedFile(const QFileDialog& dialog) {
     if (!folder.endsWith(u'/')) folder += u'/';
     QString name = edit->text();
     if (!QFile::exists(folder + name)) name = ExpandTilde(name);
-    QString path = QDir::isAbsolutePath(name) ? name : folder + name;
-    const QFileInfo info(path);
-    if (!dialog.defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(u'.')) {
-        path += u'.' + dialog.defaultSuffix();
-    }
-    return path;
+    const QString path = QDir::isAbsolutePath(name) ? name : folder + name;
+    if (path.endsWith(u'/') || QFileInfo(path).isDir()) return path;
+    return WithSuffix(path, dialog);
+}
+
+// Qt's question before a file is replaced, naming the file that will be.
+bool ReplaceConfirmed(QFileDialog& dialog, const QString& file) {
+    QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, &dialog);
+    box.setDefaultButton(QMessageBox::No);
+    TranslateComponent(&box);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TellNotFound(QFileDialog& dialog, const char* message, const QString& typed) {
+    QMessageBox box(QMessageBox::Warning, dialog.windowTitle(), QFileDialog::tr(message).arg(typed), QMessageBox::Ok,
+                    &dialog);
+    TranslateComponent(&box);
+    box.exec();
+}
+
+// Qt enables Open by its own reading of the name field (a name with double quotes, or one that
+// exists only in the folder shown, leaves it grey): it follows the file the field names instead.
+void KeepOpenButtonInStep(QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (edit == nullptr || buttons == nullptr) return;
+    const auto update = [&dialog, buttons] {
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        const QString named = NamedFile(dialog);
+        if (dialog.acceptMode() == QFileDialog::AcceptOpen && open != nullptr && !named.isEmpty()) {
+            open->setEnabled(QFileInfo(named).exists() || QFileInfo(named).isSymLink());
+        }
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, &dialog, update);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, update);
 }
 
 std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& request) {
@@ -246,12 +308,41 @@ std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& requ
 
 }  // namespace
 
-void RecordNamedFile(QFileDialog& dialog) {
-    dialog.setProperty(kNamedFile, NamedFile(dialog));
+bool AcceptNamedFile(QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr || edit->text().isEmpty()) return false;  // a desktop's chooser, or a folder picked in the list
+    const QString named = NamedFile(dialog);
+    dialog.setProperty(kNamedFile, named);
     dialog.setProperty(kChosenFile, QString());
+    if (QFileInfo(named).isDir()) {
+        dialog.setDirectory(QDir::cleanPath(named));
+        edit->selectAll();
+        return true;
+    }
+    if (named.endsWith(u'/')) {
+        TellNotFound(dialog, "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+                     edit->text());
+        return true;
+    }
+    const bool exists = QFileInfo(named).exists() || QFileInfo(named).isSymLink();
+    if (dialog.acceptMode() == QFileDialog::AcceptOpen && !exists) {
+        TellNotFound(dialog, "%1\nFile not found.\nPlease verify the correct file name was given.", edit->text());
+        return true;
+    }
+    if (dialog.acceptMode() == QFileDialog::AcceptSave && exists &&
+        !dialog.testOption(QFileDialog::DontConfirmOverwrite) && !ReplaceConfirmed(dialog, named)) {
+        return true;
+    }
+    // What the name resolves to once the question is answered: ChosenFile tells a change.
+    const QString chosen = NamedFile(dialog);
+    emit dialog.filesSelected({chosen});
+    emit dialog.fileSelected(chosen);
+    static_cast<QDialog&>(dialog).QDialog::accept();
+    return true;
 }
 
 void PrepareChooser(QFileDialog& dialog, const QString& folder) {
+    dialog.setProxyModel(new ProgramDates(&dialog));
     dialog.setIconProvider(&ChooserIconProvider());
     const QString& last = LastChooserFolder();
     dialog.setDirectory(!folder.isEmpty() ? folder : !last.isEmpty() ? last : QDir::currentPath());
@@ -260,11 +351,15 @@ void PrepareChooser(QFileDialog& dialog, const QString& folder) {
     QObject::connect(&dialog, &QDialog::finished, &dialog,
                      [&dialog] { LastChooserFolder() = dialog.directory().absolutePath(); });
     WatchNameField(dialog);
+    KeepOpenButtonInStep(dialog);
 }
 
 std::optional<QString> ChosenFile(QFileDialog& dialog) {
     const QString named = dialog.property(kNamedFile).toString();
     const QString chosen = dialog.property(kChosenFile).toString();
+    if (dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) == nullptr && !chosen.isEmpty()) {
+        return chosen;  // a desktop's own chooser, which resolves the name itself
+    }
     const bool usersName = !dialog.property(kNotTheUsersName).toBool();
     if (usersName && !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(chosen)) return named;
     dialog.setProperty(kNotTheUsersName, false);  // the user sees the field when asked again
@@ -284,6 +379,7 @@ std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileReques
     dialog->setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmaReemplazo);
     if (!request.extension.isEmpty()) dialog->setDefaultSuffix(request.extension);
+    dialog->setProperty(kFixedSuffix, request.extensionFija);
     if (!request.fichero.isEmpty()) dialog->selectFile(request.fichero);
     TranslateComponent(dialog.get());
     KeepDetailColumnsWhole(*dialog, ChooserWidth::MayGrow);

@@ -39,6 +39,7 @@ struct FileRequest {
     QString fichero;       // proposed file name
     QString filtro;        // Qt filter, "Name (*.a *.b);;*.c"
     QString extension;     // default suffix without the dot
+    bool extensionFija = false;     // Save: the name ends in `extension`, in place of any other the user types
     bool confirmaReemplazo = true;  // Save: asks before an existing file is replaced
 };
 
@@ -72,8 +73,13 @@ void PrepareChooser(QFileDialog& dialog, const QString& folder);
 // chooser handed back that very file. Else nothing, once the user was told: a folder on the way
 // was swapped while the chooser accepted, and the file the chooser gives is not the one named.
 std::optional<QString> ChosenFile(QFileDialog& dialog);
-// Records the file the user named: a chooser calls it first thing when it accepts.
-void RecordNamedFile(QFileDialog& dialog);
+// What a chooser does when the user presses Save or Open, in place of Qt's own accept: the name
+// field's text is resolved once, as ChosenFile resolves it (Qt resolves a part of it against the
+// working folder and splits it at double quotes); a folder is entered, a missing file to open is
+// told, an existing file to save over is asked about by the name that will be written, and the
+// chooser then accepts that name. False where the chooser has none of Qt's own widgets (a
+// desktop's chooser): the caller accepts through QFileDialog::accept.
+bool AcceptNamedFile(QFileDialog& dialog);
 // Keeps the name, size, type and date columns of a chooser whole, now and whenever it reads a
 // folder: a chooser that may grow widens within the screen; one that keeps its width (it sizes
 // itself) narrows the name column instead.

@@ -169,10 +169,14 @@ FormatSettings LeeFormatosLocales(const QLocale& locale) {
     return f;
 }
 
+QLocale LocaleDeFechas() {
+    const QString idioma = IdiomaDelPrograma();
+    return !idioma.isEmpty() && FechasEnLocaleC() ? QLocale(idioma) : QLocale::system();
+}
+
 FormatSettings LeeFormatosDelPrograma() {
     FormatSettings f = LeeFormatosLocales();
-    const QString idioma = IdiomaDelPrograma();
-    if (!idioma.isEmpty() && FechasEnLocaleC()) f.dateTime = LeeFormatosLocales(QLocale(idioma)).dateTime;
+    f.dateTime = LeeFormatosLocales(LocaleDeFechas()).dateTime;
     return f;
 }
 

@@ -28,4 +28,8 @@ FormatSettings LeeFormatosLocales(const QLocale& locale = QLocale::system());
 // has no separators once its month is made a number. Call after InicializaTraduccion().
 FormatSettings LeeFormatosDelPrograma();
 
+// The locale whose dates and times the program writes by the rule above (for texts that Qt writes,
+// such as the file choosers' dates). Call after InicializaTraduccion().
+QLocale LocaleDeFechas();
+
 }  // namespace lumetra

@@ -28,7 +28,7 @@ struct TextosSumario {
                           "Last recording",
                           "Recording interval",
                           "Number of RMS recordings",
-                          "Number or DC recordings",
+                          "Number of DC recordings",
                           "Number of frequency recordings",
                           "Number of harmonic recordings",
                           "Number of dips",

@@ -480,7 +480,7 @@ void TVP::CreaTablaCadenas() {
         {&TVP::Fases_US_Delta, "Fases_US_Delta", {"A-B", "B-C", "C-A", "N", "Total"}},
         {&TVP::CabecerasSumario, "CabecerasSumario",
          {"First recording", "Last recording", "Recording interval", "Number of RMS recordings",
-          "Number or DC recordings", "Number of frequency recordings",
+          "Number of DC recordings", "Number of frequency recordings",
           "Number of harmonic recordings", "Number of dips", "Number of swells",
           "Number of interruptions", "Number of recorded transients",
           "Number of voltage profiles", "Number of active energy recordings",
@@ -504,6 +504,7 @@ void TVP::CreaDialogos() {
     // Chart pictures are saved as SVG, the vector format of this platform.
     SavePictureDialog1.kind = FileChooserKind::Save;
     SavePictureDialog1.extension = "svg";
+    SavePictureDialog1.extensionFija = true;  // the chooser's question names the file written
     SavePictureDialog1.fichero = "UnnamedPicture.svg";
     SavePictureDialog1.filtro = Traduce("Scalable Vector Graphics") + " (*.svg)";
     CreaDialogoExportar();

@@ -327,8 +327,9 @@ void TVP::SaveChartAsEMF2Click() {
         const QList<plot::Chart*> graficos = GraficosDePagina(*v);
         if (!graficos.isEmpty()) {
             if (const std::optional<QString> fichero = ChooseFile(this, SavePictureDialog1)) {
-                // Drawn anew for the file: the clipboard is the user's.
-                GrabaGraficosSvg(this, graficos, plot::Chart::svgPathFor(*fichero));
+                // Drawn anew for the file: the clipboard is the user's. The chooser gave the name its
+                // extension before its replace question, so the name confirmed is the name written.
+                GrabaGraficosSvg(this, graficos, *fichero);
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTreeView>
@@ -623,6 +624,37 @@ TEST_P(ProgramCatalogueTest, FileChooserListSpeaksTheLanguage) {
         }
         EXPECT_GT(translated, 2) << shown.join(" | ").toStdString();
     }
+}
+
+// The file choosers write the dates of their Date Modified column as the program writes its own:
+// in the language's way also where only LANGUAGE names the language under the C.UTF-8 locale
+// (Qt's file list writes them in the system's locale, there English).
+TEST_P(ProgramCatalogueTest, FileChooserDatesFollowTheProgramsDates) {
+    QTemporaryDir files;
+    const QDateTime modified(QDate(2026, 12, 16), QTime(0, 0, 20));
+    {
+        QFile file(files.filePath("week.kvd"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    StartTranslation("C.UTF-8", folder, language.toUtf8().constData());
+    const std::unique_ptr<QFileDialog> chooser = CreateFileChooser(nullptr, FileRequest{});
+    chooser->setDirectory(files.path());
+    chooser->show();
+    const auto* tree = chooser->findChild<QTreeView*>("treeView");
+    ASSERT_NE(tree, nullptr);
+    QString shown;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const QModelIndex root = tree->rootIndex();
+        for (int row = 0; row < tree->model()->rowCount(root); ++row) {
+            if (tree->model()->index(row, 0, root).data().toString() == "week.kvd") {
+                shown = tree->model()->index(row, 3, root).data().toString();
+            }
+        }
+        return !shown.isEmpty();
+    }));
+    EXPECT_EQ(shown.toStdString(), QLocale(language).toString(modified, QLocale::ShortFormat).toStdString());
+    EXPECT_NE(shown, QLocale::c().toString(modified, QLocale::ShortFormat));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramCatalogueTest, testing::ValuesIn(kCatalogueLanguages));

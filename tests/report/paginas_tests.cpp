@@ -70,7 +70,7 @@ public:
         sumario.etiquetaNotas = "Notes";
         sumario.instrumento = {{"Lumetra Version", "2.9"}, {"Model number", "M640"}};
         sumario.cabeceras = {"First recording", "Last recording", "Recording interval", "Number of RMS recordings",
-                             "Number or DC recordings", "Number of frequency recordings",
+                             "Number of DC recordings", "Number of frequency recordings",
                              "Number of harmonic recordings", "Number of dips", "Number of swells",
                              "Number of interruptions", "Number of recorded transients",
                              "Number of voltage profiles", "Number of active energy recordings",

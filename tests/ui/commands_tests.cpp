@@ -525,18 +525,33 @@ TEST_F(CommandsTest, CopyPutsThePagesPictureOnTheClipboard) {
     }
 }
 
-TEST_F(CommandsTest, SaveChartWritesSvgAndLeavesTheClipboard) {
+// The picture is written to the very name the chooser hands back (the chooser gives it its
+// extension, before it asks whether to replace a file), and to no other file.
+TEST_F(CommandsTest, SaveChartWritesSvgToTheNameChosenAndLeavesTheClipboard) {
     TVen1* v = Abre(kSample);
     ASSERT_NE(v, nullptr);
     Pagina(v, kHojaTension);
     QApplication::clipboard()->setText("mine");
-    dialogs.QueueFile(dir.filePath("UnnamedPicture.emf"));
-    vp->SaveChartAsEMF2->trigger();
-    QFile svg(dir.filePath("UnnamedPicture.svg"));
-    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains("<svg"));
+    {
+        QFile keep(dir.filePath("keep.svg"));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("the user's own");
+    }
+    for (const char* name : {"UnnamedPicture.svg", "keep.png"}) {
+        SCOPED_TRACE(name);
+        dialogs.QueueFile(dir.filePath(name));
+        vp->SaveChartAsEMF2->trigger();
+        QFile svg(dir.filePath(name));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(svg.readAll().contains("<svg"));
+    }
+    QFile keep(dir.filePath("keep.svg"));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "the user's own");
     EXPECT_EQ(QApplication::clipboard()->text(), "mine");
     EXPECT_EQ(dialogs.FileRequests().back().fichero, "UnnamedPicture.svg");
+    EXPECT_EQ(dialogs.FileRequests().back().extension, "svg");
+    EXPECT_TRUE(dialogs.FileRequests().back().extensionFija);
 }
 
 // Every command on every page the sample shows runs without harm, in a window with and without

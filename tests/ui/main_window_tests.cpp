@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, StringTableHoldsTheHiddenTexts) {
     EXPECT_TRUE(vp->Fases_US_Delta->isHidden());
     EXPECT_EQ(TVP::Linea(vp->Fases_US_Delta, 2), "C-A");
     EXPECT_EQ(TVP::Linea(vp->Fases_Euro, 4), "Total");
-    EXPECT_EQ(TVP::Linea(vp->CabecerasSumario, 4), "Number or DC recordings");
+    EXPECT_EQ(TVP::Linea(vp->CabecerasSumario, 4), "Number of DC recordings");
     EXPECT_EQ(TVP::Linea(vp->CabecerasSumario, 14), "Number of rapid voltage changes");
     EXPECT_EQ(TVP::Linea(vp->CabecerasRejilla, 1), "Function");
     EXPECT_EQ(TVP::Linea(vp->CabecerasRejilla, 3), "");

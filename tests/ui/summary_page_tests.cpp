@@ -52,7 +52,7 @@ TEST(SummaryCellsTest, M640RecordingFillsTheStore) {
     TablaSumario t;
     ASSERT_TRUE(RellenaCeldasSumario(M640Datos(), TextosSumario{}, t));
     const std::pair<std::pair<int, int>, const char*> celdas[] = {
-        {{0, 0}, "First recording"},      {{0, 4}, "Number or DC recordings"},
+        {{0, 0}, "First recording"},      {{0, 4}, "Number of DC recordings"},
         {{1, 0}, "09/12/2025"},           {{1, 1}, "15/12/2025 12:00:00"},
         {{1, 2}, "0h 10m 0s 0ms"},        {{1, 3}, "7"},
         {{1, 4}, "3"},                    {{1, 6}, "7"},
