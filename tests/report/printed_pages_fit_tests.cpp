@@ -99,6 +99,19 @@ std::vector<const char*> Idiomas() {
     return idiomas;
 }
 
+// The page with each word that stands on the line of the word before it (their middles within
+// each other's height) given that word's top: a line written in two scripts ("页码 1", the page box
+// in Chinese) has words of two fonts, whose boxes start at different heights.
+PaginaCajas LineasDeDosEscrituras(PaginaCajas pagina) {
+    QList<test::Caja>& p = pagina.palabras;
+    for (qsizetype i = 1; i < p.size(); ++i) {
+        const double medio = (p[i].yMin + p[i].yMax) / 2, medioAntes = (p[i - 1].yMin + p[i - 1].yMax) / 2;
+        const bool misma = medio > p[i - 1].yMin && medio < p[i - 1].yMax && medioAntes > p[i].yMin && medioAntes < p[i].yMax;
+        if (misma && p[i].xMin > p[i - 1].xMin) p[i].yMin = p[i - 1].yMin;
+    }
+    return pagina;
+}
+
 bool Tinta(QRgb c) { return qGray(c) < 160; }
 
 // The 200 dpi picture of a page with a frame: the frame's four sides are drawn all along, and no
@@ -374,7 +387,7 @@ protected:
                 const bool nombre = std::any_of(pagina.palabras.begin(), pagina.palabras.end(),
                                                 [&inicio](const test::Caja& c) { return c.texto.startsWith(inicio); });
                 EXPECT_TRUE(nombre) << donde << ": the name's start";
-                const QStringList sobre = test::SobreCabecera(pagina, test::ZonaCabecera(pagina, fecha, fichero));
+                const QStringList sobre = test::SobreCabecera(LineasDeDosEscrituras(pagina), test::ZonaCabecera(pagina, fecha, fichero));
                 EXPECT_TRUE(sobre.isEmpty()) << donde << ": over the header " << sobre.mid(0, 8).join(", ").toStdString();
             }
             if (clase.conImagen && e.cabecera) {
@@ -474,8 +487,9 @@ protected:
             InformeVentana fuente(*ventana);
             informe->EscribeInforme(c, fuente);
         };
-        const auto deInforme = [](int, const PaginaCajas& pagina) {
-            return Esperado{true, test::BuscaTexto(pagina, "Dips and Swells.") >= 0};
+        const auto deInforme = [this](int, const PaginaCajas& pagina) {
+            InformeVentana fuente(*ventana);
+            return Esperado{true, test::BuscaTexto(pagina, fuente.TituloHoja(kHojaDips) + ".") >= 0};
         };
         return {
             {"the Summary", pagina(kHojaSumario), {QPageLayout::Portrait}, conCabecera},
@@ -515,7 +529,9 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         }
         for (const Papel& papel : papeles) {
             const char* idioma = idiomas[std::uniform_int_distribution<std::size_t>(0, idiomas.size() - 1)(azar)];
-            const Duracion duracion = kDuraciones[std::uniform_int_distribution<std::size_t>(0, std::size(kDuraciones) - 1)(azar)];
+            // The Spreadsheet's week runs to hundreds of pages, each read back: its cost is a benchmark's.
+            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 2 : std::size(kDuraciones);
+            const Duracion duracion = kDuraciones[std::uniform_int_distribution<std::size_t>(0, duraciones - 1)(azar)];
             Prepara(idioma, duracion);
             const Clase clase = Clases()[k];
             Caso(clase, papel, kTextos[caso++ % std::size(kTextos)]);
@@ -526,8 +542,9 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
 
 // The everyday papers in every catalogue language: each page kind prints on A5, the least of them,
 // in the orientations it prints in, as in English (German, French and Russian words used to have
-// the report on A5 across refused); one everyday paper a language prints, read back. With
-// LUMETRA_PAPER_CASES set, every everyday paper is measured in every language.
+// the report on A5 across refused). With LUMETRA_PAPER_CASES set, every everyday paper is measured
+// in every language, and one of them printed and read back (the generated test above reads back
+// its cases in random languages).
 TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsOnTheEverydayPapersInEveryLanguage) {
     ASSERT_NE(ventana, nullptr);
     const bool todos = !qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES");
@@ -547,6 +564,7 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsOnTheEverydayPapersInEveryLang
                     << que.toStdString() << ": " << Faltas(clases[k], Impresa(papel)).toStdString();
             }
         }
+        if (!todos) continue;
         const auto& [k, papel] = comunes[std::uniform_int_distribution<std::size_t>(0, comunes.size() - 1)(azar)];
         Caso(clases[k], papel, kTextos[1]);
         if (HasFatalFailure()) return;
