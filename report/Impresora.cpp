@@ -149,6 +149,19 @@ int ErrorBorradorCorto(QTemporaryFile& borrador) {
 // The printer's page as it prints, in millimetres.
 QSizeF PaginaImpresa(const QPrinter& impresora) { return impresora.pageLayout().fullRect(QPageLayout::Millimeter).size(); }
 
+// The pages a paper named by its size in millimetres prints as, however the user sets it: of that
+// size exactly, or as the print dialogs take a size typed there, the named paper within a
+// millimetre or so of it (105 x 149 mm is A6, 105 x 148 mm), either way round.
+std::vector<QSizeF> PapelesPuestos(QSizeF mm) {
+    std::vector<QSizeF> papeles{mm};
+    const bool apaisado = mm.width() > mm.height();
+    for (const QSizeF tecleado : {mm, mm.transposed()}) {
+        const QSizeF puesto = QPageSize(tecleado, QPageSize::Millimeter).size(QPageSize::Millimeter);
+        papeles.push_back((puesto.width() > puesto.height()) == apaisado ? puesto : puesto.transposed());
+    }
+    return papeles;
+}
+
 // The least length in whole millimetres, from `desde` to `hasta`, for which `cabe` holds; `hasta`
 // when none does.
 int MenorQueCabe(int desde, int hasta, const std::function<bool(int)>& cabe) {
@@ -407,9 +420,12 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada) {
     constexpr int kMenor = 50, kMayor = 1000;
     const auto hoja = [apaisada](int corto, int largo) { return apaisada ? QSizeF(largo, corto) : QSizeF(corto, largo); };
+    const auto imprime = [&legible](QSizeF mm) {
+        return std::ranges::all_of(PapelesPuestos(mm), [&legible](QSizeF p) { return legible(p); });
+    };
     const auto largoA = [](int corto) { return static_cast<int>(std::ceil(corto * std::sqrt(2.0))); };
-    const int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return legible(hoja(mm, largoA(mm))); });
-    const int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return legible(hoja(corto, mm)); });
+    const int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return imprime(hoja(mm, largoA(mm))); });
+    const int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return imprime(hoja(corto, mm)); });
     const QSizeF menor = hoja(corto, largo);
     return {menor.width(), menor.height()};
 }
@@ -431,8 +447,11 @@ void AvisaPapelPequeno(QWidget* padre, const MinimoPapel& minimo, bool girada) {
     MessageRequest aviso;
     // The size as Print Setup writes a paper of no name, kept on one line.
     const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
-    aviso.texto = Traduce("The paper is too small to print on. Choose a paper of at least %1.").arg(papel);
-    if (girada) aviso.texto += QLatin1Char(' ') + Traduce("The same paper turned the other way prints it.");
+    // One message either way, so that each language joins its sentences as it writes them.
+    aviso.texto = (girada ? Traduce("The paper is too small to print on. Choose a paper of at least %1. "
+                                    "The same paper turned the other way prints it.")
+                          : Traduce("The paper is too small to print on. Choose a paper of at least %1."))
+                      .arg(papel);
     aviso.icono = MessageIcon::Warning;
     ShowMessage(padre, aviso);
 }

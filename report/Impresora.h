@@ -68,7 +68,8 @@ struct PruebaPapel {
 
 // The least paper of the pages' own shape (across or upright) on which `legible` holds, as the
 // pages print, from 50 to 1000 mm: the least sheet of an A paper's proportions, then its long side
-// shortened as far as it prints, down to the short side. The pages print on it and not on the same
+// shortened as far as it prints, down to the short side. The pages print on it, set to that size
+// exactly or typed into a print dialog that takes the named paper next to it, and not on the same
 // shape 1 mm smaller both ways, nor 1 mm shorter.
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada);
 

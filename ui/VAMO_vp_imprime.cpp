@@ -182,13 +182,17 @@ void TVP::FilePrintPreviewClick() {
         dialogo.accept();
     });
     // The preview's page set-up is Print Setup: it opens on Print Setup's own page and keeps what
-    // the user changed there, while the preview goes on showing the page as it prints.
+    // the user changed there, while the preview goes on showing the page as it prints. Cancelled,
+    // it leaves the page the preview shows (its own orientation buttons may have turned it).
     CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana] {
+        const QPageLayout mostrada = impresora.pageLayout();
         orientacion.Devuelve();
-        const bool elegido = DialogoConfigurarImpresora(&dialogo);
-        if (elegido) orientacion.Recuerda();
+        if (!DialogoConfigurarImpresora(&dialogo)) {
+            impresora.setPageLayout(mostrada);
+            return;
+        }
+        orientacion.Recuerda();
         PreparaImpresora(impresora, *ventana);
-        if (!elegido) return;
         if (!PapelAdmitido(impresora, &dialogo, PruebaPaginaActiva(*ventana, informe))) {
             dialogo.reject();
             return;

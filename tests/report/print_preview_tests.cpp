@@ -278,3 +278,69 @@ TEST_F(PrintPreviewTest, PreviewPageSetupChangesOnlyWhatTheUserChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape of the first page of a PDF file: true when it is wider than tall.
+bool PdfApaisado(const QString& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(60000);
+    const QRegularExpression re(R"(^Page size:\s*([\d.]+) x ([\d.]+) pts)", QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(info.readAllStandardOutput()));
+    EXPECT_TRUE(m.hasMatch()) << "no page size";
+    return m.captured(1).toDouble() > m.captured(2).toDouble();
+}
+
+// True when the preview's button of Qt's `texto` shows pressed.
+bool BotonPulsado(QPrintPreviewDialog& vista, const char* texto) {
+    const QString traducido = QCoreApplication::translate("QPrintPreviewDialog", texto);
+    for (QAction* accion : vista.findChildren<QAction*>()) {
+        if (accion->text() == traducido) return accion->isChecked();
+    }
+    return false;
+}
+
+}  // namespace
+
+// The preview's Print prints the page in the shape the preview shows, whatever the user did there
+// before: its orientation buttons, its Page setup cancelled (which used to turn the printer back to
+// Print Setup's shape without drawing the preview again), or answered.
+TEST_F(PrintPreviewTest, PreviewPrintsTheShapeItShows) {
+    struct Caso {
+        const char* nombre;
+        QPageLayout::Orientation configurada;  // Print Setup's orientation of Letter
+        std::vector<const char*> botones;      // pressed in the preview before its Print
+        bool apaisada;                         // the shape shown at the end
+    };
+    const Caso casos[] = {
+        {"across, Portrait, Page setup cancelled", QPageLayout::Landscape, {"Portrait", "Page setup"}, false},
+        {"across, Portrait", QPageLayout::Landscape, {"Portrait"}, false},
+        {"across, Page setup cancelled", QPageLayout::Landscape, {"Page setup"}, true},
+        {"upright, Landscape, Page setup cancelled", QPageLayout::Portrait, {"Landscape", "Page setup"}, true},
+        {"across, Portrait, Page setup cancelled twice", QPageLayout::Landscape, {"Portrait", "Page setup", "Page setup"}, false},
+    };
+    Muestra(kHojaTension);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FijaPapel(QPageSize(QPageSize::Letter), c.configurada);
+        QFile::remove(pdf);
+        bool mostrada = false;
+        ASSERT_TRUE(Responde<QPrintPreviewDialog>([this] { vp->FilePrintPreviewClick(); }, [&](QPrintPreviewDialog& vista) {
+            for (const char* boton : c.botones) {
+                if (QString(boton) == "Page setup") {
+                    EXPECT_TRUE(Responde<informe::DialogoPagina>([&vista] { PulsaBoton(vista, "Page setup"); },
+                                                                  [](informe::DialogoPagina& d) { d.reject(); }));
+                } else {
+                    PulsaBoton(vista, boton);
+                }
+                QApplication::processEvents();
+            }
+            mostrada = BotonPulsado(vista, c.apaisada ? "Landscape" : "Portrait");
+            PulsaBoton(vista, "Print");
+        }));
+        EXPECT_TRUE(mostrada) << "the preview shows the shape of the case";
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(PdfApaisado(pdf), c.apaisada);
+    }
+}

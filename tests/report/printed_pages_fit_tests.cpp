@@ -5,6 +5,9 @@
 // off the paper, and the header shows its page box and the file name's start; looked at as a
 // 200 dpi picture, the frame is whole and no ink passes it. Elsewhere the paper is refused with a
 // message that names a least paper, which prints.
+// Each case speaks a language drawn from the program's catalogues (or English) and shows a
+// recording of a day or of the week; every page of the printout is read back. The everyday papers
+// (A4, A5, B5, Letter, Legal) take every page kind in its orientations in every catalogue language.
 // By default each kind is tried on a seeded sample of the list's papers and one random paper;
 // LUMETRA_PAPER_CASES=n tries every paper of the list and n random ones.
 
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +42,9 @@
 #include "MuestraImpresa.h"
 #include "PalabrasPdf.h"
 #include "SummaryPage.h"
+#include "Translation.h"
+#include "VAMO_dlgreport.h"
+#include "ui/Idioma.h"
 
 using namespace lumetra;
 using lumetra::test::PaginaCajas;
@@ -74,12 +81,35 @@ std::vector<Papel> PapelesDeLaLista(const std::vector<QPageLayout::Orientation>&
     return papeles;
 }
 
-// The least page that the refusal's message names ("at least 105 x 148 mm"), as it prints.
+// The least page that the refusal's message names ("at least 105 x 148 mm"), as it prints, in the
+// language spoken: its paper size as the catalogue writes one, kept on one line.
 std::optional<QSizeF> PapelNombrado(const QString& aviso) {
-    const QRegularExpression medida(QStringLiteral("at least ([\\d.]+)\u00a0x\u00a0([\\d.]+)\u00a0mm"));
-    const QRegularExpressionMatch m = medida.match(aviso);
+    const QString medida = TraduceEnContexto("paper size", "%1 x %2 mm").replace(' ', QChar::Nbsp);
+    QStringList partes = medida.split(QRegularExpression(QStringLiteral("%[12]")));
+    for (QString& parte : partes) parte = QRegularExpression::escape(parte);
+    const QRegularExpressionMatch m = QRegularExpression(partes.join(QStringLiteral("([\\d.]+)"))).match(aviso);
     if (!m.hasMatch()) return std::nullopt;
     return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+}
+
+// The languages a case speaks: English ("C") and the program's catalogues.
+std::vector<const char*> Idiomas() {
+    std::vector<const char*> idiomas{"C"};
+    idiomas.insert(idiomas.end(), test::kCatalogueLanguages.begin(), test::kCatalogueLanguages.end());
+    return idiomas;
+}
+
+// The page with each word that stands on the line of the word before it (their middles within
+// each other's height) given that word's top: a line written in two scripts ("页码 1", the page box
+// in Chinese) has words of two fonts, whose boxes start at different heights.
+PaginaCajas LineasDeDosEscrituras(PaginaCajas pagina) {
+    QList<test::Caja>& p = pagina.palabras;
+    for (qsizetype i = 1; i < p.size(); ++i) {
+        const double medio = (p[i].yMin + p[i].yMax) / 2, medioAntes = (p[i - 1].yMin + p[i - 1].yMax) / 2;
+        const bool misma = medio > p[i - 1].yMin && medio < p[i - 1].yMax && medioAntes > p[i].yMin && medioAntes < p[i].yMax;
+        if (misma && p[i].xMin > p[i - 1].xMin) p[i].yMin = p[i - 1].yMin;
+    }
+    return pagina;
 }
 
 bool Tinta(QRgb c) { return qGray(c) < 160; }
@@ -215,9 +245,46 @@ const int kHojasGraficos[] = {kHojaTension, kHojaArmonicos, kHojaFrecuencia, kHo
                               kHojaDistorsion, kHojaPerfiles, kHojaEnergia, kHojaMainsSignaling, kHojaArmonicosW,
                               kHojaEstadisticas, kHojaDips, kHojaTransitorios, kHojaWaveform, kHojaVRT};
 
+// The spans of the recording a case shows, from its start.
+struct Duracion {
+    const char* que;
+    double dias;
+};
+const Duracion kDuraciones[] = {{"six hours", 0.25}, {"a day", 1}, {"the week", 7}};
+
 class PaginasEnCadaPapelTest : public test::MuestraImpresaTest {
 protected:
     using Imprime = std::function<void(informe::Lienzo&)>;
+
+    void SetUp() override {
+        MuestraImpresaTest::SetUp();
+        if (ventana != nullptr) fin_ = ventana->Fin;
+    }
+    void TearDown() override {
+        MuestraImpresaTest::TearDown();
+        if (idioma_ != "C") test::StartTranslation("C", QStringLiteral(LUMETRA_LOCALE_DIR));
+    }
+
+    // The window speaking `idioma` (English for "C"), made again for another language, showing
+    // `duracion` of the recording from its start; the Spreadsheet with every column ticked.
+    void Prepara(const char* idioma, const Duracion& duracion) {
+        if (idioma_ != idioma) {
+            MuestraImpresaTest::TearDown();
+            const QByteArray lang = QByteArray(idioma) == "C" ? QByteArray("C") : QByteArray(idioma) + ".UTF-8";
+            test::StartTranslation(lang.constData(), QStringLiteral(LUMETRA_LOCALE_DIR));
+            SetUp();
+            idioma_ = idioma;
+        }
+        ASSERT_NE(ventana, nullptr);
+        ventana->Fin = std::min(fin_, ventana->Inicio + duracion.dias);
+        for (QCheckBox* caja : {ventana->CheckPhase1, ventana->CheckPhase2, ventana->CheckPhase3, ventana->CheckNeutral,
+                                ventana->CheckTotal, ventana->CheckDuration}) {
+            caja->setChecked(true);
+        }
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        donde_ = QStringLiteral(", in %1, over %2").arg(idioma, duracion.que);
+    }
 
     // A page kind: how it prints, the orientations it prints in and what its pages show.
     struct Clase {
@@ -225,7 +292,7 @@ protected:
         Imprime imprime;
         std::vector<QPageLayout::Orientation> orientaciones;
         std::function<Esperado(int, const PaginaCajas&)> esperado;
-        int ultimaPagina = 0;  // the pages measured and checked, as the Print command measures them; 0 for all
+        int ultimaPagina = 0;  // the pages measured, as the Print command measures them; 0 for all
         bool conImagen = true;
     };
 
@@ -277,14 +344,21 @@ protected:
 
     // The pages of the printout read back word by word, and looked at where `clase` asks.
     void CompruebaPaginas(const QString& que, const Clase& clase, const QString& fichero) {
-        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf, 1, clase.ultimaPagina);
+        const QList<PaginaCajas> paginas = test::PaginasDePdf(pdf);
         ASSERT_FALSE(paginas.isEmpty()) << que.toStdString();
         const std::vector<QImage> imagenes = clase.conImagen ? Imagenes(paginas.size()) : std::vector<QImage>();
-        // The line height of a font of one point, from the header's "Date:" at 5 points.
+        // The header's texts in the language spoken.
+        const QString fecha = informe->findChild<QLabel*>(QStringLiteral("CadenaFecha"))->text();
+        const auto numeroDePagina = [](int n) { return Traduce("Page ") + QString::number(n); };
+        // The line height of a font of one point, from the header's page number at 9 points (the
+        // last word of its box, digits in every language).
         double linea = 0;
-        for (const PaginaCajas& pagina : paginas) {
-            const qsizetype f = test::BuscaTexto(pagina, "Date:");
-            if (f >= 0 && linea == 0) linea = (pagina.palabras[f].yMax - pagina.palabras[f].yMin) / 5;
+        for (qsizetype i = 0; i < paginas.size() && linea == 0; ++i) {
+            const QString caja = numeroDePagina(static_cast<int>(i) + 1);
+            const qsizetype f = test::BuscaTexto(paginas[i], caja);
+            if (f < 0) continue;
+            const test::Caja& numero = paginas[i].palabras[f + caja.split(' ', Qt::SkipEmptyParts).size() - 1];
+            linea = (numero.yMax - numero.yMin) / 9;
         }
         ASSERT_GT(linea, 0) << que.toStdString() << ": no header";
         const QString inicio = fichero.left(8);
@@ -309,11 +383,11 @@ protected:
             const QStringList pasan = test::FueraDelMarco(pagina);
             EXPECT_TRUE(pasan.isEmpty()) << donde << ": past the frame " << pasan.mid(0, 8).join(", ").toStdString();
             if (e.cabecera) {
-                EXPECT_GE(test::BuscaTexto(pagina, QStringLiteral("Page %1").arg(n)), 0) << donde << ": the page box";
+                EXPECT_GE(test::BuscaTexto(pagina, numeroDePagina(n)), 0) << donde << ": the page box";
                 const bool nombre = std::any_of(pagina.palabras.begin(), pagina.palabras.end(),
                                                 [&inicio](const test::Caja& c) { return c.texto.startsWith(inicio); });
                 EXPECT_TRUE(nombre) << donde << ": the name's start";
-                const QStringList sobre = test::SobreCabecera(pagina, test::ZonaCabecera(pagina, "Date:", fichero));
+                const QStringList sobre = test::SobreCabecera(LineasDeDosEscrituras(pagina), test::ZonaCabecera(pagina, fecha, fichero));
                 EXPECT_TRUE(sobre.isEmpty()) << donde << ": over the header " << sobre.mid(0, 8).join(", ").toStdString();
             }
             if (clase.conImagen && e.cabecera) {
@@ -347,7 +421,7 @@ protected:
     // One case: the page kind on the paper with the texts. It prints exactly where the measuring
     // canvas finds it legible; a refusal names a least paper that prints, while 1 mm less does not.
     void Caso(const Clase& clase, const Papel& papel, const Textos& textos) {
-        const QString que = clase.nombre + " on " + papel.nombre + " with " + textos.nombre;
+        const QString que = clase.nombre + " on " + papel.nombre + " with " + textos.nombre + donde_;
         SCOPED_TRACE(que.toStdString());
         const Plazo plazo(que.toStdString(), 120);
         PonTextos(textos);
@@ -364,9 +438,22 @@ protected:
         ASSERT_EQ(dialogs.Messages().size(), avisos + 1);
         const std::optional<QSizeF> menor = PapelNombrado(dialogs.Messages().back().texto);
         ASSERT_TRUE(menor.has_value()) << dialogs.Messages().back().texto.toStdString();
-        EXPECT_TRUE(prueba.legible(*menor)) << "the least paper named, " << menor->width() << " x " << menor->height()
-                                            << ": " << Faltas(clase, *menor).toStdString();
+        // The paper named is taken, set to its size exactly or typed into a print dialog.
+        const auto orientacion = menor->width() > menor->height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+        const QSizeF hoja = orientacion == QPageLayout::Landscape ? menor->transposed() : *menor;
+        for (const QPageSize& puesto : {Milimetros(hoja.width(), hoja.height()), QPageSize(hoja, QPageSize::Millimeter)}) {
+            QPrinter& impresora = informe::Impresora();
+            impresora.setPageSize(puesto);
+            impresora.setPageOrientation(orientacion);
+            EXPECT_TRUE(informe::PapelAdmitido(impresora, vp.get(), prueba))
+                << "the least paper named, " << menor->width() << " x " << menor->height() << " set as "
+                << puesto.name().toStdString() << ": " << Faltas(clase, Impresa({{}, puesto, orientacion})).toStdString();
+        }
     }
+
+    QString idioma_ = QStringLiteral("C");
+    QString donde_;
+    TDateTime fin_ = 0;
 
     // Every kind of page the program prints.
     std::vector<Clase> Clases() {
@@ -400,8 +487,9 @@ protected:
             InformeVentana fuente(*ventana);
             informe->EscribeInforme(c, fuente);
         };
-        const auto deInforme = [](int, const PaginaCajas& pagina) {
-            return Esperado{true, test::BuscaTexto(pagina, "Dips and Swells.") >= 0};
+        const auto deInforme = [this](int, const PaginaCajas& pagina) {
+            InformeVentana fuente(*ventana);
+            return Esperado{true, test::BuscaTexto(pagina, fuente.TituloHoja(kHojaDips) + ".") >= 0};
         };
         return {
             {"the Summary", pagina(kHojaSumario), {QPageLayout::Portrait}, conCabecera},
@@ -414,19 +502,11 @@ protected:
 
 }  // namespace
 
-// Page kind x paper x texts: every kind on every paper of Print Setup's list in the orientations it
-// prints in, and on random papers from 50 to 500 mm both ways, with the texts of the table in turn.
+// Page kind x paper x texts x language x the recording's length: every kind on every paper of Print
+// Setup's list in the orientations it prints in, and on random papers from 50 to 500 mm both ways,
+// with the texts of the table in turn, each case in a language and over a span drawn at random.
 TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
     ASSERT_NE(ventana, nullptr);
-    // The Spreadsheet over the first hours of the week with every column ticked: its widest rows.
-    ventana->Fin = ventana->Inicio + 6.0 / 24;
-    for (QCheckBox* caja : {ventana->CheckPhase1, ventana->CheckPhase2, ventana->CheckPhase3, ventana->CheckNeutral,
-                            ventana->CheckTotal, ventana->CheckDuration}) {
-        caja->setChecked(true);
-    }
-    InformeVentana fuente(*ventana);
-    informe->FormShow(fuente);
-
     // By default a sample of Print Setup's papers and one random paper per kind; LUMETRA_PAPER_CASES
     // takes every paper of the list and that many random ones.
     constexpr std::size_t kMuestraDeLaLista = 4;
@@ -434,9 +514,10 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
     const int aleatorios = todos ? qEnvironmentVariableIntValue("LUMETRA_PAPER_CASES") : 1;
     std::mt19937 azar(56);
     std::uniform_int_distribution<int> lado(50, 500);
+    const std::vector<const char*> idiomas = Idiomas();
     std::size_t caso = 0;
-    for (const Clase& clase : Clases()) {
-        std::vector<Papel> papeles = PapelesDeLaLista(clase.orientaciones);
+    for (std::size_t k = 0; k < Clases().size(); ++k) {
+        std::vector<Papel> papeles = PapelesDeLaLista(Clases()[k].orientaciones);
         if (!todos) {
             std::shuffle(papeles.begin(), papeles.end(), azar);
             papeles.resize(std::min(papeles.size(), kMuestraDeLaLista));
@@ -444,12 +525,48 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         for (int i = 0; i < aleatorios; ++i) {
             const int ancho = lado(azar), alto = lado(azar);
             papeles.push_back(PapelQueImprime(QStringLiteral("%1 x %2 mm").arg(ancho).arg(alto), QSizeF(ancho, alto),
-                                              clase.orientaciones.front()));
+                                              Clases()[k].orientaciones.front()));
         }
         for (const Papel& papel : papeles) {
+            const char* idioma = idiomas[std::uniform_int_distribution<std::size_t>(0, idiomas.size() - 1)(azar)];
+            // The Spreadsheet's week runs to hundreds of pages, each read back: its cost is a benchmark's.
+            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 2 : std::size(kDuraciones);
+            const Duracion duracion = kDuraciones[std::uniform_int_distribution<std::size_t>(0, duraciones - 1)(azar)];
+            Prepara(idioma, duracion);
+            const Clase clase = Clases()[k];
             Caso(clase, papel, kTextos[caso++ % std::size(kTextos)]);
             if (HasFatalFailure()) return;
         }
     }
 }
 
+// The everyday papers in every catalogue language: each page kind prints on A5, the least of them,
+// in the orientations it prints in, as in English (German, French and Russian words used to have
+// the report on A5 across refused). With LUMETRA_PAPER_CASES set, every everyday paper is measured
+// in every language, and one of them printed and read back (the generated test above reads back
+// its cases in random languages).
+TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsOnTheEverydayPapersInEveryLanguage) {
+    ASSERT_NE(ventana, nullptr);
+    const bool todos = !qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES");
+    std::mt19937 azar(64);
+    for (const char* idioma : test::kCatalogueLanguages) {
+        Prepara(idioma, kDuraciones[0]);
+        std::vector<std::pair<std::size_t, Papel>> comunes;
+        const std::vector<Clase> clases = Clases();
+        for (std::size_t k = 0; k < clases.size(); ++k) {
+            for (const Papel& papel : PapelesDeLaLista(clases[k].orientaciones)) {
+                if (!papel.comun) continue;
+                comunes.emplace_back(k, papel);
+                if (!todos && papel.tamano.id() != QPageSize::A5) continue;
+                const QString que = clases[k].nombre + " on " + papel.nombre + " in " + idioma;
+                const Plazo plazo(que.toStdString(), 120);
+                EXPECT_TRUE(informe::ImprimeLegible(Impresa(papel), clases[k].imprime, clases[k].ultimaPagina))
+                    << que.toStdString() << ": " << Faltas(clases[k], Impresa(papel)).toStdString();
+            }
+        }
+        if (!todos) continue;
+        const auto& [k, papel] = comunes[std::uniform_int_distribution<std::size_t>(0, comunes.size() - 1)(azar)];
+        Caso(clases[k], papel, kTextos[1]);
+        if (HasFatalFailure()) return;
+    }
+}
