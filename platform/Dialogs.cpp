@@ -214,8 +214,11 @@ public:
         if (role != Qt::DisplayRole || index.column() != 3 || files == nullptr) {
             return QIdentityProxyModel::data(index, role);
         }
-        return LocaleDeFechas().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return fechas_.toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
     }
+
+private:
+    const QLocale fechas_ = LocaleDeFechas();
 };
 
 QString& LastChooserFolder() {
