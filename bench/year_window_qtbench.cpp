@@ -183,6 +183,7 @@ void BM_CloseAllYear(benchmark::State& state) {
         const int devueltas = VecesMemoriaDevuelta();
         Mide(state, [&] {
             v.vp.FileCloseAllClick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer reloj;
             reloj.start();
             while (VecesMemoriaDevuelta() == devueltas && reloj.elapsed() < 20000) {

@@ -1,5 +1,6 @@
 // Random bytes into the KVD/ZLB reader: it must report damage, never read out of bounds, and the
-// chunked reading of files must give exactly what reading the same bytes in memory gives.
+// chunked reading of files must give exactly what reading the same bytes in memory gives, and tell
+// its progress in rising steps within the file.
 //
 // The chunk size (1 to 64 bytes) follows from the input's length, so records cross chunk
 // boundaries and the window grows, and the seed files stay plain data files.
@@ -41,8 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListaRegistros registrosTrozos;
     ListaPantallas pantallasTrozos;
     Configuration cfgTrozos;
-    const auto enTrozos =
-        lumetra::LeeFlujoKVD(flujo.get(), fichero.size(), trozo, registrosTrozos, pantallasTrozos, &cfgTrozos);
+    // The progress it is told rises and stays within the file; telling it changes nothing.
+    std::size_t dicho = 0;
+    const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
+        if (hecho < dicho || hecho > total || total != fichero.size()) std::abort();
+        dicho = hecho;
+        return true;
+    };
+    const auto enTrozos = lumetra::LeeFlujoKVD(flujo.get(), fichero.size(), trozo, registrosTrozos,
+                                               pantallasTrozos, &cfgTrozos, avance);
 
     if (enMemoria.status != enTrozos.status || enMemoria.detail != enTrozos.detail ||
         enMemoria.records != enTrozos.records ||

@@ -177,9 +177,14 @@ void AnotaEvento(BaseEvent* r, int i, VistaRegistro& vista) {
 
 }  // namespace
 
-ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configuration& cfg, VistaRegistro& vista) {
+ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configuration& cfg, VistaRegistro& vista,
+                                    const Avance& avance) {
     ResultadoRecorrido resultado;
     for (std::size_t indice = 0; indice < registros.size(); ++indice) {
+        if (!Sigue(avance, indice, indice, registros.size())) {
+            resultado.Cancelado = true;
+            return resultado;
+        }
         BaseEvent* r = registros[indice].get();
         const int i = static_cast<int>(indice);
         const char clase = r->Clase;

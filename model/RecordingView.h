@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Avance.h"
 #include "Configuration.h"
 #include "Records.h"
 
@@ -116,13 +117,16 @@ struct IdentidadRegistro {
 struct ResultadoRecorrido {
     IdentidadRegistro Identidad;
     bool HayTHD = false;  // an RQM620 distortion record was computed from its spectrum
+    bool Cancelado = false;  // the progress stopped the walk: `vista` holds part of the counts
 };
 
 // Walks the record list once and sets the counters, slots, exponents, channel sets and first and
 // last indices of `vista` (which starts as constructed). Changes records in two cases: M640
 // spectra and distortion records lose channel 7 for wirings 1 and 4, and RQM620 distortion
 // records take the root of the sum of squares of the harmonics of the spectrum that follows them.
-ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configuration& cfg, VistaRegistro& vista);
+// `avance` is told the records walked of all.
+ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configuration& cfg, VistaRegistro& vista,
+                                    const Avance& avance = {});
 
 // Which sheets show the recording: the Summary always, the others by the counters.
 std::array<bool, kNumHojas> HojasVisibles(const ContadoresRegistros& c, std::size_t numRegistros);

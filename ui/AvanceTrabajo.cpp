@@ -34,20 +34,20 @@ AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto) : padre_(padre), tex
 
 AvanceTrabajo::~AvanceTrabajo() { delete dialogo_; }
 
-Avance AvanceTrabajo::Funcion() {
-    return [this](std::size_t hecho, std::size_t total) { return Paso(hecho, total); };
+Avance AvanceTrabajo::Funcion(double desde, double hasta) {
+    return [this, desde, hasta](std::size_t hecho, std::size_t total) {
+        const double parte = total > 0 ? std::min(static_cast<double>(hecho) / static_cast<double>(total), 1.0) : 0.0;
+        return Paso(desde + parte * (hasta - desde));
+    };
 }
 
-bool AvanceTrabajo::Paso(std::size_t hecho, std::size_t total) {
+bool AvanceTrabajo::Paso(double parte) {
     const qint64 ahora = reloj_.elapsed();
     if (cancelado_) return false;
     if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
     ultimaRonda_ = ahora;
     if (dialogo_ == nullptr && ahora >= Vigentes().antesDelDialogo) Muestra();
-    if (dialogo_ != nullptr) {
-        const double parte = total > 0 ? static_cast<double>(hecho) / static_cast<double>(total) : 0.0;
-        dialogo_->setValue(static_cast<int>(std::min(parte, 1.0) * kEscala));
-    }
+    if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
     return !cancelado_;

@@ -29,8 +29,9 @@ public:
     AvanceTrabajo(const AvanceTrabajo&) = delete;
     AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;
 
-    // The callback for the Qt-free work; false once the user cancelled.
-    Avance Funcion();
+    // The callback for the Qt-free work; false once the user cancelled. A work of several parts
+    // gives each its share of the bar, from `desde` to `hasta`.
+    Avance Funcion(double desde = 0.0, double hasta = 1.0);
     // Called when the work is done: a click on Cancel that still waits is honoured (false), and
     // the dialog goes.
     bool Termina();
@@ -46,7 +47,7 @@ public:
     static Tiempos TiemposActuales();
 
 private:
-    bool Paso(std::size_t hecho, std::size_t total);
+    bool Paso(double parte);
     void Muestra();
 
     QWidget* padre_;

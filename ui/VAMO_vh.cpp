@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 #include "AvanceTrabajo.h"
 #include "BarraHoja.h"
@@ -270,10 +271,8 @@ void TVen1::MuestraDocumento() {
     connect(Summary->MemoNotas, &QPlainTextEdit::textChanged, this, &TVen1::MemoNotasExit, Qt::UniqueConnection);
     NumBitmaps = static_cast<std::int32_t>(Bitmaps.size());
     if (vp_ != nullptr) textos_ = TextosGraficosDe(*vp_);
-    ListaOrdenada = EstaOrdenada(Registros);
-    CacheRegistros = {};
-
-    const ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this);
+    if (!recorrido_) Recorre({});
+    const ResultadoRecorrido recorrido = *std::exchange(recorrido_, std::nullopt);
     if (vp_ != nullptr) {
         if (recorrido.HayTHD) vp_->HayTHD = true;
         if (recorrido.Identidad.Presente) {
@@ -340,6 +339,15 @@ void TVen1::MuestraDocumento() {
     PresentaRejilla();
     RedibujaGraficos();
     QuitaCursores();
+}
+
+bool TVen1::Recorre(const Avance& avance) {
+    ListaOrdenada = EstaOrdenada(Registros);
+    CacheRegistros = {};
+    ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
+    if (recorrido.Cancelado) return false;
+    recorrido_ = std::move(recorrido);
+    return true;
 }
 
 void TVen1::CreaGraficos() {

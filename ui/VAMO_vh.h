@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "Agregacion.h"
 #include "Configuration.h"
@@ -258,6 +259,11 @@ public:
     // is no longer modified; a failed write is shown to the user and changes nothing.
     bool GrabaComo(const QString& fichero);
 
+    // Walks the records once for the counters the pages need (the long part of presenting a
+    // recording), telling `avance`; false when it stopped the walk. MuestraDocumento then takes
+    // this walk instead of making its own.
+    bool Recorre(const lumetra::Avance& avance);
+
     // The text export (VAMO_vh_exportar.cpp): the records of the visible span with the boxes
     // checked in the main window's export dialog, written to `fichero`; a failure is shown to the
     // user and leaves an earlier file intact.
@@ -354,6 +360,7 @@ private:
     QTimer* redibujo_ = nullptr;
     std::array<bool, lumetra::kNumHojas> obsoleta_{};
     bool presentada_ = false;
+    std::optional<lumetra::ResultadoRecorrido> recorrido_;  // made by Recorre, taken by MuestraDocumento
     QAction* itemMenu_ = nullptr;
     std::vector<TDateTime> dias_;
     bool cerrada_ = false;

@@ -948,9 +948,11 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
     } else {
         reloj.reset();
         AvanceTrabajo avance(this, Traduce("Opening %1").arg(QFileInfo(fichero).fileName()));
+        // Reading takes most of the time, then the walk for the pages.
         const ReadResult r = LeeFicheroKVD(ruta.constData(), ventana->Registros, ventana->Bitmaps,
-                                           &ventana->Configuracion, avance.Funcion());
-        if (!avance.Termina() || r.status == ReadStatus::Cancelled) {
+                                           &ventana->Configuracion, avance.Funcion(0.0, 0.8));
+        const bool recorrida = r.status != ReadStatus::Cancelled && ventana->Recorre(avance.Funcion(0.8, 1.0));
+        if (!avance.Termina() || !recorrida) {
             // Nothing opens, and what the records took goes back when no other window holds any.
             ventana.reset();
             VentanaDatosDestruida();
