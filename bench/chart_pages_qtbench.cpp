@@ -119,7 +119,17 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // Every page's first visit and a change of the span (From, To, Zoom In) on a year of 10-minute
 // records (`porIntervalo` 1, 840,960 records) and of 1-minute records (10, 8,409,600 records),
 // each opened once in a main window of 1400 x 900 and kept for all the benchmarks of that year.
+// Arguments: page (2 Voltage and Amps, 7 Frequency, 8 Power, 9 Flicker, 13 Energy, 15 Mains
+// Signaling, 14 Rapid Voltage Changes, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 min.
 // Goals, on one core: at most 100 ms on the 10-minute year and 1 s on the 1-minute year.
+// CPU ms on one core of a machine shared with other work (wall times were 1.5-4 times these),
+// the code before the Voltage and Amps page used the index of kinds and the jumps -> after:
+//   10-minute year, side by side:  Voltage first visit 124 -> 84, From 82 -> 48;
+//     Energy first visit 130 -> 86, From 101 -> 55; Frequency 72 -> 77, From 46 -> 53;
+//     Power 80, From 38-55; Mains 98, From 40-56 (these two unchanged code).
+//   1-minute year: Voltage first visit 1639 -> 593, span changes 930-1088 -> 156-171;
+//     Energy first visit 2661 -> 1046, span 1113-1401 -> 673-923; Frequency 473 -> 196,
+//     span 288-347 -> 158-204; Flicker 798 -> 419, span 303-382 -> 137-145.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

@@ -107,6 +107,23 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
     }
 }
 
+// The first position in [desde, hasta) of a sorted list whose time is at or after t; `hasta` when
+// there is none. It gallops from `desde`, so the cost follows the distance, not the list.
+std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t) {
+    if (desde >= hasta || !(r[desde]->Tiempo < t)) return desde;
+    std::size_t bajo = desde, paso = 1, alto = desde + 1;
+    while (alto < hasta && r[alto]->Tiempo < t) {
+        bajo = alto;
+        paso *= 2;
+        alto = bajo + paso;
+    }
+    alto = std::min(alto, hasta);
+    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
+                                         r.begin() + static_cast<std::ptrdiff_t>(alto),
+                                         [t](const auto& p) { return p->Tiempo < t; });
+    return static_cast<std::size_t>(it - r.begin());
+}
+
 // The positions of the records of kind `clase` of a sorted list that pass `coincide`, in
 // [primero, ultimo), one after another: `ultimo` when none is left.
 template <class Coincide>
@@ -374,21 +391,6 @@ bool EstaOrdenada(const ListaRegistros& registros) {
         if (i > 0 && registros[i]->Tiempo < registros[i - 1]->Tiempo) return false;
     }
     return true;
-}
-
-std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t) {
-    if (desde >= hasta || !(r[desde]->Tiempo < t)) return desde;
-    std::size_t bajo = desde, paso = 1, alto = desde + 1;
-    while (alto < hasta && r[alto]->Tiempo < t) {
-        bajo = alto;
-        paso *= 2;
-        alto = bajo + paso;
-    }
-    alto = std::min(alto, hasta);
-    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
-                                         r.begin() + static_cast<std::ptrdiff_t>(alto),
-                                         [t](const auto& p) { return p->Tiempo < t; });
-    return static_cast<std::size_t>(it - r.begin());
 }
 
 TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo) {

@@ -80,10 +80,6 @@ struct ListaTemporal {
 // True when the times never decrease (a time that is not a number makes the list unsorted).
 bool EstaOrdenada(const ListaRegistros& registros);
 
-// The first position in [desde, hasta) of a sorted list whose time is at or after t; `hasta` when
-// there is none. It gallops from `desde`, so the cost follows the distance, not the list.
-std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t);
-
 // Unit exponents of the eight channels: a value v is plotted as v / 10^exponent.
 using Exponentes = std::array<int, kNumCanales>;
 

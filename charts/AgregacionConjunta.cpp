@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace lumetra::charts {
 
@@ -73,27 +71,39 @@ std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime i
     return n + 2;
 }
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span: the
-// records of the kind through the index of kinds, each window end found by jumping ahead to the
-// first record of any kind that reaches it. The cost follows the kind's records and windows, not
-// the records of the other kinds.
-void VentanasDeClase(const ListaTemporal& l, std::size_t inicio, std::size_t fin, Ventanas& v, TDateTime intervalo,
-                     int canal) {
-    const ListaRegistros& r = l.registros;
-    const std::vector<std::uint32_t>& p = l.Indice().Posiciones(v.clase);
-    auto it = std::lower_bound(p.begin(), p.end(), inicio);
-    if (it == p.end() || *it >= fin) return;
-    std::size_t cierre = fin;
-    const auto abre = [&](std::size_t i) {
-        if (v.empezada) v.Emite();
-        v.empezada = true;
-        v.Abre(r[i]->Tiempo, intervalo);
-        cierre = PrimeroDesdeGalope(r, i + 1, fin, v.fin);
-    };
-    abre(*it);
-    for (; it != p.end() && *it < fin; ++it) {
-        while (cierre <= *it) abre(cierre);
-        v.Anyade(static_cast<const Medida&>(*r[*it]), canal);
+// The windows of every kind of a sorted list in one walk over [inicio, fin), the records of the
+// span. A record is looked at once: its time against the earliest end of the open windows, its
+// kind against a table of the windows.
+void VentanasOrdenadas(const ListaRegistros& r, std::size_t inicio, std::size_t fin, std::vector<Ventanas>& ventanas,
+                       TDateTime intervalo, int canal) {
+    std::array<Ventanas*, 256> ventanaDe{};
+    TDateTime proximoCierre = kInfinito;
+    for (Ventanas& v : ventanas) {
+        ventanaDe[static_cast<unsigned char>(v.clase)] = &v;
+        if (v.empezada) proximoCierre = std::min(proximoCierre, v.fin);
+    }
+    for (std::size_t i = inicio; i < fin; ++i) {
+        const BaseEvent& e = *r[i];
+        const TDateTime t = e.Tiempo;
+        if (t >= proximoCierre) {
+            proximoCierre = kInfinito;
+            for (Ventanas& v : ventanas) {
+                if (!v.empezada) continue;
+                if (t >= v.fin) {
+                    v.Emite();
+                    v.Abre(t, intervalo);
+                }
+                proximoCierre = std::min(proximoCierre, v.fin);
+            }
+        }
+        Ventanas* v = ventanaDe[static_cast<unsigned char>(e.Clase)];
+        if (v == nullptr) continue;
+        if (!v->empezada) {
+            v->empezada = true;
+            v->Abre(t, intervalo);
+            proximoCierre = std::min(proximoCierre, v->fin);
+        }
+        v->Anyade(static_cast<const Medida&>(e), canal);
     }
 }
 
@@ -154,7 +164,7 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     }
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
-        for (Ventanas& v : ventanas) VentanasDeClase(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+        VentanasOrdenadas(l.registros, bordes.front().inicio, bordes.front().fin, ventanas, intervalo, canal);
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);
     }

@@ -2,9 +2,8 @@
 // The aggregation of several measured kinds of one channel in one walk over the span. The display
 // windows of each kind open and close exactly as AgregaMedidas opens and closes them (a window
 // ends at the first record of any kind one interval after it opened), so each list equals the
-// one AgregaMedidas gives for that kind. Any list is walked once for all the kinds; a sorted list
-// is not walked at all: each kind visits its own records through the index of kinds and jumps
-// from one window end to the next, which matters on long recordings.
+// one AgregaMedidas gives for that kind; the walk is shared, which matters on long recordings
+// where the pages plot several kinds of the same records.
 
 #include <string_view>
 #include <vector>
