@@ -31,8 +31,8 @@ public:
     }
 
     void Registro(const BaseEvent& registro) {
-        Filas(FilasImpresasDe(registro, r_.contexto, columnas_),
-              QString::fromStdString(TiempoImpreso(registro.Tiempo, r_.contexto.formatos)));
+        const std::vector<FilaImpresa> filas = FilasImpresasDe(registro, r_.contexto, columnas_);
+        Filas(filas, filas.empty() ? QString() : QString::fromStdString(TiempoImpreso(registro.Tiempo, r_.contexto.formatos)));
     }
 
     // A row of each shape the span prints, each on the widest time stamp.

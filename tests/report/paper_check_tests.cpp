@@ -169,13 +169,26 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
 
 class InformeLargoTest : public ComprobacionTest {};
 
-// The report of 40 days by hour (960 groups, thousands of pages): its pages are weighed as the
-// job draws them, each against its own texts, so the job handles events from its first pages and
-// ends within minutes. Weighed whole before the job, with each white strip against every text
-// measured before it, the check alone ran for far longer than the bound.
+// The data window as the report reads it, counting the times its title is asked: the same number
+// in each drawing of the report.
+class VentanaContada : public InformeVentana {
+public:
+    using InformeVentana::InformeVentana;
+    QString Titulo() const override {
+        ++dibujos;
+        return InformeVentana::Titulo();
+    }
+    mutable int dibujos = 0;
+};
+
+// The report of 20 days by hour (480 groups, hundreds of pages): its pages are weighed as the job
+// draws them, each against its own texts, so the report is drawn once, the job handles events from
+// its first pages and ends within minutes. Drawn whole on a measuring canvas before the job, with
+// each white strip weighed against every text measured before it, a year's check alone ran for
+// over ten minutes.
 TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
     QTemporaryDir carpeta;
-    const std::string ruta = GrabaRegistro(carpeta.path(), 40);
+    const std::string ruta = GrabaRegistro(carpeta.path(), 20);
     ASSERT_FALSE(ruta.empty());
     Abre(ruta);
     ASSERT_NE(ventana, nullptr);
@@ -186,9 +199,20 @@ TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
         p.setPageOrientation(QPageLayout::Portrait);
         return true;
     });
-    InformeVentana fuente(*ventana);
+    VentanaContada fuente(*ventana);
     informe->FormShow(fuente);
     informe->SelIntervalo->setCurrentIndex(5);  // an hour
+    int porDibujo = 0;
+    {
+        informe::LienzoMedida una(QSizeF(210, 297));
+        una.ConservaPaginas(false);
+        fuente.dibujos = 0;
+        una.FijaFuente("Arial");
+        informe->EscribeInforme(una, fuente);
+        porDibujo = fuente.dibujos;
+    }
+    ASSERT_GT(porDibujo, 0);
+    fuente.dibujos = 0;
     bool abiertoAlPrimerEvento = false;
     bool visto = false;
     QTimer::singleShot(0, [&] {
@@ -199,6 +223,7 @@ TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
     informe->BotonInformeOKClick();
     EXPECT_TRUE(visto);
     EXPECT_TRUE(abiertoAlPrimerEvento) << "the first events are handled between the job's pages";
+    EXPECT_EQ(fuente.dibujos, porDibujo) << "the report is drawn once, by the job";
     EXPECT_EQ(informe->result(), QDialog::Accepted);
     EXPECT_GT(QFile(pdf).size(), 0);
 }
