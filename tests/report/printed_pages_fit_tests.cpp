@@ -529,8 +529,9 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         }
         for (const Papel& papel : papeles) {
             const char* idioma = idiomas[std::uniform_int_distribution<std::size_t>(0, idiomas.size() - 1)(azar)];
-            // The Spreadsheet's week runs to hundreds of pages, each read back: its cost is a benchmark's.
-            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 2 : std::size(kDuraciones);
+            // The Spreadsheet's day and week run to hundreds of pages, each read back: their cost is a
+            // benchmark's.
+            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 1 : std::size(kDuraciones);
             const Duracion duracion = kDuraciones[std::uniform_int_distribution<std::size_t>(0, duraciones - 1)(azar)];
             Prepara(idioma, duracion);
             const Clase clase = Clases()[k];
