@@ -99,12 +99,13 @@ std::vector<const char*> Idiomas() {
     return idiomas;
 }
 
-// The page with each word that stands on the line of the word before it (their middles within
-// each other's height) given that word's top: a line written in two scripts ("页码 1", the page box
+// The page with each word of the header's boxes that stands on the line of the word before it
+// (their middles within each other's height) given that word's top: a line written in two scripts ("页码 1", the page box
 // in Chinese) has words of two fonts, whose boxes start at different heights.
-PaginaCajas LineasDeDosEscrituras(PaginaCajas pagina) {
+PaginaCajas LineasDeDosEscrituras(PaginaCajas pagina, const QRectF& cabecera) {
     QList<test::Caja>& p = pagina.palabras;
     for (qsizetype i = 1; i < p.size(); ++i) {
+        if (!cabecera.contains(p[i].Rect()) || !cabecera.contains(p[i - 1].Rect())) continue;
         const double medio = (p[i].yMin + p[i].yMax) / 2, medioAntes = (p[i - 1].yMin + p[i - 1].yMax) / 2;
         const bool misma = medio > p[i - 1].yMin && medio < p[i - 1].yMax && medioAntes > p[i].yMin && medioAntes < p[i].yMax;
         if (misma && p[i].xMin > p[i - 1].xMin) p[i].yMin = p[i - 1].yMin;
@@ -387,7 +388,8 @@ protected:
                 const bool nombre = std::any_of(pagina.palabras.begin(), pagina.palabras.end(),
                                                 [&inicio](const test::Caja& c) { return c.texto.startsWith(inicio); });
                 EXPECT_TRUE(nombre) << donde << ": the name's start";
-                const QStringList sobre = test::SobreCabecera(LineasDeDosEscrituras(pagina), test::ZonaCabecera(pagina, fecha, fichero));
+                const QRectF zona = test::ZonaCabecera(pagina, fecha, fichero);
+                const QStringList sobre = test::SobreCabecera(LineasDeDosEscrituras(pagina, zona), zona);
                 EXPECT_TRUE(sobre.isEmpty()) << donde << ": over the header " << sobre.mid(0, 8).join(", ").toStdString();
             }
             if (clase.conImagen && e.cabecera) {
@@ -529,8 +531,9 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
         }
         for (const Papel& papel : papeles) {
             const char* idioma = idiomas[std::uniform_int_distribution<std::size_t>(0, idiomas.size() - 1)(azar)];
-            // The Spreadsheet's week runs to hundreds of pages, each read back: its cost is a benchmark's.
-            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 2 : std::size(kDuraciones);
+            // The Spreadsheet's day and week run to hundreds of pages, each read back: their cost is a
+            // benchmark's.
+            const std::size_t duraciones = Clases()[k].nombre == "the Spreadsheet" ? 1 : std::size(kDuraciones);
             const Duracion duracion = kDuraciones[std::uniform_int_distribution<std::size_t>(0, duraciones - 1)(azar)];
             Prepara(idioma, duracion);
             const Clase clase = Clases()[k];
