@@ -40,7 +40,7 @@ public:
     // How long the work runs before the dialog shows, and the longest time between two rounds of
     // events (ms). Tests set both to 0: then every step shows.
     struct Tiempos {
-        int antesDelDialogo = 250;
+        int antesDelDialogo = 400;
         int entreRondas = 40;
     };
     static void FijaTiempos(Tiempos tiempos);
