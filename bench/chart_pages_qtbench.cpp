@@ -123,13 +123,13 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // Signaling, 14 Rapid Voltage Changes, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 min.
 // Goals, on one core: at most 100 ms on the 10-minute year and 1 s on the 1-minute year.
 // CPU ms on one core of a machine shared with other work (wall times were 1.5-4 times these),
-// the code before the Voltage and Amps page used the index of kinds and the jumps -> after:
-//   10-minute year, side by side:  Voltage first visit 124 -> 84, From 82 -> 48;
-//     Energy first visit 130 -> 86, From 101 -> 55; Frequency 72 -> 77, From 46 -> 53;
-//     Power 80, From 38-55; Mains 98, From 40-56 (these two unchanged code).
-//   1-minute year: Voltage first visit 1639 -> 593, span changes 930-1088 -> 156-171;
-//     Energy first visit 2661 -> 1046, span 1113-1401 -> 673-923; Frequency 473 -> 196,
-//     span 288-347 -> 158-204; Flicker 798 -> 419, span 303-382 -> 137-145.
+// before the aggregation of sorted lists used the index of kinds and jumps between window ends -> after:
+//   10-minute year: Voltage and Amps first visit 162-241 -> 84-96, span change 127-139 -> 38-48;
+//     Energy 130-225 -> 71-86, 101-126 -> 54-61; Frequency 72-136 -> 78, 46-66 -> 40-44;
+//     Flicker 79 -> 27, 33-38 -> 15-18; Power and Mains Signaling (unchanged) about 80, 40-55.
+//   1-minute year: Voltage and Amps 1639 -> 474-593, 930-1088 -> 156-370; Energy 2661 -> 1046-1846,
+//     1113-1401 -> 478-533; Frequency 473 -> 196-238, 288-347 -> 120-143; Flicker 798 -> 419-430,
+//     303-382 -> 104-139; Power and Mains Signaling about 350-440 and 180-280.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
