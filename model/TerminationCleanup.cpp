@@ -1,5 +1,6 @@
 #include "TerminationCleanup.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,6 +52,15 @@ void BorraAnotadosAlTerminar() {
         ::sigaction(senal, &accion, nullptr);
     }
 }
+
+SenalesRetenidas::SenalesRetenidas() {
+    sigset_t retenidas;
+    sigemptyset(&retenidas);
+    for (const int senal : kSenales) sigaddset(&retenidas, senal);
+    pthread_sigmask(SIG_BLOCK, &retenidas, &antes_);
+}
+
+SenalesRetenidas::~SenalesRetenidas() { pthread_sigmask(SIG_SETMASK, &antes_, nullptr); }
 
 AnotacionParaBorrar::AnotacionParaBorrar(const std::string& ruta) : plaza_(-1) {
     if (ruta.empty() || ruta.size() >= kLargoRuta || ruta.find('\0') != std::string::npos) return;

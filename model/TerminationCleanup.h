@@ -6,12 +6,27 @@
 // action, so that the program still ends by that signal (its exit status tells it). A signal the
 // process was started ignoring (SIGHUP under nohup) stays ignored.
 
+#include <csignal>
 #include <string>
 
 namespace lumetra {
 
 // Installs the handler; once, first thing in main() (ProcessStart.h).
 void BorraAnotadosAlTerminar();
+
+// Holds SIGTERM, SIGINT and SIGHUP back from the calling thread while it lives, so that a file made
+// and then noted meanwhile is found noted by the handler. Whole-process only before a second thread
+// starts: a signal sent to the process goes to a thread that does not hold it back.
+class SenalesRetenidas {
+public:
+    SenalesRetenidas();
+    ~SenalesRetenidas();
+    SenalesRetenidas(const SenalesRetenidas&) = delete;
+    SenalesRetenidas& operator=(const SenalesRetenidas&) = delete;
+
+private:
+    sigset_t antes_;
+};
 
 // Notes `ruta` for removal while the object lives. The owner removes the file itself before the
 // object ends, so that a signal meanwhile finds the note of a file that is gone rather than a file

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -86,7 +87,8 @@ namespace {
 // before its note ends.
 class CarpetaVacia {
 public:
-    CarpetaVacia() {
+    // Named for the program also where it is made before the application object.
+    CarpetaVacia() : carpeta_(QDir::tempPath() + QStringLiteral("/Lumetra-XXXXXX")) {
         if (carpeta_.isValid()) nota_.emplace(QFile::encodeName(carpeta_.path()).toStdString());
     }
     ~CarpetaVacia() { carpeta_.remove(); }
