@@ -286,6 +286,10 @@ void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int aba
     medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
 }
 
+void LienzoMedida::Imagen(const QRect& destino, const QImage&) {
+    medida.imagenes.push_back({medida.pagina, QRectF(destino)});
+}
+
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (logico.isEmpty() || destino.isEmpty()) return;
     logico = LogicoLegible(destino, grafico, logico);
@@ -311,12 +315,12 @@ namespace {
 
 QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
 
-// Two of the page's own texts (a chart's are its own affair) printed over each other: they share
+// Two of the page's texts, those inside its charts too, printed over each other: they share
 // more than a sliver across and most of the lower one's height.
 QStringList TextosSolapados(const std::vector<TextoMedido>& textos) {
     std::vector<const TextoMedido*> propios;
     for (const TextoMedido& t : textos) {
-        if (!t.enGrafico && !t.texto.trimmed().isEmpty()) propios.push_back(&t);
+        if (!t.texto.trimmed().isEmpty()) propios.push_back(&t);
     }
     std::sort(propios.begin(), propios.end(), [](const TextoMedido* a, const TextoMedido* b) {
         return std::pair(a->pagina, a->caja.top()) < std::pair(b->pagina, b->caja.top());
@@ -359,6 +363,15 @@ QStringList LienzoMedida::Faltas() const {
             const QRectF tapado = t.caja & b.caja;
             if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 0.2 * t.caja.height()) {
                 faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a white strip").arg(t.texto));
+            }
+        }
+    }
+    for (const ImagenMedida& imagen : medida.imagenes) {
+        if (!marco.contains(imagen.caja)) faltas << Donde(imagen.pagina, QStringLiteral("a picture past the frame"));
+        for (const TextoMedido& t : medida.textos) {
+            const QRectF bajo = t.caja & imagen.caja;
+            if (t.pagina == imagen.pagina && bajo.width() > 1 && bajo.height() > 1) {
+                faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a picture").arg(t.texto));
             }
         }
     }

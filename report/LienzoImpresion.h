@@ -147,10 +147,16 @@ struct BlancoMedido {
     QRectF caja;
     std::size_t textosAntes = 0;  // texts drawn before it, which it may cover
 };
+// A picture (the logo): no text may lie under it.
+struct ImagenMedida {
+    int pagina = 1;
+    QRectF caja;
+};
 struct Medida {
     std::vector<TextoMedido> textos;
     std::vector<GraficoMedido> graficos;
     std::vector<BlancoMedido> blancos;
+    std::vector<ImagenMedida> imagenes;
     bool dentroGrafico = false;
     int pagina = 1;
 };
@@ -181,11 +187,13 @@ public:
     ~LienzoMedida() override;
 
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
     const Medida& Medido() const { return medida; }
     int PuntosPorPulgada() const { return ppp_; }
-    // What prints illegibly: a text under its legible size, cut or covered, a chart's plot too low
+    // What prints illegibly: a text under its legible size, cut, covered (by another text, a
+    // white strip or a picture), a chart's plot too low
     // or with too few scale numbers, anything past the page's frame; empty where the page is legible.
     QStringList Faltas() const;
 
