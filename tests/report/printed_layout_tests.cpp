@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -49,13 +50,20 @@ Papel Milimetros(double ancho, double alto, QPageLayout::Orientation o = QPageLa
     return {QStringLiteral("%1 x %2 mm").arg(ancho).arg(alto).toStdString(), QSizeF(ancho, alto), o};
 }
 
-// The page kinds: the Voltage and Amps page (with its event marks) and the Spreadsheet through
-// File > Print (laid across by the program), the whole report through its dialog (the user's
-// orientation).
-enum class Clase { Tension, Rejilla, Informe };
+// The page kinds: the Voltage and Amps page (with its event marks), the Spreadsheet and the
+// Summary through File > Print (laid across, across and upright by the program), the whole report
+// through its dialog (the user's orientation).
+enum class Clase { Tension, Rejilla, Sumario, Informe };
 const char* Nombre(Clase c) {
-    return c == Clase::Tension ? "the Voltage and Amps page" : c == Clase::Rejilla ? "the Spreadsheet" : "the report";
+    switch (c) {
+        case Clase::Tension: return "the Voltage and Amps page";
+        case Clase::Rejilla: return "the Spreadsheet";
+        case Clase::Sumario: return "the Summary";
+        case Clase::Informe: break;
+    }
+    return "the report";
 }
+int Hoja(Clase c) { return c == Clase::Tension ? kHojaTension : c == Clase::Rejilla ? kHojaRejilla : kHojaSumario; }
 
 // The logo's shapes, in pixels, and its colour, which nothing else of a page prints.
 struct Forma {
@@ -138,7 +146,7 @@ protected:
         if (clase == Clase::Informe) {
             informe->BotonInformeOKClick();
         } else {
-            ventana->HojaPestanyas->setCurrentIndex(clase == Clase::Tension ? kHojaTension : kHojaRejilla);
+            ventana->HojaPestanyas->setCurrentIndex(Hoja(clase));
             QApplication::processEvents();
             vp->FilePrintClick();
         }
@@ -196,6 +204,7 @@ protected:
         const bool impreso = Imprime(clase, papel, nombre);
         if (!impreso) {
             EXPECT_GT(dialogs.Messages().size(), avisos) << donde << ": neither printed nor refused";
+            if (dialogs.Messages().size() > avisos) std::cerr << donde << ": " << dialogs.Messages().back().texto.toStdString() << '\n';
             return false;
         }
         Comprueba(donde);
@@ -251,7 +260,7 @@ TEST_F(DisposicionImpresaTest, TheLogoHasItsOwnRoomInTheHeader) {
         {Clase::Tension, Across("A5 across", QPageSize::A5)},
         {Clase::Tension, Across("A4 across", QPageSize::A4)},
         {Clase::Informe, Across("A4 across", QPageSize::A4)},
-        {Clase::Rejilla, Milimetros(150, 100, QPageLayout::Landscape)},
+        {Clase::Sumario, Milimetros(150, 100, QPageLayout::Landscape)},
     };
     for (const Forma& forma : kFormas) {
         PonLogo(&forma);
@@ -278,7 +287,7 @@ TEST_F(DisposicionImpresaTest, NoTextPrintsOverAnotherOrUnderTheLogoOnAnyPaper) 
     const auto uno = [&azar](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
     const int casos = test::RandomCases(6);
     for (int i = 0; i < casos; ++i) {
-        const Clase clase = std::array{Clase::Tension, Clase::Rejilla, Clase::Informe}[static_cast<std::size_t>(uno(3))];
+        const Clase clase = std::array{Clase::Tension, Clase::Rejilla, Clase::Sumario, Clase::Informe}[static_cast<std::size_t>(uno(4))];
         Papel papel;
         if (uno(2) == 0) {
             papel = comunes[uno(static_cast<int>(std::size(comunes)))];
