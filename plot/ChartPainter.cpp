@@ -551,10 +551,14 @@ void ChartPainter::paintMarks(bool clipped) {
             }
         }
     }
-    // Back rows first, so that the frames of the front rows' marks stand over them.
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        const ChartSeries& s = *it->series;
-        DrawMark(p_, s.marks(), it->lines, it->box, s.color().isValid() ? s.color() : QColor(Qt::black));
+    // Back rows first, so that the frames of the front rows' marks stand over them; each series'
+    // marks in the order of its points.
+    const auto rank = [&order](const ChartSeries* s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&rank](const Placed& a, const Placed& b) { return rank(a.series) < rank(b.series); });
+    for (const Placed& m : placed) {
+        const ChartSeries& s = *m.series;
+        DrawMark(p_, s.marks(), m.lines, m.box, s.color().isValid() ? s.color() : QColor(Qt::black));
     }
     p_.restore();
 }
