@@ -75,7 +75,6 @@ private:
     void placeVerticalAxes();
     void placeVerticalAxis(AxisSide side);
     bool keepValueLabelsInside();
-    double titleBottomOver(const QRectF& column) const;
     std::pair<double, double> axisPixels(AxisSide side) const;
     void padForMarkers(AxisSide side, double length);
     void placePlot();
@@ -234,36 +233,15 @@ std::pair<double, double> LayoutBuilder::axisPixels(AxisSide side) const {
     return {top_ + length * to / 100, top_ + length * from / 100};
 }
 
-// The foot of the title's lines over a column of the picture; 0 where no line of it reaches
-// across the column.
-double LayoutBuilder::titleBottomOver(const QRectF& column) const {
-    const ChartLook& look = chart_.look();
-    const QRectF& r = L_.titleRect;
-    if (r.isEmpty()) return 0;
-    const QFontMetricsF fm(LogicalFont(look.titleFont));
-    double bottom = 0;
-    for (int i = 0; i < look.titleLines.size(); ++i) {
-        const double w = fm.horizontalAdvance(look.titleLines[i]);
-        const double x = look.titleAlignment & Qt::AlignLeft    ? r.left()
-                         : look.titleAlignment & Qt::AlignRight ? r.right() - w
-                                                                : r.center().x() - w / 2;
-        if (x < column.right() && x + w > column.left()) bottom = r.top() + (i + 1) * fm.lineSpacing();
-    }
-    return bottom;
-}
-
 // A number centred on the plot's top or bottom edge reaches half a line beyond it. Where the
 // margins leave it less room, the plot moves in so that the ink of every number stays inside the
-// picture (a chart in a stack shows no time labels under its plot), and the line of a number at the
-// top stays under the title's lines. True when the plot moved.
+// picture (a chart in a stack shows no time labels under its plot). True when the plot moved.
 bool LayoutBuilder::keepValueLabelsInside() {
-    double above = 0, below = 0;  // ink beyond the picture's top and bottom edges, or lines into the title
+    double above = 0, below = 0;  // ink beyond the picture's top and bottom edges
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisStyle& st = chart_.axis(side).style();
         const AxisGeometry& g = L_.axis(side);
         if (!g.shown || !st.labelsVisible || st.labelStyle != LabelStyle::Value) continue;
-        const double title = titleBottomOver(side == AxisSide::Left ? QRectF(left_, 0, g.room, 1)
-                                                                    : QRectF(right_ - g.room, 0, g.room, 1));
         const QFontMetricsF fm(LogicalFont(st.labelFont));
         const double baseline = fm.ascent() - fm.lineSpacing() / 2;  // below the label's pixel
         const auto [p0, p1] = axisPixels(side);
@@ -272,7 +250,6 @@ bool LayoutBuilder::keepValueLabelsInside() {
             if (!(px >= p1 - 0.5 && px <= p0 + 0.5)) continue;  // not drawn
             const QRectF ink = fm.tightBoundingRect(QString::fromStdString(label.text)).translated(0, px + baseline);
             above = std::max(above, -ink.top());
-            if (title > 0) above = std::max(above, title - (px - fm.lineSpacing() / 2));
             below = std::max(below, ink.bottom() - L_.size.height());
         }
     }

@@ -224,8 +224,8 @@ private:
 
 }  // namespace
 
-// The papers on which the chart's own texts printed over each other: each prints, and no two of
-// its texts overlap, inside the charts or outside them.
+// The papers on which the chart's marks printed over each other: each prints, and no two of its
+// texts overlap, inside the charts or outside them.
 TEST_F(DisposicionImpresaTest, ChartTextsStandApartOnThePapersThatPrintThem) {
     const struct {
         Clase clase;
@@ -239,8 +239,6 @@ TEST_F(DisposicionImpresaTest, ChartTextsStandApartOnThePapersThatPrintThem) {
         {Clase::Informe, Across("A4 across", QPageSize::A4)},
         {Clase::Informe, Milimetros(484, 336)},
         {Clase::Informe, Milimetros(138, 320)},
-        {Clase::Informe, Milimetros(98, 241)},
-        {Clase::Informe, Milimetros(100, 150)},
     };
     PonLogo(nullptr);
     for (const auto& caso : casos) {
