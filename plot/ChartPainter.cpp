@@ -55,27 +55,33 @@ void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QCo
     }
 }
 
-// The mark of a point stands above it (clear of its pointer, `lift` pixels high); a mark that would
-// leave `bounds` at its top stands below the point instead. With `inside`, a mark that would leave
-// the bounds at a side moves inwards, so it is never cut.
-void DrawMark(QPainter& p, const MarksLook& marks, const QString& text, QPointF point, double lift,
-              const QRectF& bounds, bool inside, const QColor& frame) {
-    const QFont font = LogicalFont(marks.font);
-    const QFontMetricsF fm(font);
-    const QStringList lines = TextLines(text, false);
+// The box of a point's mark: above the point (clear of its pointer, `lift` pixels high), or with
+// `below` under it; a mark that would leave `bounds` at its top stands below the point instead, one
+// that would leave them at its foot above it. With `inside`, a mark that would leave the bounds at a
+// side moves inwards, so it is never cut.
+QRectF MarkBox(const MarksLook& marks, const QStringList& lines, QPointF point, double lift, const QRectF& bounds,
+               bool inside, bool below) {
+    const QFontMetricsF fm(LogicalFont(marks.font));
     const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
-    double top = point.y() - lift - marks.arrowLength - h;
-    if (top < bounds.top()) top = std::min(point.y() + lift + marks.arrowLength, bounds.bottom() - h);
+    const double over = point.y() - lift - marks.arrowLength - h, under = point.y() + lift + marks.arrowLength;
+    double top = below ? under : over;
+    if (top < bounds.top()) top = std::min(under, bounds.bottom() - h);
+    if (below && top + h > bounds.bottom()) top = over;
     double left = point.x() - w / 2;
     if (inside) left = std::max(std::min(left, bounds.right() - w), bounds.left());
-    const QRectF box(left, std::max(top, bounds.top()), w, h);
+    return QRectF(left, std::max(top, bounds.top()), w, h);
+}
+
+void DrawMark(QPainter& p, const MarksLook& marks, const QStringList& lines, const QRectF& box, const QColor& frame) {
+    const QFont font = LogicalFont(marks.font);
+    const double lineSpacing = QFontMetricsF(font).lineSpacing();
     p.setPen(QPen(frame, 1));
     p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
     p.drawRect(box);
     p.setFont(font);
     p.setPen(Qt::black);
     for (int i = 0; i < lines.size(); ++i)
-        p.drawText(QRectF(box.left(), box.top() + 1 + i * fm.lineSpacing(), w, fm.lineSpacing()), Qt::AlignCenter,
+        p.drawText(QRectF(box.left(), box.top() + 1 + i * lineSpacing, box.width(), lineSpacing), Qt::AlignCenter,
                    lines[i]);
 }
 
@@ -494,7 +500,9 @@ void ChartPainter::paintShape(const ChartSeries& s) {
 }
 
 // Clipped marks show for the points inside the axis ranges, whole even on the plot's edge;
-// the others show wherever their point falls.
+// the others show wherever their point falls. A mark keeps clear of the marks placed before it, the
+// front rows' first: where its place over the point is taken it stands under the point, and where
+// both are taken it is left out, as crowded axis labels are.
 void ChartPainter::paintMarks(bool clipped) {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     p_.save();
@@ -506,15 +514,20 @@ void ChartPainter::paintMarks(bool clipped) {
     const QRectF bounds = clipped ? QRectF(plot.left() + 1.5, top, plot.width() - 2, L_.size.height() - top)
                                   : QRectF(0, top, L_.size.width(), L_.size.height() - top);
     if (clipped) p_.setClipRect(markerClip(), Qt::IntersectClip);
-    // Back rows first, so that the marks of the front rows stand over them.
-    for (const ChartSeries* sp : drawingOrder()) {
-        const ChartSeries& s = *sp;
+    struct Placed {
+        const ChartSeries* series;
+        QStringList lines;
+        QRectF box;
+    };
+    std::vector<Placed> placed;
+    const std::vector<const ChartSeries*> order = drawingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const ChartSeries& s = **it;
         if (!s.isActive() || !s.marks().visible || s.marks().clipped != clipped) continue;
         if (s.kind() != SeriesKind::Point && s.kind() != SeriesKind::Bar) continue;
         const AxisGeometry& vy = L_.vertical(s);
         const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
         const double lift = s.kind() == SeriesKind::Point && s.pointerVisible() ? s.pointerSize() : 0;
-        const QColor frame = s.color().isValid() ? s.color() : QColor(Qt::black);
         // A row behind the front one stands shifted right and up: its marks keep between the
         // sides of that row's own plane, over their bars. Upwards the shifted point itself meets
         // the bounds, which the title and the picture set.
@@ -527,8 +540,25 @@ void ChartPainter::paintMarks(bool clipped) {
             if (text.isEmpty()) continue;
             // The mark stands over its pointer, wherever that moved.
             if (clipped && lift > 0) point = besideTheSides(point, lift);
-            DrawMark(p_, s.marks(), text, point + shift, lift, rowBounds, clipped, frame);
+            const QStringList lines = TextLines(text, false);
+            for (const bool below : {false, true}) {
+                const QRectF box = MarkBox(s.marks(), lines, point + shift, lift, rowBounds, clipped, below);
+                const bool free = std::none_of(placed.begin(), placed.end(),
+                                               [&box](const Placed& m) { return m.box.intersects(box); });
+                if (!free) continue;
+                placed.push_back({&s, lines, box});
+                break;
+            }
         }
+    }
+    // Back rows first, so that the frames of the front rows' marks stand over them; each series'
+    // marks in the order of its points.
+    const auto rank = [&order](const ChartSeries* s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&rank](const Placed& a, const Placed& b) { return rank(a.series) < rank(b.series); });
+    for (const Placed& m : placed) {
+        const ChartSeries& s = *m.series;
+        DrawMark(p_, s.marks(), m.lines, m.box, s.color().isValid() ? s.color() : QColor(Qt::black));
     }
     p_.restore();
 }

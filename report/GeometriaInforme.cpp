@@ -74,6 +74,18 @@ int AnchoLogotipo(int alto, int pw, int ph, int W) {
     return static_cast<int>(w);
 }
 
+Rectangulo EnProporcion(const Rectangulo& destino, int pw, int ph) {
+    if (pw <= 0 || ph <= 0 || destino.Ancho() <= 0 || destino.Alto() <= 0) return {};
+    const std::int64_t ancho = destino.Ancho(), alto = destino.Alto();
+    // The side that limits the picture keeps the destination's length.
+    const bool porAlto = ancho * ph >= alto * pw;
+    const int w = porAlto ? static_cast<int>(alto * pw / ph) : destino.Ancho();
+    const int h = porAlto ? destino.Alto() : static_cast<int>(ancho * ph / pw);
+    const int x = destino.izquierda + (destino.Ancho() - w) / 2;
+    const int y = destino.arriba + (destino.Alto() - h) / 2;
+    return {x, y, x + w, y + h};
+}
+
 double PasoEstadistica(double d) {
     static constexpr std::array<double, 20> kPasos{0.01, 0.02, 0.05, 0.1,  0.2,  0.5,  1,    2,    5,     10,
                                                    20,   50,   100,  200,  500,  1000, 2000, 5000, 10000, 20000};

@@ -49,6 +49,10 @@ TipoLogotipo TipoDeLogotipo(std::string_view fichero);
 // keep the proportions); 0 for a picture without height.
 int AnchoLogotipo(int alto, int pw, int ph, int W);
 
+// The part of `destino` that a pw x ph picture drawn in its proportions takes, centred in it; empty
+// for a picture without pixels.
+Rectangulo EnProporcion(const Rectangulo& destino, int pw, int ph);
+
 // Step of the statistics histogram's value axis for a desired increment d, from the table
 // 0.01 ... 20000; below 0.005 the step is 0.005, and the ends of the table hold beyond them.
 double PasoEstadistica(double d);

@@ -298,21 +298,27 @@ void LienzoMedida::NuevaPagina() {
 }
 
 void LienzoMedida::CierraPagina() {
-    faltas_ += FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_);
+    faltas_ += FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_, imagenPagina_);
     if (!conserva_) {
         medida.textos.clear();
         medida.blancos.clear();
         medida.graficos.clear();
+        medida.imagenes.clear();
     }
     textoPagina_ = medida.textos.size();
     blancoPagina_ = medida.blancos.size();
     graficoPagina_ = medida.graficos.size();
+    imagenPagina_ = medida.imagenes.size();
 }
 
 LienzoMedida::~LienzoMedida() = default;
 
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
     medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
+}
+
+void LienzoMedida::Imagen(const QRect& destino, const QImage&) {
+    medida.imagenes.push_back({medida.pagina, QRectF(destino)});
 }
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
@@ -340,12 +346,12 @@ namespace {
 
 QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
 
-// Two of the page's own texts (a chart's are its own affair) printed over each other: they share
+// Two of the page's texts, those inside its charts too, printed over each other: they share
 // more than a sliver across and most of the lower one's height.
 QStringList TextosSolapados(std::span<const TextoMedido> textos) {
     std::vector<const TextoMedido*> propios;
     for (const TextoMedido& t : textos) {
-        if (!t.enGrafico && !t.texto.trimmed().isEmpty()) propios.push_back(&t);
+        if (!t.texto.trimmed().isEmpty()) propios.push_back(&t);
     }
     std::sort(propios.begin(), propios.end(), [](const TextoMedido* a, const TextoMedido* b) {
         return std::pair(a->pagina, a->caja.top()) < std::pair(b->pagina, b->caja.top());
@@ -368,9 +374,9 @@ QStringList TextosSolapados(std::span<const TextoMedido> textos) {
 
 }  // namespace
 
-QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_); }
+QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_, imagenPagina_); }
 
-QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico) const {
+QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const {
     const std::span<const TextoMedido> textos(medida.textos.begin() + static_cast<std::ptrdiff_t>(texto), medida.textos.end());
     QStringList faltas = TextosSolapados(textos);
     // Texts and charts stay within the frame's line; white strips leave the line whole.
@@ -392,6 +398,16 @@ QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std
             const QRectF tapado = t.caja & b.caja;
             if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 0.2 * t.caja.height()) {
                 faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a white strip").arg(t.texto));
+            }
+        }
+    }
+    for (std::size_t k = imagen; k < medida.imagenes.size(); ++k) {
+        const ImagenMedida& im = medida.imagenes[k];
+        if (!marco.contains(im.caja)) faltas << Donde(im.pagina, QStringLiteral("a picture past the frame"));
+        for (const TextoMedido& t : textos) {
+            const QRectF bajo = t.caja & im.caja;
+            if (t.pagina == im.pagina && bajo.width() > 1 && bajo.height() > 1) {
+                faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a picture").arg(t.texto));
             }
         }
     }

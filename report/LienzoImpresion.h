@@ -152,10 +152,16 @@ struct BlancoMedido {
     QRectF caja;
     std::size_t textosAntes = 0;  // texts drawn before it, which it may cover
 };
+// A picture (the logo): no text may lie under it.
+struct ImagenMedida {
+    int pagina = 1;
+    QRectF caja;
+};
 struct Medida {
     std::vector<TextoMedido> textos;
     std::vector<GraficoMedido> graficos;
     std::vector<BlancoMedido> blancos;
+    std::vector<ImagenMedida> imagenes;
     bool dentroGrafico = false;
     int pagina = 1;
 };
@@ -192,11 +198,13 @@ public:
     void NuevaPagina() override;
 
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
     const Medida& Medido() const { return medida; }
     int PuntosPorPulgada() const { return ppp_; }
-    // What prints illegibly: a text under its legible size, cut or covered, a chart's plot too low
+    // What prints illegibly: a text under its legible size, cut, covered (by another text, a
+    // white strip or a picture), a chart's plot too low
     // or with too few scale numbers, anything past the page's frame; empty where the page is legible.
     // Each page is weighed once, when the next begins, against its own texts only.
     QStringList Faltas() const;
@@ -208,12 +216,12 @@ private:
     // Weighs the page being drawn, records its faults and, unless kept, forgets its records.
     void CierraPagina();
     // The faults of the records from the given places on, all of one page.
-    QStringList FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico) const;
+    QStringList FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const;
 
     int ppp_;
     bool conserva_ = true;
     QStringList faltas_;  // of the pages weighed
-    std::size_t textoPagina_ = 0, blancoPagina_ = 0, graficoPagina_ = 0;  // the open page's first records
+    std::size_t textoPagina_ = 0, blancoPagina_ = 0, graficoPagina_ = 0, imagenPagina_ = 0;  // the open page's first records
 };
 
 // A job's canvas that draws each page on the printer and measures it as it goes: the pages are

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "FormatSettings.h"
 #include "GeometriaInforme.h"
@@ -88,7 +89,12 @@ public:
     int ImprimeCabecera(lumetra::informe::Lienzo& c, const QString& titulo, const QString& fichero);
     // The y that ImprimeCabecera returns on the canvas's page.
     static int AlturaCabecera(lumetra::informe::Lienzo& c);
-    void ImprimeLogotipo(lumetra::informe::Lienzo& c, int x, int y, int alto);
+    // The logo's picture; nothing, the user told, where its name's ending is not a picture's; a
+    // file that cannot be read throws.
+    std::optional<QImage> LeeLogotipo();
+    // The logo framed by `marco`, in its picture's proportions inside it.
+    static void ImprimeLogotipo(lumetra::informe::Lienzo& c, const QImage& imagen,
+                                const lumetra::informe::Rectangulo& marco);
     int CompruebaSaltoPagina(lumetra::informe::Lienzo& c, int cuenta, const QString& fichero);
     QString TextoIntervalo(TDateTime desde, TDateTime hasta) const;
     static void BorraBordes(lumetra::informe::Lienzo& c, int izquierda, int arriba, int derecha, int abajo);

@@ -95,13 +95,14 @@ int HuecoTitulo(Lienzo& c) {
 }
 
 // The title at size 9 centred on the page; where it would reach the header's boxes (that start at
-// `cajas`) it moves left, and where the room left of the boxes is too short it shrinks, down to the
-// least legible size, and is cut short with an ellipsis.
-void ImprimeTitulo(Lienzo& c, const QString& titulo, int cajas, int y) {
+// `cajas`) it moves left, where it would reach the logo (that ends at `desde`) right, and where the
+// room between is too short it shrinks, down to the least legible size, and is cut short with an
+// ellipsis.
+void ImprimeTitulo(Lienzo& c, const QString& titulo, int desde, int cajas, int y) {
     if (titulo.isEmpty()) return;
     const int W = c.Ancho();
     const int hueco = HuecoTitulo(c);
-    const int izquierda = Trunc(0.02 * W) + hueco;
+    const int izquierda = desde + hueco;
     const int derecha = cajas - hueco;
     int puntos = 9;
     while (puntos > kPuntosLegibles && c.AnchoTexto(titulo) > derecha - izquierda) c.FijaTamanoFuente(--puntos);
@@ -112,17 +113,29 @@ void ImprimeTitulo(Lienzo& c, const QString& titulo, int cajas, int y) {
     c.FijaTamanoFuente(9);
 }
 
+// The room the title keeps at least: its width at the least legible size and its gaps; none
+// without a title.
+int SitioTitulo(Lienzo& c, const QString& titulo) {
+    const int hueco = HuecoTitulo(c);
+    if (titulo.isEmpty()) return hueco;
+    c.FijaTamanoFuente(kPuntosLegibles);
+    const int ancho = c.AnchoTexto(titulo);
+    c.FijaTamanoFuente(9);
+    return ancho + 2 * hueco;
+}
+
 // The width the header's boxes are made for: a long name's at size 10, a short name's that of a
-// sample name. A long name's boxes stop inside the frame and, where the page has a title, leave it
-// room at the least legible size while they keep a short name's width: the name is then cut.
-int AnchoCajas(Lienzo& c, const QString& nombre, const QString& titulo) {
+// sample name. A long name's boxes stop inside the frame, right of the logo (that ends at `desde`)
+// and, where the page has a title, leave it room at the least legible size while they keep a short
+// name's width: the name is then cut.
+int AnchoCajas(Lienzo& c, const QString& nombre, const QString& titulo, int desde) {
     c.FijaTamanoFuente(10);
     const int muestra = c.AnchoTexto(kNombreMuestra);
     if (nombre.size() < 20) return muestra;
     const int ancho = c.AnchoTexto(nombre);
     const int W = c.Ancho();
     const int hueco = HuecoTitulo(c);
-    const int marco = Trunc(0.02 * W) + hueco;
+    const int marco = desde + hueco;
     int limite = marco;
     if (!titulo.isEmpty()) {
         c.FijaTamanoFuente(kPuntosLegibles);
@@ -149,10 +162,28 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     c.FijaTamanoFuente(10);
     c.FijaGrosorLapiz(D / 1000);
     const int h10 = c.AltoTexto(kMuestra);
+    const int muestra = c.AnchoTexto(kNombreMuestra);
     const QString nombre = ParteFichero(fichero);
-    const int s = AnchoCajas(c, nombre, titulo);
     c.FijaTamanoFuente(5);
     const int h5 = c.AltoTexto(kMuestra);
+
+    // The logo takes the header's left end, as high as the three boxes, as wide as its picture
+    // there up to the room that a short name's boxes and the title at the least legible size leave;
+    // the boxes and the title stand right of it.
+    std::optional<QImage> logotipo;
+    Rectangulo marcoLogotipo{Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.02 * W), Trunc(0.02 * H) + 3 * (h5 + h10)};
+    if (CBLogotipo->isChecked() && !LogotipoImpreso) {
+        // A logo that cannot be read ends the job with the flag still clear, so the next job tries
+        // the logo the user chooses then.
+        logotipo = LeeLogotipo();
+        LogotipoImpreso = true;
+    }
+    if (logotipo) {
+        const int sitio = Trunc(0.98 * W - 1.11 * muestra) - SitioTitulo(c, titulo) - marcoLogotipo.izquierda;
+        const int natural = AnchoLogotipo(marcoLogotipo.Alto(), logotipo->width(), logotipo->height(), W);
+        marcoLogotipo.derecha += std::min(natural, std::max(sitio, marcoLogotipo.Alto() / 4));
+    }
+    const int s = AnchoCajas(c, nombre, titulo, marcoLogotipo.derecha);
 
     const int x = Trunc(0.98 * W - 1.1 * s);
     // A name cut to its box keeps its start and its extension.
@@ -180,23 +211,17 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     for (int caja = 0; caja < 3; ++caja) {
         c.Marco(x1, Trunc(0.02 * H + caja * (h5 + h10)), x2, Trunc(0.02 * H + (caja + 1) * (h5 + h10)));
     }
-    ImprimeTitulo(c, titulo, x1, Trunc(0.06 * H));
-
-    if (CBLogotipo->isChecked() && !LogotipoImpreso) {
-        // A logo that cannot be read ends the job with the flag still clear, so the next job tries
-        // the logo the user chooses then.
-        ImprimeLogotipo(c, Trunc(0.02 * W), Trunc(0.02 * H), 3 * (h5 + h10));
-        LogotipoImpreso = true;
-    }
+    ImprimeTitulo(c, titulo, marcoLogotipo.derecha, x1, Trunc(0.06 * H));
+    if (logotipo) ImprimeLogotipo(c, *logotipo, marcoLogotipo);
     c.FijaGrosorLapiz(D / 500);
     c.Marco(Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.98 * W), Trunc(0.98 * H));
     return BajoCabecera(h5, h10, H);
 }
 
-void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
+std::optional<QImage> TDlgInforme::LeeLogotipo() {
     if (TipoDeLogotipo(FicheroLogotipo.toStdString()) == TipoLogotipo::Invalido) {
         ShowMessage(this, CadenaPrincipal("LabelInvFileExt", "Invalid file extension"));
-        return;
+        return std::nullopt;
     }
     // A FIFO would keep the reader waiting for a writer for good: only a regular file is opened.
     const QFileInfo tipo(FicheroLogotipo);
@@ -211,12 +236,19 @@ void TDlgInforme::ImprimeLogotipo(Lienzo& c, int x, int y, int alto) {
         throw std::runtime_error(
             Traduce("The logo %1 cannot be read: %2").arg(FicheroLogotipo, lector.errorString()).toStdString());
     }
+    if (imagen.width() <= 0 || imagen.height() <= 0) return std::nullopt;
+    return imagen;
+}
+
+void TDlgInforme::ImprimeLogotipo(Lienzo& c, const QImage& imagen, const Rectangulo& marco) {
     const int W = c.Ancho();
     const int H = c.Alto();
-    const int w = AnchoLogotipo(alto, imagen.width(), imagen.height(), W);
-    if (w <= 0) return;
-    c.Marco(x, y, x + w, y + alto);
-    const Rectangulo destino{Trunc(x + 0.005 * W), Trunc(y + 0.005 * H), Trunc(x + 0.98 * w), Trunc(y + 0.98 * alto)};
+    if (marco.Ancho() <= 0) return;
+    c.Marco(marco.izquierda, marco.arriba, marco.derecha, marco.abajo);
+    const Rectangulo dentro{Trunc(marco.izquierda + 0.005 * W), Trunc(marco.arriba + 0.005 * H),
+                            Trunc(marco.izquierda + 0.98 * marco.Ancho()), Trunc(marco.arriba + 0.98 * marco.Alto())};
+    const Rectangulo destino = EnProporcion(dentro, imagen.width(), imagen.height());
+    if (destino.Ancho() <= 0 || destino.Alto() <= 0) return;
     c.Imagen(ARect(destino), imagen.convertToFormat(QImage::Format_RGB888));
 }
 

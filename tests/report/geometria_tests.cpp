@@ -83,6 +83,19 @@ TEST(GeometriaInforme, LogoKindByTheExactLastFourCharactersAndItsWidth) {
     EXPECT_EQ(AnchoLogotipo(300, 300, 100, 3300), 900) << "three times as wide as high";
     EXPECT_EQ(AnchoLogotipo(300, 3000, 100, 3300), 1650) << "capped at half the page";
     EXPECT_EQ(AnchoLogotipo(300, 300, 0, 3300), 0) << "a picture without height";
+
+    // The picture in its proportions, centred where the room is too wide or too high for it.
+    const struct {
+        Rectangulo destino;
+        int pw, ph;
+        Rectangulo esperado;
+    } enProporcion[] = {
+        {{0, 0, 300, 100}, 3, 1, {0, 0, 300, 100}},
+        {{0, 0, 300, 100}, 1, 3, {133, 0, 166, 100}},
+        {{10, 20, 110, 320}, 600, 200, {10, 153, 110, 186}},
+        {{0, 0, 300, 100}, 0, 5, {}},
+    };
+    for (const auto& c : enProporcion) EXPECT_EQ(EnProporcion(c.destino, c.pw, c.ph), c.esperado) << c.pw << " x " << c.ph;
 }
 
 TEST(GeometriaInforme, StatisticsStepKeepsInsideItsTable) {

@@ -229,10 +229,11 @@ TEST_F(PaginasTest, LogoOncePerDialogShowInItsBox) {
     dlg->CBLogotipo->setChecked(true);
     dlg->FicheroLogotipo = fichero;
     dlg->ImprimeCabecera(lienzo, {}, "f.kvd");
-    // Box 3 (h5 + h10) = 450 high, so 1350 wide.
+    // Box 3 (h5 + h10) = 450 high, so 1350 wide; the picture keeps its proportions inside the
+    // frame's margins (82, 63, 1389, 492), centred across.
     const std::vector<Operacion> imagenes = lienzo.De(Operacion::Imagen);
     ASSERT_EQ(imagenes.size(), 1u);
-    EXPECT_EQ((std::array{imagenes[0].a, imagenes[0].b, imagenes[0].c, imagenes[0].d}), (std::array{82, 63, 1389, 492}));
+    EXPECT_EQ((std::array{imagenes[0].a, imagenes[0].b, imagenes[0].c, imagenes[0].d}), (std::array{92, 63, 1379, 492}));
     const Operacion marco = lienzo.De(Operacion::Marco)[3];
     EXPECT_EQ((std::array{marco.a, marco.b, marco.c, marco.d}), (std::array{66, 51, 1416, 501}));
     EXPECT_TRUE(dlg->LogotipoImpreso);
