@@ -74,6 +74,15 @@ const std::string& Anyo() {
     return fichero.ruta;
 }
 
+// The main window with the year's recording opened in its data window.
+std::unique_ptr<TVP> AbreAnyo() {
+    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
+    vp->resize(1400, 900);
+    vp->show();
+    vp->AbreFicheroInicial();
+    return vp;
+}
+
 // The groups of the report dialog's list.
 constexpr int kPorSemana = 0, kPorDia = 1, kPorHora = 5;
 
@@ -92,10 +101,7 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
         p.setPageSize(QPageSize(QPageSize::A4));
         return true;
     });
-    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
-    vp->resize(1400, 900);
-    vp->show();
-    vp->AbreFicheroInicial();
+    auto vp = AbreAnyo();
     TVen1* v = vp->VentanaDatosActiva();
     if (v == nullptr) {
         state.SkipWithError("the year did not open");
@@ -149,10 +155,7 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
         return;
     }
     const QString pdf = QStringLiteral("/tmp/lumetra-report-check-%1.pdf").arg(::getpid());
-    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
-    vp->resize(1400, 900);
-    vp->show();
-    vp->AbreFicheroInicial();
+    auto vp = AbreAnyo();
     TVen1* v = vp->VentanaDatosActiva();
     if (v == nullptr) {
         state.SkipWithError("the year did not open");

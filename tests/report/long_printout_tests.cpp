@@ -30,10 +30,13 @@
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "fixtures/RandomCases.h"
+#include "CarpetaTemporalPropia.h"
 
 using namespace lumetra;
 
 namespace {
+
+using test::CarpetaTemporalPropia;
 
 const QByteArray kAnterior = "%PDF an earlier printout";
 
@@ -90,29 +93,6 @@ protected:
         if (evento->type() == QEvent::Paint && informe::Imprimiendo()) ++cuantas;
         return QObject::eventFilter(objeto, evento);
     }
-};
-
-// TMPDIR names a folder of its own for its lifetime, so that a draft left behind shows there.
-class CarpetaTemporalPropia {
-public:
-    CarpetaTemporalPropia() : anterior_(qgetenv("TMPDIR")), teniaValor_(qEnvironmentVariableIsSet("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(carpeta_.path()));
-    }
-    ~CarpetaTemporalPropia() {
-        if (teniaValor_) {
-            qputenv("TMPDIR", anterior_);
-        } else {
-            qunsetenv("TMPDIR");
-        }
-    }
-    CarpetaTemporalPropia(const CarpetaTemporalPropia&) = delete;
-    CarpetaTemporalPropia& operator=(const CarpetaTemporalPropia&) = delete;
-    QStringList Ficheros() const { return QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden); }
-
-private:
-    QTemporaryDir carpeta_;
-    QByteArray anterior_;
-    bool teniaValor_;
 };
 
 // The jobs a print server has made, done or not: one line each.

@@ -31,10 +31,13 @@
 #include "VAMO_vp.h"
 #include "fixtures/RandomCases.h"
 #include "fixtures/TimeLimit.h"
+#include "CarpetaTemporalPropia.h"
 
 using namespace lumetra;
 
 namespace {
+
+using test::CarpetaTemporalPropia;
 
 const QByteArray kAnterior = "%PDF an earlier printout";
 
@@ -42,29 +45,6 @@ QByteArray Lee(const QString& fichero) {
     QFile f(fichero);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// TMPDIR names a folder of its own for its lifetime, so that a draft left behind shows there.
-class CarpetaTemporalPropia {
-public:
-    CarpetaTemporalPropia() : anterior_(qgetenv("TMPDIR")), teniaValor_(qEnvironmentVariableIsSet("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(carpeta_.path()));
-    }
-    ~CarpetaTemporalPropia() {
-        if (teniaValor_) {
-            qputenv("TMPDIR", anterior_);
-        } else {
-            qunsetenv("TMPDIR");
-        }
-    }
-    CarpetaTemporalPropia(const CarpetaTemporalPropia&) = delete;
-    CarpetaTemporalPropia& operator=(const CarpetaTemporalPropia&) = delete;
-    QStringList Ficheros() const { return QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden); }
-
-private:
-    QTemporaryDir carpeta_;
-    QByteArray anterior_;
-    bool teniaValor_;
-};
 
 // Ten-minute records of voltages, currents, powers and energies over `dias` days from midnight,
 // the energy counters growing so that later rows print wider values.
