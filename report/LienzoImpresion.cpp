@@ -263,8 +263,19 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
             x1 = b - oro * (b - a), f1 = legibilidad(x1);
         }
     }
-    const double mejor = f1 >= f2 ? x1 : x2;
+    double mejor = f1 >= f2 ? x1 : x2;
     if (std::max(f1, f2) <= tal) return logico;
+    // Where a size prints it legibly, the one nearest the size asked that does: the most legible
+    // one may draw its texts so large that they reach past the chart's cell. A twentieth kept in
+    // reserve covers the size's rounding to whole units and the printer's own font sizes.
+    constexpr double kReserva = 1.05;
+    if (std::max(f1, f2) >= kReserva) {
+        double cerca = 0;
+        for (int paso = 0; paso < kPasos; ++paso) {
+            const double medio = (cerca + mejor) / 2;
+            (legibilidad(medio) >= kReserva ? mejor : cerca) = medio;
+        }
+    }
     return en(mejor).toSize().expandedTo(QSize(1, 1));
 }
 

@@ -107,8 +107,8 @@ protected:
     LienzoPainter(QPainter& painter, QPaintDevice& dispositivo, FuenteLienzo& fuente,
                   std::function<void()> pasaPagina);
     // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
-    // stretching it there would print a text of the chart under its legible size, a size smaller
-    // in proportion, at which its smallest text prints legibly.
+    // stretching it there would print a text of the chart under its legible size, the size nearest
+    // it in proportion at which its smallest text prints legibly.
     QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);

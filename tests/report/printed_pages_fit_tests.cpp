@@ -548,10 +548,7 @@ TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsLegiblyOnThePapersItAccepts) {
 // the report on A5 across refused). With LUMETRA_PAPER_CASES set, every everyday paper is measured
 // in every language, and one of them printed and read back (the generated test above reads back
 // its cases in random languages).
-// Disabled: it fails until a vertical axis title longer than its plot (a long translation) prints
-// at a legible size (cs, de, es, fr, pt_BR, pt_PT on A5 across); a floor on the title's scale with
-// the rest cut made it pass, but made the week's report by 6 hours refused on A5, so it was left out.
-TEST_F(PaginasEnCadaPapelTest, DISABLED_EveryPageKindPrintsOnTheEverydayPapersInEveryLanguage) {
+TEST_F(PaginasEnCadaPapelTest, EveryPageKindPrintsOnTheEverydayPapersInEveryLanguage) {
     ASSERT_NE(ventana, nullptr);
     const bool todos = !qEnvironmentVariableIsEmpty("LUMETRA_PAPER_CASES");
     std::mt19937 azar(64);
