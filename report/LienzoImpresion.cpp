@@ -248,7 +248,9 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
     // most legibly is searched between a third and three times the size asked.
     constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
     constexpr int kPasos = 8;
-    const auto en = [&](double l) { return QSizeF(logico) * std::exp(l); };
+    // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
+    // its plot's share with the rounding.
+    const auto en = [&](double l) { return QSizeF((QSizeF(logico) * std::exp(l)).toSize().expandedTo(QSize(1, 1))); };
     const auto legibilidad = [&](double l) { return Legibilidad(destino, grafico, en(l), ppp); };
     double a = kDesde, b = kHasta;
     const double oro = (std::sqrt(5.0) - 1) / 2;
