@@ -21,6 +21,7 @@
 #include <string>
 
 #include "AnyoDeRegistros.h"
+#include "Chart.h"
 #include "FicheroBench.h"
 #include "KvdFile.h"
 #include "VAMO_vh.h"
@@ -213,6 +214,27 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     }
 }
 
+// Arguments: the page, and records per 10 minutes. Paints of the page's charts as they stand
+// (the whole year in view), each into an image of its own size: the cost of one repaint.
+void BM_PintaPaginaAnyo(benchmark::State& state) {
+    const int pagina = static_cast<int>(state.range(0));
+    AnyoAbierto* a = Anyo(static_cast<int>(state.range(1)));
+    if (a == nullptr) {
+        state.SkipWithError("the year could not be written or opened");
+        return;
+    }
+    TVen1* v = a->v;
+    VistaCompleta(*a);
+    v->HojaPestanyas->setCurrentIndex(pagina);
+    QApplication::processEvents();
+    const QList<plot::Chart*> charts = v->Hoja(pagina)->findChildren<plot::Chart*>();
+    for (auto _ : state) {
+        for (plot::Chart* c : charts)
+            if (c->isVisible()) benchmark::DoNotOptimize(c->toImage());
+    }
+    state.counters["charts"] = static_cast<double>(charts.size());
+}
+
 enum CambioSpan { kDesde, kHasta, kZoomMas };
 
 // Arguments: the page, the change, and records per 10 minutes. From and To move by a day and
@@ -268,6 +290,7 @@ void ArgumentosCambioSpan(benchmark::internal::Benchmark* b) {
         for (int cambio : {kDesde, kHasta, kZoomMas}) b->Args({pagina, cambio, porIntervalo});
     }
 }
+BENCHMARK(BM_PintaPaginaAnyo)->Args({kHojaTension, 1})->Args({kHojaTension, 10})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<1>)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);

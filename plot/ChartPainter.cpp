@@ -351,7 +351,56 @@ void ChartPainter::paintAllSeries() {
     }
 }
 
-// The pixel segments of a line, one vertical segment per pixel column when decimating.
+namespace {
+
+// The first index from `from` on (at most `to`) whose x is not `inColumn`, for ascending x: a
+// galloping search, so that a column of few points costs few comparisons.
+template <typename InColumn>
+std::size_t ColumnEnd(const std::vector<double>& xs, std::size_t from, std::size_t to, InColumn inColumn) {
+    std::size_t known = from, probe = from, step = 1;  // [from, known) are in the column
+    while (probe < to && inColumn(xs[probe])) {
+        known = probe + 1;
+        probe = std::min(to, probe + step);
+        step *= 2;
+    }
+    return static_cast<std::size_t>(
+        std::partition_point(xs.begin() + static_cast<std::ptrdiff_t>(known),
+                             xs.begin() + static_cast<std::ptrdiff_t>(probe), inColumn) -
+        xs.begin());
+}
+
+// The least and greatest y of the points [from, to), whole runs taken from the series' summary;
+// false if a point's x or y is not finite.
+bool RunExtremes(const ChartSeries& s, std::size_t from, std::size_t to, double& lo, double& hi) {
+    constexpr std::size_t run = ChartSeries::kBlockPoints;
+    const auto& xs = s.xValues();
+    const auto& ys = s.yValues();
+    lo = INFINITY;
+    hi = -INFINITY;
+    auto point = [&](std::size_t i) {
+        lo = ys[i] < lo ? ys[i] : lo;
+        hi = ys[i] > hi ? ys[i] : hi;
+        return std::isfinite(xs[i]) && std::isfinite(ys[i]);
+    };
+    std::size_t i = from;
+    for (; i < to && i % run != 0; ++i)
+        if (!point(i)) return false;
+    for (; i + run <= to; i += run) {
+        const ChartSeries::Block& block = s.blocks()[i / run];
+        if (!block.finite) return false;
+        lo = block.lo < lo ? block.lo : lo;
+        hi = block.hi > hi ? block.hi : hi;
+    }
+    for (; i < to; ++i)
+        if (!point(i)) return false;
+    return true;
+}
+
+}  // namespace
+
+// The pixel segments of a line, one vertical segment per pixel column when decimating. With
+// ascending x the points of a column are found by a search and taken in runs, so that the cost
+// follows the width of the plot more than the number of points.
 std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     const AxisGeometry& vy = L_.vertical(s);
@@ -364,10 +413,10 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
         ColumnDecimator<decltype(mapY)> path(segments, mapY, decimation_);
         const auto& xs = s.xValues();
         const auto& ys = s.yValues();
-        // With ascending x the column changes only when the pixel passes the column's right
-        // edge, so most vertices cost one multiply and three comparisons.
+        // With ascending x the column changes only when the pixel passes the column's right edge.
         const bool fast = decimation_ && s.xAscending() && ax > 0;
         double columnEnd = -INFINITY;
+        auto inColumn = [&columnEnd, ax, bxo](double x) { return ax * x + bxo < columnEnd; };
         bool open = false;
         for (int i = i0; i < i1; ++i) {
             const double x = xs[static_cast<std::size_t>(i)], y = ys[static_cast<std::size_t>(i)];
@@ -377,7 +426,7 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
                 continue;
             }
             const double pixel = ax * x + bxo;
-            if (fast && open && pixel < columnEnd) {
+            if (fast && open && inColumn(x)) {
                 path.addToColumn(y);
                 continue;
             }
@@ -387,6 +436,15 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
             if (s.stairs() && open) path.add(px, ys[static_cast<std::size_t>(i - 1)]);
             path.add(px, y);
             open = true;
+            if (!fast) continue;
+            // The rest of the column at once, unless a point in it is not finite (a gap).
+            const std::size_t next = static_cast<std::size_t>(i) + 1;
+            const std::size_t end = ColumnEnd(xs, next, static_cast<std::size_t>(i1), inColumn);
+            double lo = 0, hi = 0;
+            if (end > next && RunExtremes(s, next, end, lo, hi)) {
+                path.addRunToColumn(lo, hi, ys[end - 1]);
+                i = static_cast<int>(end) - 1;
+            }
         }
     }
     return segments;

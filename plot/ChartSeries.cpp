@@ -52,6 +52,7 @@ int ChartSeries::add(double x, double y, const QString& label, const QColor& col
     }
     takeInOrder(i);
     takeInExtremes(i);
+    takeInBlocks(i);
     changed();
     return static_cast<int>(i);
 }
@@ -65,6 +66,7 @@ void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> 
     if (!colors_.empty()) colors_.resize(xs_.size());
     takeInOrder(from);
     takeInExtremes(from);
+    takeInBlocks(from);
     changed();
 }
 
@@ -80,6 +82,7 @@ void ChartSeries::clear() {
     colors_.clear();
     xAscending_ = true;
     recomputeExtremes();
+    takeInBlocks(0);
     changed();
 }
 
@@ -118,6 +121,7 @@ void ChartSeries::setRectangle(double x0, double y0, double x1, double y1) {
     colors_.clear();
     xAscending_ = x1 >= x0;
     recomputeExtremes();
+    takeInBlocks(0);
     changed();
 }
 
@@ -161,6 +165,20 @@ void ChartSeries::takeInExtremes(std::size_t from) {
 void ChartSeries::takeInOrder(std::size_t from) {
     for (std::size_t i = std::max<std::size_t>(from, 1); i < xs_.size() && xAscending_; ++i) {
         if (!(xs_[i] >= xs_[i - 1])) xAscending_ = false;
+    }
+}
+
+// Sums up the runs of points from the one that holds `from` on.
+void ChartSeries::takeInBlocks(std::size_t from) {
+    blocks_.resize(std::min(blocks_.size(), from / kBlockPoints));
+    for (std::size_t b = blocks_.size() * kBlockPoints; b < xs_.size(); b += kBlockPoints) {
+        Block block{ys_[b], ys_[b], true};
+        for (std::size_t i = b; i < std::min(b + kBlockPoints, xs_.size()); ++i) {
+            block.lo = ys_[i] < block.lo ? ys_[i] : block.lo;
+            block.hi = ys_[i] > block.hi ? ys_[i] : block.hi;
+            block.finite = block.finite && std::isfinite(xs_[i]) && std::isfinite(ys_[i]);
+        }
+        blocks_.push_back(block);
     }
 }
 

@@ -68,6 +68,15 @@ public:
     const std::vector<double>& xValues() const { return xs_; }
     const std::vector<double>& yValues() const { return ys_; }
     bool xAscending() const { return xAscending_; }
+    // Per run of kBlockPoints points from the first (the last run may be shorter): the least and
+    // greatest y and whether every x and y of the run is finite, so that a drawing can take a run
+    // that falls into one pixel column in one step.
+    struct Block {
+        double lo, hi;
+        bool finite;
+    };
+    static constexpr std::size_t kBlockPoints = 16;
+    const std::vector<Block>& blocks() const { return blocks_; }
     // Extremes over the finite values; NaN when there are none.
     double minX() const { return minX_; }
     double maxX() const { return maxX_; }
@@ -114,6 +123,7 @@ private:
     void recomputeExtremes();
     void takeInExtremes(std::size_t from);
     void takeInOrder(std::size_t from);
+    void takeInBlocks(std::size_t from);
     template <typename T>
     void assign(T& member, const T& value) {
         if (member == value) return;
@@ -134,6 +144,7 @@ private:
     std::vector<QString> labels_;  // empty until a point has a label
     std::vector<QColor> colors_;   // empty until a point has its own colour
     bool xAscending_ = true;
+    std::vector<Block> blocks_;
     double minX_, maxX_, minY_, maxY_;
 
     bool stairs_ = false;

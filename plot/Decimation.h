@@ -70,6 +70,14 @@ public:
         hi_ = y > hi_ ? y : hi_;
     }
 
+    // The next vertices of the path fall into the column of the last one: their least and greatest
+    // value and the last of them (decimating only).
+    void addRunToColumn(double lo, double hi, double last) {
+        last_ = last;
+        lo_ = lo < lo_ ? lo : lo_;
+        hi_ = hi > hi_ ? hi : hi_;
+    }
+
     // Ends the path: the next vertex starts a new one (a gap in the data).
     void finish() {
         if (open_ && decimate_) flushColumn();

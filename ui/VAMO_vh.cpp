@@ -31,6 +31,7 @@
 #include "MotivosGrabacion.h"
 #include "TextoFichero.h"
 #include "Translation.h"
+#include "LiberadorRegistros.h"
 #include "VAMO_vp.h"
 #include "VistaTemporal.h"
 
@@ -525,6 +526,8 @@ void TVen1::FormCloseQuery(bool& CanClose) {
 
 void TVen1::FormClose() {
     if (vp_ != nullptr) vp_->QuitaVentanaDeMenu(itemMenu_);
+    // A long recording's records are freed in steps after the window has gone.
+    if (vp_ != nullptr && vp_->Liberador() != nullptr) vp_->Liberador()->Entrega(std::move(Registros));
     Registros.clear();
     CacheRegistros = {};
     Bitmaps.clear();

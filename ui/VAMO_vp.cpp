@@ -36,6 +36,7 @@
 #include "GuardaPegado.h"
 #include "IconosOrdenes.h"
 #include "KvdFile.h"
+#include "LiberadorRegistros.h"
 #include "LocaleFormats.h"
 #include "ProcessMemory.h"
 #include "PuertosExtra.h"
@@ -69,6 +70,7 @@ struct Memo {
 TVP::TVP(const QStringList& argumentos, QWidget* parent)
     : QMainWindow(parent), Argumentos(argumentos) {
     VP = this;
+    liberador_ = std::make_unique<LiberadorRegistros>([this] { VentanaDatosDestruida(); });
     setObjectName("VP");
     setWindowTitle("Lumetra " + kVersion);
     setFont(QFont("Arial", 8));
@@ -104,6 +106,7 @@ TVP::TVP(const QStringList& argumentos, QWidget* parent)
 }
 
 TVP::~TVP() {
+    liberador_.reset();  // what is left is freed at once
     if (VP == this) VP = nullptr;
 }
 
@@ -987,7 +990,7 @@ TVen1* TVP::MuestraVentanaNueva(std::unique_ptr<TVen1> ventana) {
 // With the last data window gone, the memory its records and charts held and that was kept for
 // reuse goes back to the system.
 void TVP::VentanaDatosDestruida() {
-    if (AreaMDI->subWindowList().isEmpty()) DevuelveMemoriaLiberada();
+    if (AreaMDI->subWindowList().isEmpty() && !(liberador_ && liberador_->Ocupado())) DevuelveMemoriaLiberada();
 }
 
 // Zooming needs records: a window of screen pictures alone has none.

@@ -32,6 +32,7 @@ class QToolButton;
 class TVen1;
 namespace lumetra {
 class DockBarras;
+class LiberadorRegistros;
 }
 namespace lumetra::plot {
 class Chart;
@@ -45,6 +46,9 @@ public:
     // `argumentos`: the command-line arguments after the program name.
     explicit TVP(const QStringList& argumentos = {}, QWidget* parent = nullptr);
     ~TVP() override;
+
+    // Frees the records of closed data windows in steps; null while the main window goes.
+    lumetra::LiberadorRegistros* Liberador() const { return liberador_.get(); }
 
     // Shared state.
     int ContadorVentanas = 0;
@@ -280,6 +284,7 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    std::unique_ptr<lumetra::LiberadorRegistros> liberador_;
     // The data window whose active page the Print command would print now; null for none.
     TVen1* VentanaImprimible();
     // Title, orientation and formats of a print of that window's active page.

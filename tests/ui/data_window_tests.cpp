@@ -20,10 +20,12 @@
 
 #include "Dialogs.h"
 #include "KvdFile.h"
+#include "LiberadorRegistros.h"
 #include "fixtures/TimeLimit.h"
 #include "fixtures/m620_image/M620ImageBuilder.h"
 #include "MainWindowTest.h"
 #include "ProcessMemory.h"
+#include "RecordPool.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -357,6 +359,55 @@ TEST_F(DataWindowTest, MemoryGoesBackToTheSystemWhenTheLastWindowIsGone) {
     EXPECT_EQ(VecesMemoriaDevuelta(), antes) << "a window is still open";
     cierra(segunda);
     EXPECT_TRUE(ProcessEventsUntil([antes] { return VecesMemoriaDevuelta() == antes + 1; }));
+}
+
+// A closed window's records are freed after it has gone, a bounded number per turn of the event
+// loop; a file opened meanwhile opens whole, and the memory goes back once the last is freed.
+TEST_F(DataWindowTest, ClosedWindowsRecordsAreFreedInStepsAfterwards) {
+    constexpr std::size_t kPorPaso = LiberadorRegistros::kPorPaso;
+    constexpr std::size_t kRegistros = 2 * kPorPaso + 1234;
+    ListaRegistros registros;
+    for (std::size_t i = 0; i < kRegistros; ++i) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = 46000.0 + static_cast<double>(i) / 1440;
+        m->Presente[0] = true;
+        m->Medio[0] = 230;
+        registros.push_back(std::move(m));
+    }
+    Configuration cfg;
+    cfg.Tipo = 'F';
+    const QString fichero = Write("long.kvd", DatosKVD(registros, {}, cfg));
+    registros.clear();
+    LiberadorRegistros& liberador = *vp->Liberador();
+    const auto cierra = [](TVen1* ventana) {
+        ventana->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    TVen1* primera = OpenFile(fichero);
+    ASSERT_NE(primera, nullptr);
+    const int devueltas = VecesMemoriaDevuelta();
+    const int pasos = liberador.PasosDados();
+    cierra(primera);
+    EXPECT_EQ(Open(), 0);
+    EXPECT_EQ(liberador.Pendientes(), kRegistros) << "the close itself freed records";
+
+    TVen1* segunda = OpenFile(fichero);
+    ASSERT_NE(segunda, nullptr);
+    EXPECT_EQ(segunda->Registros.size(), kRegistros);
+    cierra(segunda);
+    std::size_t pendientes = liberador.Pendientes();
+    int dados = liberador.PasosDados();
+    EXPECT_GT(pendientes, kPorPaso);
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        EXPECT_LE(pendientes - liberador.Pendientes(), static_cast<std::size_t>(liberador.PasosDados() - dados) * kPorPaso);
+        pendientes = liberador.Pendientes();
+        dados = liberador.PasosDados();
+        return !liberador.Ocupado() && VecesMemoriaDevuelta() > devueltas;
+    }));
+    EXPECT_EQ(liberador.Pendientes(), 0u);
+    EXPECT_GE(liberador.PasosDados() - pasos, static_cast<int>((2 * kRegistros + kPorPaso - 1) / kPorPaso));
+    EXPECT_EQ(VecesMemoriaDevuelta(), devueltas + 1);
+    EXPECT_TRUE(SueltaReservaSinUso()) << "a record is still in use";
 }
 
 TEST_F(DataWindowTest, DownloadThatYieldsNothingSaysSoAndOpensNoWindow) {
