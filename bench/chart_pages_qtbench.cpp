@@ -191,14 +191,18 @@ void VistaCompleta(AnyoAbierto& a) {
     QApplication::processEvents();
 }
 
+// The year with `porIntervalo` records per 10 minutes, opened, or nullptr with the benchmark told why.
+AnyoAbierto* AnyoOSalta(benchmark::State& state, int porIntervalo) {
+    AnyoAbierto* a = Anyo(porIntervalo);
+    if (a == nullptr) state.SkipWithError("the year could not be written or opened");
+    return a;
+}
+
 // Arguments: the page, and records per 10 minutes.
 void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
-    AnyoAbierto* a = Anyo(static_cast<int>(state.range(1)));
-    if (a == nullptr) {
-        state.SkipWithError("the year could not be written or opened");
-        return;
-    }
+    AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
+    if (a == nullptr) return;
     TVen1* v = a->v;
     if (!v->HojaPestanyas->isTabVisible(pagina) || !v->HojaPestanyas->isTabEnabled(pagina)) {
         state.SkipWithError("the year does not show this page");
@@ -218,11 +222,8 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
 // (the whole year in view), each into an image of its own size: the cost of one repaint.
 void BM_PintaPaginaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
-    AnyoAbierto* a = Anyo(static_cast<int>(state.range(1)));
-    if (a == nullptr) {
-        state.SkipWithError("the year could not be written or opened");
-        return;
-    }
+    AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
+    if (a == nullptr) return;
     TVen1* v = a->v;
     VistaCompleta(*a);
     v->HojaPestanyas->setCurrentIndex(pagina);
@@ -242,11 +243,8 @@ enum CambioSpan { kDesde, kHasta, kZoomMas };
 void BM_CambioSpanAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     const auto cambio = static_cast<CambioSpan>(state.range(1));
-    AnyoAbierto* a = Anyo(static_cast<int>(state.range(2)));
-    if (a == nullptr) {
-        state.SkipWithError("the year could not be written or opened");
-        return;
-    }
+    AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(2)));
+    if (a == nullptr) return;
     TVen1* v = a->v;
     TVP& vp = *a->vp;
     VistaCompleta(*a);
