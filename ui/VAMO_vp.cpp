@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -934,6 +935,9 @@ IdentidadInstrumento IdentidadDe(const TVP& vp) {
 }  // namespace
 
 std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, bool avisoSobreVentana) {
+    // While a window is being read, the memory is not given back under it.
+    ++ventanasEnLectura_;
+    auto enLectura = qScopeGuard([this] { --ventanasEnLectura_; });
     auto ventana = std::make_unique<TVen1>(this);
     const QByteArray ruta = QFile::encodeName(fichero);
     QString aviso;
@@ -958,6 +962,8 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
         if (!avance.Termina() || !recorrida) {
             // Nothing opens, and what the records took goes back when no other window holds any.
             ventana.reset();
+            enLectura.dismiss();
+            --ventanasEnLectura_;
             VentanaDatosDestruida();
             return nullptr;
         }
@@ -990,7 +996,9 @@ TVen1* TVP::MuestraVentanaNueva(std::unique_ptr<TVen1> ventana) {
 // With the last data window gone, the memory its records and charts held and that was kept for
 // reuse goes back to the system.
 void TVP::VentanaDatosDestruida() {
-    if (AreaMDI->subWindowList().isEmpty() && !(liberador_ && liberador_->Ocupado())) DevuelveMemoriaLiberada();
+    if (AreaMDI->subWindowList().isEmpty() && ventanasEnLectura_ == 0 && !(liberador_ && liberador_->Ocupado())) {
+        DevuelveMemoriaLiberada();
+    }
 }
 
 // Zooming needs records: a window of screen pictures alone has none.

@@ -285,6 +285,7 @@ protected:
 
 private:
     std::unique_ptr<lumetra::LiberadorRegistros> liberador_;
+    int ventanasEnLectura_ = 0;
     // The data window whose active page the Print command would print now; null for none.
     TVen1* VentanaImprimible();
     // Title, orientation and formats of a print of that window's active page.
