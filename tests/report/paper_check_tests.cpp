@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -259,3 +261,123 @@ TEST_F(RejillaAnchaTest, EveryPageOfAnAcceptedPaperPrintsInsideWhatWasMeasured) 
 }
 
 }  // namespace
+
+// ---- the measure of a chart taken from its size's search --------------------------------------
+
+class RegistroGraficoTest : public ComprobacionTest {
+protected:
+    void TearDown() override {
+        informe::MideGraficosDeNuevo(false);
+        ComprobacionTest::TearDown();
+    }
+};
+
+// What a measuring canvas records of `paginas` on a paper (its first `maximo` pages), with each chart
+// drawn again on the page or taken from the search that chose its size.
+struct Registro {
+    informe::Medida medida;
+    QStringList faltas;
+};
+Registro Mide(QSizeF mm, const std::function<void(informe::Lienzo&)>& paginas, int maximo, bool deNuevo) {
+    informe::MideGraficosDeNuevo(deNuevo);
+    informe::LienzoMedida c(mm);
+    c.FijaAvance([maximo](int escritas) { return escritas < maximo; });
+    try {
+        paginas(c);
+    } catch (const informe::ImpresionCancelada&) {
+    }
+    informe::MideGraficosDeNuevo(false);
+    return {c.Medido(), c.Faltas()};
+}
+
+bool Iguales(const informe::TextoMedido& x, const informe::TextoMedido& y) {
+    const auto cerca = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.left() - b.left()) < 1e-6 && std::abs(a.top() - b.top()) < 1e-6 &&
+               std::abs(a.right() - b.right()) < 1e-6 && std::abs(a.bottom() - b.bottom()) < 1e-6;
+    };
+    return x.texto == y.texto && x.pagina == y.pagina && x.puntos == y.puntos && cerca(x.caja, y.caja) &&
+           x.enGrafico == y.enGrafico && x.cortado == y.cortado;
+}
+
+std::string Describe(const informe::TextoMedido& t) {
+    return QStringLiteral("page %1 \"%2\" %3 pt at (%4, %5, %6 x %7)%8%9")
+        .arg(t.pagina).arg(t.texto).arg(t.puntos).arg(t.caja.left()).arg(t.caja.top()).arg(t.caja.width())
+        .arg(t.caja.height()).arg(t.enGrafico ? " in a chart" : "").arg(t.cortado ? " cut" : "").toStdString();
+}
+
+// The same texts, charts and faults; the first text that differs is told.
+void EsperaIgual(const Registro& a, const Registro& b) {
+    EXPECT_EQ(a.faltas, b.faltas);
+    const auto& x = a.medida.textos;
+    const auto& y = b.medida.textos;
+    EXPECT_EQ(x.size(), y.size());
+    const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(), Iguales);
+    if (i != x.end() || j != y.end()) {
+        ADD_FAILURE() << "text " << (i - x.begin()) << " drawn again: " << (i != x.end() ? Describe(*i) : "none")
+                      << "; taken: " << (j != y.end() ? Describe(*j) : "none");
+    }
+    ASSERT_EQ(a.medida.graficos.size(), b.medida.graficos.size());
+    for (std::size_t k = 0; k < a.medida.graficos.size(); ++k) {
+        EXPECT_EQ(a.medida.graficos[k].destino, b.medida.graficos[k].destino);
+        EXPECT_DOUBLE_EQ(a.medida.graficos[k].altoPlot, b.medida.graficos[k].altoPlot);
+        EXPECT_EQ(a.medida.graficos[k].numerosEscala, b.medida.graficos[k].numerosEscala);
+    }
+}
+
+// The measure takes a chart's texts from the search that chose the chart's size instead of drawing
+// it once more: the same texts, sizes, boxes and faults as the chart drawn again on the page, for
+// every page kind with charts and the report, on named papers that take them, papers that shrink or
+// refuse them, and random papers from a fixed seed; and the same least paper named.
+TEST_F(RegistroGraficoTest, TheSearchsRecordIsTheChartDrawnAgain) {
+    ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
+    using Paginas = std::function<void(informe::Lienzo&)>;
+    const auto pagina = [&](int hoja) -> Paginas {
+        return [&, hoja](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe->ImprimePagina(c, fuente, hoja);
+        };
+    };
+    const struct {
+        const char* caso;
+        Paginas paginas;
+        int maximo;
+    } tipos[] = {
+        {"the report", [&](informe::Lienzo& c) { c.FijaFuente("Arial"); informe->EscribeInforme(c, fuente); }, 16},
+        {"Summary", pagina(kHojaSumario), 2},
+        {"Voltage and Amps", pagina(kHojaTension), 2},
+        {"Statistics", pagina(kHojaEstadisticas), 2},
+        {"Dips", pagina(kHojaDips), 2},
+        {"Harmonics", pagina(kHojaArmonicos), 2},
+        {"Frequency", pagina(kHojaFrecuencia), 2},
+        {"Power", pagina(kHojaPotencia), 2},
+        {"Flicker", pagina(kHojaFlicker), 2},
+        {"Energy", pagina(kHojaEnergia), 2},
+        {"Power harmonics", pagina(kHojaArmonicosW), 2},
+    };
+    std::vector<QSizeF> papeles = {{210, 297}, {297, 210}, {210, 148}, {100, 150}, {150, 100}, {60, 80}, {55, 292}, {500, 200}};
+    std::mt19937 azar(640);
+    std::uniform_real_distribution<double> lado(50, 500);
+    for (int i = test::RandomCases(6); i > 0; --i) papeles.emplace_back(lado(azar), lado(azar));
+    std::ptrdiff_t textosEnGraficos = 0;
+    for (const auto& t : tipos) {
+        for (const QSizeF& mm : papeles) {
+            SCOPED_TRACE(std::string(t.caso) + " on " + std::to_string(mm.width()) + " x " + std::to_string(mm.height()) + " mm");
+            const Registro deNuevo = Mide(mm, t.paginas, t.maximo, true);
+            const Registro tomado = Mide(mm, t.paginas, t.maximo, false);
+            textosEnGraficos += std::count_if(tomado.medida.textos.begin(), tomado.medida.textos.end(),
+                                              [](const informe::TextoMedido& x) { return x.enGrafico; });
+            EsperaIgual(deNuevo, tomado);
+        }
+    }
+    EXPECT_GT(textosEnGraficos, 1000) << "the charts' texts are measured";
+    // The least paper named, searched with charts drawn again and with charts taken.
+    for (const int hoja : {kHojaTension, kHojaPotencia}) {
+        SCOPED_TRACE("least paper of page " + std::to_string(hoja));
+        const auto legible = informe->PruebaPagina(fuente, hoja).legible;
+        informe::MideGraficosDeNuevo(true);
+        const informe::MinimoPapel deNuevo = informe::MenorPapel(legible, true);
+        informe::MideGraficosDeNuevo(false);
+        EXPECT_EQ(informe::MenorPapel(legible, true), deNuevo);
+    }
+}
