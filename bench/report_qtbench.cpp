@@ -169,6 +169,7 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
     impresora.setPageSize(QPageSize(QPageSize::A4));
     informe.FormShow(fuente);
     informe.SelIntervalo->setCurrentIndex(kPorDia);
+    lumetra::informe::MideGraficosDeNuevo(state.range(0) == 2);
     for (auto _ : state) {
         const lumetra::informe::PruebaPapel prueba = state.range(0) != 0 ? informe.PruebaInforme(fuente) : lumetra::informe::PruebaPapel{};
         lumetra::informe::TrabajoImpresion trabajo(impresora, nullptr, prueba);
@@ -177,10 +178,11 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
             informe.EscribeInforme(c, fuente);
         });
     }
+    lumetra::informe::MideGraficosDeNuevo(false);
     QFile::remove(pdf);
     v->Modificado = false;
 }
-BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
