@@ -1,9 +1,18 @@
 // The year's Spreadsheet printed by File > Print to a PDF file on A4, offscreen, one core: a year of
-// 10-minute records, the whole year in view, every row on paper (some 23,000 pages).
+// 10-minute records, the whole year in view, every row on paper (some 11,500 pages).
 // Goal: the paper check that weighs every row the printout prints makes the job no slower than
 // the check of its first two pages did, with the job's progress shown from its first second.
 // Counters: job_s (File > Print until the PDF is written), first_progress_s (until the progress
 // dialog showed), pages.
+// Figures (Release, one core pinned with taskset, the machine shared, load 9-11; the code before the
+// check of every row and after it run at the same time on two cores): 11,531 pages on A4 across
+// with the window's own column boxes.
+//   before (the first two pages checked):      81.4 s, 69.6 s CPU, progress after 0.52 s
+//   every row's shape checked, the job reading the span again (run alone, load 12): 111 s, 75.3 s CPU,
+//     progress after 8.8 s
+//   the job taking the shapes the check found:  82.5 s, 69.5 s CPU, progress after 5.2 s
+// The job is no slower; what still delays its first page is the check's one pass over the year's
+// records (every row formatted to find its shape), about 4.5 s here, before the job opens.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
