@@ -151,9 +151,10 @@ BENCHMARK(BM_ReportYearByHourFirst30s)->Unit(benchmark::kSecond)->Iterations(1);
 // are drawn (1) or not at all (0): the check's share of the job. With 2 the measure draws each
 // chart again after the search that chose its size (as it did before it took the search's texts).
 // Figures (Release, one core pinned with taskset, the machine shared at load 9-12, CPU seconds,
-// the median of 5 runs each; single runs vary by up to a fifth):
+// the median of 5 runs each):
 //   unchecked (0) 19.7 s; charts drawn again (2) 23.3 s, +18 %; the search's texts taken (1)
-//   17.7 s, within the noise of unchecked (its runs -10 % to +5 % of the unchecked ones beside them).
+//   17.7 s: the check's share is lost in the machine's noise (single runs of 1 lay between -27 %
+//   and +24 % of the run of 0 before them; those of 2 between +10 % and +55 %).
 // The round before measured 15.3 s unchecked against 18.3 s checked (+20 %).
 void BM_ReportYearByDayCheck(benchmark::State& state) {
     if (Anyo().empty()) {
