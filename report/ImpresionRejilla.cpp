@@ -75,7 +75,8 @@ private:
         FormasRejilla halladas;
         const ListaRegistros& lista = *r_.registros;
         TDateTime ultimo = -1;
-        for (const auto& registro : lista) {
+        for (std::size_t k = 0; k < lista.size(); ++k) {
+            const BaseEvent* registro = lista[k].get();
             if (registro == nullptr || registro->Tiempo < r_.inicio || registro->Tiempo > r_.fin) continue;
             std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r_.contexto, columnas_);
             if (filas.empty()) continue;
@@ -85,7 +86,7 @@ private:
             for (std::size_t i = 0; i < filas.size(); ++i) {
                 if (!FormaNueva(filas[i], vistas)) continue;
                 formas.push_back(std::move(filas[i]));
-                halladas.filas.emplace_back(registro.get(), i);
+                halladas.filas.emplace_back(k, i);
             }
         }
         for (const std::string& t : tiempos) {
@@ -115,8 +116,10 @@ private:
     // The rows of each shape from the records the check found them in, at this device's columns.
     void FormasDeLaPrueba() {
         std::unordered_set<std::string> vistas;
-        for (const auto& [registro, i] : r_.formas->filas) {
-            std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r_.contexto, columnas_);
+        const ListaRegistros& lista = *r_.registros;
+        for (const auto& [k, i] : r_.formas->filas) {
+            if (k >= lista.size() || lista[k] == nullptr) continue;
+            std::vector<FilaImpresa> filas = FilasImpresasDe(*lista[k], r_.contexto, columnas_);
             if (i >= filas.size() || !FormaNueva(filas[i], vistas)) continue;
             filas[i].insert(filas[i].begin(), TextoImpreso{c() / 2, r_.formas->tiempo});
             formas_.push_back(std::move(filas[i]));

@@ -22,7 +22,7 @@ namespace lumetra::informe {
 // follows the check takes its rows of each shape from these records alone, so it begins printing
 // without reading the whole span first.
 struct FormasRejilla {
-    std::vector<std::pair<const BaseEvent*, std::size_t>> filas;
+    std::vector<std::pair<std::size_t, std::size_t>> filas;  // the record's place in the list, its row
     std::string tiempo;
     const ListaRegistros* registros = nullptr;
     std::size_t cuantos = 0;
