@@ -148,7 +148,14 @@ void BM_ReportYearByHourFirst30s(benchmark::State& state) { ImprimeAnyo(state, k
 BENCHMARK(BM_ReportYearByHourFirst30s)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The year's report by day drawn into a PDF draft by the job itself, its pages weighed as they
-// are drawn (1) or not at all (0): the check's share of the job.
+// are drawn (1) or not at all (0): the check's share of the job. With 2 the measure draws each
+// chart again after the search that chose its size (as it did before it took the search's texts).
+// Figures (Release, one core pinned with taskset, the machine shared at load 9-12, CPU seconds,
+// the median of 5 runs each):
+//   unchecked (0) 19.7 s; charts drawn again (2) 23.3 s, +18 %; the search's texts taken (1)
+//   17.7 s: the check's share is lost in the machine's noise (single runs of 1 lay between -27 %
+//   and +24 % of the run of 0 before them; those of 2 between +10 % and +55 %).
+// The round before measured 15.3 s unchecked against 18.3 s checked (+20 %).
 void BM_ReportYearByDayCheck(benchmark::State& state) {
     if (Anyo().empty()) {
         state.SkipWithError("the year could not be written");
@@ -169,6 +176,7 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
     impresora.setPageSize(QPageSize(QPageSize::A4));
     informe.FormShow(fuente);
     informe.SelIntervalo->setCurrentIndex(kPorDia);
+    lumetra::informe::MideGraficosDeNuevo(state.range(0) == 2);
     for (auto _ : state) {
         const lumetra::informe::PruebaPapel prueba = state.range(0) != 0 ? informe.PruebaInforme(fuente) : lumetra::informe::PruebaPapel{};
         lumetra::informe::TrabajoImpresion trabajo(impresora, nullptr, prueba);
@@ -177,10 +185,11 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
             informe.EscribeInforme(c, fuente);
         });
     }
+    lumetra::informe::MideGraficosDeNuevo(false);
     QFile::remove(pdf);
     v->Modificado = false;
 }
-BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -22,7 +22,11 @@ public:
         for (bool b : r.grupos) k += b ? 1 : 0;
         const ColumnasRejilla columnas = ColumnasDe(c.Ancho(), k, r.duracion);
         columnas_ = {columnas.ancho, r.duracion, r.grupos};
-        TomaFormas();
+        if (!r.muestra && DeLaPrueba()) {
+            FormasDeLaPrueba();
+        } else {
+            TomaFormas();
+        }
         puntos_ = PuntosQueCaben(c, columnas, MuestraTiempo(r.contexto.formatos), formas_);
         // The row pitch is measured in the rows' own font, so an earlier job's size cannot make
         // rows overlap.
@@ -53,31 +57,73 @@ private:
         return texto;
     }
 
+    // The row's texts in their shape; true where no earlier row had that shape.
+    static bool FormaNueva(FilaImpresa& fila, std::unordered_set<std::string>& vistas) {
+        std::string clave;
+        for (TextoImpreso& t : fila) {
+            t.texto = Forma(std::move(t.texto));
+            clave += std::to_string(t.x) + '\x1f' + t.texto + '\x1e';
+        }
+        return vistas.insert(std::move(clave)).second;
+    }
+
     // The rows of each shape the span prints, their time stamp first: the widest of the span's.
+    // The check's drawing leaves a record of each shape for the job.
     void TomaFormas() {
         std::unordered_set<std::string> vistas, tiempos;
         std::vector<FilaImpresa> formas;
+        FormasRejilla halladas;
         const ListaRegistros& lista = *r_.registros;
-        for (const auto& registro : lista) {
+        TDateTime ultimo = -1;
+        for (std::size_t k = 0; k < lista.size(); ++k) {
+            const BaseEvent* registro = lista[k].get();
             if (registro == nullptr || registro->Tiempo < r_.inicio || registro->Tiempo > r_.fin) continue;
             std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r_.contexto, columnas_);
             if (filas.empty()) continue;
-            tiempos.insert(Forma(TiempoImpreso(registro->Tiempo, r_.contexto.formatos)));
-            for (FilaImpresa& fila : filas) {
-                std::string clave;
-                for (TextoImpreso& t : fila) {
-                    t.texto = Forma(std::move(t.texto));
-                    clave += std::to_string(t.x) + '\x1f' + t.texto + '\x1e';
-                }
-                if (vistas.insert(std::move(clave)).second) formas.push_back(std::move(fila));
+            // Records of a moment share its time stamp.
+            if (registro->Tiempo != ultimo) tiempos.insert(Forma(TiempoImpreso(registro->Tiempo, r_.contexto.formatos)));
+            ultimo = registro->Tiempo;
+            for (std::size_t i = 0; i < filas.size(); ++i) {
+                if (!FormaNueva(filas[i], vistas)) continue;
+                formas.push_back(std::move(filas[i]));
+                halladas.filas.emplace_back(k, i);
             }
         }
-        std::string tiempo;
         for (const std::string& t : tiempos) {
-            if (t.size() > tiempo.size() || (t.size() == tiempo.size() && t > tiempo)) tiempo = t;
+            if (t.size() > halladas.tiempo.size() || (t.size() == halladas.tiempo.size() && t > halladas.tiempo)) halladas.tiempo = t;
         }
-        for (FilaImpresa& fila : formas) fila.insert(fila.begin(), TextoImpreso{c() / 2, tiempo});
+        for (FilaImpresa& fila : formas) fila.insert(fila.begin(), TextoImpreso{c() / 2, halladas.tiempo});
         formas_ = std::move(formas);
+        if (r_.muestra && r_.formas != nullptr) {
+            halladas.registros = r_.registros;
+            halladas.cuantos = lista.size();
+            halladas.inicio = r_.inicio;
+            halladas.fin = r_.fin;
+            halladas.columnas = columnas_;
+            halladas.halladas = true;
+            *r_.formas = std::move(halladas);
+        }
+    }
+
+    // Whether the check's drawing left the shapes of this span, groups and records.
+    bool DeLaPrueba() const {
+        const FormasRejilla* f = r_.formas.get();
+        return f != nullptr && f->halladas && f->registros == r_.registros && f->cuantos == r_.registros->size() &&
+               f->inicio == r_.inicio && f->fin == r_.fin && f->columnas.duracion == columnas_.duracion &&
+               f->columnas.grupos == columnas_.grupos;
+    }
+
+    // The rows of each shape from the records the check found them in, at this device's columns.
+    void FormasDeLaPrueba() {
+        std::unordered_set<std::string> vistas;
+        const ListaRegistros& lista = *r_.registros;
+        for (const auto& [k, i] : r_.formas->filas) {
+            if (k >= lista.size() || lista[k] == nullptr) continue;
+            std::vector<FilaImpresa> filas = FilasImpresasDe(*lista[k], r_.contexto, columnas_);
+            if (i >= filas.size() || !FormaNueva(filas[i], vistas)) continue;
+            filas[i].insert(filas[i].begin(), TextoImpreso{c() / 2, r_.formas->tiempo});
+            formas_.push_back(std::move(filas[i]));
+        }
     }
 
     void Filas(const std::vector<FilaImpresa>& filas, const QString& tiempo) {

@@ -6,12 +6,30 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "FilasImpresas.h"
 #include "LienzoImpresion.h"
 #include "Records.h"
 
 namespace lumetra::informe {
+
+// The rows of each shape a span prints, as the paper check found them: a record of each shape and
+// the row of it, and the widest time stamp's shape; with what they were found for. A job that
+// follows the check takes its rows of each shape from these records alone, so it begins printing
+// without reading the whole span first.
+struct FormasRejilla {
+    std::vector<std::pair<std::size_t, std::size_t>> filas;  // the record's place in the list, its row
+    std::string tiempo;
+    const ListaRegistros* registros = nullptr;
+    std::size_t cuantos = 0;
+    TDateTime inicio = 0, fin = 0;
+    ColumnasImpresas columnas;  // the groups and Duration (the width is the device's)
+    bool halladas = false;
+};
 
 // What the printout reads of the data window, taken once when it starts.
 struct RejillaImpresa {
@@ -25,6 +43,9 @@ struct RejillaImpresa {
     // print (each digit as wide as any, on the widest time stamp), so that what decides the paper
     // is measured once on a few pages however many the printout has.
     bool muestra = false;
+    // Where given, the check's drawing (`muestra`) leaves there the shapes it found, and the next
+    // drawing of the same span, groups and records takes them instead of reading the span again.
+    std::shared_ptr<FormasRejilla> formas;
 };
 
 // Column width and font size of the rows for `k` ticked groups and the Duration box.

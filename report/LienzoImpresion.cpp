@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -214,8 +215,8 @@ namespace {
 // How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
 // ratio of the size a text of it prints at to its legible size, and of its plot's height to the
 // legible height, 0 where a text is cut or over another; 1 or more where it is legible.
-double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp) {
-    Medida medida;
+// `medida` receives the chart's texts as drawn.
+double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida) {
     DispositivoMedida dispositivo(destino.size(), ppp, medida);
     {
         QPainter painter(&dispositivo);
@@ -238,11 +239,32 @@ double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, in
 
 }  // namespace
 
-QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const {
+QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
+                                  std::vector<TextoMedido>* textos) const {
     if (logico.isEmpty() || destino.isEmpty()) return logico;
     const int ppp = dispositivo_.logicalDpiY();
-    const double tal = Legibilidad(destino, grafico, QSizeF(logico), ppp);
-    if (tal >= 1) return logico;
+    // The texts of each size weighed, where the caller takes those of the size chosen.
+    std::vector<std::pair<QSize, std::vector<TextoMedido>>> medidos;
+    const auto mide = [&](QSizeF l) {
+        Medida medida;
+        const double legible = Legibilidad(destino, grafico, l, ppp, medida);
+        if (textos != nullptr) medidos.emplace_back(l.toSize(), std::move(medida.textos));
+        return legible;
+    };
+    const auto elige = [&](QSize l) {
+        if (textos == nullptr) return l;
+        const auto m = std::find_if(medidos.begin(), medidos.end(), [l](const auto& e) { return e.first == l; });
+        if (m != medidos.end()) {
+            *textos = std::move(m->second);
+        } else {
+            Medida medida;
+            Legibilidad(destino, grafico, QSizeF(l), ppp, medida);
+            *textos = std::move(medida.textos);
+        }
+        return l;
+    };
+    const double tal = mide(QSizeF(logico));
+    if (tal >= 1) return elige(logico);
     // Drawn smaller, the picture's texts print larger and its plot lower; drawn larger, the other
     // way; a vertical axis title fitted to its plot grows with the plot. The scale that prints it
     // most legibly is searched between a third and three times the size asked.
@@ -251,7 +273,7 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
     // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
     // its plot's share with the rounding.
     const auto en = [&](double l) { return QSizeF((QSizeF(logico) * std::exp(l)).toSize().expandedTo(QSize(1, 1))); };
-    const auto legibilidad = [&](double l) { return Legibilidad(destino, grafico, en(l), ppp); };
+    const auto legibilidad = [&](double l) { return mide(en(l)); };
     double a = kDesde, b = kHasta;
     const double oro = (std::sqrt(5.0) - 1) / 2;
     double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
@@ -266,7 +288,7 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
         }
     }
     double mejor = f1 >= f2 ? x1 : x2;
-    if (std::max(f1, f2) <= tal) return logico;
+    if (std::max(f1, f2) <= tal) return elige(logico);
     // Where a size prints it legibly, the one nearest the size asked that does: the most legible
     // one may draw its texts so large that they reach past the chart's cell. A twentieth kept in
     // reserve covers the size's rounding to whole units and the printer's own font sizes.
@@ -278,7 +300,7 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
             (legibilidad(medio) >= kReserva ? mejor : cerca) = medio;
         }
     }
-    return en(mejor).toSize().expandedTo(QSize(1, 1));
+    return elige(en(mejor).toSize().expandedTo(QSize(1, 1)));
 }
 
 BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
@@ -334,12 +356,35 @@ void LienzoMedida::Imagen(const QRect& destino, const QImage&) {
     medida.imagenes.push_back({medida.pagina, QRectF(destino)});
 }
 
+namespace {
+bool& GraficosDeNuevo() {
+    static bool deNuevo = false;
+    return deNuevo;
+}
+}  // namespace
+
+void MideGraficosDeNuevo(bool deNuevo) { GraficosDeNuevo() = deNuevo; }
+
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (logico.isEmpty() || destino.isEmpty()) return;
-    logico = LogicoLegible(destino, grafico, logico);
-    medida.dentroGrafico = true;
-    PintaGrafico(destino, grafico, logico);
-    medida.dentroGrafico = false;
+    if (GraficosDeNuevo()) {
+        logico = LogicoLegible(destino, grafico, logico);
+        medida.dentroGrafico = true;
+        PintaGrafico(destino, grafico, logico);
+        medida.dentroGrafico = false;
+    } else {
+        // The search drew the chart at the size it chose on a device of the rectangle's size and
+        // resolution: its texts, moved to the rectangle's place, are what the page prints.
+        std::vector<TextoMedido> textos;
+        logico = LogicoLegible(destino, grafico, logico, &textos);
+        FijaUltimoLogico(logico);
+        for (TextoMedido& t : textos) {
+            t.pagina = medida.pagina;
+            t.caja.translate(destino.topLeft());
+            t.enGrafico = true;
+            medida.textos.push_back(std::move(t));
+        }
+    }
     const plot::ChartLayout L = grafico.layoutAt(QSizeF(logico));
     GraficoMedido g{medida.pagina, QRectF(destino), L.plot.height() * destino.height() / logico.height(), -1};
     for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right}) {

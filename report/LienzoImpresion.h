@@ -25,6 +25,8 @@ class Chart;
 
 namespace lumetra::informe {
 
+struct TextoMedido;
+
 class Lienzo {
 public:
     virtual ~Lienzo() = default;
@@ -108,12 +110,15 @@ protected:
                   std::function<void()> pasaPagina);
     // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
     // stretching it there would print a text of the chart under its legible size, the size nearest
-    // it in proportion at which its smallest text prints legibly.
-    QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico) const;
+    // it in proportion at which its smallest text prints legibly. `textos`, where given, receives
+    // the texts the chart prints at that size, as drawn at the rectangle's size from (0, 0).
+    QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
+                        std::vector<TextoMedido>* textos = nullptr) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
     // The size the last chart was drawn at.
     QSize UltimoLogico() const { return ultimoLogico_; }
+    void FijaUltimoLogico(QSize logico) { ultimoLogico_ = logico; }
 
     friend class LienzoComprobado;
 
@@ -130,6 +135,11 @@ private:
     AvancePaginas avance_;
     QSize ultimoLogico_;
 };
+
+// The measure takes each chart's texts from the search that chose its size, which drew it at that
+// size already; `deNuevo` draws the chart again on the measured page instead, so that tests can
+// show that both record the same.
+void MideGraficosDeNuevo(bool deNuevo);
 
 // What a page drawn on the measuring canvas shows, in device units of its page: each text with
 // the size it prints at, each chart with its plot and scale numbers, each white fill.

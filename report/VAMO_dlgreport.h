@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "FormatSettings.h"
@@ -63,6 +64,8 @@ public:
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.
     bool MuestraRejilla = false;
+    // The shapes of the Spreadsheet's rows the last check found, for the job that follows it.
+    std::shared_ptr<lumetra::informe::FormasRejilla> FormasHalladas;
     // The number and date formats of the user's locale, and today's date (tests fix both).
     lumetra::FormatSettings Formatos;
     std::function<TDateTime()> Hoy;

@@ -623,6 +623,9 @@ void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
     const QString fichero = v.Titulo();
     RejillaImpresa rejilla = v.DatosRejilla();
     rejilla.muestra = MuestraRejilla;
+    // The check's shapes go to the one job that follows it.
+    if (MuestraRejilla) FormasHalladas = std::make_shared<lumetra::informe::FormasRejilla>();
+    rejilla.formas = MuestraRejilla ? FormasHalladas : std::move(FormasHalladas);
     lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { return ImprimeCabecera(l, QString(), fichero); });
 }
 

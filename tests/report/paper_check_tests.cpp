@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "ImpresionRejilla.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "KvdFile.h"
@@ -208,6 +212,22 @@ TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
     EXPECT_GT(QFile(pdf).size(), 0);
 }
 
+// Two measured texts alike: the same text, page, size, box (to rounding) and flags.
+bool Iguales(const informe::TextoMedido& x, const informe::TextoMedido& y) {
+    const auto cerca = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.left() - b.left()) < 1e-6 && std::abs(a.top() - b.top()) < 1e-6 &&
+               std::abs(a.right() - b.right()) < 1e-6 && std::abs(a.bottom() - b.bottom()) < 1e-6;
+    };
+    return x.texto == y.texto && x.pagina == y.pagina && x.puntos == y.puntos && cerca(x.caja, y.caja) &&
+           x.enGrafico == y.enGrafico && x.cortado == y.cortado;
+}
+
+std::string Describe(const informe::TextoMedido& t) {
+    return QStringLiteral("page %1 \"%2\" %3 pt at (%4, %5, %6 x %7)%8%9")
+        .arg(t.pagina).arg(t.texto).arg(t.puntos).arg(t.caja.left()).arg(t.caja.top()).arg(t.caja.width())
+        .arg(t.caja.height()).arg(t.enGrafico ? " in a chart" : "").arg(t.cortado ? " cut" : "").toStdString();
+}
+
 // ---- the Spreadsheet's later, wider rows ----------------------------------------------------
 
 class RejillaAnchaTest : public ComprobacionTest {};
@@ -258,4 +278,229 @@ TEST_F(RejillaAnchaTest, EveryPageOfAnAcceptedPaperPrintsInsideWhatWasMeasured) 
     }
 }
 
+// Ten-minute records of voltages and reactive powers over a day from midnight: the powers print
+// in one digit until noon and in six from then on, so the rows of the afternoon print wider.
+std::string GrabaSalto(const QString& carpeta) {
+    ListaRegistros registros;
+    for (int i = 0; i < 144; ++i) {
+        const TDateTime t = 46000.0 + i * (10.0 / 1440);
+        auto& m = AgregaRegistro<Medida>(registros, t);
+        auto& p = AgregaRegistro<PReactiva>(registros, t);
+        for (int c = 0; c < 4; ++c) {
+            m.Presente[c] = p.Presente[c] = true;
+            m.Minimo[c] = m.Medio[c] = m.Maximo[c] = 230;
+            p.Minimo[c] = p.Medio[c] = p.Maximo[c] = i < 72 ? 1.5f : 123456789.125f;
+        }
+    }
+    Configuration cfg;
+    cfg.PeriodoIntegracion = 10.0 / 1440;
+    cfg.Tipo = 'F';
+    const std::string ruta = QDir(carpeta).filePath("salto.kvd").toStdString();
+    return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
+}
+
+// What a job draws of the Spreadsheet's first `paginas` pages on a paper at `ppp`, given the shapes
+// a check left (or none).
+std::vector<informe::TextoMedido> DibujaRejilla(informe::RejillaImpresa r, QSizeF mm, int ppp,
+                                                std::shared_ptr<informe::FormasRejilla> formas, int paginas) {
+    r.muestra = false;
+    r.formas = std::move(formas);
+    informe::LienzoMedida c(QSize(static_cast<int>(mm.width() / 25.4 * ppp), static_cast<int>(mm.height() / 25.4 * ppp)), ppp);
+    c.FijaAvance([paginas](int escritas) { return escritas < paginas; });
+    try {
+        informe::ImprimeRejilla(c, r, [](informe::Lienzo& l) { return l.Alto() / 10; });
+    } catch (const informe::ImpresionCancelada&) {
+    }
+    return c.Medido().textos;
+}
+
+// The job that follows the paper check takes the rows of each shape from the records the check found
+// them in, at its own device's columns: it prints what a job that reads the whole span prints (the
+// same font size, texts and places), over papers at and around the recording's least paper and
+// random ones, the column groups and Duration ticked or not, spans cut anywhere, the job's device at
+// another resolution than the check's; a job of another span or groups than the check's reads its own.
+TEST_F(RejillaAnchaTest, TheJobAfterTheCheckPrintsAsIfItReadTheWholeSpan) {
+    QTemporaryDir carpeta;
+    const std::string ruta = GrabaSalto(carpeta.path());
+    ASSERT_FALSE(ruta.empty());
+    Abre(ruta);
+    ASSERT_NE(ventana, nullptr);
+    const informe::RejillaImpresa toda = InformeVentana(*ventana).DatosRejilla();
+    ASSERT_NE(toda.registros, nullptr);
+    struct Caso {
+        std::string que;
+        QSizeF mm;
+        std::array<bool, charts::kGruposRejilla> grupos;
+        bool duracion;
+        double desde, hasta;  // the span, as shares of the recording's
+        int ppp;
+        bool otraPrueba;  // the check drew another span and groups
+    };
+    const std::array<bool, charts::kGruposRejilla> todos{true, true, true, true, true}, l1{true, false, false, false, false};
+    std::vector<Caso> casos = {
+        {"A4 across, the whole span", {297, 210}, toda.grupos, toda.duracion, 0, 1, 1200, false},
+        {"164 x 116, the whole span", {164, 116}, toda.grupos, toda.duracion, 0, 1, 1200, false},
+        {"164 x 116, every group and Duration", {164, 116}, todos, true, 0, 1, 600, false},
+        {"A5 across, L1, the second day", {210, 148}, l1, false, 0.5, 1, 1200, false},
+        {"A5 across, the first hours", {210, 148}, toda.grupos, toda.duracion, 0, 0.05, 300, false},
+        {"A4 across, after a check of another span", {297, 210}, toda.grupos, toda.duracion, 0.6, 1, 1200, true},
+        {"A5 across, after a check of another span", {210, 148}, l1, false, 0.6, 1, 1200, true},
+        {"250 x 180, after a check of another span", {250, 180}, toda.grupos, false, 0.6, 1, 1200, true},
+        {"190 x 130, after a check of another span", {190, 130}, l1, true, 0.6, 1, 1200, true},
+        {"224 x 160, after a check of another span", {224, 160}, toda.grupos, false, 0.6, 1, 1200, true},
+        {"268 x 190, after a check of another span", {268, 190}, toda.grupos, false, 0.6, 1, 1200, true},
+        {"224 x 160, the whole span", {224, 160}, toda.grupos, false, 0, 1, 1200, false},
+        {"268 x 190, the whole span", {268, 190}, toda.grupos, false, 0, 1, 600, false},
+    };
+    std::mt19937 azar(643);
+    std::uniform_real_distribution<double> lado(120, 320), parte(0, 1);
+    std::bernoulli_distribution moneda;
+    for (int i = test::RandomCases(6); i > 0; --i) {
+        const double ancho = std::round(lado(azar));
+        const double a = parte(azar), b = parte(azar);
+        std::array<bool, charts::kGruposRejilla> g{};
+        for (bool& x : g) x = moneda(azar);
+        casos.push_back({"random " + std::to_string(i), {ancho, std::round(std::uniform_real_distribution<double>(80, ancho)(azar))}, g,
+                         moneda(azar), std::min(a, b), std::max(a, b), moneda(azar) ? 600 : 1200, moneda(azar)});
+    }
+    const double inicio = toda.registros->front()->Tiempo, largo = toda.registros->back()->Tiempo - inicio;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que + ": " + std::to_string(caso.mm.width()) + " x " + std::to_string(caso.mm.height()) + " mm");
+        informe::RejillaImpresa r = toda;
+        r.grupos = caso.grupos;
+        r.duracion = caso.duracion;
+        r.inicio = inicio + caso.desde * largo;
+        r.fin = inicio + caso.hasta * largo;
+        // The check, as File > Print draws it on the measuring canvas.
+        informe::RejillaImpresa prueba = r;
+        if (caso.otraPrueba) {
+            prueba.grupos = l1;
+            prueba.inicio = inicio;
+            prueba.fin = inicio + 0.3 * largo;
+        }
+        prueba.muestra = true;
+        prueba.formas = std::make_shared<informe::FormasRejilla>();
+        {
+            informe::LienzoMedida c(caso.mm);
+            informe::ImprimeRejilla(c, prueba, [](informe::Lienzo& l) { return l.Alto() / 10; });
+        }
+        const auto tomado = DibujaRejilla(r, caso.mm, caso.ppp, prueba.formas, 3);
+        const auto leido = DibujaRejilla(r, caso.mm, caso.ppp, nullptr, 3);
+        if (r.fin - r.inicio > 0.01) {
+            EXPECT_TRUE(prueba.formas->halladas);
+            EXPECT_FALSE(leido.empty());
+        }
+        const auto [i, j] = std::mismatch(leido.begin(), leido.end(), tomado.begin(), tomado.end(), Iguales);
+        if (i != leido.end() || j != tomado.end()) {
+            ADD_FAILURE() << "text " << (i - leido.begin()) << " read from the span: " << (i != leido.end() ? Describe(*i) : "none")
+                          << "; from the check's shapes: " << (j != tomado.end() ? Describe(*j) : "none");
+        }
+    }
+}
+
 }  // namespace
+
+// ---- the measure of a chart taken from its size's search --------------------------------------
+
+class RegistroGraficoTest : public ComprobacionTest {
+protected:
+    void TearDown() override {
+        informe::MideGraficosDeNuevo(false);
+        ComprobacionTest::TearDown();
+    }
+};
+
+// What a measuring canvas records of `paginas` on a paper (its first `maximo` pages), with each chart
+// drawn again on the page or taken from the search that chose its size.
+struct Registro {
+    informe::Medida medida;
+    QStringList faltas;
+};
+Registro Mide(QSizeF mm, const std::function<void(informe::Lienzo&)>& paginas, int maximo, bool deNuevo) {
+    informe::MideGraficosDeNuevo(deNuevo);
+    informe::LienzoMedida c(mm);
+    c.FijaAvance([maximo](int escritas) { return escritas < maximo; });
+    try {
+        paginas(c);
+    } catch (const informe::ImpresionCancelada&) {
+    }
+    informe::MideGraficosDeNuevo(false);
+    return {c.Medido(), c.Faltas()};
+}
+
+// The same texts, charts and faults; the first text that differs is told.
+void EsperaIgual(const Registro& a, const Registro& b) {
+    EXPECT_EQ(a.faltas, b.faltas);
+    const auto& x = a.medida.textos;
+    const auto& y = b.medida.textos;
+    EXPECT_EQ(x.size(), y.size());
+    const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(), Iguales);
+    if (i != x.end() || j != y.end()) {
+        ADD_FAILURE() << "text " << (i - x.begin()) << " drawn again: " << (i != x.end() ? Describe(*i) : "none")
+                      << "; taken: " << (j != y.end() ? Describe(*j) : "none");
+    }
+    ASSERT_EQ(a.medida.graficos.size(), b.medida.graficos.size());
+    for (std::size_t k = 0; k < a.medida.graficos.size(); ++k) {
+        EXPECT_EQ(a.medida.graficos[k].destino, b.medida.graficos[k].destino);
+        EXPECT_DOUBLE_EQ(a.medida.graficos[k].altoPlot, b.medida.graficos[k].altoPlot);
+        EXPECT_EQ(a.medida.graficos[k].numerosEscala, b.medida.graficos[k].numerosEscala);
+    }
+}
+
+// The measure takes a chart's texts from the search that chose the chart's size instead of drawing
+// it once more: the same texts, sizes, boxes and faults as the chart drawn again on the page, for
+// every page kind with charts and the report, on named papers that take them, papers that shrink or
+// refuse them, and random papers from a fixed seed; and the same least paper named.
+TEST_F(RegistroGraficoTest, TheSearchsRecordIsTheChartDrawnAgain) {
+    ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
+    using Paginas = std::function<void(informe::Lienzo&)>;
+    const auto pagina = [&](int hoja) -> Paginas {
+        return [&, hoja](informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe->ImprimePagina(c, fuente, hoja);
+        };
+    };
+    const struct {
+        const char* caso;
+        Paginas paginas;
+        int maximo;
+    } tipos[] = {
+        {"the report", [&](informe::Lienzo& c) { c.FijaFuente("Arial"); informe->EscribeInforme(c, fuente); }, 16},
+        {"Summary", pagina(kHojaSumario), 2},
+        {"Voltage and Amps", pagina(kHojaTension), 2},
+        {"Statistics", pagina(kHojaEstadisticas), 2},
+        {"Dips", pagina(kHojaDips), 2},
+        {"Harmonics", pagina(kHojaArmonicos), 2},
+        {"Frequency", pagina(kHojaFrecuencia), 2},
+        {"Power", pagina(kHojaPotencia), 2},
+        {"Flicker", pagina(kHojaFlicker), 2},
+        {"Energy", pagina(kHojaEnergia), 2},
+        {"Power harmonics", pagina(kHojaArmonicosW), 2},
+    };
+    std::vector<QSizeF> papeles = {{210, 297}, {297, 210}, {210, 148}, {100, 150}, {150, 100}, {60, 80}, {55, 292}, {500, 200}};
+    std::mt19937 azar(640);
+    std::uniform_real_distribution<double> lado(50, 500);
+    for (int i = test::RandomCases(6); i > 0; --i) papeles.emplace_back(lado(azar), lado(azar));
+    std::ptrdiff_t textosEnGraficos = 0;
+    for (const auto& t : tipos) {
+        for (const QSizeF& mm : papeles) {
+            SCOPED_TRACE(std::string(t.caso) + " on " + std::to_string(mm.width()) + " x " + std::to_string(mm.height()) + " mm");
+            const Registro deNuevo = Mide(mm, t.paginas, t.maximo, true);
+            const Registro tomado = Mide(mm, t.paginas, t.maximo, false);
+            textosEnGraficos += std::count_if(tomado.medida.textos.begin(), tomado.medida.textos.end(),
+                                              [](const informe::TextoMedido& x) { return x.enGrafico; });
+            EsperaIgual(deNuevo, tomado);
+        }
+    }
+    EXPECT_GT(textosEnGraficos, 1000) << "the charts' texts are measured";
+    // The least paper named, searched with charts drawn again and with charts taken.
+    for (const int hoja : {kHojaTension, kHojaPotencia}) {
+        SCOPED_TRACE("least paper of page " + std::to_string(hoja));
+        const auto legible = informe->PruebaPagina(fuente, hoja).legible;
+        informe::MideGraficosDeNuevo(true);
+        const informe::MinimoPapel deNuevo = informe::MenorPapel(legible, true);
+        informe::MideGraficosDeNuevo(false);
+        EXPECT_EQ(informe::MenorPapel(legible, true), deNuevo);
+    }
+}

@@ -1,0 +1,120 @@
+// The year's Spreadsheet printed by File > Print to a PDF file on A4, offscreen, one core: a year of
+// 10-minute records, the whole year in view, every row on paper (some 11,500 pages).
+// Goal: the paper check that weighs every row the printout prints makes the job no slower than
+// the check of its first two pages did, with the job's progress shown from its first second.
+// Counters: job_s (File > Print until the PDF is written), first_progress_s (until the progress
+// dialog showed), pages.
+// Figures (Release, one core pinned with taskset, the machine shared, load 9-11; the code before the
+// check of every row and after it run at the same time on two cores): 11,531 pages on A4 across
+// with the window's own column boxes.
+//   before (the first two pages checked):      81.4 s, 69.6 s CPU, progress after 0.52 s
+//   every row's shape checked, the job reading the span again (run alone, load 12): 111 s, 75.3 s CPU,
+//     progress after 8.8 s
+//   the job taking the shapes the check found:  82.5 s, 69.5 s CPU, progress after 5.2 s
+// The job is no slower; what still delays its first page is the check's one pass over the year's
+// records (every row formatted to find its shape), about 4.5 s here, before the job opens.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "AnyoDeRegistros.h"
+#include "FicheroBench.h"
+#include "Impresora.h"
+#include "KvdFile.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+
+namespace {
+
+// The year's recording, written on first use and removed when the program ends.
+const std::string& Anyo() {
+    static const lumetra::bench::FicheroBench fichero{[] {
+        const ListaRegistros registros = lumetra::bench::AnyoDeRegistros();
+        Configuration cfg;
+        cfg.PeriodoIntegracion = lumetra::bench::kDiezMinutos;
+        cfg.Tipo = 'F';
+        const std::string ruta = "/tmp/lumetra-grid-print-year-" + std::to_string(::getpid()) + ".kvd";
+        return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
+    }()};
+    return fichero.ruta;
+}
+
+// The pages of a PDF file, as pdfinfo reads them; -1 when it cannot.
+int PaginasPdf(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(120000)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void BM_SpreadsheetYearPrint(benchmark::State& state) {
+    if (Anyo().empty()) {
+        state.SkipWithError("the year could not be written");
+        return;
+    }
+    const QString pdf = QStringLiteral("/tmp/lumetra-grid-print-year-%1.pdf").arg(::getpid());
+    lumetra::informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
+    vp->resize(1400, 900);
+    vp->show();
+    vp->AbreFicheroInicial();
+    TVen1* v = vp->VentanaDatosActiva();
+    if (v == nullptr) {
+        state.SkipWithError("the year did not open");
+        return;
+    }
+    // The report dialog that File > Print prints the page with.
+    TDlgInforme informe(nullptr, vp.get());
+    vp->RestoreZoom1Click();
+    v->HojaPestanyas->setCurrentIndex(lumetra::kHojaRejilla);
+    QApplication::processEvents();
+    double progreso = -1, total = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        progreso = -1;
+        // Runs whenever the job lets events through, between its pages.
+        QTimer mira;
+        mira.setInterval(20);
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            if (progreso >= 0) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QProgressDialog*>(w) != nullptr && w->isVisible()) progreso = reloj.elapsed() / 1000.0;
+            }
+        });
+        mira.start();
+        reloj.start();
+        vp->FilePrintClick();
+        total = reloj.elapsed() / 1000.0;
+    }
+    state.counters["job_s"] = total;
+    state.counters["first_progress_s"] = progreso;
+    state.counters["pages"] = PaginasPdf(pdf);
+    if (!QFile::exists(pdf)) state.SkipWithError("nothing was printed");
+    QFile::remove(pdf);
+    lumetra::informe::FijaRespuestaImpresion({});
+    v->Modificado = false;
+}
+BENCHMARK(BM_SpreadsheetYearPrint)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
