@@ -272,7 +272,7 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     }
 }
 
-constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,  kHojaFrecuencia,
+constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,  kHojaFrecuencia, kHojaArmonicos, kHojaArmonicosW,
                                 kHojaPotencia, kHojaFlicker, kHojaEnergia,      kHojaVRT,   kHojaMainsSignaling};
 constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
                                 kHojaEnergia, kHojaMainsSignaling, kHojaVRT, kHojaDips};

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "RecorridoClases.h"
 #include "VistaTemporal.h"
 
 namespace lumetra::charts {
@@ -79,32 +80,49 @@ void AcumulaEspectro(Acumulado& a, const Espectro& e, int canal, bool conDistors
 }
 
 void AcumulaMedida(Acumulador& a, const BaseEvent& r, int canal) {
-    const auto* m = dynamic_cast<const Medida*>(&r);
-    if (m == nullptr) return;
-    const double v = m->Medio[static_cast<std::size_t>(canal)];
+    if (!EsDeClase<Medida>(r.Clase)) return;
+    const double v = static_cast<const Medida&>(r).Medio[static_cast<std::size_t>(canal)];
     if (std::isfinite(v)) a.Anyade(v);
 }
 
+void AcumulaRegistro(Acumulado& a, const BaseEvent& r, const Clases& k, const OpcionesHistograma& o) {
+    if (r.Clase == k.kFactor) {
+        AcumulaMedida(a.kFactor, r, o.canal);
+    } else if (r.Clase == k.distorsion) {
+        AcumulaMedida(a.distorsion, r, o.canal);
+    } else if (EsDeClase<Espectro>(r.Clase)) {
+        const bool inter = r.Clase == k.inter;
+        if (inter == o.interArmonicos) {
+            AcumulaEspectro(a, static_cast<const Espectro&>(r), o.canal, !inter && o.distorsionDeEspectro);
+        }
+    }
+}
+
+// The records of the histogram's kinds from the first record at or after `desde` on, up to the
+// first of them at or after `hasta`. A sorted list visits only those kinds, through its index.
 Acumulado Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta, const OpcionesHistograma& o) {
     Acumulado a;
     const Clases& k = o.potencia ? kClasesPotencia : kClasesTension;
     const int inicio = PrimerIndiceDesde(l, desde);
     if (inicio < 0) return a;
+    const ListaRegistros& r = l.registros;
+    if (l.ordenada) {
+        const auto fin = std::partition_point(r.begin() + inicio, r.end(),
+                                              [hasta](const auto& p) { return p->Tiempo < hasta; });
+        const char clases[] = {k.espectro, k.distorsion, k.kFactor, k.inter};
+        RecorrePosicionesDeClases(l, static_cast<std::size_t>(inicio), static_cast<std::size_t>(fin - r.begin()),
+                                  std::string_view(clases, k.inter != '\0' ? 4 : 3),
+                                  [&](std::size_t i) { AcumulaRegistro(a, *r[i], k, o); });
+        return a;
+    }
     bool empezado = false;
-    for (std::size_t i = static_cast<std::size_t>(inicio); i < l.registros.size(); ++i) {
-        const BaseEvent& r = *l.registros[i];
-        if (!EsDeHistograma(r.Clase, k)) continue;
-        if (!empezado && !(r.Tiempo >= desde)) continue;
+    for (std::size_t i = static_cast<std::size_t>(inicio); i < r.size(); ++i) {
+        const BaseEvent& e = *r[i];
+        if (!EsDeHistograma(e.Clase, k)) continue;
+        if (!empezado && !(e.Tiempo >= desde)) continue;
         empezado = true;
-        if (r.Tiempo >= hasta) break;
-        if (r.Clase == k.kFactor) {
-            AcumulaMedida(a.kFactor, r, o.canal);
-        } else if (r.Clase == k.distorsion) {
-            AcumulaMedida(a.distorsion, r, o.canal);
-        } else if (const auto* e = dynamic_cast<const Espectro*>(&r); e != nullptr) {
-            const bool inter = r.Clase == k.inter;
-            if (inter == o.interArmonicos) AcumulaEspectro(a, *e, o.canal, !inter && o.distorsionDeEspectro);
-        }
+        if (e.Tiempo >= hasta) break;
+        AcumulaRegistro(a, e, k, o);
     }
     return a;
 }

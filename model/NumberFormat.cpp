@@ -1,9 +1,8 @@
 #include "NumberFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace lumetra {
 namespace {
@@ -17,6 +16,8 @@ struct Picture {
     bool hasPoint = false;
     bool thousands = false;
 };
+
+constexpr std::size_t kSignificant = 15;
 
 bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
 
@@ -55,43 +56,52 @@ Picture ParsePicture(std::string_view pattern) {
 // The decimal digits of |v| rounded half away from zero to `decimals` places, as an integer part
 // and a fraction of exactly `decimals` digits. The value is first cut to 15 significant digits.
 void RoundedDigits(double v, int decimals, std::string& integer, std::string& fraction) {
+    // d0.d1...d14e±x, as printf's "%.14e" writes it.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    std::string digits;
-    for (const char* p = buf; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const char* e = std::find(buf, written.ptr, 'e');
+    char digits[kSignificant];
+    std::size_t count = 0;
+    for (const char* p = buf; p < e && count < kSignificant; ++p)
+        if (*p >= '0' && *p <= '9') digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), written.ptr, exponent);
     // digits d0 d1 ... d14 stand for d0.d1d2... x 10^exponent; the integer part has exponent+1 digits.
     int integerDigits = exponent + 1;
     const int keep = integerDigits + decimals;  // digits kept from the start of `digits`
+    bool carry = false;  // the rounding carried past the first digit: a leading '1'
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < static_cast<int>(digits.size())) {
+        count = 0;
+    } else if (keep < static_cast<int>(count)) {
         const bool roundUp = digits[keep] >= '5';
-        digits.resize(keep);
+        count = static_cast<std::size_t>(keep);
         if (roundUp) {
             int i = keep - 1;
             while (i >= 0 && digits[i] == '9') digits[i--] = '0';
             if (i >= 0) {
                 ++digits[i];
             } else {
-                digits.insert(digits.begin(), '1');
+                carry = true;
                 ++integerDigits;
             }
         }
     }
-    // Place the point: pad with zeros on either side as needed.
-    if (integerDigits <= 0) {
-        digits.insert(0, static_cast<std::size_t>(-integerDigits), '0');
-        integerDigits = 0;
-    }
-    const std::size_t wanted = static_cast<std::size_t>(integerDigits + decimals);
-    if (digits.size() < wanted) digits.append(wanted - digits.size(), '0');
-    digits.resize(wanted);
-    integer = digits.substr(0, integerDigits);
-    fraction = digits.substr(integerDigits);
-    const auto firstNonZero = integer.find_first_not_of('0');
-    integer = firstNonZero == std::string::npos ? "" : integer.substr(firstNonZero);
+    // The digit at place k of the number with the point after `integerDigits` digits: the zeros
+    // before a number below one, the carried '1', the kept digits, then zeros.
+    const int zerosBefore = integerDigits < 0 ? -integerDigits : 0;
+    const auto digitAt = [&](int k) -> char {
+        k -= zerosBefore;
+        if (carry && k == 0) return '1';
+        if (carry) --k;
+        return k >= 0 && k < static_cast<int>(count) ? digits[k] : '0';
+    };
+    integerDigits = std::max(integerDigits, 0);
+    integer.clear();
+    fraction.clear();
+    int k = 0;
+    while (k < integerDigits && digitAt(k) == '0') ++k;  // no leading zeros
+    for (; k < integerDigits; ++k) integer += digitAt(k);
+    for (int f = 0; f < decimals; ++f) fraction += digitAt(integerDigits + f);
 }
 
 std::string WithThousands(const std::string& integer, std::string_view separator) {

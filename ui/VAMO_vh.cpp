@@ -347,6 +347,9 @@ bool TVen1::Recorre(const Avance& avance) {
     CacheRegistros = {};
     ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
     if (recorrido.Cancelado) return false;
+    // The pages of a sorted recording find their kinds through this index: made with the file,
+    // the first page shown does not wait for it.
+    if (ListaOrdenada) CacheRegistros.De(Registros);
     recorrido_ = std::move(recorrido);
     return true;
 }

@@ -2,7 +2,8 @@
 // to the next) must give what the plain scan from index 0 gives, record for record, on any list:
 // random recordings of every kind the charts aggregate, with records at the same time, gaps,
 // events of other channels, values that are not finite, and spans inside, across and outside them.
-// The joint walk of several kinds must give each kind's own aggregation.
+// The joint walk of several kinds must give each kind's own aggregation; the harmonic histograms
+// of a sorted list must be those of the scan.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "Agregacion.h"
 #include "AgregacionConjunta.h"
+#include "ReglasArmonicos.h"
 #include "fixtures/RandomCases.h"
 
 using namespace lumetra::charts;
@@ -61,8 +63,8 @@ class Recording {
 public:
     explicit Recording(unsigned semilla) : azar_(semilla) {}
 
-    ListaRegistros Genera(int n) {
-        static const std::string kClases = "MMMMJJWWGdFUKwSSTTDPIj";
+    // `clases`: the kinds drawn from, each as often as it stands in the text.
+    ListaRegistros Genera(int n, const std::string& kClases = "MMMMJJWWGdFUKwSSTTDPIj") {
         ListaRegistros l;
         TDateTime t = kDia;
         for (int i = 0; i < n; ++i) {
@@ -114,6 +116,12 @@ private:
         } else if (auto* s = dynamic_cast<Pst*>(&r)) {
             s->Presente[static_cast<std::size_t>(canal)] = true;
             s->Valor[static_cast<std::size_t>(canal)] = Valor();
+        } else if (auto* e = dynamic_cast<Espectro*>(&r)) {
+            for (int c = 0; c < 3; ++c) {
+                e->Presente[c] = Entero(0, 9) != 0;
+                e->Valores[c].resize(static_cast<std::size_t>(Entero(0, 55)));
+                for (float& v : e->Valores[c]) v = Valor();
+            }
         }
     }
 
@@ -211,6 +219,44 @@ TEST(RecorridosOrdenados, JointWalkGivesEachKindsOwnAggregation) {
                           Textos(AgregaMedidas(t, desde, hasta, clases[k], canal, periodo, exp), canal))
                     << clases << " kind " << clases[k] << ", case " << caso << (ordenada ? " sorted" : " scanned");
             }
+        }
+    }
+}
+
+// One histogram entry as text: its place, label and values.
+std::vector<std::string> Textos(const std::vector<EntradaHistograma>& entradas) {
+    std::vector<std::string> t;
+    for (const EntradaHistograma& e : entradas) {
+        std::ostringstream o;
+        o.precision(17);
+        o << e.x << ' ' << e.etiqueta << ' ' << e.media << '/' << e.minimo << '/' << e.maximo;
+        t.push_back(o.str());
+    }
+    return t;
+}
+
+TEST(RecorridosOrdenados, HarmonicHistogramsOfSortedListsAsTheScanFromTheStart) {
+    const int casos = lumetra::test::RandomCases(60);
+    Recording azar(6);
+    for (int caso = 0; caso < casos; ++caso) {
+        const ListaRegistros l = azar.Genera(azar.Entero(1, 800), "AAAHH4iaah6MWFD");
+        const ListaTemporal ordenada{l, true}, sinOrden{l, false};
+        for (int s = 0; s < 4; ++s) {
+            auto [desde, hasta] = Span(azar, l);
+            // The span is half open: a record standing at its end is left out.
+            const auto cualquiera = static_cast<std::size_t>(azar.Entero(0, static_cast<int>(l.size()) - 1));
+            if (azar.Entero(0, 2) == 0) hasta = l[cualquiera]->Tiempo;
+            OpcionesHistograma o;
+            o.canal = azar.Entero(0, 2);
+            o.potencia = azar.Entero(0, 1) == 1;
+            o.interArmonicos = azar.Entero(0, 3) == 0;
+            o.distorsionDeEspectro = azar.Entero(0, 1) == 1;
+            o.kFactor = o.distorsion = o.resto = true;
+            o.ordenes.fill(true);
+            for (int c = 0; c < 3; ++c) o.pila[static_cast<std::size_t>(c)] = azar.Entero(0, 1) == 1;
+            EXPECT_EQ(Textos(CalculaHistograma(ordenada, desde, hasta, o)),
+                      Textos(CalculaHistograma(sinOrden, desde, hasta, o)))
+                << "case " << caso << ", span " << s << " of " << l.size() << " records";
         }
     }
 }

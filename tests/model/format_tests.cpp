@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstring>
+#include <iomanip>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 #include "DateTimeFormat.h"
 #include "NumberFormat.h"
@@ -121,4 +128,57 @@ TEST(FormatNumber, SeparatorsAndNonFiniteValues) {
     EXPECT_EQ(FormatNumber("#,##0.00", 1234.5, ",", "."), "1.234,50");
     EXPECT_EQ(FormatNumber("0.###", std::nan("")), "NAN");
     EXPECT_EQ(FormatNumber("0.###", -INFINITY), "-INF");
+}
+
+// The rounding rule by integer arithmetic: the value cut to 15 significant digits as printf's
+// "%.14e" writes them (a mantissa M of 15 digits and a power of ten), then M x 10^(power + decimals)
+// rounded half away from zero, written with `decimals` places.
+std::string ReglaDeRedondeo(double valor, int decimales) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(valor));
+    std::string cifras;
+    for (const char* p = buf; *p != 'e'; ++p)
+        if (*p != '.') cifras += *p;
+    const int potencia = std::atoi(std::strchr(buf, 'e') + 1) - 14 + decimales;
+    std::uint64_t n = std::strtoull(cifras.c_str(), nullptr, 10);
+    if (potencia >= 0) {
+        for (int i = 0; i < potencia; ++i) n *= 10;
+    } else if (potencia < -15) {
+        n = 0;
+    } else {
+        std::uint64_t escala = 1;
+        for (int i = 0; i < -potencia; ++i) escala *= 10;
+        n = (n + escala / 2) / escala;
+    }
+    std::string texto = std::to_string(n);
+    if (static_cast<int>(texto.size()) <= decimales) texto.insert(0, decimales + 1 - texto.size(), '0');
+    if (decimales > 0) texto.insert(texto.size() - decimales, ".");
+    return (valor < 0 && n != 0 ? "-" : "") + texto;
+}
+
+TEST(FormatNumber, RoundsEveryValueByTheRule) {
+    std::mt19937_64 azar(15);
+    const char* const kPatrones[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
+    const int casos = std::getenv("LUMETRA_RANDOM_CASES") ? std::atoi(std::getenv("LUMETRA_RANDOM_CASES")) : 50000;
+    for (int caso = 0; caso < casos; ++caso) {
+        const int decimales = static_cast<int>(azar() % 5);
+        const int exponente = static_cast<int>(azar() % 21) - 8;
+        double valor = 0;
+        switch (azar() % 4) {
+            case 0:  // any value of its size
+                valor = std::ldexp(static_cast<double>(azar() >> 11), -53) * std::pow(10.0, exponente);
+                break;
+            case 1:  // a half at the last place, as near as a double comes
+                valor = (static_cast<double>(azar() % 100000) + 0.5) / std::pow(10.0, decimales);
+                break;
+            case 2:  // nines that carry into a new digit
+                valor = std::pow(10.0, exponente) - std::pow(10.0, -decimales - static_cast<int>(azar() % 3)) / 2;
+                break;
+            default:  // a short decimal
+                valor = static_cast<double>(azar() % 1000000) / std::pow(10.0, static_cast<int>(azar() % 7));
+        }
+        if (azar() % 2 == 0) valor = -valor;
+        EXPECT_EQ(FormatNumber(kPatrones[decimales], valor), ReglaDeRedondeo(valor, decimales))
+            << "case " << caso << ": " << kPatrones[decimales] << " of " << std::setprecision(17) << valor;
+    }
 }
