@@ -198,10 +198,19 @@ protected:
         ASSERT_FALSE(pixeles.isEmpty()) << donde << ": no logo on the first page";
         const QRectF logo = EnPuntos(pixeles);
         const PaginaCajas& pagina = paginas.front();
-        // Within the frame's top-left corner, above the charts, in its picture's proportions.
+        // Within the frame's top-left corner, above the charts (in the header, whose texts keep their
+        // sizes: on a low paper it takes more than its usual eighth of the height, down to the file
+        // name's line), in its picture's proportions.
         EXPECT_GE(logo.left(), 0.02 * pagina.ancho) << donde;
         EXPECT_GE(logo.top(), 0.02 * pagina.alto) << donde;
-        EXPECT_LT(logo.bottom(), 0.12 * pagina.alto + 0.2 * logo.height()) << donde << ": the logo reaches down into the charts";
+        double cabecera = 0.12 * pagina.alto;
+        for (const Caja& c : pagina.palabras) {
+            if (c.texto.startsWith(QStringLiteral("Subst"))) {
+                cabecera = std::max(cabecera, c.yMax);
+                break;
+            }
+        }
+        EXPECT_LT(logo.bottom(), cabecera + 0.2 * logo.height()) << donde << ": the logo reaches down into the charts";
         const double forma = static_cast<double>(logo_->width()) / logo_->height();
         EXPECT_NEAR(logo.width() / logo.height(), forma, 0.08 * forma + 2.0 / pixeles.height()) << donde << ": the picture's shape";
         QStringList bajo;
