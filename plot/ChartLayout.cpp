@@ -75,6 +75,7 @@ private:
     void placeVerticalAxes();
     void placeVerticalAxis(AxisSide side);
     bool keepValueLabelsInside();
+    double titleBottomOver(double left, double right) const;
     std::pair<double, double> axisPixels(AxisSide side) const;
     void padForMarkers(AxisSide side, double length);
     void placePlot();
@@ -216,13 +217,15 @@ void LayoutBuilder::collectTextLabels() {
     std::sort(textLabels_.begin(), textLabels_.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
 }
 
-// The vertical axes, laid out again once the plot has made room for the numbers at its ends.
+// The vertical axes, laid out again once the plot has made room for the numbers at its ends (a
+// lower plot may number its scale otherwise: a few rounds).
 void LayoutBuilder::placeVerticalAxes() {
     placeVerticalAxis(AxisSide::Left);
     placeVerticalAxis(AxisSide::Right);
-    if (!keepValueLabelsInside()) return;
-    placeVerticalAxis(AxisSide::Left);
-    placeVerticalAxis(AxisSide::Right);
+    for (int round = 0; round < 3 && keepValueLabelsInside(); ++round) {
+        placeVerticalAxis(AxisSide::Left);
+        placeVerticalAxis(AxisSide::Right);
+    }
 }
 
 // Pixels of the low and the high end of a vertical axis for the room now free.
@@ -233,11 +236,30 @@ std::pair<double, double> LayoutBuilder::axisPixels(AxisSide side) const {
     return {top_ + length * to / 100, top_ + length * from / 100};
 }
 
+// The foot of the lowest title line whose text reaches across the picture's columns from `left`
+// to `right`; 0 where none does.
+double LayoutBuilder::titleBottomOver(double left, double right) const {
+    const ChartLook& look = chart_.look();
+    const QRectF& r = L_.titleRect;
+    if (r.isEmpty()) return 0;
+    const QFontMetricsF fm(LogicalFont(look.titleFont));
+    double bottom = 0;
+    for (int i = 0; i < look.titleLines.size(); ++i) {
+        const double w = fm.horizontalAdvance(look.titleLines[i]);
+        const double x = look.titleAlignment & Qt::AlignLeft    ? r.left()
+                         : look.titleAlignment & Qt::AlignRight ? r.right() - w
+                                                                : r.center().x() - w / 2;
+        if (x < right && x + w > left) bottom = r.top() + (i + 1) * fm.lineSpacing();
+    }
+    return bottom;
+}
+
 // A number centred on the plot's top or bottom edge reaches half a line beyond it. Where the
 // margins leave it less room, the plot moves in so that the ink of every number stays inside the
-// picture (a chart in a stack shows no time labels under its plot). True when the plot moved.
+// picture (a chart in a stack shows no time labels under its plot), and the line of a number
+// under the title's text stays below the title's lines. True when the plot moved.
 bool LayoutBuilder::keepValueLabelsInside() {
-    double above = 0, below = 0;  // ink beyond the picture's top and bottom edges
+    double above = 0, below = 0;  // ink beyond the picture's top and bottom edges, or lines into the title
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisStyle& st = chart_.axis(side).style();
         const AxisGeometry& g = L_.axis(side);
@@ -248,9 +270,15 @@ bool LayoutBuilder::keepValueLabelsInside() {
         for (const AxisLabel& label : g.labels) {
             const double px = p0 + (label.value - g.lo) / (g.hi - g.lo) * (p1 - p0);
             if (!(px >= p1 - 0.5 && px <= p0 + 0.5)) continue;  // not drawn
-            const QRectF ink = fm.tightBoundingRect(QString::fromStdString(label.text)).translated(0, px + baseline);
+            const QString text = QString::fromStdString(label.text);
+            const QRectF ink = fm.tightBoundingRect(text).translated(0, px + baseline);
             above = std::max(above, -ink.top());
             below = std::max(below, ink.bottom() - L_.size.height());
+            // The label's line, as the painter places it beside the axis.
+            const double w = fm.horizontalAdvance(text) + 2, gap = st.tickLength + 2;
+            const double x = side == AxisSide::Left ? left_ + g.room - gap - w : right_ - g.room + L_.depth.x() + gap;
+            const double title = titleBottomOver(x, x + w);
+            if (title > 0) above = std::max(above, title - (px - fm.lineSpacing() / 2));
         }
     }
     if (above <= 0 && below <= 0) return false;

@@ -208,6 +208,16 @@ double PuntosLegibles(const QString& texto, bool enGrafico) {
     return enGrafico && EsNumero(texto) ? kPuntosNumeroLegible : kPuntosTextoLegible;
 }
 
+// Two texts' boxes (each from its font's ascent to its descent, as a PDF reader boxes its words) on
+// a device of `ppp` print over each other: they share more than a sliver across (a tenth of a
+// point) and more than a fifth of the lower box's height. The top fifth of a line holds no ink but
+// accents: lines set close together may meet there. The one rule for the page's texts and a
+// chart's.
+bool SeCubren(const QRectF& a, const QRectF& b, int ppp) {
+    const QRectF comun = a & b;
+    return comun.width() > 0.1 * ppp / 72 && comun.height() > 0.2 * std::min(a.height(), b.height());
+}
+
 }  // namespace
 
 namespace {
@@ -227,11 +237,8 @@ double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, in
     const auto& textos = medida.textos;
     for (std::size_t i = 0; i < textos.size(); ++i) {
         menor = std::min(menor, textos[i].cortado ? 0.0 : textos[i].puntos / PuntosLegibles(textos[i].texto, true));
-        // A title wrapped onto the scale's numbers: two numbers over each other are data marks.
         for (std::size_t j = 0; j < i; ++j) {
-            const QRectF comun = textos[i].caja & textos[j].caja;
-            const bool marcas = EsNumero(textos[i].texto) && EsNumero(textos[j].texto);
-            if (!marcas && comun.width() > 1 && comun.height() > 0.2 * textos[i].caja.height()) menor = 0;
+            if (SeCubren(textos[i].caja, textos[j].caja, ppp)) menor = 0;
         }
     }
     return menor;
@@ -404,9 +411,8 @@ namespace {
 
 QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
 
-// Two of the page's texts, those inside its charts too, printed over each other: they share
-// more than a sliver across and most of the lower one's height.
-QStringList TextosSolapados(std::span<const TextoMedido> textos) {
+// Two of the page's texts, those inside its charts too, printed over each other.
+QStringList TextosSolapados(std::span<const TextoMedido> textos, int ppp) {
     std::vector<const TextoMedido*> propios;
     for (const TextoMedido& t : textos) {
         if (!t.texto.trimmed().isEmpty()) propios.push_back(&t);
@@ -420,9 +426,7 @@ QStringList TextosSolapados(std::span<const TextoMedido> textos) {
         for (std::size_t j = i + 1; j < propios.size(); ++j) {
             const TextoMedido& b = *propios[j];
             if (b.pagina != a.pagina || b.caja.top() >= a.caja.bottom()) break;
-            const QRectF comun = a.caja & b.caja;
-            const double alto = std::min(a.caja.height(), b.caja.height());
-            if (comun.width() > 1 && comun.height() > 0.5 * alto) {
+            if (SeCubren(a.caja, b.caja, ppp)) {
                 faltas << Donde(a.pagina, QStringLiteral("\"%1\" over \"%2\"").arg(a.texto, b.texto));
             }
         }
@@ -436,7 +440,7 @@ QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPag
 
 QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const {
     const std::span<const TextoMedido> textos(medida.textos.begin() + static_cast<std::ptrdiff_t>(texto), medida.textos.end());
-    QStringList faltas = TextosSolapados(textos);
+    QStringList faltas = TextosSolapados(textos, ppp_);
     // Texts and charts stay within the frame's line; white strips leave the line whole.
     const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
     const Rectangulo r = DentroDelMarco(Ancho(), Alto());

@@ -2,7 +2,8 @@
 // files and read back word by word (and the logo as a 200 dpi picture): on every paper that is
 // accepted no two texts print over each other, those inside the charts included (event marks,
 // the 3-D chart's numbers, chart titles over scale numbers), and with Print Logo ticked the logo
-// stands whole in the header, no text under it, whatever its shape and the file name's length.
+// stands whole in the header, no text under it, whatever its shape and the file name's length, in
+// English and in the catalogues' languages.
 // Named cases beside cases drawn from a fixed seed (LUMETRA_RANDOM_CASES asks for more).
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "PalabrasPdf.h"
 #include "fixtures/RandomCases.h"
 #include "fixtures/TimeLimit.h"
+#include "ui/Idioma.h"
 
 using namespace lumetra;
 using lumetra::test::Caja;
@@ -49,6 +51,7 @@ Papel Across(const char* que, QPageSize::PageSizeId id) {
 Papel Milimetros(double ancho, double alto, QPageLayout::Orientation o = QPageLayout::Portrait) {
     return {QStringLiteral("%1 x %2 mm").arg(ancho).arg(alto).toStdString(), QSizeF(ancho, alto), o};
 }
+Papel Upright(const char* que, QPageSize::PageSizeId id) { return {que, QPageSize(id).size(QPageSize::Millimeter)}; }
 
 // The page kinds: the Voltage and Amps page (with its event marks), the Spreadsheet and the
 // Summary through File > Print (laid across, across and upright by the program), the whole report
@@ -110,6 +113,7 @@ protected:
         test::MuestraImpresaTest::SetUp();
         ASSERT_NE(ventana, nullptr);
         // Six hours keep the Spreadsheet a few pages long.
+        fin_ = ventana->Fin;
         ventana->Fin = ventana->Inicio + 6.0 / 24;
         informe::FijaRespuestaImpresion([this](QPrinter& impresora) {
             impresora.setOutputFormat(QPrinter::PdfFormat);
@@ -119,6 +123,18 @@ protected:
             return true;
         });
     }
+
+    // The window made again speaking `idioma` (English for "C").
+    void Habla(const char* idioma) {
+        if (idioma_ == idioma) return;
+        Cierra();
+        const QByteArray lang = idioma_ = idioma;
+        test::StartTranslation(lang == "C" ? "C" : (lang + ".UTF-8").constData(), QStringLiteral(LUMETRA_LOCALE_DIR));
+        SetUp();
+    }
+
+    // The window showing the recording from its start for `dias` days, or to its end.
+    void Muestra(double dias) { ventana->Fin = std::min(fin_, ventana->Inicio + dias); }
 
     // The logo ticked in the report dialog with a picture of `forma`, or not ticked.
     void PonLogo(const Forma* forma) {
@@ -182,10 +198,19 @@ protected:
         ASSERT_FALSE(pixeles.isEmpty()) << donde << ": no logo on the first page";
         const QRectF logo = EnPuntos(pixeles);
         const PaginaCajas& pagina = paginas.front();
-        // Within the frame's top-left corner, above the charts, in its picture's proportions.
+        // Within the frame's top-left corner, above the charts (in the header, whose texts keep their
+        // sizes: on a low paper it takes more than its usual eighth of the height, down to the file
+        // name's line), in its picture's proportions.
         EXPECT_GE(logo.left(), 0.02 * pagina.ancho) << donde;
         EXPECT_GE(logo.top(), 0.02 * pagina.alto) << donde;
-        EXPECT_LT(logo.bottom(), 0.12 * pagina.alto + 0.2 * logo.height()) << donde << ": the logo reaches down into the charts";
+        double cabecera = 0.12 * pagina.alto;
+        for (const Caja& c : pagina.palabras) {
+            if (c.texto.startsWith(QStringLiteral("Subst"))) {
+                cabecera = std::max(cabecera, c.yMax);
+                break;
+            }
+        }
+        EXPECT_LT(logo.bottom(), cabecera + 0.2 * logo.height()) << donde << ": the logo reaches down into the charts";
         const double forma = static_cast<double>(logo_->width()) / logo_->height();
         EXPECT_NEAR(logo.width() / logo.height(), forma, 0.08 * forma + 2.0 / pixeles.height()) << donde << ": the picture's shape";
         QStringList bajo;
@@ -212,11 +237,18 @@ protected:
     }
 
     void TearDown() override {
+        Cierra();
+        if (idioma_ != "C") test::StartTranslation("C", QStringLiteral(LUMETRA_LOCALE_DIR));
+    }
+
+private:
+    void Cierra() {
         if (ventana != nullptr) ventana->setWindowTitle(QStringLiteral(LUMETRA_SAMPLE));
         test::MuestraImpresaTest::TearDown();
     }
 
-private:
+    QByteArray idioma_ = "C";
+    TDateTime fin_ = 0;
     Papel papel_;
     std::optional<QSize> logo_;
     QString fichero_;
@@ -224,12 +256,15 @@ private:
 
 }  // namespace
 
-// The papers on which the chart's marks printed over each other: each prints, and no two of its
+// The papers on which a chart's texts printed over each other (marks over marks, a chart's title
+// over its top scale number, the Energy chart's two title lines): each prints, and no two of its
 // texts overlap, inside the charts or outside them.
 TEST_F(DisposicionImpresaTest, ChartTextsStandApartOnThePapersThatPrintThem) {
     const struct {
         Clase clase;
         Papel papel;
+        const char* idioma = "C";
+        double dias = 0.25;  // the span shown
     } casos[] = {
         {Clase::Tension, Milimetros(412, 168)},
         {Clase::Tension, Milimetros(204, 443)},
@@ -239,11 +274,20 @@ TEST_F(DisposicionImpresaTest, ChartTextsStandApartOnThePapersThatPrintThem) {
         {Clase::Informe, Across("A4 across", QPageSize::A4)},
         {Clase::Informe, Milimetros(484, 336)},
         {Clase::Informe, Milimetros(138, 320)},
+        {Clase::Informe, Milimetros(100, 150), "C", 7},
+        {Clase::Informe, Milimetros(98, 241), "C", 7},
+        {Clase::Informe, Milimetros(98, 241)},
+        {Clase::Informe, Upright("A5 upright", QPageSize::A5)},
+        {Clase::Informe, Upright("A5 upright", QPageSize::A5), "zh_CN", 7},
     };
     PonLogo(nullptr);
     for (const auto& caso : casos) {
-        EXPECT_TRUE(Caso(caso.clase, caso.papel, QStringLiteral("sample-week.kvd"), "no logo"))
-            << Nombre(caso.clase) << " on " << caso.papel.que << ": refused";
+        Habla(caso.idioma);
+        if (HasFatalFailure()) return;
+        Muestra(caso.dias);
+        const std::string que = "no logo, in " + std::string(caso.idioma) + ", over " + std::to_string(caso.dias) + " days";
+        EXPECT_TRUE(Caso(caso.clase, caso.papel, QStringLiteral("sample-week.kvd"), que))
+            << Nombre(caso.clase) << " on " << caso.papel.que << " in " << caso.idioma << ": refused";
         if (HasFatalFailure()) return;
     }
 }
@@ -273,7 +317,7 @@ TEST_F(DisposicionImpresaTest, TheLogoHasItsOwnRoomInTheHeader) {
 }
 
 // Page kind x paper (everyday and random, 60-500 mm, both orientations) x logo (none, or one of
-// the shapes) x the name's length, drawn from a fixed seed: wherever it prints, no text over
+// the shapes) x the name's length x language (English or a catalogue's), drawn from a fixed seed: wherever it prints, no text over
 // another and none under the logo.
 TEST_F(DisposicionImpresaTest, NoTextPrintsOverAnotherOrUnderTheLogoOnAnyPaper) {
     const Papel comunes[] = {Across("A4 across", QPageSize::A4), Across("A5 across", QPageSize::A5),
@@ -296,7 +340,12 @@ TEST_F(DisposicionImpresaTest, NoTextPrintsOverAnotherOrUnderTheLogoOnAnyPaper) 
         const int forma = uno(static_cast<int>(std::size(kFormas)) + 1);
         PonLogo(forma < static_cast<int>(std::size(kFormas)) ? &kFormas[forma] : nullptr);
         const int largo = largos[uno(static_cast<int>(std::size(largos)))];
-        const std::string que = std::string(forma < 3 ? kFormas[forma].que : "no logo") + " and a name of " + std::to_string(largo);
+        const int n = uno(static_cast<int>(test::kCatalogueLanguages.size()) + 1);
+        const char* idioma = n == 0 ? "C" : test::kCatalogueLanguages[static_cast<std::size_t>(n - 1)];
+        Habla(idioma);
+        if (HasFatalFailure()) return;
+        const std::string que = std::string(forma < 3 ? kFormas[forma].que : "no logo") + " and a name of " +
+                                std::to_string(largo) + ", in " + idioma;
         SCOPED_TRACE("case " + std::to_string(i));
         Caso(clase, papel, NombreDe(largo), que);
         if (HasFatalFailure()) return;

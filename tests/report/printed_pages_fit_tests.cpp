@@ -1,10 +1,10 @@
 // Each page kind (the Summary, the Spreadsheet, the chart pages, the report) on papers of every size
 // of Print Setup's list and on random sizes, with short and long texts of the user's: the page
 // prints where drawing it on the measuring canvas finds it legible, and there, read back word by
-// word from the PDF file, no word is under the legible size, over another, past the page's frame or
-// off the paper, and the header shows its page box and the file name's start; looked at as a
-// 200 dpi picture, the frame is whole and no ink passes it. Elsewhere the paper is refused with a
-// message that names a least paper, which prints.
+// word from the PDF file, no word is under the legible size, over another (a chart's numbers and
+// marks too), past the page's frame or off the paper, and the header shows its page box and the
+// file name's start; looked at as a 200 dpi picture, the frame is whole and no ink passes it.
+// Elsewhere the paper is refused with a message that names a least paper, which prints.
 // Each case speaks a language drawn from the program's catalogues (or English) and shows a
 // recording of a day or of the week; every page of the printout is read back. The everyday papers
 // (A4, A5, B5, Letter, Legal) take every page kind in its orientations in every catalogue language.
@@ -191,13 +191,8 @@ const Textos kTextos[] = {
 // What a page kind must show on each of its pages.
 struct Esperado {
     bool cabecera = true;  // the page carries the header and its frame
-    // The page's charts carry marks, each a number printed on its own box: where data lie close
-    // (events a moment apart, a tall 3-D bar in front of another row) the mark drawn last hides the
-    // one under it, and two numbers may overlap.
-    bool marcas = false;
 };
 
-bool EsCuenta(const test::Caja& c) { return QRegularExpression(QStringLiteral("^\\d+$")).match(c.texto).hasMatch(); }
 bool EsNumero(const QString& texto) { return QRegularExpression(QStringLiteral("^[-+\\d.,:/ %]+$")).match(texto).hasMatch(); }
 
 // The size in points of a printed word, from its box: the height of its line, or its width for a
@@ -378,8 +373,7 @@ protected:
             }
             EXPECT_TRUE(pequenas.isEmpty()) << donde << ": under the legible size " << pequenas.mid(0, 8).join(", ").toStdString();
             EXPECT_TRUE(fuera.isEmpty()) << donde << ": off the paper " << fuera.mid(0, 8).join(", ").toStdString();
-            const auto marcas = [&e](const test::Caja& a, const test::Caja& b) { return e.marcas && EsCuenta(a) && EsCuenta(b); };
-            const QStringList solapes = test::Solapes(pagina, marcas);
+            const QStringList solapes = test::Solapes(pagina);
             EXPECT_TRUE(solapes.isEmpty()) << donde << ": " << solapes.mid(0, 8).join(", ").toStdString();
             const QStringList pasan = test::FueraDelMarco(pagina);
             EXPECT_TRUE(pasan.isEmpty()) << donde << ": past the frame " << pasan.mid(0, 8).join(", ").toStdString();
@@ -482,22 +476,18 @@ protected:
         // The Statistics and Dips pages carry no header.
         const auto deGraficos = [](int n, const PaginaCajas&) {
             const int hoja = kHojasGraficos[n - 1];
-            return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips, true};
+            return Esperado{hoja != kHojaEstadisticas && hoja != kHojaDips};
         };
         const auto informeEntero = [this](informe::Lienzo& c) {
             c.FijaFuente("Arial");
             InformeVentana fuente(*ventana);
             informe->EscribeInforme(c, fuente);
         };
-        const auto deInforme = [this](int, const PaginaCajas& pagina) {
-            InformeVentana fuente(*ventana);
-            return Esperado{true, test::BuscaTexto(pagina, fuente.TituloHoja(kHojaDips) + ".") >= 0};
-        };
         return {
             {"the Summary", pagina(kHojaSumario), {QPageLayout::Portrait}, conCabecera},
             {"the Spreadsheet", pagina(kHojaRejilla), {QPageLayout::Landscape}, conCabecera, 2},
             {"the chart pages", graficos, {QPageLayout::Landscape}, deGraficos},
-            {"the report", informeEntero, {QPageLayout::Portrait, QPageLayout::Landscape}, deInforme, 0, false},
+            {"the report", informeEntero, {QPageLayout::Portrait, QPageLayout::Landscape}, conCabecera, 0, false},
         };
     }
 };
