@@ -149,9 +149,13 @@ public:
           ordenada_(std::is_sorted(registros.begin(), registros.end(),
                                    [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; })) {}
 
-    ResultadoG6x Lee(const TextosInstrumentoG6x& textos);
+    ResultadoG6x Lee(const TextosInstrumentoG6x& textos, const lumetra::Avance& avance);
 
 private:
+    // Whether the read goes on after one more block: asks `avance` every kPasoAvance blocks.
+    bool Sigue(const lumetra::Avance& avance) {
+        return lumetra::Sigue(avance, ++bloques_, in_.offset(), datos_.size());
+    }
     // The code of the next tag without taking it; -1 when fewer than two bytes remain.
     int SiguienteCodigo() const {
         if (!in_.ok() || in_.remaining() < 2) return -1;
@@ -178,6 +182,7 @@ private:
     TDateTime tiempoBloque_ = 0;
     std::map<char, BaseEvent*> bloque_;
     bool ordenada_;  // the record list is in time order
+    std::size_t bloques_ = 0;
 };
 
 void LectorG6x::Anade(std::unique_ptr<BaseEvent> registro) {
@@ -376,19 +381,24 @@ void LectorG6x::AnadeInfo(const TextosInstrumentoG6x& textos) {
     registros_.push_back(std::move(info));
 }
 
-ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos) {
+ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
     ResultadoG6x resultado{1, LeeConfiguracionG6x()};
     if (!resultado.Mensaje.empty()) return resultado;
     config_.Tipo = '4';
     config_.Topol = TopologiaDe(cableado_, config_.Topol);
     config_.PeriodoIntegracion = 0;
 
-    while (LeeBloqueTendenciaG6x()) {
+    bool sigue = true;
+    while ((sigue = Sigue(avance)) && LeeBloqueTendenciaG6x()) {
     }
-    while (in_.ok() && LeeBloqueEventoG6x()) {
+    while (sigue && (sigue = Sigue(avance)) && in_.ok() && LeeBloqueEventoG6x()) {
     }
     // A single byte left over by the two-byte pass is no damage.
-    while (in_.ok() && in_.remaining() >= 2 && LeeBloqueOndaG6x()) {
+    while (sigue && (sigue = Sigue(avance)) && in_.ok() && in_.remaining() >= 2 && LeeBloqueOndaG6x()) {
+    }
+    if (!sigue) {
+        resultado.Cancelado = true;
+        return resultado;
     }
     if (!in_.ok()) {
         resultado.Mensaje = "The file is damaged: it ends in the middle of a block (byte " +
@@ -402,14 +412,14 @@ ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos) {
 }  // namespace
 
 ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config,
-                         const TextosInstrumentoG6x& textos) {
-    return LectorG6x(datos, registros, config).Lee(textos);
+                         const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
+    return LectorG6x(datos, registros, config).Lee(textos, avance);
 }
 
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
-                           const TextosInstrumentoG6x& textos) {
+                           const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
     std::vector<std::uint8_t> datos;
     std::string motivo;
     if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return ResultadoG6x{0, motivo};
-    return LeeDatosG6x(datos, registros, config, textos);
+    return LeeDatosG6x(datos, registros, config, textos, avance);
 }

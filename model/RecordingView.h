@@ -158,8 +158,9 @@ EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo, const std::string
 std::array<bool, 3> CajasFactorSinDatos(const ContadoresRegistros& c);
 
 // The time of the first record of every run of records on one day, in list order: the days of
-// the day selectors.
-std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros);
+// the day selectors. `ordenada`: the list is in time order (as EstaOrdenada finds), so the days are
+// found by search, not by a walk over every record.
+std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros, bool ordenada = false);
 
 // The index of the first day in `dias` not earlier than the day of `t`; -1 when none is.
 int IndiceDia(const std::vector<TDateTime>& dias, TDateTime t);

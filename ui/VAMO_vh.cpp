@@ -440,7 +440,7 @@ void TVen1::LlenaSelectoresDia() {
         dias_.clear();
         return;
     }
-    dias_ = DiasDeRegistros(Registros);
+    dias_ = DiasDeRegistros(Registros, ListaOrdenada);
     for (QComboBox* s : selectores) {
         for (const TDateTime dia : dias_) s->addItem(QString::fromStdString(FormatDateTime("ddddd", dia, vp_->Formatos.dateTime)), dia);
         s->setCurrentIndex(0);
