@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -208,4 +210,47 @@ TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
     Configuration config;
     EXPECT_EQ(LeeFicheroG6x("/nonexistent/Data1.DAT", registros, config).Codigo, 0);
     EXPECT_EQ(config, Configuration{});
+}
+
+// A long log store tells its progress in bytes read, rising, within the file; a stop at any call
+// ends the read as cancelled with the records before it kept; never stopped, the read is the
+// read without progress.
+TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
+    G6xLogStoreBuilder f;
+    f.configuration(4, {{266, 0, 0.1f, 0}, {272, 0, 0.01f, 0}});
+    constexpr std::uint64_t kBloques = 4 * lumetra::kPasoAvance + 100;
+    for (std::uint64_t b = 1; b <= kBloques; ++b) f.tag(259).u48(600000 * b).entry(266, 0, 1, 2, 3).entry(272, 0, 4, 5, 6).end();
+    for (std::uint64_t e = 1; e <= 3; ++e) f.event(86400000 * e, 261, 0, 150.0f, 100);
+    const Leido sinAvance = Lee(f.bytes);
+    ASSERT_TRUE(sinAvance.resultado.Mensaje.empty());
+
+    for (int paraEn = 0; paraEn <= 4; ++paraEn) {  // 0: never stopped
+        SCOPED_TRACE("stopped at call " + std::to_string(paraEn));
+        std::vector<std::size_t> dichos;
+        const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
+            EXPECT_EQ(total, f.bytes.size());
+            EXPECT_LE(hecho, total);
+            if (!dichos.empty()) {
+                EXPECT_GT(hecho, dichos.back());
+            }
+            dichos.push_back(hecho);
+            return static_cast<int>(dichos.size()) != paraEn;
+        };
+        Leido l;
+        l.resultado = LeeDatosG6x(f.bytes, l.registros, l.config, {"G66", "1.02"}, avance);
+        if (paraEn > 0) {
+            EXPECT_TRUE(l.resultado.Cancelado);
+            EXPECT_EQ(dichos.size(), static_cast<std::size_t>(paraEn));
+            EXPECT_EQ(l.registros.size(), 2 * (static_cast<std::size_t>(paraEn) * lumetra::kPasoAvance - 1));
+            continue;
+        }
+        EXPECT_FALSE(l.resultado.Cancelado);
+        EXPECT_EQ(dichos.size(), 4u);
+        EXPECT_EQ(l.resultado.Mensaje, sinAvance.resultado.Mensaje);
+        ASSERT_EQ(l.registros.size(), sinAvance.registros.size());
+        for (std::size_t i = 0; i < l.registros.size(); ++i) {
+            EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
+            EXPECT_EQ(l.registros[i]->Tiempo, sinAvance.registros[i]->Tiempo);
+        }
+    }
 }
