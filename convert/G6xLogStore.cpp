@@ -169,6 +169,7 @@ private:
     void AplicaTendencia(int codigo, int canal, std::int16_t raw1, std::int16_t raw2, std::int16_t raw3);
     BaseEvent& RegistroDelBloque(char clase, TDateTime tiempo);
     void InsertaEvento(std::unique_ptr<BaseEvent> evento);
+    void MezclaEventos();
     void AnadeInfo(const TextosInstrumentoG6x& textos);
     void Anade(std::unique_ptr<BaseEvent> registro);
 
@@ -182,6 +183,7 @@ private:
     TDateTime tiempoBloque_ = 0;
     std::map<char, BaseEvent*> bloque_;
     bool ordenada_;  // the record list is in time order
+    ListaRegistros eventos_;  // the events for a list in time order, until MezclaEventos
     std::size_t bloques_ = 0;
 };
 
@@ -291,14 +293,34 @@ bool LectorG6x::LeeBloqueTendenciaG6x() {
     return in_.ok();
 }
 
+// An event goes before the first record that is later than it, after all of its time or earlier.
+// Into a list in time order the events are merged at once (MezclaEventos): one insertion each
+// would move the whole list for every event of a long recording.
 void LectorG6x::InsertaEvento(std::unique_ptr<BaseEvent> evento) {
+    if (ordenada_) {
+        eventos_.push_back(std::move(evento));
+        return;
+    }
     const TDateTime t = evento->Tiempo;
-    auto posterior = [t](const std::unique_ptr<BaseEvent>& r) { return r->Tiempo > t; };
-    // Before the first record that is later than the event, after all of its time or earlier.
-    auto pos = ordenada_ ? std::upper_bound(registros_.begin(), registros_.end(), t,
-                                           [](TDateTime v, const auto& r) { return v < r->Tiempo; })
-                        : std::find_if(registros_.begin(), registros_.end(), posterior);
+    const auto pos = std::find_if(registros_.begin(), registros_.end(), [t](const auto& r) { return r->Tiempo > t; });
     registros_.insert(pos, std::move(evento));
+}
+
+// The events in time order, those of one time in file order, each after the records of its time:
+// merged from the end, so every record moves once.
+void LectorG6x::MezclaEventos() {
+    const auto antes = [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; };
+    std::stable_sort(eventos_.begin(), eventos_.end(), antes);
+    std::size_t i = registros_.size(), j = eventos_.size();
+    registros_.resize(i + j);
+    for (std::size_t k = registros_.size(); j > 0;) {
+        if (i > 0 && antes(eventos_[j - 1], registros_[i - 1])) {
+            registros_[--k] = std::move(registros_[--i]);
+        } else {
+            registros_[--k] = std::move(eventos_[--j]);
+        }
+    }
+    eventos_.clear();
 }
 
 bool LectorG6x::LeeBloqueEventoG6x() {
@@ -393,6 +415,7 @@ ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos, const lumetra::A
     }
     while (sigue && (sigue = Sigue(avance)) && in_.ok() && LeeBloqueEventoG6x()) {
     }
+    MezclaEventos();
     // A single byte left over by the two-byte pass is no damage.
     while (sigue && (sigue = Sigue(avance)) && in_.ok() && in_.remaining() >= 2 && LeeBloqueOndaG6x()) {
     }

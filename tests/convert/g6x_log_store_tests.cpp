@@ -4,12 +4,15 @@
 #include "G6xLogStoreBuilder.h"
 #include "RecordsOfKind.h"
 #include "TDateTime.h"
+#include "fixtures/RandomCases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -252,5 +255,94 @@ TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
             EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
             EXPECT_EQ(l.registros[i]->Tiempo, sinAvance.registros[i]->Tiempo);
         }
+    }
+}
+
+namespace {
+
+// A record as the event order sees it: kind, time and, for an event, its place in the file (the
+// events below are written with a duration of and a value of that place + 1).
+using Huella = std::tuple<char, TDateTime, long>;
+
+Huella HuellaDe(const BaseEvent& r) {
+    long lugar = -1;
+    if (const auto* d = dynamic_cast<const Dip*>(&r)) lugar = std::lround(d->Duracion / kMs) - 1;
+    if (const auto* i = dynamic_cast<const Interrupcion*>(&r)) lugar = std::lround(i->Duracion / kMs) - 1;
+    if (const auto* v = dynamic_cast<const VRT*>(&r)) lugar = std::lround(v->Valor) - 1;
+    return {r.Clase, r.Tiempo, lugar};
+}
+
+// The events of a log store, given as the file holds them, go one by one before the first record
+// later than the event (after all of its time or earlier): the order a reading must give.
+void CompruebaOrdenDeEventos(const std::vector<std::uint64_t>& bloques, const std::vector<std::uint64_t>& eventos,
+                             const std::string& nombre) {
+    SCOPED_TRACE(nombre);
+    G6xLogStoreBuilder tendencias;
+    tendencias.configuration(4, {{266, 0, 0.1f, 0}, {272, 0, 0.01f, 0}});
+    for (std::size_t b = 0; b < bloques.size(); ++b) {
+        tendencias.tag(259).u48(bloques[b]).entry(266, 0, 1, 2, 3);
+        if (b % 2 == 0) tendencias.entry(272, 0, 4, 5, 6);
+        tendencias.end();
+    }
+    G6xLogStoreBuilder todo = tendencias;
+    static constexpr int kCodigos[] = {261, 262, 263, 264};
+    for (std::size_t e = 0; e < eventos.size(); ++e) {
+        todo.event(eventos[e], kCodigos[e % 4], static_cast<int>(e % 3), static_cast<float>(e + 1),
+                   static_cast<std::uint32_t>(e + 1));
+    }
+    // The expected order, from the trend records and the events read on their own.
+    const Leido soloTendencias = Lee(tendencias.bytes);
+    const Leido leido = Lee(todo.bytes);
+    ASSERT_TRUE(leido.resultado.Mensaje.empty()) << leido.resultado.Mensaje;
+    std::vector<Huella> esperado, obtenido, deFichero;
+    // The Info record closes both lists.
+    for (const auto& r : soloTendencias.registros) {
+        if (!dynamic_cast<const Info*>(r.get())) esperado.push_back(HuellaDe(*r));
+    }
+    for (const auto& r : leido.registros) {
+        if (dynamic_cast<const Info*>(r.get())) continue;
+        obtenido.push_back(HuellaDe(*r));
+        if (std::get<2>(obtenido.back()) >= 0) deFichero.push_back(obtenido.back());
+    }
+    std::sort(deFichero.begin(), deFichero.end(), [](const Huella& a, const Huella& b) { return std::get<2>(a) < std::get<2>(b); });
+    for (const Huella& evento : deFichero) {
+        const TDateTime t = std::get<1>(evento);
+        esperado.insert(std::find_if(esperado.begin(), esperado.end(), [t](const Huella& x) { return std::get<1>(x) > t; }),
+                        evento);
+    }
+    EXPECT_EQ(obtenido, esperado);
+    EXPECT_EQ(deFichero.size(), eventos.size());
+}
+
+}  // namespace
+
+TEST(G6xLogStore, EventsGoAfterTheRecordsOfTheirTimeInFileOrder) {
+    const std::uint64_t m = 600000;
+    const std::pair<std::string, std::pair<std::vector<std::uint64_t>, std::vector<std::uint64_t>>> casos[] = {
+        {"no trend block", {{}, {5 * m, m, 3 * m}}},
+        {"before, between, after", {{m, 2 * m, 3 * m}, {m / 2, 2 * m + 1, 9 * m}}},
+        {"on a block's time, in file order", {{m, 2 * m, 3 * m}, {2 * m, 2 * m, m, 3 * m, 2 * m}}},
+        {"blocks going back in time", {{3 * m, m, 2 * m}, {2 * m, m / 2, 3 * m, 4 * m}}},
+        {"no event", {{m, 2 * m}, {}}},
+    };
+    for (const auto& [nombre, caso] : casos) CompruebaOrdenDeEventos(caso.first, caso.second, nombre);
+}
+
+TEST(G6xLogStore, GeneratedLogStoresKeepTheOrderOfEvents) {
+    std::mt19937 azar(63);
+    const int casos = lumetra::test::RandomCases(200);
+    for (int caso = 0; caso < casos; ++caso) {
+        std::vector<std::uint64_t> bloques, eventos;
+        const bool atras = azar() % 4 == 0;  // some files whose blocks go back in time
+        std::uint64_t t = 1000 * (azar() % 5);
+        for (int b = static_cast<int>(azar() % 12); b > 0; --b) {
+            t = atras && azar() % 3 == 0 && t > 5000 ? t - 1000 * (azar() % 5 + 1) : t + 1000 * (azar() % 3);
+            bloques.push_back(t);
+        }
+        for (int e = static_cast<int>(azar() % 10); e > 0; --e) {
+            // On a block's time, or anywhere from before the first to after the last.
+            eventos.push_back(!bloques.empty() && azar() % 2 == 0 ? bloques[azar() % bloques.size()] : 500 * (azar() % 40));
+        }
+        CompruebaOrdenDeEventos(bloques, eventos, "case " + std::to_string(caso));
     }
 }
