@@ -441,8 +441,19 @@ ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& re
 
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
                            const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
+    // Reading the file, then decoding it: each of them is told as bytes of the file's size.
+    bool parado = false;
+    lumetra::Avance lectura, decodificacion;
+    if (avance) {
+        lectura = [&](std::size_t hecho, std::size_t total) { return !(parado = !avance(hecho, 2 * total)); };
+        decodificacion = [&](std::size_t hecho, std::size_t total) { return avance(total + hecho, 2 * total); };
+    }
     std::vector<std::uint8_t> datos;
     std::string motivo;
-    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return ResultadoG6x{0, motivo};
-    return LeeDatosG6x(datos, registros, config, textos, avance);
+    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo, lectura)) {
+        ResultadoG6x r{0, motivo};
+        r.Cancelado = parado;
+        return r;
+    }
+    return LeeDatosG6x(datos, registros, config, textos, decodificacion);
 }

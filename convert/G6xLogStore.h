@@ -28,9 +28,10 @@ struct ResultadoG6x {
     bool Cancelado = false;  // the progress callback stopped the read; the records read so far are kept
 };
 
-// `avance` is told the bytes read of the file's size.
+// `avance` is told the bytes read, then the bytes decoded, of twice the file's size.
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
                            const TextosInstrumentoG6x& textos = {}, const lumetra::Avance& avance = {});
 // The same over the bytes of a file.
+// `avance` is told the bytes decoded of their number.
 ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config,
                          const TextosInstrumentoG6x& textos = {}, const lumetra::Avance& avance = {});

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -215,9 +219,10 @@ TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
     EXPECT_EQ(config, Configuration{});
 }
 
-// A long log store tells its progress in bytes read, rising, within the file; a stop at any call
-// ends the read as cancelled with the records before it kept; never stopped, the read is the
-// read without progress.
+// A long log store tells its progress, rising, within the bytes of the file (read from a file:
+// the bytes read, then the bytes decoded, of twice the file's size); a stop at any call ends the
+// read as cancelled with the records before it kept; never stopped, the read is the read without
+// progress.
 TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
     G6xLogStoreBuilder f;
     f.configuration(4, {{266, 0, 0.1f, 0}, {272, 0, 0.01f, 0}});
@@ -226,36 +231,48 @@ TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
     for (std::uint64_t e = 1; e <= 3; ++e) f.event(86400000 * e, 261, 0, 150.0f, 100);
     const Leido sinAvance = Lee(f.bytes);
     ASSERT_TRUE(sinAvance.resultado.Mensaje.empty());
+    const std::string ruta = (std::filesystem::temp_directory_path() /
+                              ("lumetra-g6x-progress-" + std::to_string(::getpid()) + ".dat")).string();
+    std::ofstream(ruta, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
+                                                static_cast<std::streamsize>(f.bytes.size()));
+    // Pieces of 64 KiB are read before the decoding's calls.
+    const std::size_t lecturas = (f.bytes.size() + 65535) / 65536;
 
-    for (int paraEn = 0; paraEn <= 4; ++paraEn) {  // 0: never stopped
-        SCOPED_TRACE("stopped at call " + std::to_string(paraEn));
-        std::vector<std::size_t> dichos;
-        const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
-            EXPECT_EQ(total, f.bytes.size());
-            EXPECT_LE(hecho, total);
-            if (!dichos.empty()) {
-                EXPECT_GT(hecho, dichos.back());
+    for (const bool deFichero : {false, true}) {
+        const std::size_t antes = deFichero ? lecturas : 0;
+        for (std::size_t paraEn = 0; paraEn <= antes + 4; ++paraEn) {  // 0: never stopped
+            SCOPED_TRACE((deFichero ? "from a file, " : "") + std::string("stopped at call ") + std::to_string(paraEn));
+            std::vector<std::size_t> dichos;
+            const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
+                EXPECT_EQ(total, (deFichero ? 2 : 1) * f.bytes.size());
+                EXPECT_LE(hecho, total);
+                if (!dichos.empty()) {
+                    EXPECT_GT(hecho, dichos.back());
+                }
+                dichos.push_back(hecho);
+                return dichos.size() != paraEn;
+            };
+            Leido l;
+            l.resultado = deFichero ? LeeFicheroG6x(ruta, l.registros, l.config, {"G66", "1.02"}, avance)
+                                    : LeeDatosG6x(f.bytes, l.registros, l.config, {"G66", "1.02"}, avance);
+            if (paraEn > 0) {
+                EXPECT_TRUE(l.resultado.Cancelado);
+                EXPECT_EQ(dichos.size(), paraEn);
+                const std::size_t bloques = paraEn > antes ? (paraEn - antes) * lumetra::kPasoAvance - 1 : 0;
+                EXPECT_EQ(l.registros.size(), 2 * bloques);
+                continue;
             }
-            dichos.push_back(hecho);
-            return static_cast<int>(dichos.size()) != paraEn;
-        };
-        Leido l;
-        l.resultado = LeeDatosG6x(f.bytes, l.registros, l.config, {"G66", "1.02"}, avance);
-        if (paraEn > 0) {
-            EXPECT_TRUE(l.resultado.Cancelado);
-            EXPECT_EQ(dichos.size(), static_cast<std::size_t>(paraEn));
-            EXPECT_EQ(l.registros.size(), 2 * (static_cast<std::size_t>(paraEn) * lumetra::kPasoAvance - 1));
-            continue;
-        }
-        EXPECT_FALSE(l.resultado.Cancelado);
-        EXPECT_EQ(dichos.size(), 4u);
-        EXPECT_EQ(l.resultado.Mensaje, sinAvance.resultado.Mensaje);
-        ASSERT_EQ(l.registros.size(), sinAvance.registros.size());
-        for (std::size_t i = 0; i < l.registros.size(); ++i) {
-            EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
-            EXPECT_EQ(l.registros[i]->Tiempo, sinAvance.registros[i]->Tiempo);
+            EXPECT_FALSE(l.resultado.Cancelado);
+            EXPECT_EQ(dichos.size(), antes + 4);
+            EXPECT_EQ(l.resultado.Mensaje, sinAvance.resultado.Mensaje);
+            ASSERT_EQ(l.registros.size(), sinAvance.registros.size());
+            for (std::size_t i = 0; i < l.registros.size(); ++i) {
+                EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
+                EXPECT_EQ(l.registros[i]->Tiempo, sinAvance.registros[i]->Tiempo);
+            }
         }
     }
+    std::filesystem::remove(ruta);
 }
 
 namespace {
