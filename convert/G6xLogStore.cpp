@@ -154,8 +154,10 @@ public:
 private:
     // Whether the read goes on after one more block: asks `avance` every kPasoAvance blocks.
     bool Sigue(const lumetra::Avance& avance) {
-        return lumetra::Sigue(avance, ++bloques_, in_.offset(), datos_.size());
+        if (++bloques_ == lumetra::kPasoAvance) Reserva();
+        return lumetra::Sigue(avance, bloques_, in_.offset(), datos_.size());
     }
+    void Reserva();
     // The code of the next tag without taking it; -1 when fewer than two bytes remain.
     int SiguienteCodigo() const {
         if (!in_.ok() || in_.remaining() < 2) return -1;
@@ -184,8 +186,20 @@ private:
     std::map<char, BaseEvent*> bloque_;
     bool ordenada_;  // the record list is in time order
     ListaRegistros eventos_;  // the events for a list in time order, until MezclaEventos
+    std::size_t inicial_ = registros_.size();  // records in the list before the read
     std::size_t bloques_ = 0;
 };
+
+// Room for the records of the whole file, judged by its first blocks: a list grown by doubling
+// would now and then move all of a long recording's records at once. No record takes fewer than
+// ten bytes of the file.
+void LectorG6x::Reserva() {
+    const std::size_t leidos = in_.offset();
+    if (leidos == 0 || registros_.size() <= inicial_) return;
+    const double porByte = static_cast<double>(registros_.size() - inicial_) / static_cast<double>(leidos);
+    const auto previstos = static_cast<std::size_t>(porByte * static_cast<double>(datos_.size()) * 1.1);
+    registros_.reserve(registros_.size() + std::min(previstos, datos_.size() / 10));
+}
 
 void LectorG6x::Anade(std::unique_ptr<BaseEvent> registro) {
     if (!registros_.empty() && registro->Tiempo < registros_.back()->Tiempo) ordenada_ = false;

@@ -118,6 +118,7 @@ struct ResultadoRecorrido {
     IdentidadRegistro Identidad;
     bool HayTHD = false;  // an RQM620 distortion record was computed from its spectrum
     bool Cancelado = false;  // the progress stopped the walk: `vista` holds part of the counts
+    bool Ordenada = true;    // the records are in time order (none without a time: not a number)
 };
 
 // Walks the record list once and sets the counters, slots, exponents, channel sets and first and

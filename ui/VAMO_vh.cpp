@@ -343,10 +343,10 @@ void TVen1::MuestraDocumento() {
 }
 
 bool TVen1::Recorre(const Avance& avance) {
-    ListaOrdenada = EstaOrdenada(Registros);
     CacheRegistros = {};
     ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
     if (recorrido.Cancelado) return false;
+    ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
     recorrido_ = std::move(recorrido);
     return true;
 }

@@ -238,6 +238,54 @@ TEST(RecordingViewTest, DaysOfAListInTimeOrderAreTheDaysOfTheWalk) {
               (std::vector<TDateTime>{kDia + 0.5, kDia + 1.2}));
 }
 
+// The walk finds whether the list is in time order: every time a number, none earlier than the
+// one before it.
+bool EnOrden(const std::vector<TDateTime>& tiempos) {
+    return std::none_of(tiempos.begin(), tiempos.end(), [](TDateTime t) { return std::isnan(t); }) &&
+           std::is_sorted(tiempos.begin(), tiempos.end());
+}
+
+bool OrdenadaSegunElRecorrido(const std::vector<TDateTime>& tiempos) {
+    ListaRegistros lista = ListaDeTiempos(tiempos);
+    VistaRegistro vista;
+    return RecorreRegistros(lista, Configuration{}, vista).Ordenada;
+}
+
+TEST(RecordingViewTest, TheWalkFindsWhetherTheListIsInTimeOrder) {
+    const double nan = std::nan("");
+    const std::pair<std::string, std::vector<TDateTime>> casos[] = {
+        {"empty", {}},
+        {"one record", {kDia}},
+        {"equal times", {kDia, kDia, kDia}},
+        {"rising", {kDia, kDia + 0.1, kDia + 3}},
+        {"last one earlier", {kDia, kDia + 0.1, kDia + 0.05}},
+        {"first one later", {kDia + 1, kDia, kDia + 0.5}},
+        {"a time not a number", {kDia, nan, kDia + 1}},
+        {"only not a number", {nan}},
+    };
+    for (const auto& [nombre, tiempos] : casos) EXPECT_EQ(OrdenadaSegunElRecorrido(tiempos), EnOrden(tiempos)) << nombre;
+    EXPECT_TRUE(OrdenadaSegunElRecorrido({kDia, kDia + 1}));
+    EXPECT_FALSE(OrdenadaSegunElRecorrido({kDia + 1, kDia}));
+
+    std::mt19937 azar(63);
+    const int generados = test::RandomCases(300);
+    for (int caso = 0; caso < generados; ++caso) {
+        std::vector<TDateTime> tiempos;
+        TDateTime t = kDia;
+        const int cambios = std::uniform_int_distribution<int>(0, 3)(azar);  // how rarely the order breaks
+        for (int i = std::uniform_int_distribution<int>(0, 60)(azar); i > 0; --i) {
+            const int d = std::uniform_int_distribution<int>(0, 40)(azar);
+            if (d < cambios) {
+                tiempos.push_back(d == 0 ? nan : t - 0.01 * d);
+            } else {
+                t += d % 3 == 0 ? 0.0 : 0.01 * d;
+                tiempos.push_back(t);
+            }
+        }
+        ASSERT_EQ(OrdenadaSegunElRecorrido(tiempos), EnOrden(tiempos)) << "case " << caso;
+    }
+}
+
 TEST(RecordingViewTest, GeneratedListsInTimeOrderKeepTheDaysOfTheWalk) {
     std::mt19937 azar(63);
     const int casos = test::RandomCases(300);
