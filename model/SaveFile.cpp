@@ -381,8 +381,9 @@ struct Escritura {
 };
 
 // Bytes between two hand-overs to the disk: a long save sends its file as it goes, so the
-// closing fsync finds little left and no single write waits long for the disk.
-constexpr off_t kTramoAlDisco = off_t{32} << 20;
+// closing fsync finds little left; few enough that waiting for one stretch stays short on a slow
+// drive too.
+constexpr off_t kTramoAlDisco = off_t{8} << 20;
 
 // Starts writing the newest stretch to the disk and waits for the stretch before it, which has had
 // the time of a whole stretch to get there. Only a hint: the closing fsync is what makes sure.
