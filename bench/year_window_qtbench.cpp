@@ -8,15 +8,16 @@
 // Figures (Release, `taskset -c 5`, on a machine shared with other builds, load 5-12; "before" is
 // the program before the log store's progress, the day selectors' search and the save's hand-over
 // to the disk, with this benchmark; total ms / longest unanswered ms):
-//   command                         10-minute year            1-minute year (17 M records)
-//   Open, before / after            585 / 115   822 / 44      6003 / 829-995    6341 / 50-63
-//   Open log store, before / after  1768 / 1762 979 / 52-91   19027 / 19019     10197 / 186-332
-//   Export (137 MB, 1.37 GB)        1906 / 96   1926 / 60-79  21019 / 780-1051  16424 / 141-197
-//   Save As                         247 / 120   219 / 58-118  3300 / 941        3420 / 79-368, once 733
-//   Close All                       91 / 29     124 / 52      324 / 33-128      311 / 40-113
+//   command                  10-minute year: before   after               1-minute year (17 M records): before   after
+//   Open                     585 / 115                613-822 / 41-44     6003 / 829-995       6341-6438 / 41-63
+//   Open log store           1768 / 1762              656-979 / 52-91     19027 / 19019        6218-10197 / 186-332
+//   Export (137 MB, 1.37 GB) 1906 / 96                1898-1926 / 60-104  21019 / 780-1051     16424-19025 / 141-485
+//   Save As                  247 / 120                219-252 / 58-118    3300 / 941           3236-3420 / 79-368, once 733
+//   Close All                91 / 29                  106-124 / 34-52     324 / 33-128         311-1546 / 40-188
 // The log store is a year of trend blocks of 80 quantities (1.2 M and 12 M records) with two dips
 // and two rapid voltage changes a day. Save As's remaining pauses on the 1-minute year are the
-// disk's: a write the kernel holds back while other programs fill the disk (once 733 ms).
+// disk's, as are the export's: a write the kernel holds back while other programs fill the disk
+// (once 733 ms; the export up to 485 ms).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
