@@ -106,7 +106,8 @@ std::string EscribeAlmacenAnyo(int porIntervalo) {
     for (int b = 1; b <= bloques; ++b) {
         f.tag(259).u48(pasoMs * static_cast<std::uint64_t>(b));
         const auto v = static_cast<std::int16_t>(2200 + b % 200);
-        for (const auto& d : definiciones) f.entry(d.code, d.channel, static_cast<std::int16_t>(v - 30), v, static_cast<std::int16_t>(v - 10));
+        const auto minimo = static_cast<std::int16_t>(v - 30), medio = static_cast<std::int16_t>(v - 10);
+        for (const auto& d : definiciones) f.entry(d.code, d.channel, minimo, v, medio);
         f.end();
     }
     for (std::uint64_t dia = 0; dia < 365; ++dia) {

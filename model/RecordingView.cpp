@@ -187,7 +187,9 @@ ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configurati
         }
         BaseEvent* r = registros[indice].get();
         const int i = static_cast<int>(indice);
-        if (std::isnan(r->Tiempo) || (indice > 0 && r->Tiempo < registros[indice - 1]->Tiempo)) resultado.Ordenada = false;
+        if (std::isnan(r->Tiempo) || (indice > 0 && r->Tiempo < registros[indice - 1]->Tiempo)) {
+            resultado.Ordenada = false;
+        }
         const char clase = r->Clase;
         if (clase == 'H' && cfg.Tipo == '1') {
             AplicaReglaRQM620(registros, indice, vista);

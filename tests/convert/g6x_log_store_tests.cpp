@@ -321,7 +321,8 @@ void CompruebaOrdenDeEventos(const std::vector<std::uint64_t>& bloques, const st
         obtenido.push_back(HuellaDe(*r));
         if (std::get<2>(obtenido.back()) >= 0) deFichero.push_back(obtenido.back());
     }
-    std::sort(deFichero.begin(), deFichero.end(), [](const Huella& a, const Huella& b) { return std::get<2>(a) < std::get<2>(b); });
+    std::sort(deFichero.begin(), deFichero.end(),
+              [](const Huella& a, const Huella& b) { return std::get<2>(a) < std::get<2>(b); });
     for (const Huella& evento : deFichero) {
         const TDateTime t = std::get<1>(evento);
         esperado.insert(std::find_if(esperado.begin(), esperado.end(), [t](const Huella& x) { return std::get<1>(x) > t; }),

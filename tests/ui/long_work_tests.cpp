@@ -70,7 +70,8 @@ QString EscribeAlmacen(const QString& carpeta) {
     for (std::uint64_t bloque = 1; bloque <= 6000; ++bloque) {
         const auto v = static_cast<std::int16_t>(2300 + bloque % 17);
         f.tag(259).u48(600000u * bloque);
-        for (int fase = 0; fase < 3; ++fase) f.entry(266, fase, static_cast<std::int16_t>(v - 20), v, static_cast<std::int16_t>(v - 5));
+        const auto minimo = static_cast<std::int16_t>(v - 20), medio = static_cast<std::int16_t>(v - 5);
+        for (int fase = 0; fase < 3; ++fase) f.entry(266, fase, minimo, v, medio);
         f.entry(272, 0, 4990, 5010, 5000).end();
     }
     for (std::uint64_t dip = 1; dip <= 5; ++dip) f.event(dip * 86400000u, 261, 1, 180.5f, 120);
