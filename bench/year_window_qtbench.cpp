@@ -1,8 +1,23 @@
 // The long work of the real main window on a year-long recording, offscreen at 1280 x 900: File >
-// Open until the first page is drawn, Export data of the recording's boxes, Save As and Close All,
-// each on a year of 10-minute records and a year of 1-minute records. The time reported is the
-// whole command; `longest_unanswered_ms` is the longest the window went without handling its events
-// meanwhile (measured by a timer that asks every 10 ms). The goal: at most 500 ms.
+// Open until the first page is drawn (of a recording, and of a handheld analyser's log store),
+// Export data of the recording's boxes, Save As and Close All, each on a year of 10-minute records
+// and a year of 1-minute records. The time reported is the whole command; `longest_unanswered_ms`
+// is the longest the window went without handling its events meanwhile (measured by a timer that
+// asks every 10 ms). The goal: at most 500 ms.
+//
+// Figures (Release, `taskset -c 5`, on a machine shared with other builds, load 5-12; "before" is
+// the program before the log store's progress, the day selectors' search and the save's hand-over
+// to the disk, with this benchmark; total ms / longest unanswered ms):
+//   command                  10-minute year: before   after               1-minute year (17 M records): before   after
+//   Open                     585 / 115                613-822 / 41-44     6003 / 829-995       6341-6438 / 41-63
+//   Open log store           1768 / 1762              656-979 / 52-91     19027 / 19019        6218-10197 / 186-332
+//   Export (137 MB, 1.37 GB) 1906 / 96                1898-1926 / 60-104  21019 / 780-1051     16424-19025 / 141-485
+//   Save As                  247 / 120                219-252 / 58-118    3300 / 941           3236-3420 / 79-368, once 733
+//   Close All                91 / 29                  106-124 / 34-52     324 / 33-128         311-1546 / 40-188
+// The log store is a year of trend blocks of 80 quantities (1.2 M and 12 M records) with two dips
+// and two rapid voltage changes a day. Save As's remaining pauses on the 1-minute year are the
+// disk's, as are the export's: a write the kernel holds back while other programs fill the disk
+// (once 733 ms; the export up to 485 ms).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -21,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnyoDeRegistros.h"
 #include "Dialogs.h"
@@ -31,6 +47,8 @@
 #include "ProcessMemory.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+// The program writes no log store of the handheld analysers (it reads them); the tests' builder does.
+#include "../tests/convert/G6xLogStoreBuilder.h"
 
 using namespace lumetra;
 
@@ -58,6 +76,57 @@ const std::string& Anyo(int porIntervalo) {
     static std::map<int, bench::FicheroBench> ficheros;
     auto& f = ficheros[porIntervalo];
     if (f.ruta.empty()) f.ruta = EscribeAnyo(porIntervalo);
+    return f.ruta;
+}
+
+// A handheld analyser's log store of a year, `porIntervalo` trend blocks per 10 minutes: voltages,
+// currents, half-cycle, peak and fundamental values, crest factors, frequency, unbalance, powers,
+// energies, power factors, flicker and distortion (about 20 records a block), two dips and two
+// rapid voltage changes a day.
+std::string EscribeAlmacenAnyo(int porIntervalo) {
+    const std::string ruta =
+        "/tmp/lumetra-year-window-" + std::to_string(::getpid()) + "-" + std::to_string(porIntervalo) + ".dat";
+    // Codes on channels 0-3 (voltage side) and, for the currents, 4-7.
+    const std::vector<int> tresFases = {266, 267, 268, 269, 270, 280, 281, 282, 283, 284, 285, 286, 287, 702, 704};
+    const std::vector<int> flicker = {288, 289, 290};
+    std::vector<G6xLogStoreBuilder::Definition> definiciones;
+    for (int codigo : tresFases) {
+        for (int c = 0; c < 4; ++c) definiciones.push_back({codigo, c, 0.1f, 0});
+    }
+    for (int c = 4; c < 8; ++c) definiciones.push_back({273, c, 0.01f, 0});
+    for (int codigo : flicker) {
+        for (int c = 0; c < 3; ++c) definiciones.push_back({codigo, c, 0.001f, 0});
+    }
+    for (int c = 0; c < 4; ++c) definiciones.push_back({279, c, 0.01f, 0});
+    definiciones.push_back({272, 0, 0.01f, 0});
+    G6xLogStoreBuilder f;
+    f.configuration(0, definiciones);
+    const std::uint64_t pasoMs = 600000u / static_cast<std::uint64_t>(porIntervalo);
+    const int bloques = bench::kIntervalosAnyo * porIntervalo;
+    for (int b = 1; b <= bloques; ++b) {
+        f.tag(259).u48(pasoMs * static_cast<std::uint64_t>(b));
+        const auto v = static_cast<std::int16_t>(2200 + b % 200);
+        const auto minimo = static_cast<std::int16_t>(v - 30), medio = static_cast<std::int16_t>(v - 10);
+        for (const auto& d : definiciones) f.entry(d.code, d.channel, minimo, v, medio);
+        f.end();
+    }
+    for (std::uint64_t dia = 0; dia < 365; ++dia) {
+        for (std::uint64_t k = 0; k < 2; ++k) {
+            const std::uint64_t ms = dia * 86400000u + k * 43200000u + 3600000u;
+            f.event(ms, 261, static_cast<int>(k), 180.0f, 120);
+            f.event(ms + 600000u, 264, static_cast<int>(k), 6.5f, 0);
+        }
+    }
+    std::FILE* salida = std::fopen(ruta.c_str(), "wb");
+    if (salida == nullptr) return {};
+    const bool escrito = std::fwrite(f.bytes.data(), 1, f.bytes.size(), salida) == f.bytes.size();
+    return std::fclose(salida) == 0 && escrito ? ruta : std::string();
+}
+
+const std::string& AlmacenAnyo(int porIntervalo) {
+    static std::map<int, bench::FicheroBench> ficheros;
+    auto& f = ficheros[porIntervalo];
+    if (f.ruta.empty()) f.ruta = EscribeAlmacenAnyo(porIntervalo);
     return f.ruta;
 }
 
@@ -138,6 +207,18 @@ void BM_OpenYear(benchmark::State& state) {
     }
 }
 
+void BM_OpenLogStoreYear(benchmark::State& state) {
+    const std::string& fichero = AlmacenAnyo(static_cast<int>(state.range(0)));
+    if (fichero.empty()) return state.SkipWithError("the log store could not be written");
+    state.counters["MB"] = static_cast<double>(QFileInfo(QString::fromStdString(fichero)).size()) / 1e6;
+    for (auto _ : state) {
+        Ventana v;
+        Mide(state, [&] { v.Abre(fichero); });
+        if (v.vp.VentanaDatosActiva() == nullptr) return state.SkipWithError("the log store did not open");
+        state.counters["records"] = static_cast<double>(v.vp.VentanaDatosActiva()->Registros.size());
+    }
+}
+
 void BM_ExportYear(benchmark::State& state) {
     std::string fichero;
     if (!Prepara(state, fichero)) return;
@@ -196,6 +277,7 @@ void BM_CloseAllYear(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenLogStoreYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAsYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CloseAllYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -149,9 +149,15 @@ public:
           ordenada_(std::is_sorted(registros.begin(), registros.end(),
                                    [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; })) {}
 
-    ResultadoG6x Lee(const TextosInstrumentoG6x& textos);
+    ResultadoG6x Lee(const TextosInstrumentoG6x& textos, const lumetra::Avance& avance);
 
 private:
+    // Whether the read goes on after one more block: asks `avance` every kPasoAvance blocks.
+    bool Sigue(const lumetra::Avance& avance) {
+        if (++bloques_ == lumetra::kPasoAvance) Reserva();
+        return lumetra::Sigue(avance, bloques_, in_.offset(), datos_.size());
+    }
+    void Reserva();
     // The code of the next tag without taking it; -1 when fewer than two bytes remain.
     int SiguienteCodigo() const {
         if (!in_.ok() || in_.remaining() < 2) return -1;
@@ -165,6 +171,7 @@ private:
     void AplicaTendencia(int codigo, int canal, std::int16_t raw1, std::int16_t raw2, std::int16_t raw3);
     BaseEvent& RegistroDelBloque(char clase, TDateTime tiempo);
     void InsertaEvento(std::unique_ptr<BaseEvent> evento);
+    void MezclaEventos();
     void AnadeInfo(const TextosInstrumentoG6x& textos);
     void Anade(std::unique_ptr<BaseEvent> registro);
 
@@ -178,7 +185,21 @@ private:
     TDateTime tiempoBloque_ = 0;
     std::map<char, BaseEvent*> bloque_;
     bool ordenada_;  // the record list is in time order
+    ListaRegistros eventos_;  // the events for a list in time order, until MezclaEventos
+    std::size_t inicial_ = registros_.size();  // records in the list before the read
+    std::size_t bloques_ = 0;
 };
+
+// Room for the records of the whole file, judged by its first blocks: a list grown by doubling
+// would now and then move all of a long recording's records at once. No record takes fewer than
+// ten bytes of the file.
+void LectorG6x::Reserva() {
+    const std::size_t leidos = in_.offset();
+    if (leidos == 0 || registros_.size() <= inicial_) return;
+    const double porByte = static_cast<double>(registros_.size() - inicial_) / static_cast<double>(leidos);
+    const auto previstos = static_cast<std::size_t>(porByte * static_cast<double>(datos_.size()) * 1.1);
+    registros_.reserve(registros_.size() + std::min(previstos, datos_.size() / 10));
+}
 
 void LectorG6x::Anade(std::unique_ptr<BaseEvent> registro) {
     if (!registros_.empty() && registro->Tiempo < registros_.back()->Tiempo) ordenada_ = false;
@@ -286,14 +307,34 @@ bool LectorG6x::LeeBloqueTendenciaG6x() {
     return in_.ok();
 }
 
+// An event goes before the first record that is later than it, after all of its time or earlier.
+// Into a list in time order the events are merged at once (MezclaEventos): one insertion each
+// would move the whole list for every event of a long recording.
 void LectorG6x::InsertaEvento(std::unique_ptr<BaseEvent> evento) {
+    if (ordenada_) {
+        eventos_.push_back(std::move(evento));
+        return;
+    }
     const TDateTime t = evento->Tiempo;
-    auto posterior = [t](const std::unique_ptr<BaseEvent>& r) { return r->Tiempo > t; };
-    // Before the first record that is later than the event, after all of its time or earlier.
-    auto pos = ordenada_ ? std::upper_bound(registros_.begin(), registros_.end(), t,
-                                           [](TDateTime v, const auto& r) { return v < r->Tiempo; })
-                        : std::find_if(registros_.begin(), registros_.end(), posterior);
+    const auto pos = std::find_if(registros_.begin(), registros_.end(), [t](const auto& r) { return r->Tiempo > t; });
     registros_.insert(pos, std::move(evento));
+}
+
+// The events in time order, those of one time in file order, each after the records of its time:
+// merged from the end, so every record moves once.
+void LectorG6x::MezclaEventos() {
+    const auto antes = [](const auto& a, const auto& b) { return a->Tiempo < b->Tiempo; };
+    std::stable_sort(eventos_.begin(), eventos_.end(), antes);
+    std::size_t i = registros_.size(), j = eventos_.size();
+    registros_.resize(i + j);
+    for (std::size_t k = registros_.size(); j > 0;) {
+        if (i > 0 && antes(eventos_[j - 1], registros_[i - 1])) {
+            registros_[--k] = std::move(registros_[--i]);
+        } else {
+            registros_[--k] = std::move(eventos_[--j]);
+        }
+    }
+    eventos_.clear();
 }
 
 bool LectorG6x::LeeBloqueEventoG6x() {
@@ -376,19 +417,25 @@ void LectorG6x::AnadeInfo(const TextosInstrumentoG6x& textos) {
     registros_.push_back(std::move(info));
 }
 
-ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos) {
+ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
     ResultadoG6x resultado{1, LeeConfiguracionG6x()};
     if (!resultado.Mensaje.empty()) return resultado;
     config_.Tipo = '4';
     config_.Topol = TopologiaDe(cableado_, config_.Topol);
     config_.PeriodoIntegracion = 0;
 
-    while (LeeBloqueTendenciaG6x()) {
+    bool sigue = true;
+    while ((sigue = Sigue(avance)) && LeeBloqueTendenciaG6x()) {
     }
-    while (in_.ok() && LeeBloqueEventoG6x()) {
+    while (sigue && (sigue = Sigue(avance)) && in_.ok() && LeeBloqueEventoG6x()) {
     }
+    MezclaEventos();
     // A single byte left over by the two-byte pass is no damage.
-    while (in_.ok() && in_.remaining() >= 2 && LeeBloqueOndaG6x()) {
+    while (sigue && (sigue = Sigue(avance)) && in_.ok() && in_.remaining() >= 2 && LeeBloqueOndaG6x()) {
+    }
+    if (!sigue) {
+        resultado.Cancelado = true;
+        return resultado;
     }
     if (!in_.ok()) {
         resultado.Mensaje = "The file is damaged: it ends in the middle of a block (byte " +
@@ -402,14 +449,25 @@ ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos) {
 }  // namespace
 
 ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config,
-                         const TextosInstrumentoG6x& textos) {
-    return LectorG6x(datos, registros, config).Lee(textos);
+                         const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
+    return LectorG6x(datos, registros, config).Lee(textos, avance);
 }
 
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
-                           const TextosInstrumentoG6x& textos) {
+                           const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
+    // Reading the file, then decoding it: each of them is told as bytes of the file's size.
+    bool parado = false;
+    lumetra::Avance lectura, decodificacion;
+    if (avance) {
+        lectura = [&](std::size_t hecho, std::size_t total) { return !(parado = !avance(hecho, 2 * total)); };
+        decodificacion = [&](std::size_t hecho, std::size_t total) { return avance(total + hecho, 2 * total); };
+    }
     std::vector<std::uint8_t> datos;
     std::string motivo;
-    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return ResultadoG6x{0, motivo};
-    return LeeDatosG6x(datos, registros, config, textos);
+    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo, lectura)) {
+        ResultadoG6x r{0, motivo};
+        r.Cancelado = parado;
+        return r;
+    }
+    return LeeDatosG6x(datos, registros, config, textos, decodificacion);
 }

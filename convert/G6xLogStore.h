@@ -7,6 +7,7 @@
 // offset, 265 end), then trend blocks (259 + entries) or scope blocks (768 + entries), then event
 // blocks (260 + one of 261-264). Every block ends with 265: record count, CRC and block number.
 
+#include "Avance.h"
 #include "Configuration.h"
 #include "Records.h"
 
@@ -24,10 +25,13 @@ struct ResultadoG6x {
     int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened (why in Mensaje)
     std::string Mensaje;   // for the user: "Error decoding config block", "Error decoding date",
                            // "Error decoding time", or a description of the damage; empty when sound
+    bool Cancelado = false;  // the progress callback stopped the read; the records read so far are kept
 };
 
+// `avance` is told the bytes read, then the bytes decoded, of twice the file's size.
 ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, Configuration& config,
-                           const TextosInstrumentoG6x& textos = {});
+                           const TextosInstrumentoG6x& textos = {}, const lumetra::Avance& avance = {});
 // The same over the bytes of a file.
+// `avance` is told the bytes decoded of their number.
 ResultadoG6x LeeDatosG6x(std::span<const std::uint8_t> datos, ListaRegistros& registros, Configuration& config,
-                         const TextosInstrumentoG6x& textos = {});
+                         const TextosInstrumentoG6x& textos = {}, const lumetra::Avance& avance = {});

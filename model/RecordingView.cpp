@@ -187,6 +187,9 @@ ResultadoRecorrido RecorreRegistros(ListaRegistros& registros, const Configurati
         }
         BaseEvent* r = registros[indice].get();
         const int i = static_cast<int>(indice);
+        if (std::isnan(r->Tiempo) || (indice > 0 && r->Tiempo < registros[indice - 1]->Tiempo)) {
+            resultado.Ordenada = false;
+        }
         const char clase = r->Clase;
         if (clase == 'H' && cfg.Tipo == '1') {
             AplicaReglaRQM620(registros, indice, vista);
@@ -300,11 +303,21 @@ std::array<bool, 3> CajasFactorSinDatos(const ContadoresRegistros& c) {
     return {c.NumFactorPotencia == 0, c.NumDFactorPotencia == 0, c.NumCosenoPhi == 0};
 }
 
-std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros) {
+std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros, bool ordenada) {
     std::vector<TDateTime> dias;
     if (registros.empty()) return dias;
     TDateTime d = registros.front()->Tiempo;
     dias.push_back(d);
+    if (ordenada) {
+        // A day's records stand together: the next day starts where this one's run ends.
+        for (auto it = registros.begin();;) {
+            const TDateTime dia = DayOf(d);
+            it = std::partition_point(it, registros.end(), [dia](const auto& r) { return DayOf(r->Tiempo) == dia; });
+            if (it == registros.end()) return dias;
+            d = (*it)->Tiempo;
+            dias.push_back(d);
+        }
+    }
     for (const auto& r : registros) {
         if (DayOf(r->Tiempo) != DayOf(d)) {
             d = r->Tiempo;

@@ -118,6 +118,7 @@ struct ResultadoRecorrido {
     IdentidadRegistro Identidad;
     bool HayTHD = false;  // an RQM620 distortion record was computed from its spectrum
     bool Cancelado = false;  // the progress stopped the walk: `vista` holds part of the counts
+    bool Ordenada = true;    // the records are in time order (none without a time: not a number)
 };
 
 // Walks the record list once and sets the counters, slots, exponents, channel sets and first and
@@ -158,8 +159,9 @@ EdicionesEnergia EdicionesAgregacionEnergia(TDateTime periodo, const std::string
 std::array<bool, 3> CajasFactorSinDatos(const ContadoresRegistros& c);
 
 // The time of the first record of every run of records on one day, in list order: the days of
-// the day selectors.
-std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros);
+// the day selectors. `ordenada`: the list is in time order (as EstaOrdenada finds), so the days are
+// found by search, not by a walk over every record.
+std::vector<TDateTime> DiasDeRegistros(const ListaRegistros& registros, bool ordenada = false);
 
 // The index of the first day in `dias` not earlier than the day of `t`; -1 when none is.
 int IndiceDia(const std::vector<TDateTime>& dias, TDateTime t);

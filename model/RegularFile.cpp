@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,12 +45,23 @@ Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo) {
     return Fichero(f);
 }
 
-bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo) {
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo,
+                       const Avance& avance) {
     datos.clear();
     const Fichero f = AbreFicheroRegular(ruta, motivo);
     if (!f) return false;
+    // Room for the whole file at once: a long file is not copied again and again as it grows.
+    struct stat st {};
+    const std::size_t previsto = ::fstat(::fileno(f.get()), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    datos.reserve(previsto);
     std::uint8_t trozo[1 << 16];
-    while (const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get())) datos.insert(datos.end(), trozo, trozo + n);
+    while (const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get())) {
+        datos.insert(datos.end(), trozo, trozo + n);
+        if (avance && !avance(datos.size(), std::max(previsto, datos.size()))) {
+            motivo = "cancelled";
+            return false;
+        }
+    }
     if (std::ferror(f.get()) != 0) {
         motivo = std::strerror(errno);
         return false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Avance.h"
+
 namespace lumetra {
 
 struct CierraFichero {
@@ -19,7 +21,10 @@ using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
 // path): the system's error, or that it is a folder or not a regular file. Never blocks.
 Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo);
 
-// The whole content of a regular file; false with the reason in `motivo`, as above.
-bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo);
+// The whole content of a regular file; false with the reason in `motivo`, as above. `avance` is
+// told the bytes read of the file's size after every piece; when it says stop, false with the
+// reason "cancelled".
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo,
+                       const Avance& avance = {});
 
 }  // namespace lumetra

@@ -376,7 +376,27 @@ struct Escritura {
     int fd = -1;
     off_t posicion = 0;
     off_t alcance = 0;
+    off_t enviado = 0;   // bytes up to here are on their way to the disk
+    off_t esperado = 0;  // and up to here they are on it
 };
+
+// Bytes between two hand-overs to the disk: a long save sends its file as it goes, so the
+// closing fsync finds little left; few enough that waiting for one stretch stays short on a slow
+// drive too.
+constexpr off_t kTramoAlDisco = off_t{8} << 20;
+
+// Starts writing the newest stretch to the disk and waits for the stretch before it, which has had
+// the time of a whole stretch to get there. Only a hint: the closing fsync is what makes sure.
+void EnviaAlDisco(Escritura& e) {
+    if (e.alcance - e.enviado < kTramoAlDisco) return;
+    ::sync_file_range(e.fd, e.enviado, e.alcance - e.enviado, SYNC_FILE_RANGE_WRITE);
+    if (e.enviado > e.esperado) {
+        ::sync_file_range(e.fd, e.esperado, e.enviado - e.esperado,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+    e.esperado = e.enviado;
+    e.enviado = e.alcance;
+}
 
 // Writes at the stream's position until all is written or the system refuses; the count written.
 // A write the system refuses changes nothing, so only what it took counts towards the reach.
@@ -391,6 +411,7 @@ ssize_t EscribeEnFichero(void* cookie, const char* datos, std::size_t largo) {
         e.posicion += n;
         e.alcance = std::max(e.alcance, e.posicion);
     }
+    EnviaAlDisco(e);
     return static_cast<ssize_t>(hecho);
 }
 

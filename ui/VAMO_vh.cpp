@@ -343,10 +343,10 @@ void TVen1::MuestraDocumento() {
 }
 
 bool TVen1::Recorre(const Avance& avance) {
-    ListaOrdenada = EstaOrdenada(Registros);
     CacheRegistros = {};
     ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
     if (recorrido.Cancelado) return false;
+    ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
     // The pages of a sorted recording find their kinds through this index: made with the file,
     // the first page shown does not wait for it.
     if (ListaOrdenada) CacheRegistros.De(Registros);
@@ -443,7 +443,7 @@ void TVen1::LlenaSelectoresDia() {
         dias_.clear();
         return;
     }
-    dias_ = DiasDeRegistros(Registros);
+    dias_ = DiasDeRegistros(Registros, ListaOrdenada);
     for (QComboBox* s : selectores) {
         for (const TDateTime dia : dias_) s->addItem(QString::fromStdString(FormatDateTime("ddddd", dia, vp_->Formatos.dateTime)), dia);
         s->setCurrentIndex(0);

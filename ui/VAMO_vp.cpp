@@ -928,6 +928,13 @@ QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos)
     return {};
 }
 
+// The same for a log store of the handheld analysers.
+QString TextoLecturaG6x(const QString& fichero, const ResultadoG6x& r, bool hayDatos) {
+    if (r.Codigo == 0) return QString("The file %1 could not be opened: %2").arg(fichero, QString::fromStdString(r.Mensaje));
+    if (!r.Mensaje.empty()) return QString("The file %1: %2").arg(fichero, QString::fromStdString(r.Mensaje));
+    return hayDatos ? QString() : QString("The file %1 holds no records.").arg(fichero);
+}
+
 IdentidadInstrumento IdentidadDe(const TVP& vp) {
     return {ATextoFichero(vp.Modelo), ATextoFichero(vp.Firmware), ATextoFichero(vp.NumeroSerie)};
 }
@@ -941,24 +948,23 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
     auto ventana = std::make_unique<TVen1>(this);
     const QByteArray ruta = QFile::encodeName(fichero);
     QString aviso;
-    std::optional<BusyCursor> reloj(std::in_place);  // while the file is read; not over the message
-    if (almacenG6x) {
-        const ResultadoG6x r = LeeFicheroG6x(ruta.toStdString(), ventana->Registros, ventana->Configuracion,
-                                             {ATextoFichero(Modelo), ATextoFichero(Firmware)});
-        if (r.Codigo == 0) {
-            aviso = QString("The file %1 could not be opened: %2").arg(fichero, QString::fromStdString(r.Mensaje));
-        } else if (!r.Mensaje.empty()) {
-            aviso = QString("The file %1: %2").arg(fichero, QString::fromStdString(r.Mensaje));
-        } else if (ventana->Registros.empty()) {
-            aviso = QString("The file %1 holds no records.").arg(fichero);
-        }
-    } else {
-        reloj.reset();
+    {  // the progress and its busy pointer go before any message
+        bool cancelado = false;
         AvanceTrabajo avance(this, Traduce("Opening %1").arg(QFileInfo(fichero).fileName()));
         // Reading takes most of the time, then the walk for the pages.
-        const ReadResult r = LeeFicheroKVD(ruta.constData(), ventana->Registros, ventana->Bitmaps,
-                                           &ventana->Configuracion, avance.Funcion(0.0, 0.8));
-        const bool recorrida = r.status != ReadStatus::Cancelled && ventana->Recorre(avance.Funcion(0.8, 1.0));
+        const Avance lectura = avance.Funcion(0.0, 0.8);
+        if (almacenG6x) {
+            const ResultadoG6x r = LeeFicheroG6x(ruta.toStdString(), ventana->Registros, ventana->Configuracion,
+                                                 {ATextoFichero(Modelo), ATextoFichero(Firmware)}, lectura);
+            cancelado = r.Cancelado;
+            aviso = TextoLecturaG6x(fichero, r, !ventana->Registros.empty());
+        } else {
+            const ReadResult r =
+                LeeFicheroKVD(ruta.constData(), ventana->Registros, ventana->Bitmaps, &ventana->Configuracion, lectura);
+            cancelado = r.status == ReadStatus::Cancelled;
+            aviso = TextoLectura(fichero, r, !ventana->Registros.empty() || !ventana->Bitmaps.empty());
+        }
+        const bool recorrida = !cancelado && ventana->Recorre(avance.Funcion(0.8, 1.0));
         if (!avance.Termina() || !recorrida) {
             // Nothing opens, and what the records took goes back when no other window holds any.
             ventana.reset();
@@ -967,9 +973,7 @@ std::unique_ptr<TVen1> TVP::LeeVentana(const QString& fichero, bool almacenG6x, 
             VentanaDatosDestruida();
             return nullptr;
         }
-        aviso = TextoLectura(fichero, r, !ventana->Registros.empty() || !ventana->Bitmaps.empty());
     }
-    reloj.reset();
     const bool vacia = ventana->Registros.empty() && ventana->Bitmaps.empty();
     if (!aviso.isEmpty()) {
         const MessageIcon icono = vacia ? MessageIcon::Error : MessageIcon::Warning;

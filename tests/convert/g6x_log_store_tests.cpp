@@ -4,11 +4,20 @@
 #include "G6xLogStoreBuilder.h"
 #include "RecordsOfKind.h"
 #include "TDateTime.h"
+#include "fixtures/RandomCases.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -208,4 +217,150 @@ TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
     Configuration config;
     EXPECT_EQ(LeeFicheroG6x("/nonexistent/Data1.DAT", registros, config).Codigo, 0);
     EXPECT_EQ(config, Configuration{});
+}
+
+// A long log store tells its progress, rising, within the bytes of the file (read from a file:
+// the bytes read, then the bytes decoded, of twice the file's size); a stop at any call ends the
+// read as cancelled with the records before it kept; never stopped, the read is the read without
+// progress.
+TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
+    G6xLogStoreBuilder f;
+    f.configuration(4, {{266, 0, 0.1f, 0}, {272, 0, 0.01f, 0}});
+    constexpr std::uint64_t kBloques = 4 * lumetra::kPasoAvance + 100;
+    for (std::uint64_t b = 1; b <= kBloques; ++b) f.tag(259).u48(600000 * b).entry(266, 0, 1, 2, 3).entry(272, 0, 4, 5, 6).end();
+    for (std::uint64_t e = 1; e <= 3; ++e) f.event(86400000 * e, 261, 0, 150.0f, 100);
+    const Leido sinAvance = Lee(f.bytes);
+    ASSERT_TRUE(sinAvance.resultado.Mensaje.empty());
+    const std::string ruta = (std::filesystem::temp_directory_path() /
+                              ("lumetra-g6x-progress-" + std::to_string(::getpid()) + ".dat")).string();
+    std::ofstream(ruta, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
+                                                static_cast<std::streamsize>(f.bytes.size()));
+    // Pieces of 64 KiB are read before the decoding's calls.
+    const std::size_t lecturas = (f.bytes.size() + 65535) / 65536;
+
+    for (const bool deFichero : {false, true}) {
+        const std::size_t antes = deFichero ? lecturas : 0;
+        for (std::size_t paraEn = 0; paraEn <= antes + 4; ++paraEn) {  // 0: never stopped
+            SCOPED_TRACE((deFichero ? "from a file, " : "") + std::string("stopped at call ") + std::to_string(paraEn));
+            std::vector<std::size_t> dichos;
+            const lumetra::Avance avance = [&](std::size_t hecho, std::size_t total) {
+                EXPECT_EQ(total, (deFichero ? 2 : 1) * f.bytes.size());
+                EXPECT_LE(hecho, total);
+                if (!dichos.empty()) {
+                    EXPECT_GT(hecho, dichos.back());
+                }
+                dichos.push_back(hecho);
+                return dichos.size() != paraEn;
+            };
+            Leido l;
+            l.resultado = deFichero ? LeeFicheroG6x(ruta, l.registros, l.config, {"G66", "1.02"}, avance)
+                                    : LeeDatosG6x(f.bytes, l.registros, l.config, {"G66", "1.02"}, avance);
+            if (paraEn > 0) {
+                EXPECT_TRUE(l.resultado.Cancelado);
+                EXPECT_EQ(dichos.size(), paraEn);
+                const std::size_t bloques = paraEn > antes ? (paraEn - antes) * lumetra::kPasoAvance - 1 : 0;
+                EXPECT_EQ(l.registros.size(), 2 * bloques);
+                continue;
+            }
+            EXPECT_FALSE(l.resultado.Cancelado);
+            EXPECT_EQ(dichos.size(), antes + 4);
+            EXPECT_EQ(l.resultado.Mensaje, sinAvance.resultado.Mensaje);
+            ASSERT_EQ(l.registros.size(), sinAvance.registros.size());
+            for (std::size_t i = 0; i < l.registros.size(); ++i) {
+                EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
+                EXPECT_EQ(l.registros[i]->Tiempo, sinAvance.registros[i]->Tiempo);
+            }
+        }
+    }
+    std::filesystem::remove(ruta);
+}
+
+namespace {
+
+// A record as the event order sees it: kind, time and, for an event, its place in the file (the
+// events below are written with a duration of and a value of that place + 1).
+using Huella = std::tuple<char, TDateTime, long>;
+
+Huella HuellaDe(const BaseEvent& r) {
+    long lugar = -1;
+    if (const auto* d = dynamic_cast<const Dip*>(&r)) lugar = std::lround(d->Duracion / kMs) - 1;
+    if (const auto* i = dynamic_cast<const Interrupcion*>(&r)) lugar = std::lround(i->Duracion / kMs) - 1;
+    if (const auto* v = dynamic_cast<const VRT*>(&r)) lugar = std::lround(v->Valor) - 1;
+    return {r.Clase, r.Tiempo, lugar};
+}
+
+// The events of a log store, given as the file holds them, go one by one before the first record
+// later than the event (after all of its time or earlier): the order a reading must give.
+void CompruebaOrdenDeEventos(const std::vector<std::uint64_t>& bloques, const std::vector<std::uint64_t>& eventos,
+                             const std::string& nombre) {
+    SCOPED_TRACE(nombre);
+    G6xLogStoreBuilder tendencias;
+    tendencias.configuration(4, {{266, 0, 0.1f, 0}, {272, 0, 0.01f, 0}});
+    for (std::size_t b = 0; b < bloques.size(); ++b) {
+        tendencias.tag(259).u48(bloques[b]).entry(266, 0, 1, 2, 3);
+        if (b % 2 == 0) tendencias.entry(272, 0, 4, 5, 6);
+        tendencias.end();
+    }
+    G6xLogStoreBuilder todo = tendencias;
+    static constexpr int kCodigos[] = {261, 262, 263, 264};
+    for (std::size_t e = 0; e < eventos.size(); ++e) {
+        todo.event(eventos[e], kCodigos[e % 4], static_cast<int>(e % 3), static_cast<float>(e + 1),
+                   static_cast<std::uint32_t>(e + 1));
+    }
+    // The expected order, from the trend records and the events read on their own.
+    const Leido soloTendencias = Lee(tendencias.bytes);
+    const Leido leido = Lee(todo.bytes);
+    ASSERT_TRUE(leido.resultado.Mensaje.empty()) << leido.resultado.Mensaje;
+    std::vector<Huella> esperado, obtenido, deFichero;
+    // The Info record closes both lists.
+    for (const auto& r : soloTendencias.registros) {
+        if (!dynamic_cast<const Info*>(r.get())) esperado.push_back(HuellaDe(*r));
+    }
+    for (const auto& r : leido.registros) {
+        if (dynamic_cast<const Info*>(r.get())) continue;
+        obtenido.push_back(HuellaDe(*r));
+        if (std::get<2>(obtenido.back()) >= 0) deFichero.push_back(obtenido.back());
+    }
+    std::sort(deFichero.begin(), deFichero.end(),
+              [](const Huella& a, const Huella& b) { return std::get<2>(a) < std::get<2>(b); });
+    for (const Huella& evento : deFichero) {
+        const TDateTime t = std::get<1>(evento);
+        esperado.insert(std::find_if(esperado.begin(), esperado.end(), [t](const Huella& x) { return std::get<1>(x) > t; }),
+                        evento);
+    }
+    EXPECT_EQ(obtenido, esperado);
+    EXPECT_EQ(deFichero.size(), eventos.size());
+}
+
+}  // namespace
+
+TEST(G6xLogStore, EventsGoAfterTheRecordsOfTheirTimeInFileOrder) {
+    const std::uint64_t m = 600000;
+    const std::pair<std::string, std::pair<std::vector<std::uint64_t>, std::vector<std::uint64_t>>> casos[] = {
+        {"no trend block", {{}, {5 * m, m, 3 * m}}},
+        {"before, between, after", {{m, 2 * m, 3 * m}, {m / 2, 2 * m + 1, 9 * m}}},
+        {"on a block's time, in file order", {{m, 2 * m, 3 * m}, {2 * m, 2 * m, m, 3 * m, 2 * m}}},
+        {"blocks going back in time", {{3 * m, m, 2 * m}, {2 * m, m / 2, 3 * m, 4 * m}}},
+        {"no event", {{m, 2 * m}, {}}},
+    };
+    for (const auto& [nombre, caso] : casos) CompruebaOrdenDeEventos(caso.first, caso.second, nombre);
+}
+
+TEST(G6xLogStore, GeneratedLogStoresKeepTheOrderOfEvents) {
+    std::mt19937 azar(63);
+    const int casos = lumetra::test::RandomCases(200);
+    for (int caso = 0; caso < casos; ++caso) {
+        std::vector<std::uint64_t> bloques, eventos;
+        const bool atras = azar() % 4 == 0;  // some files whose blocks go back in time
+        std::uint64_t t = 1000 * (azar() % 5);
+        for (int b = static_cast<int>(azar() % 12); b > 0; --b) {
+            t = atras && azar() % 3 == 0 && t > 5000 ? t - 1000 * (azar() % 5 + 1) : t + 1000 * (azar() % 3);
+            bloques.push_back(t);
+        }
+        for (int e = static_cast<int>(azar() % 10); e > 0; --e) {
+            // On a block's time, or anywhere from before the first to after the last.
+            eventos.push_back(!bloques.empty() && azar() % 2 == 0 ? bloques[azar() % bloques.size()] : 500 * (azar() % 40));
+        }
+        CompruebaOrdenDeEventos(bloques, eventos, "case " + std::to_string(caso));
+    }
 }

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "RecordingView.h"
+#include "fixtures/RandomCases.h"
 
 using namespace lumetra;
 
@@ -204,6 +208,104 @@ TEST(RecordingViewTest, DaysAreListedOncePerRun) {
     EXPECT_EQ(IndiceDia(dias, kDia), 0);
     EXPECT_EQ(IndiceDia(dias, kDia + 3), -1);
     EXPECT_TRUE(DiasDeRegistros(ListaRegistros{}).empty());
+}
+
+// A list in time order has its days found by search; they must be the days the walk over every
+// record finds, on any spacing of records: days of one record, runs of equal times, records on
+// and just beside midnight, days with nothing, times before the epoch.
+ListaRegistros ListaDeTiempos(const std::vector<TDateTime>& tiempos) {
+    ListaRegistros lista;
+    for (TDateTime t : tiempos) Add<Medida>(lista, t);
+    return lista;
+}
+
+TEST(RecordingViewTest, DaysOfAListInTimeOrderAreTheDaysOfTheWalk) {
+    const std::pair<std::string, std::vector<TDateTime>> casos[] = {
+        {"empty", {}},
+        {"one record", {kDia + 0.5}},
+        {"one day", {kDia, kDia + 0.1, kDia + 0.9}},
+        {"equal times across a day", {kDia + 0.2, kDia + 0.2, kDia + 1, kDia + 1, kDia + 1}},
+        {"midnight and just before", {kDia + 1 - 1e-9, kDia + 1, kDia + 2 - 1e-9, kDia + 2}},
+        {"empty days between", {kDia, kDia + 5.5, kDia + 40.25}},
+        {"one record a day", {kDia, kDia + 1, kDia + 2, kDia + 3}},
+        {"before the epoch", {-2.5, -1.5, -0.5, 0.5, 1.5}},
+    };
+    for (const auto& [nombre, tiempos] : casos) {
+        const ListaRegistros lista = ListaDeTiempos(tiempos);
+        EXPECT_EQ(DiasDeRegistros(lista, true), DiasDeRegistros(lista, false)) << nombre;
+    }
+    EXPECT_EQ(DiasDeRegistros(ListaDeTiempos({kDia + 0.5, kDia + 0.7, kDia + 1.2}), true),
+              (std::vector<TDateTime>{kDia + 0.5, kDia + 1.2}));
+}
+
+// The walk finds whether the list is in time order: every time a number, none earlier than the
+// one before it.
+bool EnOrden(const std::vector<TDateTime>& tiempos) {
+    return std::none_of(tiempos.begin(), tiempos.end(), [](TDateTime t) { return std::isnan(t); }) &&
+           std::is_sorted(tiempos.begin(), tiempos.end());
+}
+
+bool OrdenadaSegunElRecorrido(const std::vector<TDateTime>& tiempos) {
+    ListaRegistros lista = ListaDeTiempos(tiempos);
+    VistaRegistro vista;
+    return RecorreRegistros(lista, Configuration{}, vista).Ordenada;
+}
+
+TEST(RecordingViewTest, TheWalkFindsWhetherTheListIsInTimeOrder) {
+    const double nan = std::nan("");
+    const std::pair<std::string, std::vector<TDateTime>> casos[] = {
+        {"empty", {}},
+        {"one record", {kDia}},
+        {"equal times", {kDia, kDia, kDia}},
+        {"rising", {kDia, kDia + 0.1, kDia + 3}},
+        {"last one earlier", {kDia, kDia + 0.1, kDia + 0.05}},
+        {"first one later", {kDia + 1, kDia, kDia + 0.5}},
+        {"a time not a number", {kDia, nan, kDia + 1}},
+        {"only not a number", {nan}},
+    };
+    for (const auto& [nombre, tiempos] : casos) EXPECT_EQ(OrdenadaSegunElRecorrido(tiempos), EnOrden(tiempos)) << nombre;
+    EXPECT_TRUE(OrdenadaSegunElRecorrido({kDia, kDia + 1}));
+    EXPECT_FALSE(OrdenadaSegunElRecorrido({kDia + 1, kDia}));
+
+    std::mt19937 azar(63);
+    const int generados = test::RandomCases(300);
+    for (int caso = 0; caso < generados; ++caso) {
+        std::vector<TDateTime> tiempos;
+        TDateTime t = kDia;
+        const int cambios = std::uniform_int_distribution<int>(0, 3)(azar);  // how rarely the order breaks
+        for (int i = std::uniform_int_distribution<int>(0, 60)(azar); i > 0; --i) {
+            const int d = std::uniform_int_distribution<int>(0, 40)(azar);
+            if (d < cambios) {
+                tiempos.push_back(d == 0 ? nan : t - 0.01 * d);
+            } else {
+                t += d % 3 == 0 ? 0.0 : 0.01 * d;
+                tiempos.push_back(t);
+            }
+        }
+        ASSERT_EQ(OrdenadaSegunElRecorrido(tiempos), EnOrden(tiempos)) << "case " << caso;
+    }
+}
+
+TEST(RecordingViewTest, GeneratedListsInTimeOrderKeepTheDaysOfTheWalk) {
+    std::mt19937 azar(63);
+    const int casos = test::RandomCases(300);
+    for (int caso = 0; caso < casos; ++caso) {
+        std::vector<TDateTime> tiempos;
+        TDateTime t = kDia * (std::uniform_int_distribution<int>(0, 3)(azar) == 0 ? -0.001 : 1.0);
+        const int registros = std::uniform_int_distribution<int>(0, 400)(azar);
+        std::exponential_distribution<double> paso(std::uniform_real_distribution<double>(0.5, 200.0)(azar));
+        for (int i = 0; i < registros; ++i) {
+            switch (std::uniform_int_distribution<int>(0, 5)(azar)) {
+                case 0: break;                        // the same time again
+                case 1: t = std::ceil(t); break;      // on midnight
+                case 2: t = std::max(t, std::ceil(t) - 1e-9); break;  // just before it
+                default: t += paso(azar);
+            }
+            tiempos.push_back(t);
+        }
+        const ListaRegistros lista = ListaDeTiempos(tiempos);
+        ASSERT_EQ(DiasDeRegistros(lista, true), DiasDeRegistros(lista, false)) << "case " << caso;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The long work of the windows on a recording, offscreen: File > Open, Export data and Save As
+// The long work of the windows on a recording, offscreen: File > Open (of a recording and of a
+// handheld analyser's log store), Export data and Save As
 // show their progress in steps while the windows keep handling events; Cancel leaves nothing of
 // the work (no window and its memory given back, no file, no temporary file, an earlier file as it
 // was) and says nothing; without Cancel the result is what the work gives without progress. The
@@ -20,8 +21,10 @@
 #include "AvanceTrabajo.h"
 #include "ExportDialog.h"
 #include "ExportaTexto.h"
+#include "G6xLogStore.h"
 #include "KvdFile.h"
 #include "ProcessMemory.h"
+#include "convert/G6xLogStoreBuilder.h"
 #include "fixtures/RandomCases.h"
 #include "ui/MainWindowTest.h"
 
@@ -32,11 +35,12 @@ namespace {
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 const QByteArray kAnterior = "the file as it was before";
 
-enum class Trabajo { Abrir, Exportar, GrabarComo };
+enum class Trabajo { Abrir, AbrirAlmacen, Exportar, GrabarComo };
 
 const char* Nombre(Trabajo t) {
     switch (t) {
         case Trabajo::Abrir: return "open";
+        case Trabajo::AbrirAlmacen: return "open a log store";
         case Trabajo::Exportar: return "export";
         case Trabajo::GrabarComo: return "save as";
     }
@@ -58,6 +62,26 @@ QByteArray Lee(const QString& fichero) {
 
 std::string Kvd(const TVen1& v) { return DatosKVD(v.Registros, v.Bitmaps, v.Configuracion); }
 
+// A log store of a handheld analyser with days of 10-minute trend blocks (voltage of three
+// phases, frequency) and a few dips: blocks enough for many steps of the progress.
+QString EscribeAlmacen(const QString& carpeta) {
+    G6xLogStoreBuilder f;
+    f.configuration(0, {{266, 0, 0.1f, 0}, {266, 1, 0.1f, 0}, {266, 2, 0.1f, 0}, {272, 0, 0.01f, 0}});
+    for (std::uint64_t bloque = 1; bloque <= 6000; ++bloque) {
+        const auto v = static_cast<std::int16_t>(2300 + bloque % 17);
+        f.tag(259).u48(600000u * bloque);
+        const auto minimo = static_cast<std::int16_t>(v - 20), medio = static_cast<std::int16_t>(v - 5);
+        for (int fase = 0; fase < 3; ++fase) f.entry(266, fase, minimo, v, medio);
+        f.entry(272, 0, 4990, 5010, 5000).end();
+    }
+    for (std::uint64_t dip = 1; dip <= 5; ++dip) f.event(dip * 86400000u, 261, 1, 180.5f, 120);
+    const QString ruta = carpeta + "/Data1.DAT";
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly)) return {};
+    fichero.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<qint64>(f.bytes.size()));
+    return ruta;
+}
+
 // One case: the work, the progress step after which the user clicks Cancel (0: never), and
 // whether a file of the target's name was there before.
 struct Caso {
@@ -71,6 +95,9 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_TRUE(carpeta.isValid());
+        ASSERT_TRUE(muestras.isValid());
+        almacen = EscribeAlmacen(muestras.path());
+        ASSERT_FALSE(almacen.isEmpty());
         AvanceTrabajo::FijaTiempos({0, 0});
         TExportDialog::SetAnswerer([this](TExportDialog& d) {
             d.selectFile(Destino());
@@ -101,7 +128,8 @@ protected:
         vigia.start();
         switch (c.trabajo) {
             case Trabajo::Abrir:
-                dialogs.QueueFile(kSample);
+            case Trabajo::AbrirAlmacen:
+                dialogs.QueueFile(c.trabajo == Trabajo::Abrir ? kSample : almacen);
                 vp->FileOpenClick();
                 break;
             case Trabajo::Exportar: vp->BotonExportarClick(); break;
@@ -120,9 +148,9 @@ protected:
         SCOPED_TRACE(std::string(Nombre(c.trabajo)) + ", Cancel after step " + std::to_string(c.cancelaTrasPaso) +
                      (c.habiaFichero ? ", over an earlier file" : ""));
         destino = c.trabajo == Trabajo::Exportar ? "year.txt" : "year.kvd";
-        TVen1* abierta = c.trabajo == Trabajo::Abrir ? nullptr : Abre(kSample);
-        if (c.trabajo != Trabajo::Abrir) {
-            ASSERT_NE(abierta, nullptr);
+        const bool abre = c.trabajo == Trabajo::Abrir || c.trabajo == Trabajo::AbrirAlmacen;
+        if (!abre) {
+            ASSERT_NE(Abre(kSample), nullptr);
         }
         if (c.habiaFichero) {
             QFile f(Destino());
@@ -146,7 +174,7 @@ protected:
                 EXPECT_EQ(Lee(Destino()), kAnterior);
             }
             EXPECT_EQ(static_cast<int>(vp->AreaMDI->subWindowList().size()), ventanas);
-            if (c.trabajo == Trabajo::Abrir) {
+            if (abre) {
                 EXPECT_GT(VecesMemoriaDevuelta(), devueltas) << "the memory went back";
             }
             return;
@@ -162,6 +190,16 @@ protected:
                 Configuration cfg = v->Configuracion;
                 ASSERT_TRUE(LeeFicheroKVD(QFile::encodeName(kSample).constData(), registros, pantallas, &cfg).ok());
                 EXPECT_TRUE(Kvd(*v) == DatosKVD(registros, pantallas, v->Configuracion));
+                break;
+            }
+            case Trabajo::AbrirAlmacen: {
+                EXPECT_EQ(static_cast<int>(vp->AreaMDI->subWindowList().size()), ventanas + 1);
+                ListaRegistros registros;
+                Configuration cfg;
+                const ResultadoG6x r = LeeFicheroG6x(QFile::encodeName(almacen).toStdString(), registros, cfg, {"X", "X"});
+                ASSERT_EQ(r.Codigo, 1);
+                EXPECT_GT(registros.size(), 12000u);
+                EXPECT_TRUE(Kvd(*v) == DatosKVD(registros, {}, cfg));
                 break;
             }
             case Trabajo::Exportar: {
@@ -184,6 +222,8 @@ protected:
     }
 
     QTemporaryDir carpeta;
+    QTemporaryDir muestras;  // the log store opened, apart from the files the work leaves
+    QString almacen;
     QString destino;
 };
 
@@ -191,6 +231,7 @@ protected:
 TEST_F(LongWorkTest, ProgressShownCancelLeavesNothingOtherwiseSameResult) {
     const Caso casos[] = {
         {Trabajo::Abrir, 0, false},       {Trabajo::Abrir, 1, false},      {Trabajo::Abrir, 5, false},
+        {Trabajo::AbrirAlmacen, 0, false}, {Trabajo::AbrirAlmacen, 1, false}, {Trabajo::AbrirAlmacen, 7, false},
         {Trabajo::Exportar, 0, false},    {Trabajo::Exportar, 1, false},   {Trabajo::Exportar, 6, true},
         {Trabajo::GrabarComo, 0, true},   {Trabajo::GrabarComo, 1, true},  {Trabajo::GrabarComo, 4, false},
     };
@@ -205,7 +246,7 @@ TEST_F(LongWorkTest, GeneratedCasesKeepTheInvariant) {
     std::mt19937 azar(63);
     const int n = test::RandomCases(6);
     for (int i = 0; i < n; ++i) {
-        const Caso c{static_cast<Trabajo>(azar() % 3), static_cast<int>(azar() % 12), azar() % 2 == 0};
+        const Caso c{static_cast<Trabajo>(azar() % 4), static_cast<int>(azar() % 12), azar() % 2 == 0};
         Comprueba(c);
         OtraVez();
     }
