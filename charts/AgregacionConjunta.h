@@ -12,13 +12,6 @@
 
 namespace lumetra::charts {
 
-// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
-struct VentanaMedida {
-    TDateTime tiempo = 0;
-    float minimo = 0, maximo = 0, medio = 0;
-};
-using SerieMedida = std::vector<VentanaMedida>;
-
 // The windows of AgregaMedidasConjuntas as plain values, one series per code of `clases`: the
 // pages plot these without a record per window.
 std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
