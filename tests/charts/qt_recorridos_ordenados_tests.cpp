@@ -17,6 +17,7 @@
 
 #include "Agregacion.h"
 #include "AgregacionConjunta.h"
+#include "DibujaVRT.h"
 #include "fixtures/RandomCases.h"
 
 using namespace lumetra::charts;
@@ -214,6 +215,10 @@ TEST(RecorridosOrdenados, SortedListsAggregateAsTheScanFromTheStart) {
                           Textos(rutina(sinOrden, desde, hasta, canal, periodo), canal))
                     << nombre << ", case " << caso << ", span " << s << " of " << l.size() << " records";
             }
+            const SeriesVRT a = CuentaVRT(ordenada, desde, hasta), b = CuentaVRT(sinOrden, desde, hasta);
+            EXPECT_TRUE(a.todos == b.todos && a.grandes == b.grandes && a.barrasContados == b.barrasContados &&
+                        a.barrasGrandes == b.barrasGrandes)
+                << "CuentaVRT, case " << caso << ", span " << s;
         }
     }
 }
