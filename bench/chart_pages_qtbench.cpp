@@ -198,16 +198,21 @@ AnyoAbierto* AnyoOSalta(benchmark::State& state, int porIntervalo) {
     return a;
 }
 
+// True when the window shows the page, as its page control and page menu do; otherwise the
+// benchmark is told why. A hidden page keeps its tab (disabled, with no width), and a tab made
+// current from code would draw a page no user can reach.
+bool PaginaVisibleOSalta(benchmark::State& state, const TVen1& v, int pagina) {
+    if (v.HojaVisible(pagina)) return true;
+    state.SkipWithError("the window does not show this page");
+    return false;
+}
+
 // Arguments: the page, and records per 10 minutes.
 void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
-    if (!v->HojaPestanyas->isTabVisible(pagina) || !v->HojaPestanyas->isTabEnabled(pagina)) {
-        state.SkipWithError("the year does not show this page");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         VistaCompleta(*a);
@@ -223,7 +228,7 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
 void BM_PintaPaginaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     VistaCompleta(*a);
     v->HojaPestanyas->setCurrentIndex(pagina);
@@ -244,7 +249,7 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     const auto cambio = static_cast<CambioSpan>(state.range(1));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(2)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     TVP& vp = *a->vp;
     VistaCompleta(*a);
@@ -272,10 +277,12 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     }
 }
 
-constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,  kHojaFrecuencia,
-                                kHojaPotencia, kHojaFlicker, kHojaEnergia,      kHojaVRT,   kHojaMainsSignaling};
-constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
-                                kHojaEnergia, kHojaMainsSignaling, kHojaVRT, kHojaDips};
+// The pages the year shows. The Rapid Voltage Changes page is never shown in the window (only
+// the report draws it), so neither benchmark visits it.
+constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,   kHojaFrecuencia,
+                                kHojaPotencia, kHojaFlicker, kHojaEnergia,      kHojaMainsSignaling};
+constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
+                                kHojaEnergia, kHojaMainsSignaling, kHojaDips};
 
 // The benchmarks of a year run together, so that each year is written and opened once.
 template <int porIntervalo>

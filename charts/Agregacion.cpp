@@ -554,6 +554,11 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
         const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
         auto it = std::lower_bound(p.begin(), p.end(), primero);
         const auto finDeClase = std::lower_bound(it, p.end(), ultimo);
+        // A window per reading at most, and one per window length.
+        const double porLongitud = std::floor((hasta - desde) / (intervalo - kMillonesimaDia)) + 1;
+        std::size_t ventanas = static_cast<std::size_t>(finDeClase - it);
+        if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) ventanas = static_cast<std::size_t>(porLongitud);
+        salida.reserve(ventanas);
         BuscaTiempos tiempos(l);
         while (it != finDeClase) {
             const auto alcanza = GalopaHasta(it, finDeClase, tiempos.PrimeroDesde(*it, ultimo, fin));

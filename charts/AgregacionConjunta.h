@@ -1,9 +1,9 @@
 #pragma once
-// The aggregation of several measured kinds of one channel in one walk over the span. The display
-// windows of each kind open and close exactly as AgregaMedidas opens and closes them (a window
-// ends at the first record of any kind one interval after it opened), so each list equals the
-// one AgregaMedidas gives for that kind; the walk is shared, which matters on long recordings
-// where the pages plot several kinds of the same records.
+// The aggregation of several measured kinds of one channel. The display windows of each kind open
+// and close exactly as AgregaMedidas opens and closes them (a window ends at the first record of
+// any kind one interval after it opened), so each list equals the one AgregaMedidas gives for that
+// kind. On a sorted list each kind reads only its own records, through the index of kinds, and
+// finds its window ends in the list's table of times; any other list is walked once for all kinds.
 
 #include <string_view>
 #include <vector>
