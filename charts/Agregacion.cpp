@@ -482,19 +482,29 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
 ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                    TDateTime periodo) {
     ListaRegistros salida;
+    for (const VentanaMedida& v : AgregaSerieDesequilibrio(l, desde, hasta, clase, periodo)) {
+        auto d = std::make_unique<Desequilibrio>();
+        d->Clase = clase;
+        d->Tiempo = v.tiempo;
+        d->Presente[0] = true;
+        d->Minimo = v.minimo;
+        d->Maximo = v.maximo;
+        d->Medio = v.medio;
+        salida.push_back(std::move(d));
+    }
+    return salida;
+}
+
+SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                     TDateTime periodo) {
+    SerieMedida salida;
     if (!CodigoDe<Desequilibrio>(clase)) return salida;
     const auto anyade = [](const Desequilibrio& d, Acumulador& a) {
         if (d.Presente[0]) a.Anyade(d.Minimo, d.Maximo, d.Medio);
     };
     const auto emite = [&](TDateTime apertura, const Acumulador& a) {
-        auto d = std::make_unique<Desequilibrio>();
-        d->Clase = clase;
-        d->Tiempo = apertura;
-        d->Presente[0] = true;
-        d->Minimo = static_cast<float>(a.minimo);
-        d->Maximo = static_cast<float>(a.maximo);
-        d->Medio = static_cast<float>(a.Media());
-        salida.push_back(std::move(d));
+        salida.push_back({apertura, static_cast<float>(a.minimo), static_cast<float>(a.maximo),
+                          static_cast<float>(a.Media())});
     };
     AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                                      IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,

@@ -146,6 +146,9 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
 // One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.
 ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                    TDateTime periodo);
+// The same windows as plain values, which the pages plot without a record per window.
+SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                     TDateTime periodo);
 // The energy of each window of length `intervalo`: the rise of the cumulative counter of `canal`
 // of kind `clase` ('w', 'v', '8'), as 'M' records stamped with the window's start. The handheld
 // analysers (instrument '4') keep the counter in the mean, the others in the maximum.

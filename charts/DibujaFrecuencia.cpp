@@ -112,7 +112,7 @@ void AnyadeCantidades(const VentanaGraficos& v, const ControlesFrecuencia& contr
         plot::ChartAxis& eje = k.eje == VerticalAxis::Left ? chart.leftAxis() : chart.rightAxis();
         eje.editStyle().title = TituloEje(v.textos, k, grafico);
         AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores],
-                                  AgregaDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion),
+                                  AgregaSerieDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion),
                                   k.eje, TituloSerie(v.textos, k));
         EtiquetasEje(eje, true);
     }
