@@ -128,9 +128,11 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // 30-50% run to run), before (main's code) -> after each kind of a sorted list was aggregated from
 // its own records, the window ends found in the list's table of times, and the energy and
 // unbalance windows plotted without a record per window. First visit / span changes:
-//   10-minute year (3 runs before, 2-3 after):
-//     Voltage and Amps 189-266 -> 124-145 / 88-139 -> 45-58;  Frequency 71-96 -> 66-119 / 41-64 -> 25-39;
-//     Power 79-106 -> 76-103 (151 in the loadest run) / 54-75 -> 37-53;  Flicker 26-43 -> 32-53 / 13-19 -> 15-20;
+//   10-minute year (3 runs before, 3 after; the first visits of the after run under the heaviest
+//   load were the upper ends, the two runs interleaved with the before runs gave Voltage and Amps
+//   124-145, Power 76-103, Flicker 32-53):
+//     Voltage and Amps 189-266 -> 124-281 / 88-139 -> 45-58;  Frequency 71-96 -> 66-119 / 41-64 -> 25-39;
+//     Power 79-106 -> 76-151 / 54-75 -> 37-53;  Flicker 26-43 -> 32-90 / 13-19 -> 15-20;
 //     Energy 82-121 -> 58-81 / 51-61 -> 33-46;  Mains Signaling 111-172 -> 74-137 / 72-95 -> 35-47;
 //     Dips 14-20 -> 19-26 / 11-15 -> 14-20;  Spreadsheet 40-55 -> 50-64;  Statistics 21-33 -> 34-52.
 //   1-minute year (1 run before, 2 after):
