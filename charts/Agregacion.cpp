@@ -567,7 +567,9 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
         // A window per reading at most, and one per window length.
         const double porLongitud = std::floor((hasta - desde) / (intervalo - kMillonesimaDia)) + 1;
         std::size_t ventanas = static_cast<std::size_t>(finDeClase - it);
-        if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) ventanas = static_cast<std::size_t>(porLongitud);
+        if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) {
+            ventanas = static_cast<std::size_t>(porLongitud);
+        }
         salida.reserve(ventanas);
         BuscaTiempos tiempos(l);
         while (it != finDeClase) {

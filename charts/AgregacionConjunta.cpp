@@ -155,7 +155,9 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     }
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
-        for (Ventanas& v : ventanas) VentanasOrdenadas(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+        for (Ventanas& v : ventanas) {
+            VentanasOrdenadas(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+        }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);
     }

@@ -81,7 +81,8 @@ SeriesVRT CuentaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta) {
     if (l.ordenada) {
         // The walk ends at the first record after `hasta`; of its records only the changes are
         // read, through the index of kinds.
-        const auto fin = std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
+        const auto fin =
+            std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
         const auto cambios = l.Indice().Posiciones('S');
         auto it = std::lower_bound(cambios.begin(), cambios.end(), static_cast<std::size_t>(primero));
         const auto ultimo = static_cast<std::size_t>(fin - registros.begin());

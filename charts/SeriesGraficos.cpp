@@ -177,7 +177,9 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
     std::vector<double> tiempos(serie.size()), valores(serie.size());
     for (std::size_t i = 0; i < serie.size(); ++i) tiempos[i] = serie[i].tiempo;
-    for (const auto& [linea, valor] : {std::pair{minimo, Valor::Minimo}, {maximo, Valor::Maximo}, {medio, Valor::Medio}}) {
+    const std::pair<ChartSeries*, Valor> lineas[] = {
+        {minimo, Valor::Minimo}, {maximo, Valor::Maximo}, {medio, Valor::Medio}};
+    for (const auto& [linea, valor] : lineas) {
         for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], valor);
         linea->addPoints(tiempos, valores);
     }

@@ -282,7 +282,8 @@ TEST(RecorridosOrdenados, SearchesOverTimeFindWhatAScanFinds) {
         const ListaTemporal t{fija, true};
         BuscaTiempos busca(t);
         for (const auto& [desde, tiempo] : c.busquedas) {
-            EXPECT_EQ(busca.PrimeroDesde(desde, fija.size(), tiempo), PrimeroDesdeEscaneado(fija, desde, fija.size(), tiempo))
+            EXPECT_EQ(busca.PrimeroDesde(desde, fija.size(), tiempo),
+                      PrimeroDesdeEscaneado(fija, desde, fija.size(), tiempo))
                 << c.nombre << ": from " << desde << " for " << tiempo;
         }
     }
