@@ -118,19 +118,31 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 
 // ---- a year of records in the real window ------------------------------------------------------
 // Every page's first visit and a change of the span (From, To, Zoom In) on a year of 10-minute
-// records (`porIntervalo` 1, 840,960 records) and of 1-minute records (10, 8,409,600 records),
-// each opened once in a main window of 1400 x 900 and kept for all the benchmarks of that year.
+// records (`porIntervalo` 1, 1,735,993 records of 33 trend kinds and the events) and of 1-minute
+// records (10, 17,346,313 records), each opened once in a main window of 1400 x 900 and kept for
+// all the benchmarks of that year.
 // Arguments: page (2 Voltage and Amps, 7 Frequency, 8 Power, 9 Flicker, 13 Energy, 15 Mains
-// Signaling, 14 Rapid Voltage Changes, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 min.
+// Signaling, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 minutes.
 // Goals, on one core: at most 100 ms on the 10-minute year and 1 s on the 1-minute year.
-// CPU ms on one core of a machine shared with other work (wall times were 1.5-4 times these),
-// before the aggregation of sorted lists used the index of kinds and jumps between window ends -> after:
-//   10-minute year: Voltage and Amps first visit 162-241 -> 84-96, span change 127-139 -> 38-48;
-//     Energy 130-225 -> 71-86, 101-126 -> 54-61; Frequency 72-136 -> 78, 46-66 -> 40-44;
-//     Flicker 79 -> 27, 33-38 -> 15-18; Power and Mains Signaling (unchanged) about 80, 40-55.
-//   1-minute year: Voltage and Amps 1639 -> 474-593, 930-1088 -> 156-370; Energy 2661 -> 1046-1846,
-//     1113-1401 -> 478-533; Frequency 473 -> 196-238, 288-347 -> 120-143; Flicker 798 -> 419-430,
-//     303-382 -> 104-139; Power and Mains Signaling about 350-440 and 180-280.
+// CPU ms on one core of a machine loaded by other work (load 9-12 on 8 cores; a figure moves
+// 30-50% run to run), before (main's code) -> after each kind of a sorted list was aggregated from
+// its own records, the window ends found in the list's table of times, and the energy and
+// unbalance windows plotted without a record per window. First visit / span changes:
+//   10-minute year (3 runs before, 3 after; the first visits of the after run under the heaviest
+//   load were the upper ends, the two runs interleaved with the before runs gave Voltage and Amps
+//   124-145, Power 76-103, Flicker 32-53):
+//     Voltage and Amps 189-266 -> 124-281 / 88-139 -> 45-58;  Frequency 71-96 -> 66-119 / 41-64 -> 25-39;
+//     Power 79-106 -> 76-151 / 54-75 -> 37-53;  Flicker 26-43 -> 32-90 / 13-19 -> 15-20;
+//     Energy 82-121 -> 58-81 / 51-61 -> 33-46;  Mains Signaling 111-172 -> 74-137 / 72-95 -> 35-47;
+//     Dips 14-20 -> 19-26 / 11-15 -> 14-20;  Spreadsheet 40-55 -> 50-64;  Statistics 21-33 -> 34-52.
+//   1-minute year (1 run before, 2 after):
+//     Voltage and Amps 1293 -> 483-606 / 636-714 -> 198-285;  Frequency 163 -> 113-180 / 137-161 -> 91-130;
+//     Power 407 -> 254-324 / 350-369 -> 218-482;  Flicker 280 -> 229-464 / 102-123 -> 130-222;
+//     Energy 783 -> 598-926 / 518-615 -> 378-570;  Mains Signaling 400 -> 204-252 / 407-419 -> 193-353;
+//     Dips 105 -> 100-151 / 83-95 -> 92-125;  Spreadsheet 38 -> 39-46;  Statistics 159 -> 134-225.
+//   A first visit is the mean of its iterations, and only the first holds the one-time costs: the
+//   index of kinds (one read of every record, on the first chart page visited) and the first touch
+//   of the memory of the page's lines. Flicker, Dips, Spreadsheet and Statistics kept their code.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
@@ -198,16 +210,21 @@ AnyoAbierto* AnyoOSalta(benchmark::State& state, int porIntervalo) {
     return a;
 }
 
+// True when the window shows the page, as its page control and page menu do; otherwise the
+// benchmark is told why. A hidden page keeps its tab (disabled, with no width), and a tab made
+// current from code would draw a page no user can reach.
+bool PaginaVisibleOSalta(benchmark::State& state, const TVen1& v, int pagina) {
+    if (v.HojaVisible(pagina)) return true;
+    state.SkipWithError("the window does not show this page");
+    return false;
+}
+
 // Arguments: the page, and records per 10 minutes.
 void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
-    if (!v->HojaPestanyas->isTabVisible(pagina) || !v->HojaPestanyas->isTabEnabled(pagina)) {
-        state.SkipWithError("the year does not show this page");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         VistaCompleta(*a);
@@ -223,7 +240,7 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
 void BM_PintaPaginaAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     VistaCompleta(*a);
     v->HojaPestanyas->setCurrentIndex(pagina);
@@ -244,7 +261,7 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     const int pagina = static_cast<int>(state.range(0));
     const auto cambio = static_cast<CambioSpan>(state.range(1));
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(2)));
-    if (a == nullptr) return;
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     TVP& vp = *a->vp;
     VistaCompleta(*a);
@@ -272,10 +289,13 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     }
 }
 
-constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension, kHojaEstadisticas, kHojaDips,  kHojaFrecuencia, kHojaArmonicos, kHojaArmonicosW,
-                                kHojaPotencia, kHojaFlicker, kHojaEnergia,      kHojaVRT,   kHojaMainsSignaling};
-constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia, kHojaFlicker,
-                                kHojaEnergia, kHojaMainsSignaling, kHojaVRT, kHojaDips};
+// The pages the year shows. The Rapid Voltage Changes page is never shown in the window (only
+// the report draws it), so neither benchmark visits it.
+constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension,   kHojaEstadisticas, kHojaDips,     kHojaFrecuencia,
+                                kHojaArmonicos, kHojaArmonicosW, kHojaPotencia,   kHojaFlicker,  kHojaEnergia,
+                                kHojaMainsSignaling};
+constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
+                                kHojaEnergia, kHojaMainsSignaling, kHojaDips};
 
 // The benchmarks of a year run together, so that each year is written and opened once.
 template <int porIntervalo>

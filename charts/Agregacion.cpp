@@ -93,8 +93,8 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
     if (std::isnan(desde) || std::isnan(hasta)) return;
     const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
     if (primero >= ultimo) return;
-    const auto& pa = l.Indice().Posiciones(a);
-    const auto& pb = l.Indice().Posiciones(b);
+    const auto pa = l.Indice().Posiciones(a);
+    const auto pb = l.Indice().Posiciones(b);
     auto ia = std::lower_bound(pa.begin(), pa.end(), primero);
     auto ib = std::lower_bound(pb.begin(), pb.end(), primero);
     while (true) {
@@ -107,21 +107,16 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
     }
 }
 
-// The first position in [desde, hasta) of a sorted list whose time is at or after t; `hasta` when
-// there is none. It gallops from `desde`, so the cost follows the distance, not the list.
-std::size_t PrimeroDesdeGalope(const ListaRegistros& r, std::size_t desde, std::size_t hasta, TDateTime t) {
-    if (desde >= hasta || !(r[desde]->Tiempo < t)) return desde;
-    std::size_t bajo = desde, paso = 1, alto = desde + 1;
-    while (alto < hasta && r[alto]->Tiempo < t) {
-        bajo = alto;
+// The first of the positions [desde, hasta) of the index of kinds at or after `posicion`; it gallops
+// from `desde`, so the cost follows the distance.
+using IteradorPosiciones = IndiceClases::PosicionesClase::iterator;
+IteradorPosiciones GalopaHasta(IteradorPosiciones desde, IteradorPosiciones hasta, std::size_t posicion) {
+    std::ptrdiff_t paso = 1;
+    while (paso < hasta - desde && desde[paso] < posicion) {
+        desde += paso;
         paso *= 2;
-        alto = bajo + paso;
     }
-    alto = std::min(alto, hasta);
-    const auto it = std::partition_point(r.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
-                                         r.begin() + static_cast<std::ptrdiff_t>(alto),
-                                         [t](const auto& p) { return p->Tiempo < t; });
-    return static_cast<std::size_t>(it - r.begin());
+    return std::lower_bound(desde, desde + std::min(paso, hasta - desde), posicion);
 }
 
 // The positions of the records of kind `clase` of a sorted list that pass `coincide`, in
@@ -145,10 +140,10 @@ private:
         while (it_ != p_.end() && *it_ < ultimo_ && !coincide_(*r_[*it_])) ++it_;
     }
     const ListaRegistros& r_;
-    const std::vector<std::uint32_t>& p_;
+    IndiceClases::PosicionesClase p_;
     std::size_t ultimo_;
     Coincide coincide_;
-    std::vector<std::uint32_t>::const_iterator it_;
+    IndiceClases::PosicionesClase::iterator it_;
 };
 
 // The walk of BuscaRecorrido for a test that passes only records of kind `clase`: on a sorted
@@ -194,7 +189,7 @@ const BaseEvent* UltimoAntes(const ListaTemporal& l, TDateTime desde, char clase
     const ListaRegistros& r = l.registros;
     if (std::isnan(desde)) return nullptr;
     if (l.ordenada) {
-        const auto& p = l.Indice().Posiciones(clase);
+        const auto p = l.Indice().Posiciones(clase);
         for (auto it = std::lower_bound(p.begin(), p.end(), PrimeroDesdeOrdenada(r, desde)); it != p.begin();) {
             --it;
             if (coincide(*r[*it])) return r[*it].get();
@@ -289,13 +284,14 @@ void AgregaPorVentanas(const ListaTemporal& l, const RecorridoEscalera& w, TDate
         const std::size_t primero = static_cast<std::size_t>(w.recorrido.data() - r.data());
         const std::size_t ultimo = primero + w.recorrido.size();
         std::size_t cierre = primero;
+        BuscaTiempos tiempos(l);
         const auto abre = [&](std::size_t i) {
             if (abierta) cierra();
             a = Acumulador{};
-            apertura = r[i]->Tiempo;
+            apertura = tiempos.TiempoEn(i);
             fin = apertura + intervalo - desfase;
             abierta = true;
-            cierre = PrimeroDesdeGalope(r, i + 1, ultimo, fin);
+            cierre = tiempos.PrimeroDesde(i + 1, ultimo, fin);
         };
         abre(primero);
         RecorreDeClase(l, w.recorrido, clase, [&](std::size_t k) {
@@ -319,9 +315,54 @@ bool ClaseEscalada(char clase) {
 }  // namespace
 
 IndiceClases::IndiceClases(const ListaRegistros& registros) {
+    // Each record is read once; its positions are then sorted by kind from the codes alone, into
+    // one array of the list's size.
+    std::vector<unsigned char> clases(registros.size());
+    std::array<std::size_t, 256> siguiente{};
     for (std::size_t i = 0; i < registros.size(); ++i) {
-        posiciones_[static_cast<unsigned char>(registros[i]->Clase)].push_back(static_cast<std::uint32_t>(i));
+        const BaseEvent& r = *registros[i];
+        clases[i] = static_cast<unsigned char>(r.Clase);
+        ++siguiente[clases[i]];
+        if (tiempos_.empty() || !(tiempos_.back() == r.Tiempo)) {
+            tiempos_.push_back(r.Tiempo);
+            primeras_.push_back(static_cast<std::uint32_t>(i));
+        }
     }
+    for (std::size_t c = 0; c < siguiente.size(); ++c) {
+        inicios_[c + 1] = inicios_[c] + siguiente[c];
+        siguiente[c] = inicios_[c];
+    }
+    posiciones_.resize(registros.size());
+    for (std::size_t i = 0; i < clases.size(); ++i) posiciones_[siguiente[clases[i]]++] = static_cast<std::uint32_t>(i);
+}
+
+BuscaTiempos::BuscaTiempos(const ListaTemporal& l)
+    : registros_(l.registros), tiempos_(l.Indice().Tiempos()), primeras_(l.Indice().PrimerasPosiciones()) {}
+
+std::size_t BuscaTiempos::PrimeroDesde(std::size_t desde, std::size_t hasta, TDateTime t) {
+    const std::size_t n = tiempos_.size();
+    if (j_ > 0 && !(tiempos_[j_ - 1] < t)) j_ = 0;
+    if (j_ < n && tiempos_[j_] < t) {
+        std::size_t bajo = j_, paso = 1, alto = j_ + 1;
+        while (alto < n && tiempos_[alto] < t) {
+            bajo = alto;
+            paso *= 2;
+            alto = bajo + paso;
+        }
+        alto = std::min(alto, n);
+        j_ = static_cast<std::size_t>(std::partition_point(tiempos_.begin() + static_cast<std::ptrdiff_t>(bajo + 1),
+                                                           tiempos_.begin() + static_cast<std::ptrdiff_t>(alto),
+                                                           [t](TDateTime x) { return x < t; }) -
+                                      tiempos_.begin());
+    }
+    // The records before the first of time tiempos_[j_] are before t, the others are not.
+    const std::size_t p = j_ < n ? std::max<std::size_t>(primeras_[j_], desde) : hasta;
+    return std::min(p, hasta);
+}
+
+TDateTime BuscaTiempos::TiempoEn(std::size_t posicion) const {
+    if (j_ < primeras_.size() && primeras_[j_] == posicion) return tiempos_[j_];
+    return registros_[posicion]->Tiempo;
 }
 
 // Defined here, out of line: inlined into the aggregate initialisations of the views, the
@@ -347,7 +388,7 @@ BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime has
     if (std::isnan(desde) || std::isnan(hasta)) return b;
     if (l.ordenada) {
         std::tie(b.inicio, b.fin) = TramoOrdenado(r, desde, hasta);
-        const auto& p = l.Indice().Posiciones(clase);
+        const auto p = l.Indice().Posiciones(clase);
         const auto primero = std::lower_bound(p.begin(), p.end(), b.inicio);
         const bool enDesde = primero != p.end() && r[*primero]->Tiempo == desde;
         if (primero != p.begin() && !enDesde) b.enVigor = r[*(primero - 1)].get();
@@ -441,19 +482,29 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
 ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                    TDateTime periodo) {
     ListaRegistros salida;
+    for (const VentanaMedida& v : AgregaSerieDesequilibrio(l, desde, hasta, clase, periodo)) {
+        auto d = std::make_unique<Desequilibrio>();
+        d->Clase = clase;
+        d->Tiempo = v.tiempo;
+        d->Presente[0] = true;
+        d->Minimo = v.minimo;
+        d->Maximo = v.maximo;
+        d->Medio = v.medio;
+        salida.push_back(std::move(d));
+    }
+    return salida;
+}
+
+SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                     TDateTime periodo) {
+    SerieMedida salida;
     if (!CodigoDe<Desequilibrio>(clase)) return salida;
     const auto anyade = [](const Desequilibrio& d, Acumulador& a) {
         if (d.Presente[0]) a.Anyade(d.Minimo, d.Maximo, d.Medio);
     };
     const auto emite = [&](TDateTime apertura, const Acumulador& a) {
-        auto d = std::make_unique<Desequilibrio>();
-        d->Clase = clase;
-        d->Tiempo = apertura;
-        d->Presente[0] = true;
-        d->Minimo = static_cast<float>(a.minimo);
-        d->Maximo = static_cast<float>(a.maximo);
-        d->Medio = static_cast<float>(a.Media());
-        salida.push_back(std::move(d));
+        salida.push_back({apertura, static_cast<float>(a.minimo), static_cast<float>(a.maximo),
+                          static_cast<float>(a.Media())});
     };
     AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
                                      IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
@@ -464,40 +515,86 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
 ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                              TDateTime intervalo, const Exponentes& exp, char instrumento) {
     ListaRegistros salida;
+    for (const VentanaMedida& v : AgregaSerieEnergia(l, desde, hasta, clase, canal, intervalo, exp, instrumento)) {
+        auto m = std::make_unique<Medida>();
+        m->Tiempo = v.tiempo;
+        m->Presente[canal] = true;
+        m->Minimo[canal] = m->Maximo[canal] = m->Medio[canal] = v.medio;
+        salida.push_back(std::move(m));
+    }
+    return salida;
+}
+
+SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                               TDateTime intervalo, const Exponentes& exp, char instrumento) {
+    SerieMedida salida;
     if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return salida;
     const Recorrido recorrido = RecorridoDeClase(l, desde, hasta, clase);
     if (recorrido.empty()) return salida;
 
+    const ListaRegistros& r = l.registros;
     const double divisor = Divisor(exp, canal);
-    const auto emite = [&](TDateTime apertura, double energia) {
-        auto m = std::make_unique<Medida>();
-        m->Tiempo = apertura;
-        m->Presente[canal] = true;
-        const float valor = static_cast<float>(static_cast<float>(energia) / divisor);
-        m->Minimo[canal] = m->Maximo[canal] = m->Medio[canal] = valor;
-        salida.push_back(std::move(m));
+    // The counter of a record, NaN when it holds no reading of the channel.
+    const auto lectura = [&](std::size_t i) {
+        const Medida& m = Como<Medida>(*r[i]);
+        const double valor = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
+        return m.Presente[canal] && std::isfinite(valor) ? valor : NAN;
     };
-
     // Only readings of the channel close windows; the first window has no earlier reading to subtract.
     bool primeraVentana = true;
     double anterior = 0;
     double actual = 0;
     TDateTime apertura = recorrido.front()->Tiempo;
     TDateTime fin = apertura + intervalo - kMillonesimaDia;
-    RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
-        const Medida& m = Como<Medida>(*l.registros[i]);
-        const double lectura = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
-        if (!m.Presente[canal] || !std::isfinite(lectura)) return;
-        if (m.Tiempo >= fin) {
-            if (!primeraVentana) emite(apertura, actual - anterior);
-            primeraVentana = false;
-            apertura = m.Tiempo;
-            fin = m.Tiempo + intervalo - kMillonesimaDia;
-            anterior = actual;
+    const auto cierra = [&](TDateTime t) {
+        if (!primeraVentana) {
+            const float valor = static_cast<float>(static_cast<float>(actual - anterior) / divisor);
+            salida.push_back({apertura, valor, valor, valor});
         }
-        actual = lectura;
-    });
-    if (!primeraVentana) emite(apertura, actual - anterior);
+        primeraVentana = false;
+        apertura = t;
+        fin = t + intervalo - kMillonesimaDia;
+        anterior = actual;
+    };
+    if (l.ordenada) {
+        // The same windows, each end found in the table of times: of the readings before it only
+        // the last one counts, so a window costs its edges, not its records.
+        const std::size_t primero = static_cast<std::size_t>(recorrido.data() - r.data());
+        const std::size_t ultimo = primero + recorrido.size();
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+        auto it = std::lower_bound(p.begin(), p.end(), primero);
+        const auto finDeClase = std::lower_bound(it, p.end(), ultimo);
+        // A window per reading at most, and one per window length.
+        const double porLongitud = std::floor((hasta - desde) / (intervalo - kMillonesimaDia)) + 1;
+        std::size_t ventanas = static_cast<std::size_t>(finDeClase - it);
+        if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) {
+            ventanas = static_cast<std::size_t>(porLongitud);
+        }
+        salida.reserve(ventanas);
+        BuscaTiempos tiempos(l);
+        while (it != finDeClase) {
+            const auto alcanza = GalopaHasta(it, finDeClase, tiempos.PrimeroDesde(*it, ultimo, fin));
+            for (auto k = alcanza; k != it;) {
+                if (const double valor = lectura(*--k); !std::isnan(valor)) {
+                    actual = valor;
+                    break;
+                }
+            }
+            it = alcanza;
+            while (it != finDeClase && std::isnan(lectura(*it))) ++it;
+            if (it == finDeClase) break;
+            cierra(r[*it]->Tiempo);
+            actual = lectura(*it++);
+        }
+    } else {
+        RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
+            const double valor = lectura(i);
+            if (std::isnan(valor)) return;
+            if (r[i]->Tiempo >= fin) cierra(r[i]->Tiempo);
+            actual = valor;
+        });
+    }
+    cierra(NAN);
     return salida;
 }
 
@@ -561,8 +658,9 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
         const std::size_t ultimo = static_cast<std::size_t>(recorrido.data() + recorrido.size() - r.data());
         std::size_t i = static_cast<std::size_t>(recorrido.data() - r.data());
         PosicionesDeClase cambios(l, 'S', i, ultimo, esDelCanal);
+        BuscaTiempos tiempos(l);
         while (true) {
-            const std::size_t cierre = PrimeroDesdeGalope(r, i, ultimo, fin);
+            const std::size_t cierre = tiempos.PrimeroDesde(i, ultimo, fin);
             for (; cambios.Actual() < cierre; cambios.Avanza()) cuenta(*r[cambios.Actual()]);
             if (cierre >= ultimo) break;
             // A change that reaches the window end counts in the window that it closes.
@@ -574,7 +672,7 @@ ListaRegistros AgregaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hast
             n = 0;
             extremo = kInfinito;
             if (cambios.Actual() >= ultimo) break;
-            apertura = r[cierre]->Tiempo;
+            apertura = tiempos.TiempoEn(cierre);
             fin = apertura + intervalo;
             i = cierre + 1;
         }
@@ -671,8 +769,9 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
             ultimo = r[transitorios.Actual()]->Tiempo;
             transitorios.Avanza();
         };
+        BuscaTiempos tiempos(l);
         while (true) {
-            const std::size_t alcanza = PrimeroDesdeGalope(r, i, ultimoDelTramo, fin);
+            const std::size_t alcanza = tiempos.PrimeroDesde(i, ultimoDelTramo, fin);
             while (transitorios.Actual() < alcanza) cuenta();
             if (alcanza >= ultimoDelTramo) break;
             if (n > 0) emite();

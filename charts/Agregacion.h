@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,21 @@ bool EsDeClase(char clase) {
 class IndiceClases {
 public:
     explicit IndiceClases(const ListaRegistros& registros);
-    const std::vector<std::uint32_t>& Posiciones(char clase) const {
-        return posiciones_[static_cast<unsigned char>(clase)];
+    using PosicionesClase = std::span<const std::uint32_t>;
+    PosicionesClase Posiciones(char clase) const {
+        const auto c = static_cast<unsigned char>(clase);
+        return PosicionesClase(posiciones_).subspan(inicios_[c], inicios_[c + 1] - inicios_[c]);
     }
+    // The times of the list without their repeats, in list order, and the position of the first
+    // record of each: on a sorted list a search over time reads these, not the records.
+    const std::vector<TDateTime>& Tiempos() const { return tiempos_; }
+    const std::vector<std::uint32_t>& PrimerasPosiciones() const { return primeras_; }
 
 private:
-    std::array<std::vector<std::uint32_t>, 256> posiciones_;
+    std::vector<std::uint32_t> posiciones_;    // kind after kind
+    std::array<std::size_t, 257> inicios_{};  // where each kind's positions start
+    std::vector<TDateTime> tiempos_;
+    std::vector<std::uint32_t> primeras_;
 };
 
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
@@ -77,6 +87,24 @@ struct ListaTemporal {
     const IndiceClases& Indice() const { return cache.De(registros); }
 };
 
+// The searches over time of a sorted list, in the table of times of its index. The times asked
+// for should not decrease from one search to the next: each search then gallops on from where the
+// last one stopped, so a walk from one window end to the next costs the windows, not the records.
+class BuscaTiempos {
+public:
+    explicit BuscaTiempos(const ListaTemporal& l);
+    // The first position in [desde, hasta) whose time is not before t; `hasta` when there is none.
+    std::size_t PrimeroDesde(std::size_t desde, std::size_t hasta, TDateTime t);
+    // The time of the record at `posicion`; read from the table when it is the last position found.
+    TDateTime TiempoEn(std::size_t posicion) const;
+
+private:
+    const ListaRegistros& registros_;
+    const std::vector<TDateTime>& tiempos_;
+    const std::vector<std::uint32_t>& primeras_;
+    std::size_t j_ = 0;  // every time of the table before it is before the last time asked for
+};
+
 // True when the times never decrease (a time that is not a number makes the list unsorted).
 bool EstaOrdenada(const ListaRegistros& registros);
 
@@ -95,6 +123,13 @@ struct BordesVentana {
 };
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase);
 
+// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
+struct VentanaMedida {
+    TDateTime tiempo = 0;
+    float minimo = 0, maximo = 0, medio = 0;
+};
+using SerieMedida = std::vector<VentanaMedida>;
+
 // The display interval for a visible span of length `span`, never less than the integration period.
 TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
 
@@ -111,11 +146,18 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
 // One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.
 ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                    TDateTime periodo);
+// The same windows as plain values, which the pages plot without a record per window.
+SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                     TDateTime periodo);
 // The energy of each window of length `intervalo`: the rise of the cumulative counter of `canal`
 // of kind `clase` ('w', 'v', '8'), as 'M' records stamped with the window's start. The handheld
 // analysers (instrument '4') keep the counter in the mean, the others in the maximum.
 ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                              TDateTime intervalo, const Exponentes& exp, char instrumento);
+// The same windows as plain values (minimum, maximum and mean all hold the energy), which the
+// pages plot without a record per window.
+SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                               TDateTime intervalo, const Exponentes& exp, char instrumento);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

@@ -1,7 +1,6 @@
 #include "AgregacionConjunta.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -71,39 +70,31 @@ std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime i
     return n + 2;
 }
 
-// The windows of every kind of a sorted list in one walk over [inicio, fin), the records of the
-// span. A record is looked at once: its time against the earliest end of the open windows, its
-// kind against a table of the windows.
-void VentanasOrdenadas(const ListaRegistros& r, std::size_t inicio, std::size_t fin, std::vector<Ventanas>& ventanas,
+// The windows of one kind of a sorted list over [inicio, fin), the records of the span: only the
+// records of the kind are read, through the index of kinds, and each window end is found in the
+// table of times. A window ends at the first record of any kind that reaches its end, so these are
+// the windows of a walk over every record, and each kind costs its own records and windows.
+void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, Ventanas& v,
                        TDateTime intervalo, int canal) {
-    std::array<Ventanas*, 256> ventanaDe{};
-    TDateTime proximoCierre = kInfinito;
-    for (Ventanas& v : ventanas) {
-        ventanaDe[static_cast<unsigned char>(v.clase)] = &v;
-        if (v.empezada) proximoCierre = std::min(proximoCierre, v.fin);
-    }
-    for (std::size_t i = inicio; i < fin; ++i) {
-        const BaseEvent& e = *r[i];
-        const TDateTime t = e.Tiempo;
-        if (t >= proximoCierre) {
-            proximoCierre = kInfinito;
-            for (Ventanas& v : ventanas) {
-                if (!v.empezada) continue;
-                if (t >= v.fin) {
-                    v.Emite();
-                    v.Abre(t, intervalo);
-                }
-                proximoCierre = std::min(proximoCierre, v.fin);
-            }
+    const ListaRegistros& r = l.registros;
+    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
+    auto it = std::lower_bound(p.begin(), p.end(), inicio);
+    const auto ultimo = std::lower_bound(it, p.end(), fin);
+    if (it == ultimo) return;
+    BuscaTiempos tiempos(l);
+    std::size_t cierre = 0;
+    const auto abre = [&](std::size_t i) {
+        v.Abre(tiempos.TiempoEn(i), intervalo);
+        cierre = tiempos.PrimeroDesde(i + 1, fin, v.fin);
+    };
+    v.empezada = true;
+    abre(*it);
+    for (; it != ultimo; ++it) {
+        while (cierre <= *it) {
+            v.Emite();
+            abre(cierre);
         }
-        Ventanas* v = ventanaDe[static_cast<unsigned char>(e.Clase)];
-        if (v == nullptr) continue;
-        if (!v->empezada) {
-            v->empezada = true;
-            v->Abre(t, intervalo);
-            proximoCierre = std::min(proximoCierre, v->fin);
-        }
-        v->Anyade(static_cast<const Medida&>(e), canal);
+        v.Anyade(static_cast<const Medida&>(*r[*it]), canal);
     }
 }
 
@@ -164,7 +155,9 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     }
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
-        VentanasOrdenadas(l.registros, bordes.front().inicio, bordes.front().fin, ventanas, intervalo, canal);
+        for (Ventanas& v : ventanas) {
+            VentanasOrdenadas(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+        }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The aggregation of several measured kinds of one channel in one walk over the span. The display
-// windows of each kind open and close exactly as AgregaMedidas opens and closes them (a window
-// ends at the first record of any kind one interval after it opened), so each list equals the
-// one AgregaMedidas gives for that kind; the walk is shared, which matters on long recordings
-// where the pages plot several kinds of the same records.
+// The aggregation of several measured kinds of one channel. The display windows of each kind open
+// and close exactly as AgregaMedidas opens and closes them (a window ends at the first record of
+// any kind one interval after it opened), so each list equals the one AgregaMedidas gives for that
+// kind. On a sorted list each kind reads only its own records, through the index of kinds, and
+// finds its window ends in the list's table of times; any other list is walked once for all kinds.
 
 #include <string_view>
 #include <vector>
@@ -11,13 +11,6 @@
 #include "Agregacion.h"
 
 namespace lumetra::charts {
-
-// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
-struct VentanaMedida {
-    TDateTime tiempo = 0;
-    float minimo = 0, maximo = 0, medio = 0;
-};
-using SerieMedida = std::vector<VentanaMedida>;
 
 // The windows of AgregaMedidasConjuntas as plain values, one series per code of `clases`: the
 // pages plot these without a record per window.

@@ -129,7 +129,7 @@ int UltimoAntes(const ListaTemporal& l, TDateTime desde, std::string_view clases
     }
     int ultimo = -1;
     for (char clase : clases) {
-        const auto& p = l.Indice().Posiciones(clase);
+        const auto p = l.Indice().Posiciones(clase);
         const auto it = std::lower_bound(p.begin(), p.end(), antes);
         if (it != p.begin()) ultimo = std::max(ultimo, static_cast<int>(*(it - 1)));
     }

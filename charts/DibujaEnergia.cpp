@@ -92,13 +92,12 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
         if (!caja->isChecked()) continue;
         const FilaColores& colores = v.colores.filas[e.colores];
         if (acumulada) {
-            ListaRegistros lista = AgregaEnergia(
+            const SerieMedida serie = AgregaSerieEnergia(
                 v.registros, desde, hasta, e.clase, indice,
                 IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo), exponentes,
                 v.cfg.Tipo);
-            const auto eje = VerticalAxis::Left;
-            if (media) AnyadeSerieMed(v.series, chart, colores, std::move(lista), indice, eje, caja->text());
-            else AnyadeSerieMax(v.series, chart, colores, std::move(lista), indice, eje, caja->text());
+            if (media) AnyadeSerieMed(v.series, chart, colores, serie, VerticalAxis::Left, caja->text());
+            else AnyadeSerieMax(v.series, chart, colores, serie, VerticalAxis::Left, caja->text());
         } else if (media) {
             AnyadeSerieMed(v.series, chart, colores, medidas[k], VerticalAxis::Left, caja->text());
         } else {

@@ -111,9 +111,9 @@ void AnyadeCantidades(const VentanaGraficos& v, const ControlesFrecuencia& contr
         if (k.grafico != grafico || !Hay(v.contadores, k) || !Marcada(controles, k)) continue;
         plot::ChartAxis& eje = k.eje == VerticalAxis::Left ? chart.leftAxis() : chart.rightAxis();
         eje.editStyle().title = TituloEje(v.textos, k, grafico);
-        AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores],
-                                  AgregaDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion),
-                                  k.eje, TituloSerie(v.textos, k));
+        const SerieMedida serie =
+            AgregaSerieDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion);
+        AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores], serie, k.eje, TituloSerie(v.textos, k));
         EtiquetasEje(eje, true);
     }
 }

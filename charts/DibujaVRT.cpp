@@ -1,5 +1,6 @@
 #include "DibujaVRT.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "AjusteEjes.h"
@@ -54,14 +55,9 @@ void AnyadeBarras(plot::Chart& chart, const QColor& color, const std::vector<Pun
 SeriesVRT CuentaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta) {
     SeriesVRT out;
     Ventana24h todos, grandes;
-    const ListaRegistros& registros = l.registros;
-    const int primero = PrimerIndiceDesde(l, desde);
-    if (primero < 0) return out;
-    for (std::size_t i = static_cast<std::size_t>(primero); i < registros.size(); ++i) {
-        const BaseEvent& r = *registros[i];
-        if (r.Tiempo > hasta) break;
+    const auto cuenta = [&](const BaseEvent& r) {
         const auto* cambio = dynamic_cast<const VRT*>(&r);
-        if (cambio == nullptr || r.Clase != 'S') continue;
+        if (cambio == nullptr || r.Clase != 'S') return;
         const float valor = cambio->Valor;
         const TDateTime t = r.Tiempo;
         if (valor > kVRTGrande) {
@@ -73,11 +69,27 @@ SeriesVRT CuentaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta) {
             grandes.Caduca(t, out.grandes);
             out.grandes.push_back({t, static_cast<double>(grandes.cuenta)});
         } else {
-            continue;  // too small to count, or not a number
+            return;  // too small to count, or not a number
         }
         todos.Caduca(t, out.todos);
         todos.Cuenta(t, out.todos);
+    };
+    const ListaRegistros& registros = l.registros;
+    const int primero = PrimerIndiceDesde(l, desde);
+    if (primero < 0) return out;
+    const auto inicio = registros.begin() + primero;
+    if (l.ordenada) {
+        // The walk ends at the first record after `hasta`; of its records only the changes are
+        // read, through the index of kinds.
+        const auto fin =
+            std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
+        const auto cambios = l.Indice().Posiciones('S');
+        auto it = std::lower_bound(cambios.begin(), cambios.end(), static_cast<std::size_t>(primero));
+        const auto ultimo = static_cast<std::size_t>(fin - registros.begin());
+        for (; it != cambios.end() && *it < ultimo; ++it) cuenta(*registros[*it]);
+        return out;
     }
+    for (auto it = inicio; it != registros.end() && !((*it)->Tiempo > hasta); ++it) cuenta(**it);
     return out;
 }
 

@@ -171,24 +171,18 @@ void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& co
 }
 
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
-                               ListaRegistros lista, VerticalAxis eje, const QString& titulo) {
+                               const SerieMedida& serie, VerticalAxis eje, const QString& titulo) {
     ChartSeries* minimo = NuevaEscalera(chart, colores[0], eje, titulo + ' ' + o.CadenaMin, o.VerMinimo);
     ChartSeries* maximo = NuevaEscalera(chart, colores[1], eje, titulo + ' ' + o.CadenaMax, o.VerMaximo);
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
-    std::vector<double> tiempos, minimos, maximos, medios;
-    for (std::vector<double>* v : {&tiempos, &minimos, &maximos, &medios}) v->reserve(lista.size());
-    for (std::unique_ptr<BaseEvent>& r : lista) {
-        if (const auto* d = ComoClase<Desequilibrio>(r)) {
-            tiempos.push_back(d->Tiempo);
-            minimos.push_back(d->Minimo);
-            maximos.push_back(d->Maximo);
-            medios.push_back(d->Medio);
-        }
-        r.reset();
+    std::vector<double> tiempos(serie.size()), valores(serie.size());
+    for (std::size_t i = 0; i < serie.size(); ++i) tiempos[i] = serie[i].tiempo;
+    const std::pair<ChartSeries*, Valor> lineas[] = {
+        {minimo, Valor::Minimo}, {maximo, Valor::Maximo}, {medio, Valor::Medio}};
+    for (const auto& [linea, valor] : lineas) {
+        for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], valor);
+        linea->addPoints(tiempos, valores);
     }
-    minimo->addPoints(tiempos, minimos);
-    maximo->addPoints(tiempos, maximos);
-    medio->addPoints(tiempos, medios);
 }
 
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,

@@ -49,7 +49,7 @@ void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& co
 void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
                     VerticalAxis eje, const QString& titulo);
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
-                               ListaRegistros lista, VerticalAxis eje, const QString& titulo);
+                               const SerieMedida& serie, VerticalAxis eje, const QString& titulo);
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
                         const QString& titulo);
 // "Dip" and "Swell" markers; `marcas` shows the pointers and their value marks.

@@ -562,7 +562,8 @@ TEST(Aggregation, ViewsOfOneCacheShareTheIndexOfKinds) {
     const ListaTemporal segunda{l.registros(), true, cache};
     const IndiceClases& indice = segunda.Indice();
     EXPECT_EQ(&primera.Indice(), &indice);
-    EXPECT_EQ(indice.Posiciones('M'), (std::vector<std::uint32_t>{0, 2}));
+    const auto m = indice.Posiciones('M');
+    EXPECT_EQ(std::vector<std::uint32_t>(m.begin(), m.end()), (std::vector<std::uint32_t>{0, 2}));
     const ListaTemporal otra{l.registros(), true};
     EXPECT_NE(&otra.Indice(), &indice);
 }

@@ -18,6 +18,7 @@
 
 #include "Agregacion.h"
 #include "AgregacionConjunta.h"
+#include "DibujaVRT.h"
 #include "ReglasArmonicos.h"
 #include "fixtures/RandomCases.h"
 
@@ -78,6 +79,32 @@ public:
         }
         return l;
     }
+    // Rows as an analyser logs them: at each time a few kinds together, in the same order, some
+    // kinds missing now and then, and now and then a long gap.
+    ListaRegistros GeneraFilas(int n) {
+        static const std::string kFila = "MJWGdwFUK";
+        ListaRegistros l;
+        TDateTime t = kDia;
+        while (static_cast<int>(l.size()) < n) {
+            t += Entero(0, 99) >= 97 ? Entero(60, 3600) * kSegundo : Entero(1, 20) * 0.5 * kSegundo;
+            for (const char clase : kFila) {
+                if (Entero(0, 9) == 0) continue;
+                auto r = CreaRegistro(clase);
+                r->Tiempo = t;
+                Rellena(*r);
+                l.push_back(std::move(r));
+            }
+            if (Entero(0, 30) == 0) {
+                auto r = CreaRegistro(std::string("SDTj")[static_cast<std::size_t>(Entero(0, 3))]);
+                r->Tiempo = t + Entero(0, 3) * 0.1 * kSegundo;
+                Rellena(*r);
+                l.push_back(std::move(r));
+            }
+        }
+        return l;
+    }
+    // A recording of one of both shapes.
+    ListaRegistros GeneraUna(int n) { return Entero(0, 1) == 0 ? Genera(n) : GeneraFilas(n); }
     int Entero(int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar_); }
 
 private:
@@ -184,7 +211,7 @@ TEST(RecorridosOrdenados, SortedListsAggregateAsTheScanFromTheStart) {
     const auto rutinas = Rutinas();
     static const TDateTime kPeriodos[] = {0.0, 1 * kSegundo, 10 * kSegundo, 60 * kSegundo, 600 * kSegundo};
     for (int caso = 0; caso < casos; ++caso) {
-        const ListaRegistros l = azar.Genera(azar.Entero(1, 1500));
+        const ListaRegistros l = azar.GeneraUna(azar.Entero(1, 1500));
         ASSERT_TRUE(EstaOrdenada(l));
         const ListaTemporal ordenada{l, true}, sinOrden{l, false};
         for (int s = 0; s < 4; ++s) {
@@ -196,6 +223,10 @@ TEST(RecorridosOrdenados, SortedListsAggregateAsTheScanFromTheStart) {
                           Textos(rutina(sinOrden, desde, hasta, canal, periodo), canal))
                     << nombre << ", case " << caso << ", span " << s << " of " << l.size() << " records";
             }
+            const SeriesVRT a = CuentaVRT(ordenada, desde, hasta), b = CuentaVRT(sinOrden, desde, hasta);
+            EXPECT_TRUE(a.todos == b.todos && a.grandes == b.grandes && a.barrasContados == b.barrasContados &&
+                        a.barrasGrandes == b.barrasGrandes)
+                << "CuentaVRT, case " << caso << ", span " << s;
         }
     }
 }
@@ -204,15 +235,15 @@ TEST(RecorridosOrdenados, JointWalkGivesEachKindsOwnAggregation) {
     const int casos = lumetra::test::RandomCases(60);
     Recording azar(61);
     const Exponentes exp{0, 3, 0, 0, 0, 0, 0, 0};
-    static const std::string kJuntas[] = {"JM", "MJ", "J", "WMJ", "GdM"};
+    static const std::string kJuntas[] = {"JM", "MJ", "J", "WMJ", "GdM", "wW8M"};
     for (int caso = 0; caso < casos; ++caso) {
-        const ListaRegistros l = azar.Genera(azar.Entero(1, 1500));
+        const ListaRegistros l = azar.GeneraUna(azar.Entero(1, 1500));
         for (const bool ordenada : {true, false}) {
             const ListaTemporal t{l, ordenada};
             const auto [desde, hasta] = Span(azar, l);
             const int canal = azar.Entero(0, 2);
             const TDateTime periodo = azar.Entero(0, 1) * 10 * kSegundo;
-            const std::string& clases = kJuntas[azar.Entero(0, 4)];
+            const std::string& clases = kJuntas[azar.Entero(0, 5)];
             const auto juntas = AgregaMedidasConjuntas(t, desde, hasta, clases, canal, periodo, exp);
             for (std::size_t k = 0; k < clases.size(); ++k) {
                 EXPECT_EQ(Textos(juntas[k], canal),
@@ -257,6 +288,72 @@ TEST(RecorridosOrdenados, HarmonicHistogramsOfSortedListsAsTheScanFromTheStart) 
             EXPECT_EQ(Textos(CalculaHistograma(ordenada, desde, hasta, o)),
                       Textos(CalculaHistograma(sinOrden, desde, hasta, o)))
                 << "case " << caso << ", span " << s << " of " << l.size() << " records";
+        }
+    }
+}
+
+// The searches over time of a sorted list: the first position in [desde, hasta) whose time is not
+// before t, as a scan finds it, and the time at a position, for searches in any order: repeated
+// times, infinite times, and times asked for that are not numbers, that go back, or lie outside.
+std::size_t PrimeroDesdeEscaneado(const ListaRegistros& l, std::size_t desde, std::size_t hasta, TDateTime t) {
+    std::size_t p = desde;
+    while (p < hasta && l[p]->Tiempo < t) ++p;
+    return std::min(p, hasta);
+}
+
+ListaRegistros ConTiempos(const std::vector<TDateTime>& tiempos) {
+    ListaRegistros l;
+    for (const TDateTime t : tiempos) {
+        l.push_back(CreaRegistro('M'));
+        l.back()->Tiempo = t;
+    }
+    return l;
+}
+
+TEST(RecorridosOrdenados, SearchesOverTimeFindWhatAScanFinds) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const ListaRegistros fija = ConTiempos({-kInf, 1, 1, 1, 2, 4, 4, 7, kInf, kInf});
+    const struct {
+        const char* nombre;
+        std::vector<std::pair<std::size_t, TDateTime>> busquedas;  // (desde, t), hasta the list's end
+    } casos[] = {
+        {"a repeated time gives its first record", {{0, 1}, {0, 4}, {0, 4}}},
+        {"from a position inside the repeats", {{2, 1}, {6, 4}}},
+        {"between times and past the end", {{0, 3}, {0, 8}, {0, kInf}, {0, 100}}},
+        {"times that go back", {{0, 7}, {0, 2}, {0, -kInf}, {5, 1}}},
+        {"a time that is not a number", {{0, 4}, {3, NAN}, {0, 4}}},
+        {"a start at or past the end", {{10, 1}, {12, 7}}},
+    };
+    for (const auto& c : casos) {
+        const ListaTemporal t{fija, true};
+        BuscaTiempos busca(t);
+        for (const auto& [desde, tiempo] : c.busquedas) {
+            EXPECT_EQ(busca.PrimeroDesde(desde, fija.size(), tiempo),
+                      PrimeroDesdeEscaneado(fija, desde, fija.size(), tiempo))
+                << c.nombre << ": from " << desde << " for " << tiempo;
+        }
+    }
+
+    const int casosAzar = lumetra::test::RandomCases(200);
+    Recording azar(1217);
+    for (int caso = 0; caso < casosAzar; ++caso) {
+        ListaRegistros l = azar.GeneraUna(azar.Entero(1, 400));
+        if (azar.Entero(0, 4) == 0) l.back()->Tiempo = kInf;
+        const ListaTemporal t{l, true};
+        BuscaTiempos busca(t);
+        const TDateTime primero = l.front()->Tiempo, ultimo = l[l.size() / 2]->Tiempo;
+        for (int k = 0; k < 30; ++k) {
+            const std::size_t desde = static_cast<std::size_t>(azar.Entero(0, static_cast<int>(l.size())));
+            const std::size_t hasta = static_cast<std::size_t>(azar.Entero(0, static_cast<int>(l.size())));
+            TDateTime tiempo = primero + (ultimo - primero) * azar.Entero(-10, 230) / 100.0;
+            if (azar.Entero(0, 3) == 0) tiempo = l[desde < l.size() ? desde : 0]->Tiempo;
+            if (azar.Entero(0, 40) == 0) tiempo = NAN;
+            const std::size_t p = busca.PrimeroDesde(desde, hasta, tiempo);
+            ASSERT_EQ(p, PrimeroDesdeEscaneado(l, desde, hasta, tiempo))
+                << "case " << caso << ", search " << k << ": [" << desde << ", " << hasta << ") for " << tiempo;
+            if (p < l.size()) {
+                EXPECT_EQ(busca.TiempoEn(p), l[p]->Tiempo) << "case " << caso;
+            }
         }
     }
 }
