@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -104,6 +107,32 @@ void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
     trabajo.Imprime([&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
 }
 
+// Hides the pages the preview's page view shows, before the preview is drawn anew: the drawing
+// frees their recorded pictures at once, and the window goes on painting while it draws. False
+// when the page view cannot be reached.
+bool OcultaPaginas(QPrintPreviewDialog& dialogo) {
+    auto* vista = dialogo.findChild<QGraphicsView*>();
+    if (vista == nullptr || vista->scene() == nullptr) return false;
+    for (QGraphicsItem* pagina : vista->scene()->items()) pagina->hide();
+    return true;
+}
+
+// Draws the active page into the preview's printer `p`, a long printout with its progress and
+// Cancel: false, with no page left in the preview, when the paper was refused or the user
+// cancelled.
+bool DibujaVista(QPrintPreviewDialog& dialogo, QWidget* ventanaPrincipal, QPrinter& p, TVen1& ventana,
+                 TDlgInforme& informe) {
+    const auto paginas = [&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); };
+    TrabajoImpresion trabajo(p, dialogo.isVisible() ? &dialogo : ventanaPrincipal, PruebaPaginaActiva(ventana, informe));
+    if (trabajo.Abierto()) {
+        if (OcultaPaginas(dialogo)) return trabajo.Imprime(paginas);
+        // No page may be painted while the drawing frees it: the drawing handles no event.
+        paginas(trabajo.Canvas());
+        return trabajo.Termina();
+    }
+    return false;
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -157,19 +186,17 @@ void TVP::FilePrintPreviewClick() {
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
-    // The preview draws its pages without a progress dialog: while it draws, its page view still
-    // holds the pages being replaced, so no event may be handled until it is done. A paper refused
-    // there (the preview's own orientation buttons turn it) leaves an empty page and closes the
-    // preview, so that no page of an earlier preview stays on show.
-    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this, PruebaPaginaActiva(*ventana, informe));
-        if (!trabajo.Abierto()) {
-            QPainter(p).end();
-            QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
-            return;
-        }
-        ImprimePaginaActiva(trabajo.Canvas(), *ventana, informe);
-        trabajo.Termina();
+    // A long preview draws with its progress and Cancel; a paper refused there (the preview's own
+    // orientation buttons turn it) or a Cancel leaves an empty page and closes the preview, so that
+    // no page of an earlier preview and no half preview stays on show. Cancelled or refused before
+    // it was first shown, the preview closes unseen.
+    bool vacia = false;
+    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo, &vacia](QPrinter* p) {
+        if (!vacia && DibujaVista(dialogo, this, *p, *ventana, informe)) return;
+        QPainter(p).end();
+        if (vacia) return;
+        if (!dialogo.isVisible()) dialogo.setAttribute(Qt::WA_DontShowOnScreen);
+        QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
     });
     // Printed from the preview, the page keeps the shape the preview shows; the job runs once the
     // preview is gone, with its progress and Cancel, as File > Print's.
@@ -200,5 +227,9 @@ void TVP::FilePrintPreviewClick() {
         if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
+    // The preview's printer keeps the pages it drew until the next preview: they go with the
+    // preview.
+    vacia = true;
+    if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     if (imprime) ImprimeConProgreso(this, *ventana, informe);
 }
