@@ -410,6 +410,7 @@ void PulsaBotonDeLaVista(QPrintPreviewDialog& vista, const QString& texto) {
 struct VigiaDeLaVista {
     int vueltas = 0;  // the watch's turns while the pages were drawn
     int paginasEnElProgreso = -1;
+    QString tituloDelProgreso;
     bool cancelar = false;
     bool vistaEnPantallaAlDibujar = false;
     QTimer reloj;
@@ -430,6 +431,7 @@ struct VigiaDeLaVista {
         QProgressDialog* progreso = ProgresoVisible();
         if (progreso == nullptr || paginasEnElProgreso >= 0) return;
         paginasEnElProgreso = PaginasDichas(*progreso);
+        tituloDelProgreso = progreso->windowTitle();
         if (cancelar) progreso->findChild<QPushButton*>()->click();
     }
 };
@@ -468,6 +470,7 @@ TEST_F(LongPrintoutTest, LongPreviewShowsItsProgressAndCancelClosesItUnseen) {
         if (c.larga) {
             EXPECT_GT(vigia.vueltas, 0) << "events were handled while the pages were drawn";
             EXPECT_GT(vigia.paginasEnElProgreso, 0) << "the progress showed the pages drawn";
+            EXPECT_EQ(vigia.tituloDelProgreso.toStdString(), "Print Preview") << "the progress tells it does not print";
             EXPECT_FALSE(vista) << "the cancelled preview was not shown";
             EXPECT_FALSE(vigia.vistaEnPantallaAlDibujar);
         } else {
