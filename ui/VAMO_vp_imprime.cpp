@@ -12,9 +12,11 @@
 #include <QPrinter>
 
 #include <functional>
+#include <utility>
 
 #include "Impresora.h"
 #include "InformeVentana.h"
+#include "ProcessMemory.h"
 #include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -118,12 +120,13 @@ bool OcultaPaginas(QPrintPreviewDialog& dialogo) {
 }
 
 // Draws the active page into the preview's printer `p`, a long printout with its progress and
-// Cancel: false, with no page left in the preview, when the paper was refused or the user
-// cancelled.
+// Cancel, on a paper already found to print it (`comprobado`) or found so first: false when the
+// paper was refused or the user cancelled.
 bool DibujaVista(QPrintPreviewDialog& dialogo, QWidget* ventanaPrincipal, QPrinter& p, TVen1& ventana,
-                 TDlgInforme& informe) {
+                 TDlgInforme& informe, bool comprobado) {
     const auto paginas = [&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); };
-    TrabajoImpresion trabajo(p, dialogo.isVisible() ? &dialogo : ventanaPrincipal, PruebaPaginaActiva(ventana, informe));
+    TrabajoImpresion trabajo(p, dialogo.isVisible() ? &dialogo : ventanaPrincipal,
+                             comprobado ? PruebaPapel{} : PruebaPaginaActiva(ventana, informe));
     if (trabajo.Abierto()) {
         if (OcultaPaginas(dialogo)) return trabajo.Imprime(paginas);
         // No page may be painted while the drawing frees it: the drawing handles no event.
@@ -190,9 +193,14 @@ void TVP::FilePrintPreviewClick() {
     // orientation buttons turn it) or a Cancel leaves an empty page and closes the preview, so that
     // no page of an earlier preview and no half preview stays on show. Cancelled or refused before
     // it was first shown, the preview closes unseen.
+    // The paper was checked above and is checked again by Page setup: the drawing that follows
+    // does not check it twice (on a year's Spreadsheet the check reads the whole span).
+    bool comprobado = true;
     bool vacia = false;
-    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo, &vacia](QPrinter* p) {
-        if (!vacia && DibujaVista(dialogo, this, *p, *ventana, informe)) return;
+    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this,
+            [this, ventana, &informe, &dialogo, &vacia, &comprobado](QPrinter* p) {
+        const bool papelComprobado = std::exchange(comprobado, false);
+        if (!vacia && DibujaVista(dialogo, this, *p, *ventana, informe, papelComprobado)) return;
         QPainter(p).end();
         if (vacia) return;
         if (!dialogo.isVisible()) dialogo.setAttribute(Qt::WA_DontShowOnScreen);
@@ -211,7 +219,7 @@ void TVP::FilePrintPreviewClick() {
     // The preview's page set-up is Print Setup: it opens on Print Setup's own page and keeps what
     // the user changed there, while the preview goes on showing the page as it prints. Cancelled,
     // it leaves the page the preview shows (its own orientation buttons may have turned it).
-    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana] {
+    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana, &comprobado] {
         const QPageLayout mostrada = impresora.pageLayout();
         orientacion.Devuelve();
         if (!DialogoConfigurarImpresora(&dialogo)) {
@@ -224,12 +232,14 @@ void TVP::FilePrintPreviewClick() {
             dialogo.reject();
             return;
         }
+        comprobado = true;
         if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
     // The preview's printer keeps the pages it drew until the next preview: they go with the
-    // preview.
+    // preview, and their memory back to the system (a year's Spreadsheet holds gigabytes).
     vacia = true;
     if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
+    DevuelveMemoriaLiberada();
     if (imprime) ImprimeConProgreso(this, *ventana, informe);
 }
