@@ -1,10 +1,12 @@
-// File > Print Preview of the Spreadsheet page of a year of 10-minute records (about 23,000 pages
+// File > Print Preview of the Spreadsheet page of a year of 10-minute records (about 27,000 pages
 // on A4) in the real main window, offscreen. Counters: the seconds until the progress showed and
 // until the preview stood on the screen, the pages it shows, `longest_unanswered_ms` (the longest
-// the window went without handling its events, asked every 10 ms; the goal: at most 500 ms) and
-// the resident memory before, with the preview shown, and once it closed. With the argument 1 the
-// drawing is cancelled as soon as its progress shows: `cancel_s` is the time from the click until
-// the command returned.
+// the window went without handling its events, asked every 10 ms; the goal: at most 500 ms),
+// `longest_while_drawing_ms` (the same from the first event handled while the pages are drawn
+// until the preview shows: the paper check before the drawing is not in it) and the resident
+// memory before, with the preview shown, and once it closed. With the argument 1 the drawing is
+// cancelled as soon as its progress shows: `cancel_s` is the time from the click until the command
+// returned.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AnyoDeRegistros.h"
@@ -104,9 +107,12 @@ void BM_PreviewYearSpreadsheet(benchmark::State& state) {
         int paginas = 0;
         std::size_t conVista = 0;
         QElapsedTimer reloj, desdeCancel;
+        std::optional<Vigia> dibujando;  // from the first event handled while the pages are drawn
+        double pausaDibujando = -1;
         QTimer mira;
         mira.setInterval(10);
         QObject::connect(&mira, &QTimer::timeout, [&] {
+            if (informe::Imprimiendo() && !dibujando) dibujando.emplace();
             if (QProgressDialog* p = ProgresoVisible(); p != nullptr && progreso < 0) {
                 progreso = static_cast<double>(reloj.elapsed()) / 1000;
                 if (cancela) {
@@ -117,6 +123,7 @@ void BM_PreviewYearSpreadsheet(benchmark::State& state) {
             auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             if (vista == nullptr || !vista->isVisible() || mostrada >= 0) return;
             mostrada = static_cast<double>(reloj.elapsed()) / 1000;
+            if (dibujando) pausaDibujando = dibujando->MasLargoMs();
             paginas = vista->findChild<QPrintPreviewWidget*>()->pageCount();
             conVista = bench::BytesResidentes();
             vista->reject();
@@ -125,10 +132,12 @@ void BM_PreviewYearSpreadsheet(benchmark::State& state) {
         mira.start();
         Vigia vigia;
         vp->FilePrintPreviewClick();
+        if (dibujando && pausaDibujando < 0) pausaDibujando = dibujando->MasLargoMs();
         if (cancela && desdeCancel.isValid()) cancelada = static_cast<double>(desdeCancel.elapsed()) / 1000;
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         state.SetIterationTime(static_cast<double>(reloj.nsecsElapsed()) * 1e-9);
         state.counters["longest_unanswered_ms"] = vigia.MasLargoMs();
+        state.counters["longest_while_drawing_ms"] = pausaDibujando;
         state.counters["first_progress_s"] = progreso;
         state.counters["shown_s"] = mostrada;
         state.counters["cancel_s"] = cancelada;
