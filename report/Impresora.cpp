@@ -552,7 +552,8 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
 }
 
 bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas, int& ilegible) {
-    ProgresoImpresion progreso(padre_);
+    // Print Preview draws on an engine of its own, not the printer's PDF engine.
+    ProgresoImpresion progreso(padre_, fichero_.isEmpty() && !aCola_ && !MotorPdf(impresora_));
     lienzo_->FijaAvance([&progreso](int escritas) { return progreso.Pagina(escritas); });
     const auto sinAvance = qScopeGuard([this] { lienzo_->FijaAvance({}); });
     try {

@@ -14,13 +14,17 @@ constexpr qint64 kEsperaMs = 500;
 
 }  // namespace
 
-ProgresoImpresion::ProgresoImpresion(QWidget* padre) : padre_(padre) { reloj_.start(); }
+ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia) : padre_(padre), vistaPrevia_(vistaPrevia) {
+    reloj_.start();
+}
 
 ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
 
 bool ProgresoImpresion::Pagina(int escritas) {
     if (dialogo_ == nullptr && reloj_.elapsed() >= kEsperaMs) Muestra();
-    if (dialogo_ != nullptr) dialogo_->setLabelText(Traduce("Pages printed: %1").arg(escritas));
+    if (dialogo_ != nullptr) {
+        dialogo_->setLabelText((vistaPrevia_ ? Traduce("Pages prepared: %1") : Traduce("Pages printed: %1")).arg(escritas));
+    }
     // Until the modal dialog stands in front, the user's input waits for the end of the job: the
     // window being printed must not change under it.
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
@@ -41,7 +45,7 @@ bool ProgresoImpresion::Cancelado() const { return dialogo_ != nullptr && dialog
 void ProgresoImpresion::Muestra() {
     dialogo_ = new QProgressDialog(padre_);
     dialogo_->setObjectName(QStringLiteral("ProgresoImpresion"));
-    dialogo_->setWindowTitle(Traduce("Printing"));
+    dialogo_->setWindowTitle(vistaPrevia_ ? Traduce("Print Preview") : Traduce("Printing"));
     dialogo_->setCancelButtonText(Traduce("Cancel"));
     dialogo_->setWindowModality(Qt::ApplicationModal);
     dialogo_->setAutoReset(false);

@@ -17,7 +17,8 @@ namespace lumetra::informe {
 
 class ProgresoImpresion {
 public:
-    explicit ProgresoImpresion(QWidget* padre);
+    // `vistaPrevia`: the pages are drawn for Print Preview, not printed.
+    explicit ProgresoImpresion(QWidget* padre, bool vistaPrevia = false);
     ~ProgresoImpresion();
     ProgresoImpresion(const ProgresoImpresion&) = delete;
     ProgresoImpresion& operator=(const ProgresoImpresion&) = delete;
@@ -34,6 +35,7 @@ private:
     bool Cancelado() const;
 
     QWidget* padre_;
+    bool vistaPrevia_;
     QElapsedTimer reloj_;
     QPointer<QProgressDialog> dialogo_;  // made when the job turns out long
     std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows

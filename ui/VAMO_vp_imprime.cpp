@@ -3,15 +3,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <functional>
+#include <utility>
 
 #include "Impresora.h"
 #include "InformeVentana.h"
+#include "ProcessMemory.h"
 #include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -104,6 +109,33 @@ void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
     trabajo.Imprime([&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
 }
 
+// Hides the pages the preview's page view shows, before the preview is drawn anew: the drawing
+// frees their recorded pictures at once, and the window goes on painting while it draws. False
+// when the page view cannot be reached.
+bool OcultaPaginas(QPrintPreviewDialog& dialogo) {
+    auto* vista = dialogo.findChild<QGraphicsView*>();
+    if (vista == nullptr || vista->scene() == nullptr) return false;
+    for (QGraphicsItem* pagina : vista->scene()->items()) pagina->hide();
+    return true;
+}
+
+// Draws the active page into the preview's printer `p`, a long printout with its progress and
+// Cancel, on a paper already found to print it (`comprobado`) or found so first: false when the
+// paper was refused or the user cancelled.
+bool DibujaVista(QPrintPreviewDialog& dialogo, QWidget* ventanaPrincipal, QPrinter& p, TVen1& ventana,
+                 TDlgInforme& informe, bool comprobado) {
+    const auto paginas = [&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); };
+    TrabajoImpresion trabajo(p, dialogo.isVisible() ? &dialogo : ventanaPrincipal,
+                             comprobado ? PruebaPapel{} : PruebaPaginaActiva(ventana, informe));
+    if (trabajo.Abierto()) {
+        if (OcultaPaginas(dialogo)) return trabajo.Imprime(paginas);
+        // No page may be painted while the drawing frees it: the drawing handles no event.
+        paginas(trabajo.Canvas());
+        return trabajo.Termina();
+    }
+    return false;
+}
+
 }  // namespace
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
@@ -157,19 +189,22 @@ void TVP::FilePrintPreviewClick() {
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
-    // The preview draws its pages without a progress dialog: while it draws, its page view still
-    // holds the pages being replaced, so no event may be handled until it is done. A paper refused
-    // there (the preview's own orientation buttons turn it) leaves an empty page and closes the
-    // preview, so that no page of an earlier preview stays on show.
-    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this, [this, ventana, &informe, &dialogo](QPrinter* p) {
-        TrabajoImpresion trabajo(*p, this, PruebaPaginaActiva(*ventana, informe));
-        if (!trabajo.Abierto()) {
-            QPainter(p).end();
-            QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
-            return;
-        }
-        ImprimePaginaActiva(trabajo.Canvas(), *ventana, informe);
-        trabajo.Termina();
+    // A long preview draws with its progress and Cancel; a paper refused there (the preview's own
+    // orientation buttons turn it) or a Cancel leaves an empty page and closes the preview, so that
+    // no page of an earlier preview and no half preview stays on show. Cancelled or refused before
+    // it was first shown, the preview closes unseen.
+    // The paper was checked above and is checked again by Page setup: the drawing that follows
+    // does not check it twice (on a year's Spreadsheet the check reads the whole span).
+    bool comprobado = true;
+    bool vacia = false;
+    connect(&dialogo, &QPrintPreviewDialog::paintRequested, this,
+            [this, ventana, &informe, &dialogo, &vacia, &comprobado](QPrinter* p) {
+        const bool papelComprobado = std::exchange(comprobado, false);
+        if (!vacia && DibujaVista(dialogo, this, *p, *ventana, informe, papelComprobado)) return;
+        QPainter(p).end();
+        if (vacia) return;
+        if (!dialogo.isVisible()) dialogo.setAttribute(Qt::WA_DontShowOnScreen);
+        QMetaObject::invokeMethod(&dialogo, &QDialog::reject, Qt::QueuedConnection);
     });
     // Printed from the preview, the page keeps the shape the preview shows; the job runs once the
     // preview is gone, with its progress and Cancel, as File > Print's.
@@ -184,7 +219,7 @@ void TVP::FilePrintPreviewClick() {
     // The preview's page set-up is Print Setup: it opens on Print Setup's own page and keeps what
     // the user changed there, while the preview goes on showing the page as it prints. Cancelled,
     // it leaves the page the preview shows (its own orientation buttons may have turned it).
-    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana] {
+    CambiaBoton(dialogo, "Page setup", [this, &dialogo, &impresora, &orientacion, &informe, ventana, &comprobado] {
         const QPageLayout mostrada = impresora.pageLayout();
         orientacion.Devuelve();
         if (!DialogoConfigurarImpresora(&dialogo)) {
@@ -197,8 +232,14 @@ void TVP::FilePrintPreviewClick() {
             dialogo.reject();
             return;
         }
+        comprobado = true;
         if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     });
     dialogo.exec();
+    // The preview's printer keeps the pages it drew until the next preview: they go with the
+    // preview, and their memory back to the system (a year's Spreadsheet holds gigabytes).
+    vacia = true;
+    if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
+    DevuelveMemoriaLiberada();
     if (imprime) ImprimeConProgreso(this, *ventana, informe);
 }

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QMouseEvent>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <random>
@@ -29,6 +32,8 @@
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "DialogoPagina.h"
+#include "fixtures/EventLoop.h"
 #include "fixtures/RandomCases.h"
 #include "CarpetaTemporalPropia.h"
 
@@ -112,11 +117,12 @@ public:
     void ImprimeDesdeLaVista() {
         ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
         QApplication::processEvents();
+        // The preview draws its pages before it stands in front, handling events meanwhile.
         QTimer pulsa;
-        pulsa.setSingleShot(true);
-        QObject::connect(&pulsa, &QTimer::timeout, [] {
+        QObject::connect(&pulsa, &QTimer::timeout, [&pulsa] {
             auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             if (vista == nullptr) return;
+            pulsa.stop();
             const QString imprime = QCoreApplication::translate("QPrintPreviewDialog", "Print");
             for (QAction* accion : vista->findChildren<QAction*>()) {
                 if (accion->text() != imprime) continue;
@@ -375,6 +381,190 @@ TEST_F(LongPrintoutTest, PrintoutToAPrinterReachesItsQueueWholeOnItsPaper) {
         const QString documento = test::ServidorCups::DelProceso().UltimoDocumento();
         ASSERT_FALSE(documento.isEmpty()) << "the queue keeps the job's document";
         EXPECT_EQ(PaginasYTamano(documento).toStdString(), enFichero.toStdString());
+    }
+}
+
+// The preview dialog on the screen, if any.
+QPrintPreviewDialog* VistaEnPantalla() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* vista = qobject_cast<QPrintPreviewDialog*>(w);
+        if (vista != nullptr && vista->windowHandle() != nullptr && vista->windowHandle()->isVisible()) return vista;
+    }
+    return nullptr;
+}
+
+// Triggers the preview's button of Qt's `texto`.
+void PulsaBotonDeLaVista(QPrintPreviewDialog& vista, const QString& texto) {
+    const QString traducido = QCoreApplication::translate("QPrintPreviewDialog", texto.toUtf8().constData());
+    for (QAction* accion : vista.findChildren<QAction*>()) {
+        if (accion->text() != traducido) continue;
+        accion->trigger();
+        return;
+    }
+    ADD_FAILURE() << "no button " << texto.toStdString();
+}
+
+// What a watch saw while the preview of the Spreadsheet drew its pages: every 5 ms while a job
+// is open it counts a turn and paints the preview's page view at once, as a window's expose
+// would; the first progress dialog it sees, it cancels when asked to.
+struct VigiaDeLaVista {
+    int vueltas = 0;  // the watch's turns while the pages were drawn
+    int paginasEnElProgreso = -1;
+    QString tituloDelProgreso;
+    bool cancelar = false;
+    bool vistaEnPantallaAlDibujar = false;
+    QTimer reloj;
+    VigiaDeLaVista() {
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [this] { Vuelta(); });
+        reloj.start();
+    }
+    void Vuelta() {
+        if (!informe::Imprimiendo()) return;
+        ++vueltas;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* vista = qobject_cast<QPrintPreviewDialog*>(w);
+            if (vista == nullptr || !vista->isVisible()) continue;
+            if (auto* paginas = vista->findChild<QGraphicsView*>()) paginas->viewport()->repaint();
+        }
+        if (VistaEnPantalla() != nullptr && paginasEnElProgreso < 0) vistaEnPantallaAlDibujar = true;
+        QProgressDialog* progreso = ProgresoVisible();
+        if (progreso == nullptr || paginasEnElProgreso >= 0) return;
+        paginasEnElProgreso = PaginasDichas(*progreso);
+        tituloDelProgreso = progreso->windowTitle();
+        if (cancelar) progreso->findChild<QPushButton*>()->click();
+    }
+};
+
+// The preview of hundreds of Spreadsheet pages draws them with the window answering and its
+// progress shown; Cancel closes it unseen: no preview on the screen, no preview dialog left, no
+// file written or left in the temporary folder. (It used to draw them all with no event handled,
+// the window frozen and no progress.) A one-page preview shows no progress.
+TEST_F(LongPrintoutTest, LongPreviewShowsItsProgressAndCancelClosesItUnseen) {
+    const struct {
+        const char* caso;
+        int pagina;
+        bool larga;
+    } casos[] = {
+        {"the Spreadsheet, hundreds of pages", kHojaRejilla, true},
+        {"the Voltage page, one page", kHojaTension, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const CarpetaTemporalPropia temporal;
+        ventana->HojaPestanyas->setCurrentIndex(c.pagina);
+        QApplication::processEvents();
+        VigiaDeLaVista vigia;
+        vigia.cancelar = true;
+        // A preview that stands on the screen is seen and closed.
+        bool vista = false;
+        QTimer cierra;
+        QObject::connect(&cierra, &QTimer::timeout, [&vista] {
+            if (QPrintPreviewDialog* d = VistaEnPantalla()) {
+                vista = true;
+                d->reject();
+            }
+        });
+        cierra.start(20);
+        vp->FilePrintPreviewClick();
+        if (c.larga) {
+            EXPECT_GT(vigia.vueltas, 0) << "events were handled while the pages were drawn";
+            EXPECT_GT(vigia.paginasEnElProgreso, 0) << "the progress showed the pages drawn";
+            EXPECT_EQ(vigia.tituloDelProgreso.toStdString(), "Print Preview") << "the progress tells it does not print";
+            EXPECT_FALSE(vista) << "the cancelled preview was not shown";
+            EXPECT_FALSE(vigia.vistaEnPantallaAlDibujar);
+        } else {
+            EXPECT_EQ(vigia.paginasEnElProgreso, -1) << "no progress for one page";
+            EXPECT_TRUE(vista) << "the preview was shown";
+        }
+        EXPECT_TRUE(vp->findChildren<QPrintPreviewDialog*>().isEmpty()) << "no preview dialog left";
+        EXPECT_EQ(ProgresoVisible(), nullptr);
+        EXPECT_FALSE(informe::Imprimiendo());
+        EXPECT_EQ(temporal.Ficheros(), QStringList()) << "nothing in the temporary folder";
+        EXPECT_TRUE(Lee(pdf) == kAnterior) << "no file written";
+    }
+}
+
+// A step in a shown preview of the Spreadsheet: one of its buttons, or Page setup answered OK;
+// "Cancel" presses Landscape and cancels the drawing.
+using PasosDeLaVista = std::vector<QString>;
+
+// The preview of hundreds of pages drawn anew by its own buttons (orientation, Page setup, a paper
+// refused) draws with the window answering and its page view painting, and no page it shows is
+// freed under it (the sanitizer build tells); Cancel then closes it. The cases are sequences of
+// buttons; random ones from a fixed seed.
+TEST_F(LongPrintoutTest, LongPreviewDrawnAnewAnswersAndPaintsSafely) {
+    std::vector<PasosDeLaVista> casos = {
+        {"Portrait"},  // refused: the Spreadsheet does not print upright on A5
+        {"Page setup", "Landscape"},
+        {"Landscape", "Cancel"},
+    };
+    const QString botones[] = {"Portrait", "Landscape", "Page setup", "Cancel"};
+    std::mt19937 azar(6301);
+    for (int i = test::RandomCases(2); i > 0; --i) {
+        PasosDeLaVista pasos;
+        for (int n = std::uniform_int_distribution<int>(1, 3)(azar); n > 0; --n) {
+            pasos.push_back(botones[std::uniform_int_distribution<std::size_t>(0, std::size(botones) - 1)(azar)]);
+        }
+        casos.push_back(pasos);
+    }
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    for (const PasosDeLaVista& pasos : casos) {
+        SCOPED_TRACE(QStringList(pasos.begin(), pasos.end()).join(", ").toStdString());
+        informe::Impresora().setPageSize(QPageSize(QPageSize::A5));
+        bool guion = false;
+        int redibujos = 0;
+        std::size_t avisos = dialogs.Messages().size();
+        QTimer pulsa;
+        QObject::connect(&pulsa, &QTimer::timeout, [&] {
+            QPrintPreviewDialog* vista = VistaEnPantalla();
+            if (guion || vista == nullptr || QApplication::activeModalWidget() != vista) return;
+            guion = true;
+            for (const QString& paso : pasos) {
+                VigiaDeLaVista vigia;
+                vigia.cancelar = paso == "Cancel";
+                if (paso == "Page setup") {
+                    QTimer acepta;
+                    acepta.setSingleShot(true);
+                    QObject::connect(&acepta, &QTimer::timeout, [] {
+                        if (auto* d = qobject_cast<informe::DialogoPagina*>(QApplication::activeModalWidget())) d->accept();
+                    });
+                    acepta.start(0);
+                    PulsaBotonDeLaVista(*vista, paso);
+                } else {
+                    PulsaBotonDeLaVista(*vista, paso == "Cancel" ? "Landscape" : paso);
+                }
+                ++redibujos;
+                // A refused paper or Cancel closes the preview, by a call that waits in the queue.
+                QApplication::processEvents();
+                const bool abierta = VistaEnPantalla() == vista;
+                const bool rechazado = dialogs.Messages().size() > avisos;
+                avisos = dialogs.Messages().size();
+                if (!rechazado) {
+                    EXPECT_GT(vigia.vueltas, 0) << "events were handled while the preview was drawn anew";
+                }
+                if (paso == "Cancel") {
+                    EXPECT_GT(vigia.paginasEnElProgreso, 0) << "the progress showed the pages drawn";
+                    EXPECT_FALSE(abierta) << "Cancel closed the preview";
+                } else {
+                    EXPECT_EQ(abierta, !rechazado) << "only a refused paper closes the preview";
+                }
+                if (!abierta) break;
+                EXPECT_GT(vista->findChild<QPrintPreviewWidget*>()->pageCount(), 1) << "the preview shows the pages";
+            }
+            if (VistaEnPantalla() == vista) vista->reject();
+        });
+        pulsa.start(20);
+        vp->FilePrintPreviewClick();
+        EXPECT_TRUE(guion) << "the preview was shown";
+        EXPECT_GT(redibujos, 0);
+        if (pasos.back() == "Cancel") {
+            EXPECT_EQ(redibujos, static_cast<int>(pasos.size())) << "Cancel closed the preview last";
+        }
+        EXPECT_TRUE(vp->findChildren<QPrintPreviewDialog*>().isEmpty()) << "no preview dialog left";
+        EXPECT_EQ(ProgresoVisible(), nullptr);
+        EXPECT_FALSE(informe::Imprimiendo());
     }
 }
 
