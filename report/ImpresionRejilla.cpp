@@ -14,6 +14,28 @@ namespace {
 
 int Trunc(double v) { return static_cast<int>(v); }
 
+// Every text as wide as it prints: each digit as the widest digit.
+std::string Forma(std::string texto) {
+    for (char& ch : texto) {
+        if (ch >= '0' && ch <= '9') ch = '8';
+    }
+    return texto;
+}
+
+// The row's texts in their shape; true where no earlier row had that shape.
+bool FormaNueva(FilaImpresa& fila, std::unordered_set<std::string>& vistas) {
+    std::string clave;
+    for (TextoImpreso& t : fila) {
+        t.texto = Forma(std::move(t.texto));
+        clave += std::to_string(t.x) + '\x1f' + t.texto + '\x1e';
+    }
+    return vistas.insert(std::move(clave)).second;
+}
+
+// The column width the shapes are searched at: any width keeps the columns apart, so the same
+// rows differ in shape at every width.
+constexpr int kAnchoFormas = 1000;
+
 class Impresion {
 public:
     Impresion(Lienzo& c, const RejillaImpresa& r, const std::function<int(Lienzo&)>& cabecera)
@@ -22,8 +44,8 @@ public:
         for (bool b : r.grupos) k += b ? 1 : 0;
         const ColumnasRejilla columnas = ColumnasDe(c.Ancho(), k, r.duracion);
         columnas_ = {columnas.ancho, r.duracion, r.grupos};
-        if (!r.muestra && DeLaPrueba()) {
-            FormasDeLaPrueba();
+        if (Halladas()) {
+            FormasDe(*r_.formas);
         } else {
             TomaFormas();
         }
@@ -49,79 +71,33 @@ public:
 private:
     int c() const { return columnas_.c; }
 
-    // Every text as wide as it prints: each digit as the widest digit.
-    static std::string Forma(std::string texto) {
-        for (char& ch : texto) {
-            if (ch >= '0' && ch <= '9') ch = '8';
-        }
-        return texto;
-    }
-
-    // The row's texts in their shape; true where no earlier row had that shape.
-    static bool FormaNueva(FilaImpresa& fila, std::unordered_set<std::string>& vistas) {
-        std::string clave;
-        for (TextoImpreso& t : fila) {
-            t.texto = Forma(std::move(t.texto));
-            clave += std::to_string(t.x) + '\x1f' + t.texto + '\x1e';
-        }
-        return vistas.insert(std::move(clave)).second;
-    }
-
-    // The rows of each shape the span prints, their time stamp first: the widest of the span's.
-    // The check's drawing leaves a record of each shape for the job.
+    // The rows of each shape the span prints, from a search over the whole span. The check's
+    // drawing leaves the shapes for the job.
     void TomaFormas() {
-        std::unordered_set<std::string> vistas, tiempos;
-        std::vector<FilaImpresa> formas;
-        FormasRejilla halladas;
-        const ListaRegistros& lista = *r_.registros;
-        TDateTime ultimo = -1;
-        for (std::size_t k = 0; k < lista.size(); ++k) {
-            const BaseEvent* registro = lista[k].get();
-            if (registro == nullptr || registro->Tiempo < r_.inicio || registro->Tiempo > r_.fin) continue;
-            std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r_.contexto, columnas_);
-            if (filas.empty()) continue;
-            // Records of a moment share its time stamp.
-            if (registro->Tiempo != ultimo) tiempos.insert(Forma(TiempoImpreso(registro->Tiempo, r_.contexto.formatos)));
-            ultimo = registro->Tiempo;
-            for (std::size_t i = 0; i < filas.size(); ++i) {
-                if (!FormaNueva(filas[i], vistas)) continue;
-                formas.push_back(std::move(filas[i]));
-                halladas.filas.emplace_back(k, i);
-            }
-        }
-        for (const std::string& t : tiempos) {
-            if (t.size() > halladas.tiempo.size() || (t.size() == halladas.tiempo.size() && t > halladas.tiempo)) halladas.tiempo = t;
-        }
-        for (FilaImpresa& fila : formas) fila.insert(fila.begin(), TextoImpreso{c() / 2, halladas.tiempo});
-        formas_ = std::move(formas);
-        if (r_.muestra && r_.formas != nullptr) {
-            halladas.registros = r_.registros;
-            halladas.cuantos = lista.size();
-            halladas.inicio = r_.inicio;
-            halladas.fin = r_.fin;
-            halladas.columnas = columnas_;
-            halladas.halladas = true;
-            *r_.formas = std::move(halladas);
-        }
+        FormasRejilla halladas = BuscaFormasRejilla(r_);
+        FormasDe(halladas);
+        if (r_.muestra && r_.formas != nullptr) *r_.formas = std::move(halladas);
     }
 
-    // Whether the check's drawing left the shapes of this span, groups and records.
-    bool DeLaPrueba() const {
+    // Whether the shapes of this span, groups and records were found before (by the check, or
+    // for the command before it).
+    bool Halladas() const {
         const FormasRejilla* f = r_.formas.get();
         return f != nullptr && f->halladas && f->registros == r_.registros && f->cuantos == r_.registros->size() &&
                f->inicio == r_.inicio && f->fin == r_.fin && f->columnas.duracion == columnas_.duracion &&
                f->columnas.grupos == columnas_.grupos;
     }
 
-    // The rows of each shape from the records the check found them in, at this device's columns.
-    void FormasDeLaPrueba() {
+    // The rows of each shape from the records they were found in, at this device's columns, their
+    // time stamp first: the widest of the span's.
+    void FormasDe(const FormasRejilla& formas) {
         std::unordered_set<std::string> vistas;
         const ListaRegistros& lista = *r_.registros;
-        for (const auto& [k, i] : r_.formas->filas) {
+        for (const auto& [k, i] : formas.filas) {
             if (k >= lista.size() || lista[k] == nullptr) continue;
             std::vector<FilaImpresa> filas = FilasImpresasDe(*lista[k], r_.contexto, columnas_);
             if (i >= filas.size() || !FormaNueva(filas[i], vistas)) continue;
-            filas[i].insert(filas[i].begin(), TextoImpreso{c() / 2, r_.formas->tiempo});
+            filas[i].insert(filas[i].begin(), TextoImpreso{c() / 2, formas.tiempo});
             formas_.push_back(std::move(filas[i]));
         }
     }
@@ -187,6 +163,40 @@ private:
 };
 
 }  // namespace
+
+FormasRejilla BuscaFormasRejilla(const RejillaImpresa& r, const Avance& avance) {
+    FormasRejilla halladas;
+    if (r.registros == nullptr) return halladas;
+    ColumnasImpresas columnas{kAnchoFormas, r.duracion, r.grupos};
+    std::unordered_set<std::string> vistas, tiempos;
+    const ListaRegistros& lista = *r.registros;
+    TDateTime ultimo = -1;
+    for (std::size_t k = 0; k < lista.size(); ++k) {
+        if (!Sigue(avance, k, k, lista.size())) return {};
+        const BaseEvent* registro = lista[k].get();
+        if (registro == nullptr || registro->Tiempo < r.inicio || registro->Tiempo > r.fin) continue;
+        std::vector<FilaImpresa> filas = FilasImpresasDe(*registro, r.contexto, columnas);
+        if (filas.empty()) continue;
+        // Records of a moment share its time stamp.
+        if (registro->Tiempo != ultimo) tiempos.insert(Forma(TiempoImpreso(registro->Tiempo, r.contexto.formatos)));
+        ultimo = registro->Tiempo;
+        for (std::size_t i = 0; i < filas.size(); ++i) {
+            if (FormaNueva(filas[i], vistas)) halladas.filas.emplace_back(k, i);
+        }
+    }
+    for (const std::string& t : tiempos) {
+        if (t.size() > halladas.tiempo.size() || (t.size() == halladas.tiempo.size() && t > halladas.tiempo)) {
+            halladas.tiempo = t;
+        }
+    }
+    halladas.registros = r.registros;
+    halladas.cuantos = lista.size();
+    halladas.inicio = r.inicio;
+    halladas.fin = r.fin;
+    halladas.columnas = columnas;
+    halladas.halladas = true;
+    return halladas;
+}
 
 ColumnasRejilla ColumnasDe(int W, int k, bool duracion) {
     const int columnas = ColumnasPorPagina(k, duracion);

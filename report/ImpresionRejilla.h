@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Avance.h"
 #include "FilasImpresas.h"
 #include "LienzoImpresion.h"
 #include "Records.h"
@@ -43,10 +44,16 @@ struct RejillaImpresa {
     // print (each digit as wide as any, on the widest time stamp), so that what decides the paper
     // is measured once on a few pages however many the printout has.
     bool muestra = false;
-    // Where given, the check's drawing (`muestra`) leaves there the shapes it found, and the next
-    // drawing of the same span, groups and records takes them instead of reading the span again.
+    // Where given, the check's drawing (`muestra`) leaves there the shapes it found, and a drawing
+    // of the same span, groups and records that finds them there (the job after the check, or the
+    // check of a command that searched them first) takes them instead of reading the span again.
     std::shared_ptr<FormasRejilla> formas;
 };
+
+// The rows of each shape the span prints, found by reading the whole span once, for the paper
+// check and the job. `avance` is told as the records go; where it stops the search, the shapes are
+// not `halladas`.
+FormasRejilla BuscaFormasRejilla(const RejillaImpresa& rejilla, const Avance& avance = {});
 
 // Column width and font size of the rows for `k` ticked groups and the Duration box.
 struct ColumnasRejilla {

@@ -64,8 +64,11 @@ public:
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.
     bool MuestraRejilla = false;
-    // The shapes of the Spreadsheet's rows the last check found, for the job that follows it.
+    // The shapes of the Spreadsheet's rows the last check found, for the job that follows it; or,
+    // with `FormasDeLaOrden`, the ones a print command searched before its check, which its checks
+    // and jobs take until the command ends.
     std::shared_ptr<lumetra::informe::FormasRejilla> FormasHalladas;
+    bool FormasDeLaOrden = false;
     // The number and date formats of the user's locale, and today's date (tests fix both).
     lumetra::FormatSettings Formatos;
     std::function<TDateTime()> Hoy;

@@ -624,8 +624,8 @@ void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
     RejillaImpresa rejilla = v.DatosRejilla();
     rejilla.muestra = MuestraRejilla;
     // The check's shapes go to the one job that follows it.
-    if (MuestraRejilla) FormasHalladas = std::make_shared<lumetra::informe::FormasRejilla>();
-    rejilla.formas = MuestraRejilla ? FormasHalladas : std::move(FormasHalladas);
+    if (MuestraRejilla && !FormasDeLaOrden) FormasHalladas = std::make_shared<lumetra::informe::FormasRejilla>();
+    rejilla.formas = MuestraRejilla || FormasDeLaOrden ? FormasHalladas : std::move(FormasHalladas);
     lumetra::informe::ImprimeRejilla(c, rejilla, [&](Lienzo& l) { return ImprimeCabecera(l, QString(), fichero); });
 }
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <utility>
 
+#include "AvanceTrabajo.h"
+#include "ImpresionRejilla.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "ProcessMemory.h"
@@ -103,6 +105,35 @@ PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
     return {legible, false};
 }
 
+// The Spreadsheet's rows of each shape, searched once for a print command with the progress and
+// Cancel of a long work, so that the command's paper checks and its job do not each read the whole
+// span; forgotten when the command ends. Other pages search nothing.
+class FormasDeLaOrden {
+public:
+    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe) : informe_(informe) {
+        informe_.FormasHalladas.reset();
+        if (ventana.PaginaActiva() != kHojaRejilla) return;
+        const InformeVentana fuente(ventana);
+        AvanceTrabajo avance(padre, Traduce("Printing"));
+        auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance.Funcion()));
+        cancelada_ = !avance.Termina() || !formas->halladas;
+        if (cancelada_) return;
+        informe_.FormasHalladas = std::move(formas);
+        informe_.FormasDeLaOrden = true;
+    }
+    ~FormasDeLaOrden() {
+        informe_.FormasHalladas.reset();
+        informe_.FormasDeLaOrden = false;
+    }
+    FormasDeLaOrden(const FormasDeLaOrden&) = delete;
+    FormasDeLaOrden& operator=(const FormasDeLaOrden&) = delete;
+    bool Cancelada() const { return cancelada_; }
+
+private:
+    TDlgInforme& informe_;
+    bool cancelada_ = false;
+};
+
 // Prints the active page on the printer as set, a long job with its progress and Cancel.
 void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
     TrabajoImpresion trabajo(Impresora(), padre, PruebaPaginaActiva(ventana, informe));
@@ -173,6 +204,8 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
+    const FormasDeLaOrden formas(this, *ventana, *findChild<TDlgInforme*>());
+    if (formas.Cancelada()) return;
     ImprimeConProgreso(this, *ventana, *findChild<TDlgInforme*>());
 }
 
@@ -183,6 +216,8 @@ void TVP::FilePrintPreviewClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
+    const FormasDeLaOrden formas(this, *ventana, informe);
+    if (formas.Cancelada()) return;
     // A paper the page does not print on shows no preview: the user is told, as Print tells.
     if (!PapelAdmitido(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
