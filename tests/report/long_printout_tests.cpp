@@ -25,6 +25,7 @@
 #include <functional>
 #include <random>
 
+#include "AvanceTrabajo.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "MuestraImpresa.h"
@@ -569,3 +570,46 @@ TEST_F(LongPrintoutTest, LongPreviewDrawnAnewAnswersAndPaintsSafely) {
 }
 
 }  // namespace
+
+// Before its paper check, a print command of the Spreadsheet reads the whole span once for the
+// shapes of its rows (seconds on a year): that search shows its progress with Cancel while the
+// window answers, and Cancel ends the command there: nothing is written, nothing is told, no job
+// and no preview begin. Uncancelled, the same command prints every page.
+TEST_F(LongPrintoutTest, SpreadsheetRowSearchShowsItsProgressAndCancelEndsTheCommand) {
+    AvanceTrabajo::FijaTiempos({0, 0});  // every step of the search shows its progress
+    const struct {
+        const char* camino;
+        void (TVP::*orden)();
+    } ordenes[] = {{"File > Print", &TVP::FilePrintClick}, {"Print Preview", &TVP::FilePrintPreviewClick}};
+    for (const auto& o : ordenes) {
+        SCOPED_TRACE(o.camino);
+        ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        const std::size_t mensajes = dialogs.Messages().size();
+        bool progreso = false, trabajoOVista = false;
+        int rondas = 0;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            ++rondas;
+            auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            trabajoOVista = trabajoOVista || informe::Imprimiendo() || vista != nullptr;
+            if (vista != nullptr) vista->reject();
+            QProgressDialog* p = ProgresoVisible();
+            if (p == nullptr || p->objectName() != QStringLiteral("AvanceTrabajo") || progreso) return;
+            progreso = true;
+            if (auto* cancelar = p->findChild<QPushButton*>()) cancelar->click();
+        });
+        reloj.start(0);
+        (vp.get()->*o.orden)();
+        reloj.stop();
+        EXPECT_TRUE(progreso) << "the search showed its progress";
+        EXPECT_GT(rondas, 1) << "the window answered during the search";
+        EXPECT_FALSE(trabajoOVista) << "no job and no preview after Cancel";
+        EXPECT_EQ(dialogs.Messages().size(), mensajes) << "nothing is told";
+        EXPECT_TRUE(Lee(pdf) == kAnterior) << "the earlier file stays byte for byte";
+        EXPECT_EQ(ProgresoVisible(), nullptr);
+    }
+    AvanceTrabajo::FijaTiempos({});
+    ImprimeRejilla();
+    EXPECT_GT(PaginasPdf(pdf), 100) << "uncancelled, the Spreadsheet prints";
+}
