@@ -24,8 +24,9 @@
 #include <optional>
 #include <string>
 
-#include "AnyoDeRegistros.h"
+#include "AnyoEnFichero.h"
 #include "FicheroBench.h"
+#include "Vigia.h"
 #include "Impresora.h"
 #include "KvdFile.h"
 #include "MemoriaResidente.h"
@@ -37,44 +38,9 @@ using namespace lumetra;
 
 namespace {
 
-// The year's recording, written on first use and removed when the program ends.
-const std::string& Anyo() {
-    static const bench::FicheroBench fichero{[] {
-        const ListaRegistros registros = bench::AnyoDeRegistros();
-        Configuration cfg;
-        cfg.PeriodoIntegracion = bench::kDiezMinutos;
-        cfg.Tipo = 'F';
-        const std::string ruta = "/tmp/lumetra-preview-year-" + std::to_string(::getpid()) + ".kvd";
-        return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
-    }()};
-    return fichero.ruta;
-}
+const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("preview"); }
 
-// The longest time between two rounds of the event loop while it watches.
-class Vigia {
-public:
-    Vigia() {
-        tic_.setInterval(10);
-        QObject::connect(&tic_, &QTimer::timeout, [this] { Ronda(); });
-        reloj_.start();
-        tic_.start();
-    }
-    double MasLargoMs() {
-        Ronda();
-        return static_cast<double>(maximo_) * 1e-6;
-    }
-
-private:
-    void Ronda() {
-        const qint64 ahora = reloj_.nsecsElapsed();
-        maximo_ = std::max(maximo_, ahora - ultima_);
-        ultima_ = ahora;
-    }
-    QTimer tic_;
-    QElapsedTimer reloj_;
-    qint64 ultima_ = 0;
-    qint64 maximo_ = 0;
-};
+using lumetra::bench::Vigia;
 
 QProgressDialog* ProgresoVisible() {
     for (QWidget* w : QApplication::topLevelWidgets()) {

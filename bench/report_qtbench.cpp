@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "AnyoDeRegistros.h"
+#include "AnyoEnFichero.h"
 #include "FicheroBench.h"
 #include "Impresora.h"
 #include "KvdFile.h"
@@ -61,18 +61,7 @@ void ImprimeInforme(benchmark::State& state, int intervalo) {
     v->Modificado = false;
 }
 
-// The year's recording, written on first use and removed when the program ends.
-const std::string& Anyo() {
-    static const lumetra::bench::FicheroBench fichero{[] {
-        const ListaRegistros registros = lumetra::bench::AnyoDeRegistros();
-        Configuration cfg;
-        cfg.PeriodoIntegracion = lumetra::bench::kDiezMinutos;
-        cfg.Tipo = 'F';
-        const std::string ruta = "/tmp/lumetra-report-year-" + std::to_string(::getpid()) + ".kvd";
-        return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
-    }()};
-    return fichero.ruta;
-}
+const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("report"); }
 
 // The main window with the year's recording opened in its data window.
 std::unique_ptr<TVP> AbreAnyo() {

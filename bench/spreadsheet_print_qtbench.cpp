@@ -31,7 +31,7 @@
 #include <memory>
 #include <string>
 
-#include "AnyoDeRegistros.h"
+#include "AnyoEnFichero.h"
 #include "FicheroBench.h"
 #include "Impresora.h"
 #include "KvdFile.h"
@@ -41,18 +41,7 @@
 
 namespace {
 
-// The year's recording, written on first use and removed when the program ends.
-const std::string& Anyo() {
-    static const lumetra::bench::FicheroBench fichero{[] {
-        const ListaRegistros registros = lumetra::bench::AnyoDeRegistros();
-        Configuration cfg;
-        cfg.PeriodoIntegracion = lumetra::bench::kDiezMinutos;
-        cfg.Tipo = 'F';
-        const std::string ruta = "/tmp/lumetra-grid-print-year-" + std::to_string(::getpid()) + ".kvd";
-        return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
-    }()};
-    return fichero.ruta;
-}
+const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("grid-print"); }
 
 // The pages of a PDF file, as pdfinfo reads them; -1 when it cannot.
 int PaginasPdf(const QString& pdf) {

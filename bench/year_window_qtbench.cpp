@@ -43,6 +43,7 @@
 #include "ExportBoxes.h"
 #include "ExportDialog.h"
 #include "FicheroBench.h"
+#include "Vigia.h"
 #include "KvdFile.h"
 #include "ProcessMemory.h"
 #include "VAMO_vh.h"
@@ -130,31 +131,7 @@ const std::string& AlmacenAnyo(int porIntervalo) {
     return f.ruta;
 }
 
-// The longest time between two rounds of the event loop while it watches.
-class Vigia {
-public:
-    Vigia() {
-        tic_.setInterval(10);
-        QObject::connect(&tic_, &QTimer::timeout, [this] { Ronda(); });
-        reloj_.start();
-        tic_.start();
-    }
-    double MasLargoMs() {
-        Ronda();
-        return static_cast<double>(maximo_) * 1e-6;
-    }
-
-private:
-    void Ronda() {
-        const qint64 ahora = reloj_.nsecsElapsed();
-        maximo_ = std::max(maximo_, ahora - ultima_);
-        ultima_ = ahora;
-    }
-    QTimer tic_;
-    QElapsedTimer reloj_;
-    qint64 ultima_ = 0;
-    qint64 maximo_ = 0;
-};
+using bench::Vigia;
 
 // Runs `accion`, then lets the window finish what it queued; the seconds and the longest pause.
 template <class Accion>
