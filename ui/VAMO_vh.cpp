@@ -347,9 +347,6 @@ bool TVen1::Recorre(const Avance& avance) {
     ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
     if (recorrido.Cancelado) return false;
     ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
-    // The pages of a sorted recording find their kinds through this index: made with the file,
-    // the first page shown does not wait for it.
-    if (ListaOrdenada) CacheRegistros.De(Registros);
     recorrido_ = std::move(recorrido);
     return true;
 }
