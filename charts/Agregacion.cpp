@@ -314,12 +314,16 @@ bool ClaseEscalada(char clase) {
 
 }  // namespace
 
-IndiceClases::IndiceClases(const ListaRegistros& registros) {
+IndiceClases::IndiceClases(const ListaRegistros& registros, const Avance& avance) {
     // Each record is read once; its positions are then sorted by kind from the codes alone, into
     // one array of the list's size.
     std::vector<unsigned char> clases(registros.size());
     std::array<std::size_t, 256> siguiente{};
     for (std::size_t i = 0; i < registros.size(); ++i) {
+        if (!Sigue(avance, i, i, registros.size())) {
+            completo_ = false;
+            return;
+        }
         const BaseEvent& r = *registros[i];
         clases[i] = static_cast<unsigned char>(r.Clase);
         ++siguiente[clases[i]];
@@ -379,6 +383,14 @@ ListaTemporal::Cache::~Cache() = default;
 const IndiceClases& ListaTemporal::Cache::De(const ListaRegistros& registros) {
     if (!compartido_->indice) compartido_->indice = std::make_unique<const IndiceClases>(registros);
     return *compartido_->indice;
+}
+
+bool ListaTemporal::Cache::Prepara(const ListaRegistros& registros, const Avance& avance) {
+    if (compartido_->indice) return true;
+    auto indice = std::make_unique<const IndiceClases>(registros, avance);
+    if (!indice->Completo()) return false;
+    compartido_->indice = std::move(indice);
+    return true;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {

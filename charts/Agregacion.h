@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Avance.h"
 #include "Records.h"
 
 namespace lumetra::charts {
@@ -42,7 +43,10 @@ bool EsDeClase(char clase) {
 // The positions of the records of each kind code in a list, in list order.
 class IndiceClases {
 public:
-    explicit IndiceClases(const ListaRegistros& registros);
+    // `avance` is told as the records are read; where it stops the reading, the index is not
+    // `Completo` and must not be used.
+    explicit IndiceClases(const ListaRegistros& registros, const Avance& avance = {});
+    bool Completo() const { return completo_; }
     using PosicionesClase = std::span<const std::uint32_t>;
     PosicionesClase Posiciones(char clase) const {
         const auto c = static_cast<unsigned char>(clase);
@@ -58,6 +62,7 @@ private:
     std::array<std::size_t, 257> inicios_{};  // where each kind's positions start
     std::vector<TDateTime> tiempos_;
     std::vector<std::uint32_t> primeras_;
+    bool completo_ = true;
 };
 
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
@@ -74,6 +79,9 @@ struct ListaTemporal {
         Cache& operator=(const Cache& otra) noexcept;
         ~Cache();
         const IndiceClases& De(const ListaRegistros& registros);
+        // Builds the index now, telling `avance` how far it has gone: false, with no index kept,
+        // where it stopped the building.
+        bool Prepara(const ListaRegistros& registros, const Avance& avance);
 
     private:
         struct Compartido;

@@ -344,9 +344,19 @@ void TVen1::MuestraDocumento() {
 
 bool TVen1::Recorre(const Avance& avance) {
     CacheRegistros = {};
-    ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, avance);
+    // The walk takes the first half of the progress, the index of kinds the second.
+    const Avance recorre = !avance ? Avance{} : [&avance](std::size_t hecho, std::size_t total) {
+        return avance(hecho, 2 * total);
+    };
+    ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, recorre);
     if (recorrido.Cancelado) return false;
     ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
+    // The pages of a sorted recording find their kinds through this index: made with the file,
+    // inside its progress, the first page shown does not wait for it.
+    const Avance indexa = !avance ? Avance{} : [&avance](std::size_t hecho, std::size_t total) {
+        return avance(total + hecho, 2 * total);
+    };
+    if (ListaOrdenada && !CacheRegistros.Prepara(Registros, indexa)) return false;
     recorrido_ = std::move(recorrido);
     return true;
 }
