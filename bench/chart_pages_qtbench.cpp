@@ -121,8 +121,8 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // records (`porIntervalo` 1, 1,735,993 records of 33 trend kinds and the events) and of 1-minute
 // records (10, 17,346,313 records), each opened once in a main window of 1400 x 900 and kept for
 // all the benchmarks of that year.
-// Arguments: page (2 Voltage and Amps, 7 Frequency, 8 Power, 9 Flicker, 13 Energy, 15 Mains
-// Signaling, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 minutes.
+// Arguments: page (2 Voltage and Amps, 6 Harmonics, 7 Frequency, 8 Power, 9 Flicker, 13 Energy,
+// 15 Mains Signaling, 16 Power Harmonics, 4 Dips...), change (0 From, 1 To, 2 Zoom In), records per 10 minutes.
 // Goals, on one core: at most 100 ms on the 10-minute year and 1 s on the 1-minute year.
 // CPU ms on one core of a machine loaded by other work (load 9-12 on 8 cores; a figure moves
 // 30-50% run to run), before (main's code) -> after each kind of a sorted list was aggregated from
@@ -143,6 +143,11 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   A first visit is the mean of its iterations, and only the first holds the one-time costs: the
 //   index of kinds (one read of every record, on the first chart page visited) and the first touch
 //   of the memory of the page's lines. Flicker, Dips, Spreadsheet and Statistics kept their code.
+// Then the index of kinds made at the end of the open, inside its progress (a 1-minute year's open
+// then keeps its window without an answer at most 318 ms), and the harmonic histograms reading
+// only their kinds, one run at load 3: 10-minute year Voltage and Amps 92, Power 100, Mains
+// Signaling 98, Energy 66, Frequency 53; Harmonics (before, walking every record) 52 -> 33,
+// Power Harmonics 21 -> 35; 1-minute year Harmonics 1019 -> 176, Power Harmonics 1012 -> 189.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
