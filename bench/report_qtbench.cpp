@@ -64,12 +64,19 @@ void ImprimeInforme(benchmark::State& state, int intervalo) {
 const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("report"); }
 
 // The main window with the year's recording opened in its data window.
-std::unique_ptr<TVP> AbreAnyo() {
+// Null, the benchmark told why, when the year could not be written or opened.
+std::unique_ptr<TVP> AbreAnyo(benchmark::State& state) {
+    if (Anyo().empty()) {
+        state.SkipWithError("the year could not be written");
+        return nullptr;
+    }
     auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
     vp->resize(1400, 900);
     vp->show();
     vp->AbreFicheroInicial();
-    return vp;
+    if (vp->VentanaDatosActiva() != nullptr) return vp;
+    state.SkipWithError("the year did not open");
+    return nullptr;
 }
 
 // The groups of the report dialog's list.
@@ -79,10 +86,6 @@ constexpr int kPorSemana = 0, kPorDia = 1, kPorHora = 5;
 // OK. `segundos` > 0 cancels the job that long after it began. Counters: the seconds until the job
 // drew its first page (the first moment events are handled) and until it ended, and the pages.
 void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
-    if (Anyo().empty()) {
-        state.SkipWithError("the year could not be written");
-        return;
-    }
     const QString pdf = QStringLiteral("/tmp/lumetra-report-year-%1.pdf").arg(::getpid());
     lumetra::informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
@@ -90,12 +93,9 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
         p.setPageSize(QPageSize(QPageSize::A4));
         return true;
     });
-    auto vp = AbreAnyo();
+    auto vp = AbreAnyo(state);
+    if (vp == nullptr) return;
     TVen1* v = vp->VentanaDatosActiva();
-    if (v == nullptr) {
-        state.SkipWithError("the year did not open");
-        return;
-    }
     TDlgInforme informe(nullptr, vp.get());
     InformeVentana fuente(*v);
     double primera = 0, total = 0;
@@ -146,17 +146,10 @@ BENCHMARK(BM_ReportYearByHourFirst30s)->Unit(benchmark::kSecond)->Iterations(1);
 //   and +24 % of the run of 0 before them; those of 2 between +10 % and +55 %).
 // The round before measured 15.3 s unchecked against 18.3 s checked (+20 %).
 void BM_ReportYearByDayCheck(benchmark::State& state) {
-    if (Anyo().empty()) {
-        state.SkipWithError("the year could not be written");
-        return;
-    }
     const QString pdf = QStringLiteral("/tmp/lumetra-report-check-%1.pdf").arg(::getpid());
-    auto vp = AbreAnyo();
+    auto vp = AbreAnyo(state);
+    if (vp == nullptr) return;
     TVen1* v = vp->VentanaDatosActiva();
-    if (v == nullptr) {
-        state.SkipWithError("the year did not open");
-        return;
-    }
     TDlgInforme informe(nullptr, vp.get());
     InformeVentana fuente(*v);
     QPrinter& impresora = lumetra::informe::Impresora();
