@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace lumetra {
 namespace {
@@ -53,7 +54,12 @@ bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos
     // Room for the whole file at once: a long file is not copied again and again as it grows.
     struct stat st {};
     const std::size_t previsto = ::fstat(::fileno(f.get()), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    datos.reserve(previsto);
+    try {
+        datos.reserve(previsto);
+    } catch (const std::exception&) {  // larger than the memory can hold
+        motivo = std::strerror(ENOMEM);
+        return false;
+    }
     std::uint8_t trozo[1 << 16];
     while (const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get())) {
         datos.insert(datos.end(), trozo, trozo + n);

@@ -219,6 +219,29 @@ TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
     EXPECT_EQ(config, Configuration{});
 }
 
+// A file larger than the memory (a sparse one here) is refused with the system's reason before
+// anything is read, not with a crash.
+TEST(G6xLogStore, AFileLargerThanTheMemoryIsRefusedWithAReason) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer stops the program where the memory would throw";
+#endif
+    char ruta[] = "/tmp/lumetra-huge-XXXXXX";
+    const int fd = ::mkstemp(ruta);
+    ASSERT_GE(fd, 0);
+    const bool grande = ::ftruncate(fd, off_t{1} << 42) == 0;  // 4 TiB, no block written
+    ::close(fd);
+    if (grande) {
+        ListaRegistros registros;
+        Configuration config;
+        const ResultadoG6x r = LeeFicheroG6x(ruta, registros, config);
+        EXPECT_EQ(r.Codigo, 0);
+        EXPECT_FALSE(r.Mensaje.empty());
+        EXPECT_TRUE(registros.empty());
+    }
+    ::unlink(ruta);
+    if (!grande) GTEST_SKIP() << "the file system holds no sparse file of that size";
+}
+
 // A long log store tells its progress, rising, within the bytes of the file (read from a file:
 // the bytes read, then the bytes decoded, of twice the file's size); a stop at any call ends the
 // read as cancelled with the records before it kept; never stopped, the read is the read without
