@@ -323,7 +323,7 @@ protected:
             "No such file or directory",  // the folder was moved away before the check
         };
         static const std::set<std::string> kNotas = {
-            "the file was saved, then the folder was moved or replaced",
+            "the file was saved in its folder, which was moved or replaced meanwhile",
             "the file was saved, then it was removed or renamed",
             "the file was saved, then another file was put in its place",
             "the file was saved, then a link was put in its place",
