@@ -1,5 +1,7 @@
 #include "Agregacion.h"
 
+#include "RecorridoClases.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -92,19 +94,9 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
                            Visita visita) {
     if (std::isnan(desde) || std::isnan(hasta)) return;
     const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
-    if (primero >= ultimo) return;
-    const auto pa = l.Indice().Posiciones(a);
-    const auto pb = l.Indice().Posiciones(b);
-    auto ia = std::lower_bound(pa.begin(), pa.end(), primero);
-    auto ib = std::lower_bound(pb.begin(), pb.end(), primero);
-    while (true) {
-        const std::size_t sa = ia != pa.end() ? *ia : ultimo;
-        const std::size_t sb = ib != pb.end() ? *ib : ultimo;
-        const std::size_t siguiente = std::min(sa, sb);
-        if (siguiente >= ultimo) return;
-        visita(*l.registros[siguiente]);
-        (sa <= sb ? ia : ib)++;
-    }
+    const char clases[] = {a, b};
+    RecorrePosicionesDeClases(l, primero, ultimo, std::string_view(clases, 2),
+                              [&](std::size_t i) { visita(*l.registros[i]); });
 }
 
 // The first of the positions [desde, hasta) of the index of kinds at or after `posicion`; it gallops
