@@ -107,14 +107,15 @@ PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
 
 // The Spreadsheet's rows of each shape, searched once for a print command with the progress and
 // Cancel of a long work, so that the command's paper checks and its job do not each read the whole
-// span; forgotten when the command ends. Other pages search nothing.
+// span; forgotten when the command ends. Other pages search nothing. The progress names the
+// command (`orden`): a preview prints nothing.
 class FormasDeLaOrden {
 public:
-    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe) : informe_(informe) {
+    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden) : informe_(informe) {
         informe_.FormasHalladas.reset();
         if (ventana.PaginaActiva() != kHojaRejilla) return;
         const InformeVentana fuente(ventana);
-        AvanceTrabajo avance(padre, Traduce("Printing"));
+        AvanceTrabajo avance(padre, orden);
         auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance.Funcion()));
         cancelada_ = !avance.Termina() || !formas->halladas;
         if (cancelada_) return;
@@ -204,7 +205,7 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    const FormasDeLaOrden formas(this, *ventana, *findChild<TDlgInforme*>());
+    const FormasDeLaOrden formas(this, *ventana, *findChild<TDlgInforme*>(), Traduce("Print"));
     if (formas.Cancelada()) return;
     ImprimeConProgreso(this, *ventana, *findChild<TDlgInforme*>());
 }
@@ -216,7 +217,7 @@ void TVP::FilePrintPreviewClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    const FormasDeLaOrden formas(this, *ventana, informe);
+    const FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print Preview"));
     if (formas.Cancelada()) return;
     // A paper the page does not print on shows no preview: the user is told, as Print tells.
     if (!PapelAdmitido(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;

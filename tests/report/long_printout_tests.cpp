@@ -573,14 +573,17 @@ TEST_F(LongPrintoutTest, LongPreviewDrawnAnewAnswersAndPaintsSafely) {
 
 // Before its paper check, a print command of the Spreadsheet reads the whole span once for the
 // shapes of its rows (seconds on a year): that search shows its progress with Cancel while the
-// window answers, and Cancel ends the command there: nothing is written, nothing is told, no job
-// and no preview begin. Uncancelled, the same command prints every page.
+// window answers, its caption naming the command (a preview prints nothing), and Cancel ends the
+// command there: nothing is written, nothing is told, no job and no preview begin. Uncancelled, the
+// same command prints every page.
 TEST_F(LongPrintoutTest, SpreadsheetRowSearchShowsItsProgressAndCancelEndsTheCommand) {
     AvanceTrabajo::FijaTiempos({0, 0});  // every step of the search shows its progress
     const struct {
         const char* camino;
         void (TVP::*orden)();
-    } ordenes[] = {{"File > Print", &TVP::FilePrintClick}, {"Print Preview", &TVP::FilePrintPreviewClick}};
+        const char* rotulo;
+    } ordenes[] = {{"File > Print", &TVP::FilePrintClick, "Print"},
+                   {"Print Preview", &TVP::FilePrintPreviewClick, "Print Preview"}};
     for (const auto& o : ordenes) {
         SCOPED_TRACE(o.camino);
         ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
@@ -588,6 +591,7 @@ TEST_F(LongPrintoutTest, SpreadsheetRowSearchShowsItsProgressAndCancelEndsTheCom
         const std::size_t mensajes = dialogs.Messages().size();
         bool progreso = false, trabajoOVista = false;
         int rondas = 0;
+        QString rotulo;
         QTimer reloj;
         QObject::connect(&reloj, &QTimer::timeout, [&] {
             ++rondas;
@@ -597,12 +601,14 @@ TEST_F(LongPrintoutTest, SpreadsheetRowSearchShowsItsProgressAndCancelEndsTheCom
             QProgressDialog* p = ProgresoVisible();
             if (p == nullptr || p->objectName() != QStringLiteral("AvanceTrabajo") || progreso) return;
             progreso = true;
+            rotulo = p->labelText();
             if (auto* cancelar = p->findChild<QPushButton*>()) cancelar->click();
         });
         reloj.start(0);
         (vp.get()->*o.orden)();
         reloj.stop();
         EXPECT_TRUE(progreso) << "the search showed its progress";
+        EXPECT_EQ(rotulo.toStdString(), o.rotulo);
         EXPECT_GT(rondas, 1) << "the window answered during the search";
         EXPECT_FALSE(trabajoOVista) << "no job and no preview after Cancel";
         EXPECT_EQ(dialogs.Messages().size(), mensajes) << "nothing is told";
