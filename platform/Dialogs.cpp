@@ -95,7 +95,7 @@ MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
 std::array<QStringList, 4> TypicalColumnTexts() {
     const QString size =
         QLocale::system().formattedDataSize(qint64{1023} * 1024 * 1024 + qint64{1023} * 1024 * 1000);
-    const QString date = LocaleDeFechas().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const QString date = TextoFechaHoraCorta(LocaleDeFechas(), QDateTime(QDate(2026, 12, 28), QTime(23, 58)));
     return {QStringList{}, QStringList{size}, QStringList{}, QStringList{date}};
 }
 
@@ -214,7 +214,7 @@ public:
         if (role != Qt::DisplayRole || index.column() != 3 || files == nullptr) {
             return QIdentityProxyModel::data(index, role);
         }
-        return fechas_.toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return TextoFechaHoraCorta(fechas_, files->lastModified(mapToSource(index)));
     }
 
 private:

@@ -13,6 +13,18 @@ char Ascii(QChar c) { return c.unicode() < 128 ? static_cast<char>(c.unicode()) 
 
 bool EsLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The day periods of a 12-hour clock that name more than morning and afternoon ("B": 上午, 中午,
+// 下午, 晚上), which QLocale writes as the letters they are: the program writes the locale's am and
+// pm texts in their place, as the locales that ask for "AP" read.
+bool EsPeriodoDelDia(char c) { return c == 'B' || c == 'b'; }
+
+// The number of times the character at i repeats from i on.
+qsizetype Racha(const QString& patron, qsizetype i) {
+    qsizetype n = 1;
+    while (i + n < patron.size() && patron[i + n] == patron[i]) ++n;
+    return n;
+}
+
 // Text copied as it stands by the program's formatter, in quotes that it does not contain.
 QString Literal(const QString& texto) {
     if (texto.isEmpty()) return {};
@@ -128,9 +140,11 @@ std::string TraducePatronQt(const QString& patron, char separadorFecha, char sep
         if (c == 'a' || c == 'A') {  // "AP", "ap", "A", "a": the am/pm strings of the settings
             i += i + 1 < patron.size() && (patron[i + 1] == 'p' || patron[i + 1] == 'P') ? 2 : 1;
             salida += "ampm";
+        } else if (EsPeriodoDelDia(c)) {
+            i += Racha(patron, i);
+            salida += "ampm";
         } else if (EsLetra(c)) {
-            qsizetype n = 1;
-            while (i + n < patron.size() && patron[i + n] == patron[i]) ++n;
+            const qsizetype n = Racha(patron, i);
             i += n;
             salida += LetrasDelFormateador(c, n);
             if (c == 't') QuitaEntornoZona(salida, patron, i);
@@ -143,6 +157,27 @@ std::string TraducePatronQt(const QString& patron, char separadorFecha, char sep
         }
     }
     return Utf8(salida.trimmed());
+}
+
+QString PatronQtConPeriodo(const QString& patron) {
+    QString salida;
+    for (qsizetype i = 0; i < patron.size();) {
+        if (patron[i] == '\'') {
+            const qsizetype desde = i;
+            LeeLiteral(patron, i);
+            salida += patron.mid(desde, i - desde);
+        } else if (EsPeriodoDelDia(Ascii(patron[i]))) {
+            i += Racha(patron, i);
+            salida += "Ap";  // the locale's am/pm text as it stands
+        } else {
+            salida += patron[i++];
+        }
+    }
+    return salida;
+}
+
+QString TextoFechaHoraCorta(const QLocale& locale, const QDateTime& momento) {
+    return locale.toString(momento, PatronQtConPeriodo(locale.dateTimeFormat(QLocale::ShortFormat)));
 }
 
 FormatSettings LeeFormatosLocales(const QLocale& locale) {

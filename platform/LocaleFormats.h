@@ -2,6 +2,7 @@
 // The program's format settings read from a locale: separators, the short date (with a numeric
 // month), the time and long date formats, the am/pm strings and the month and day names.
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -12,9 +13,17 @@
 namespace lumetra {
 
 // A QLocale date or time pattern in the letters of the program's pattern formatter: "d/M/yy" ->
-// "d/m/yy", "MMM" -> "mmm", "HH:mm:ss" -> "hh:nn:ss", "AP" -> "ampm"; the time zone is left out.
+// "d/m/yy", "MMM" -> "mmm", "HH:mm:ss" -> "hh:nn:ss", "AP" -> "ampm", the day period "B" ->
+// "ampm"; the time zone is left out.
 // A '/' or ':' that is not the given date or time separator is kept as a quoted literal.
 std::string TraducePatronQt(const QString& patron, char separadorFecha = '/', char separadorHora = ':');
+
+// A QLocale pattern with its day periods that QLocale does not know ("Bh:mm") asking for the
+// locale's am/pm text ("Aph:mm"), as the program's own formatter writes them.
+QString PatronQtConPeriodo(const QString& patron);
+
+// A date and time in the locale's short format, its day period written as the program writes it.
+QString TextoFechaHoraCorta(const QLocale& locale, const QDateTime& momento);
 
 // The format settings of the locale (the user's by default). The "C" locale, which stands for no
 // locale at all, gives the default settings.

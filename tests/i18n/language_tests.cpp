@@ -41,6 +41,7 @@
 #include "ExportDialog.h"
 #include "Impresora.h"
 #include "InformeVentana.h"
+#include "LocaleFormats.h"
 #include "MotivosGrabacion.h"
 #include "Startup.h"
 #include "SummaryPage.h"
@@ -653,7 +654,7 @@ TEST_P(ProgramCatalogueTest, FileChooserDatesFollowTheProgramsDates) {
         }
         return !shown.isEmpty();
     }));
-    EXPECT_EQ(shown.toStdString(), QLocale(language).toString(modified, QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(shown.toStdString(), TextoFechaHoraCorta(QLocale(language), modified).toStdString());
     EXPECT_NE(shown, QLocale::c().toString(modified, QLocale::ShortFormat));
 }
 

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
 #include "LocaleFormats.h"
+#include "ui/Idioma.h"
 
 using namespace lumetra;
 
@@ -28,8 +34,41 @@ TEST(LocaleFormatsTest, TranslatesQLocalePatterns) {
         {"h 'o''clock' ap", ':', "h \"o'clock\" ampm"},
         {"'Klock' H.mm:ss", '.', "\"Klock\" h.nn\":\"ss"},  // a ':' that is not the separator stays itself
         {"HH:mm:ss.zzz", ':', "hh:nn:ss.zzz"},
+        {"Bh:mm:ss [t]", ':', "ampmh:nn:ss"},  // a day period that names more than am and pm
+        {"bbbb h:mm", ':', "ampm h:nn"},
     };
     for (const Caso& c : casos) EXPECT_EQ(TraducePatronQt(c.qt, '/', c.separadorHora), c.esperado) << c.qt;
+}
+
+// The day periods QLocale writes as letters ask Qt for the locale's am/pm text instead; a quoted
+// text keeps its letters.
+TEST(LocaleFormatsTest, QtPatternsAskForTheAmPmTextInPlaceOfADayPeriod) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"yyyy/M/d Bh:mm", "yyyy/M/d Aph:mm"},
+        {"h:mm BBBB 'Bar''s' b", "h:mm Ap 'Bar''s' Ap"},
+        {"dd.MM.yy HH:mm", "dd.MM.yy HH:mm"},
+    };
+    for (const auto& [qt, esperado] : casos) EXPECT_EQ(PatronQtConPeriodo(qt).toStdString(), esperado) << qt;
+    const QDateTime tarde(QDate(2026, 12, 16), QTime(14, 5));
+    EXPECT_EQ(TextoFechaHoraCorta(QLocale("zh_TW"), tarde).toStdString(), "2026/12/16 \u4e0b\u53482:05");
+}
+
+// Every time pattern of the catalogues' locales and of English is understood: written at midnight
+// and in the afternoon, no letter of it is left in the text, only the locale's am/pm texts.
+TEST(LocaleFormatsTest, EveryCatalogueLocaleWritesItsTimesWithNoPatternLetter) {
+    std::vector<const char*> locales{"en_US"};
+    locales.insert(locales.end(), test::kCatalogueLanguages.begin(), test::kCatalogueLanguages.end());
+    const QRegularExpression letra(QStringLiteral("[A-Za-z]"));
+    for (const char* nombre : locales) {
+        const DateTimeFormatSettings s = LeeFormatosLocales(QLocale(nombre)).dateTime;
+        for (const TDateTime t : {*EncodeDate(2026, 11, 2), *EncodeDate(2026, 11, 2) + *EncodeTime(14, 5, 9)}) {
+            for (const std::string& patron : {s.shortTimeFormat, s.longTimeFormat}) {
+                QString texto = QString::fromStdString(FormatDateTime(patron, t, s));
+                texto.remove(QString::fromStdString(s.timeAmString)).remove(QString::fromStdString(s.timePmString));
+                EXPECT_FALSE(texto.contains(letra)) << nombre << " " << patron << ": " << texto.toStdString();
+            }
+        }
+    }
 }
 
 TEST(LocaleFormatsTest, SettingsOfExplicitLocales) {

@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
+#include <iterator>
+#include <map>
 #include <random>
 #include <utility>
 #include <vector>
@@ -29,14 +32,21 @@ namespace {
 
 using Entorno = std::vector<std::pair<QByteArray, QByteArray>>;
 
-// What the child wrote: its language, and each time stamp with its texts.
+// The places that write a time stamp of the recording, or the chooser's, with no value before it.
+const QStringList kLugares{"window", "spreadsheet", "interval", "printed", "export", "chooser"};
+
+// What the child wrote: its language, each time stamp with its texts, and the text of each place.
 struct Escrito {
     QString idioma;
     std::vector<std::pair<QString, std::pair<double, QStringList>>> textos;  // ("date", "from", ...)
+    std::map<QString, QString> lugares;                                      // ("window", ...)
     QString salida;
 };
 
-Escrito Ejecuta(const Entorno& variables, unsigned semilla, int dias, bool conGrabacion) {
+// The chooser lists a file changed on this day, in the afternoon (a 12-hour clock tells it apart).
+constexpr char kCambioDelFichero[] = "2026-12-16T14:05:00";
+
+Escrito Ejecuta(const Entorno& variables, unsigned semilla, int dias, bool conGrabacion, bool conSelector = false) {
     QTemporaryDir ajustes, ejecucion;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     for (const QString& nombre : entorno.keys()) {
@@ -49,6 +59,7 @@ Escrito Ejecuta(const Entorno& variables, unsigned semilla, int dias, bool conGr
     hijo.setProcessEnvironment(entorno);
     QStringList argumentos{QString::number(semilla), QString::number(dias)};
     if (conGrabacion) argumentos << QStringLiteral(LUMETRA_SAMPLE);
+    if (conSelector) argumentos << QString::fromLatin1(kCambioDelFichero);
     hijo.start(LUMETRA_DATE_TEXTS_CHILD, argumentos);
     Escrito e;
     if (!hijo.waitForFinished(120000)) return e;
@@ -58,6 +69,8 @@ Escrito Ejecuta(const Entorno& variables, unsigned semilla, int dias, bool conGr
         const QString clave = linea.section(' ', 0, 0), resto = linea.section(' ', 1);
         if (clave == "language") {
             e.idioma = resto;
+        } else if (kLugares.contains(clave)) {
+            e.lugares[clave] = resto;
         } else if (clave == "date") {
             const QStringList partes = resto.split(" | ");
             e.textos.push_back({clave, {partes.front().toDouble(), partes.mid(1)}});
@@ -120,6 +133,86 @@ void CompruebaFechas(const Entorno& variables, const Escrito& e, int esperados) 
 }
 
 QByteArray LocaleDe(const char* idioma) { return QLocale(idioma).name().toUtf8() + ".UTF-8"; }
+
+// What each language must read at each place that writes a time stamp: the recording's first
+// record (midnight, 2 November 2026) in the Summary, the window's day selector, the Spreadsheet, the
+// report's span (its Summary and the titles of its chart pages), the printed Spreadsheet and the
+// exported file; and the chooser's file changed on 16 December 2026 at 14:05. A 12-hour clock
+// names its half of the day ("上午12:00:00"), never a pattern letter.
+struct Lectura {
+    const char* idioma;
+    std::array<const char*, 7> textos;  // Summary, window, Spreadsheet, span, printed, export, chooser
+};
+const Lectura kLecturas[] = {
+    {"cs",
+     {"02.11.26", "02.11.26", "02.11.26 0:00:00 0ms", "Od 02.11.26 0:00:00 do 09.11.26 0:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.26 14:05"}},
+    {"de",
+     {"02.11.26", "02.11.26", "02.11.26 00:00:00 0ms", "Von 02.11.26 00:00:00 bis 09.11.26 00:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.26 14:05"}},
+    {"es",
+     {"2/11/26", "2/11/26", "2/11/26 0:00:00 0ms", "Desde 2/11/26 0:00:00 hasta 9/11/26 0:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "16/12/26 14:05"}},
+    {"fr",
+     {"02/11/2026", "02/11/2026", "02/11/2026 00:00:00 0ms", "Du 02/11/2026 00:00:00 au 09/11/2026 00:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "16/12/2026 14:05"}},
+    {"it",
+     {"02/11/26", "02/11/26", "02/11/26 00:00:00 0ms", "Dal 02/11/26 00:00:00 al 09/11/26 00:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "16/12/26 14:05"}},
+    {"pl",
+     {"2.11.2026", "2.11.2026", "2.11.2026 00:00:00 0ms", "Od 2.11.2026 00:00:00 do 9.11.2026 00:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
+    {"pt_BR",
+     {"02/11/2026", "02/11/2026", "02/11/2026 00:00:00 0ms", "De 02/11/2026 00:00:00 até 09/11/2026 00:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "16/12/2026 14:05"}},
+    {"pt_PT",
+     {"02/11/26", "02/11/26", "02/11/26 00:00:00 0ms", "De 02/11/26 00:00:00 até 09/11/26 00:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "16/12/26 14:05"}},
+    {"ro",
+     {"02.11.2026", "02.11.2026", "02.11.2026 00:00:00 0ms", "De la 02.11.2026 00:00:00 până la 09.11.2026 00:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
+    {"ru",
+     {"02.11.2026", "02.11.2026", "02.11.2026 00:00:00 0ms", "С 02.11.2026 00:00:00 по 09.11.2026 00:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
+    {"sk",
+     {"2. 11. 2026", "2. 11. 2026", "2. 11. 2026 0:00:00 0ms", "Od 2. 11. 2026 0:00:00 do 9. 11. 2026 0:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16. 12. 2026 14:05"}},
+    {"sv",
+     {"2026-11-02", "2026-11-02", "2026-11-02 00:00:00 0ms", "Från 2026-11-02 00:00:00 till 2026-11-09 00:00:00",
+      "02-11-2026 0:00:00 0ms", "02-11-2026 00:00:00 0ms", "2026-12-16 14:05"}},
+    {"tr",
+     {"2.11.2026", "2.11.2026", "2.11.2026 00:00:00 0ms", "Başlangıç 2.11.2026 00:00:00 - 9.11.2026 00:00:00",
+      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
+    {"zh_CN",
+     {"2026/11/2", "2026/11/2", "2026/11/2 00:00:00 0ms", "从 2026/11/2 00:00:00 至 2026/11/9 00:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "2026/12/16 14:05"}},
+    {"zh_TW",
+     {"2026/11/2", "2026/11/2", "2026/11/2 上午12:00:00 0ms", "從 2026/11/2 上午12:00:00 至 2026/11/9 上午12:00:00",
+      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "2026/12/16 下午2:05"}},
+};
+
+// Every place reads as its language's table says, whether only LANGUAGE names the language under
+// the C locale or the language's own locale is set.
+TEST(DateLanguageTest, EveryPlaceWritesTheTimeAsTheLanguageReadsIt) {
+    ASSERT_EQ(std::size(kLecturas), test::kCatalogueLanguages.size());
+    for (const Lectura& l : kLecturas) {
+        SCOPED_TRACE(l.idioma);
+        const Entorno casos[] = {{{"LANG", "C.UTF-8"}, {"LANGUAGE", l.idioma}}, {{"LANG", LocaleDe(l.idioma)}}};
+        for (const Entorno& variables : casos) {
+            SCOPED_TRACE(Valor(variables, "LANG").toStdString());
+            const Escrito e = Ejecuta(variables, 1, 0, true, true);
+            ASSERT_EQ(e.idioma, l.idioma) << e.salida.toStdString();
+            QStringList leido;
+            for (const auto& [clave, valor] : e.textos) {
+                if (clave == "first") leido << valor.second.front();
+            }
+            for (const QString& lugar : kLugares) leido << e.lugares.at(lugar);  // at() fails on a place not written
+            QStringList esperado;
+            for (const char* texto : l.textos) esperado << QString::fromUtf8(texto);
+            EXPECT_EQ(leido.join("\n").toStdString(), esperado.join("\n").toStdString());
+        }
+    }
+}
 
 TEST(DateLanguageTest, EveryCatalogueLanguageWritesItsDatesInTheCLocale) {
     for (const char* idioma : test::kCatalogueLanguages) {

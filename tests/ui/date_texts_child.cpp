@@ -6,18 +6,30 @@
 //       with the main window's formats
 //   from <value> <text>, to <value> <text>: the first day of the report's From box, the last of its To box
 //   first <value> <text>, last <value> <text>: the Summary's first and last recording
+//   window, spreadsheet, interval, printed, export: the window's first day selector, the
+//       Spreadsheet's first row, the report's span of the recording, the printed Spreadsheet's and
+//       the exported file's first time, each "<key> <text>"
 //   (these with a <recording> only; <value> is the time stamp the text writes)
+//   chooser <text>: the Date Modified of a file changed on <chooser time>, as the file choosers
+//       list it
 //
-// Usage: date_texts_child <seed> <n> [<recording>]
+// Usage: date_texts_child <seed> <n> [<recording> [<chooser time>]]
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cstdio>
 #include <random>
 #include <string>
 
 #include "Dialogs.h"
+#include "FilasImpresas.h"
+#include "FormatoExportar.h"
 #include "Fuentes.h"
 #include "InformeVentana.h"
 #include "Startup.h"
@@ -70,7 +82,41 @@ void Ventana(TVP& vp, ScriptedDialogs& dialogos, const QString& grabacion) {
     };
     Di("first", momento(fuente.Registros().front()->Tiempo, 0));
     Di("last", momento(fuente.Registros().back()->Tiempo, 1));
+    const TDateTime primero = fuente.Registros().front()->Tiempo;
+    Di("window", vp.SelectorDiaInic->itemText(0));
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    const auto primeraFila = [ventana] {
+        const QTableWidgetItem* celda = ventana->Rejilla->item(0, 0);
+        return celda != nullptr ? celda->text() : QString();
+    };
+    for (int vuelta = 0; vuelta < 2000 && primeraFila().isEmpty(); ++vuelta) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Di("spreadsheet", primeraFila());
+    Di("interval", informe.TextoIntervalo(primero, fuente.Registros().back()->Tiempo));
+    Di("printed", QString::fromStdString(informe::TiempoImpreso(primero, vp.Formatos)));
+    std::string exportado;
+    exportar::AnadeTiempo(exportado, primero, vp.Formatos);
+    Di("export", QString::fromStdString(exportado).replace('\t', ' '));
     ventana->Modificado = false;
+}
+
+// The Date Modified column of a chooser listing one file changed at `cambio`.
+void Selector(const QDateTime& cambio) {
+    QTemporaryDir carpeta;
+    QFile fichero(carpeta.filePath("week.kvd"));
+    if (!fichero.open(QIODevice::WriteOnly) || !fichero.setFileTime(cambio, QFileDevice::FileModificationTime)) return;
+    fichero.close();
+    const std::unique_ptr<QFileDialog> selector = CreateFileChooser(nullptr, FileRequest{});
+    selector->setDirectory(carpeta.path());
+    selector->show();
+    const auto* lista = selector->findChild<QTreeView*>("treeView");
+    for (int vuelta = 0; lista != nullptr && vuelta < 2000; ++vuelta) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QModelIndex raiz = lista->rootIndex();
+        if (lista->model()->rowCount(raiz) == 1) {
+            Di("chooser", lista->model()->index(0, 3, raiz).data().toString());
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -81,14 +127,17 @@ int main(int argc, char* argv[]) {
     InicializaTraduccion(QStringLiteral(LUMETRA_LOCALE_DIR));
     const QStringList a = QApplication::arguments();
     if (a.size() < 3) {
-        std::fputs("usage: date_texts_child <seed> <n> [<recording>]\n", stderr);
+        std::fputs("usage: date_texts_child <seed> <n> [<recording> [<chooser time>]]\n", stderr);
         return 64;
     }
     ScriptedDialogs dialogos;
     TVP vp;
+    vp.resize(1200, 800);
+    vp.show();
     Di("language", IdiomaDelPrograma());
     Fechas(vp.Formatos, a[1].toUInt(), a[2].toInt());
     if (a.size() > 3) Ventana(vp, dialogos, a[3]);
+    if (a.size() > 4) Selector(QDateTime::fromString(a[4], Qt::ISODate));
     std::fflush(stdout);
     return 0;
 }
