@@ -1,10 +1,17 @@
 #include "CaptionRoom.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace lumetra {
 
@@ -34,6 +41,33 @@ int MakeRoomInRow(std::initializer_list<QWidget*> row) {
         }
     }
     return moved;
+}
+
+int TitleWidth(const QWidget& window, const QString& title) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int margin = window.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar + 2 * margin;
+}
+
+void MakeRoomInProgress(QProgressDialog& dialog, const QStringList& captions) {
+    // The dialog lays its label out between the style's left and right margins.
+    const QStyle* style = dialog.style();
+    const int margins = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &dialog) +
+                        style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &dialog);
+    int width = TitleWidth(dialog, dialog.windowTitle());
+    if (auto* label = dialog.findChild<QLabel*>()) {
+        const QString shown = label->text();
+        for (const QString& caption : captions) {
+            label->setText(caption);
+            width = std::max(width, label->sizeHint().width() + margins);
+        }
+        label->setText(shown);
+    }
+    if (const QScreen* screen = dialog.screen()) width = std::min(width, screen->availableGeometry().width());
+    dialog.setMinimumWidth(width);
+    dialog.resize(std::max(dialog.width(), width), dialog.height());
 }
 
 }  // namespace lumetra

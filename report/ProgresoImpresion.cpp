@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include "CaptionRoom.h"
 #include "Translation.h"
 
 namespace lumetra::informe {
@@ -11,6 +12,10 @@ namespace {
 
 // A job that still runs after this long shows its progress.
 constexpr qint64 kEsperaMs = 500;
+
+// The dialog is wide enough for a count of this many digits from the start, so that it does not
+// widen as a long job's count grows.
+constexpr int kPaginasAnchas = 99999;
 
 }  // namespace
 
@@ -23,7 +28,7 @@ ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
 bool ProgresoImpresion::Pagina(int escritas) {
     if (dialogo_ == nullptr && reloj_.elapsed() >= kEsperaMs) Muestra();
     if (dialogo_ != nullptr) {
-        dialogo_->setLabelText((vistaPrevia_ ? Traduce("Pages prepared: %1") : Traduce("Pages printed: %1")).arg(escritas));
+        dialogo_->setLabelText(Rotulo(escritas));
     }
     // Until the modal dialog stands in front, the user's input waits for the end of the job: the
     // window being printed must not change under it.
@@ -40,6 +45,10 @@ bool ProgresoImpresion::Termina() {
     return seguir;
 }
 
+QString ProgresoImpresion::Rotulo(int escritas) const {
+    return (vistaPrevia_ ? Traduce("Pages prepared: %1") : Traduce("Pages printed: %1")).arg(escritas);
+}
+
 bool ProgresoImpresion::Cancelado() const { return dialogo_ != nullptr && dialogo_->wasCanceled(); }
 
 void ProgresoImpresion::Muestra() {
@@ -52,6 +61,7 @@ void ProgresoImpresion::Muestra() {
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, 0);  // the number of pages is known only at the end
     dialogo_->setMinimumDuration(0);
+    MakeRoomInProgress(*dialogo_, {Rotulo(kPaginasAnchas)});
     clicable_.emplace();
     dialogo_->show();
 }

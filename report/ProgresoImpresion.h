@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
 
@@ -32,6 +33,7 @@ public:
 
 private:
     void Muestra();
+    QString Rotulo(int escritas) const;  // the label's text
     bool Cancelado() const;
 
     QWidget* padre_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CaptionRoom.h"
 #include "Translation.h"
 
 namespace lumetra {
@@ -74,6 +75,7 @@ void AvanceTrabajo::Muestra() {
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, kEscala);
     dialogo_->setMinimumDuration(0);
+    MakeRoomInProgress(*dialogo_, {texto_});
     clicable_.emplace();
     dialogo_->show();
 }

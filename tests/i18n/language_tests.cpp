@@ -28,11 +28,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QFontDatabase>
+#include <QStyle>
 
 #include <map>
 #include <memory>
 #include <set>
 
+#include "AvanceTrabajo.h"
 #include "Chart.h"
 #include "ColumnasExportar.h"
 #include "DialogoPagina.h"
@@ -43,6 +47,7 @@
 #include "InformeVentana.h"
 #include "LocaleFormats.h"
 #include "MotivosGrabacion.h"
+#include "ProgresoImpresion.h"
 #include "Startup.h"
 #include "SummaryPage.h"
 #include "Translation.h"
@@ -599,6 +604,61 @@ TEST_P(ProgramCatalogueTest, FixedDialogsShowEveryControlWhole) {
     ScriptedDialogs dialogs;
     const std::unique_ptr<Formularios> forms = CreaFormularios({});
     EXPECT_EQ(DialogosFijosCortados(*forms), "");
+}
+
+// The progress dialog that stands on the screen, or null.
+QProgressDialog* ProgressShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<QProgressDialog*>(w);
+        if (progress != nullptr && progress->isVisible()) return progress;
+    }
+    return nullptr;
+}
+
+// What a user would not read whole in a progress dialog on the 1024 x 768 screen: its title, in the
+// bold title font of many title bars beside the bar's icon and three buttons; its caption; or the
+// dialog past the screen's edge.
+std::string ProgressCut(const QProgressDialog& dialog) {
+    QStringList faults;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int bar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    if (dialog.width() < QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 4 * bar) {
+        faults << "title cut at " + QString::number(dialog.width()) + " px: " + dialog.windowTitle();
+    }
+    const auto* label = dialog.findChild<QLabel*>();
+    if (label != nullptr && label->width() < label->sizeHint().width()) faults << "caption cut: " + label->text();
+    if (!QGuiApplication::primaryScreen()->availableGeometry().contains(dialog.frameGeometry())) {
+        faults << "past the screen's edge";
+    }
+    return faults.join(" | ").toStdString();
+}
+
+// Every progress dialog, of the long works of a window and of the print jobs, shows its whole title
+// and its caption, the print job's with a count of thousands of pages.
+TEST_P(ProgramCatalogueTest, ProgressDialogsShowTheirTitleAndCaptionWhole) {
+    StartTranslation((language + ".UTF-8").toUtf8().constData(), folder);
+    TVP vp;
+    AvanceTrabajo::FijaTiempos({0, 0});  // the first step shows the dialog
+    const QString works[] = {Traduce("Opening %1").arg("sample-week.kvd"), Traduce("Saving %1").arg("sample-week.kvd"),
+                             Traduce("Exporting to %1").arg("sample-week.txt"), Traduce("Print"),
+                             Traduce("Print Preview")};
+    for (const QString& caption : works) {
+        AvanceTrabajo work(&vp, caption);
+        work.Funcion()(1, 2);
+        const QProgressDialog* shown = ProgressShown();
+        ASSERT_NE(shown, nullptr) << caption.toStdString();
+        EXPECT_EQ(ProgressCut(*shown), "") << caption.toStdString();
+        work.Termina();
+    }
+    AvanceTrabajo::FijaTiempos({});
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        informe::ProgresoImpresion job(&vp, preview);
+        ASSERT_TRUE(ProcessEventsUntil([&job] { return job.Pagina(2553) && ProgressShown() != nullptr; }));
+        EXPECT_EQ(ProgressCut(*ProgressShown()), "");
+        job.Termina();
+    }
 }
 
 // Qt's file chooser titles the columns of its file list and names the computer's place in the
