@@ -441,15 +441,15 @@ MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, i
 
 namespace {
 
-// Tells the user over `padre` that the paper is too small, naming `minimo`, and that the same
-// paper turned prints the pages where `girada` says so.
+// Tells the user over `padre` that the paper is too small, naming `minimo`, and that the paper
+// now set prints the pages in the other orientation where `girada` says so.
 void AvisaPapelPequeno(QWidget* padre, const MinimoPapel& minimo, bool girada) {
     MessageRequest aviso;
     // The size as Print Setup writes a paper of no name, kept on one line.
     const QString papel = TextoMedidaPapel({minimo.ancho, minimo.alto}).replace(QLatin1Char(' '), QChar::Nbsp);
     // One message either way, so that each language joins its sentences as it writes them.
     aviso.texto = (girada ? Traduce("The paper is too small to print on. Choose a paper of at least %1. "
-                                    "The same paper turned the other way prints it.")
+                                    "The paper now set prints it in the other orientation.")
                           : Traduce("The paper is too small to print on. Choose a paper of at least %1."))
                       .arg(papel);
     aviso.icono = MessageIcon::Warning;

@@ -201,16 +201,16 @@ TEST_F(PapelRechazadoTest, TheSummarysLeastPaperDoesNotGrowWithTheUsersTexts) {
     }
 }
 
-// The refusal that adds "the same paper turned the other way prints it" is one message of the
+// The refusal that adds "the paper now set prints it in the other orientation" is one message of the
 // catalogue: Chinese joins its sentences after "。" with no space, English with one.
 TEST_F(PapelRechazadoTest, TheRefusalJoinsItsSentencesAsTheLanguageWrites) {
     const struct {
         const char* idioma;
         const char* union_;  // the end of the first sentence and the start of the second
     } casos[] = {
-        {"C", "mm. The same paper"},
-        {"zh_CN", "\u7684\u7eb8\u5f20\u3002\u5c06"},
-        {"zh_TW", "\u7684\u7d19\u5f35\u3002\u5c07"},
+        {"C", "mm. The paper now set"},
+        {"zh_CN", "\u7684\u7eb8\u5f20\u3002\u5f53"},
+        {"zh_TW", "\u7684\u7d19\u5f35\u3002\u76ee"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.idioma);
