@@ -28,7 +28,7 @@ int MakeRoomInRow(std::initializer_list<QWidget*> row);
 int TitleWidth(const QWidget& window, const QString& title);
 
 // Widens a progress dialog so that its title and each of `captions`, the texts its label shows
-// while it stands, show whole. Its label grows no further than the screen's width.
+// while it stands, show whole; no wider than its screen.
 void MakeRoomInProgress(QProgressDialog& dialog, const QStringList& captions);
 
 }  // namespace lumetra
