@@ -13,8 +13,8 @@ namespace {
 // A job that still runs after this long shows its progress.
 constexpr qint64 kEsperaMs = 500;
 
-// The dialog is wide enough for a count of this many digits from the start, so that it does not
-// widen as a long job's count grows.
+// A count as long as this fits the dialog from the start, so that it does not widen as a long
+// job's count grows.
 constexpr int kPaginasAnchas = 99999;
 
 }  // namespace
