@@ -46,7 +46,7 @@ bool AvanceTrabajo::Paso(double parte) {
     if (cancelado_) return false;
     if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
     ultimaRonda_ = ahora;
-    if (dialogo_ == nullptr && ahora >= Vigentes().antesDelDialogo) Muestra();
+    if (dialogo_ == nullptr && (ahora >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
@@ -69,11 +69,11 @@ void AvanceTrabajo::Muestra() {
     dialogo_->setWindowTitle(QStringLiteral("Lumetra"));
     dialogo_->setLabelText(texto_);
     dialogo_->setCancelButtonText(Traduce("Cancel"));
-    dialogo_->setWindowModality(Qt::ApplicationModal);
     dialogo_->setAutoReset(false);
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, kEscala);
     dialogo_->setMinimumDuration(0);
+    trabajo_.FijaDialogo(dialogo_);
     clicable_.emplace();
     dialogo_->show();
 }
