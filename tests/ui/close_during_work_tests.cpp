@@ -17,7 +17,9 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -395,6 +397,46 @@ TEST_F(CloseDuringWorkTest, GeneratedCasesWaitForTheWorkAndThenClose) {
         Comprueba(c);
         OtraVez();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While the progress shows, the other windows take no input (the dialog is not modal, so that the
+// window manager's close reaches the main window): a key typed into the Summary of the window being
+// saved changes nothing, while a click on the dialog's Cancel ends the save.
+TEST_F(CloseDuringWorkTest, InputWaitsWhileTheProgressShowsButReachesItsCancel) {
+    AvanceTrabajo::FijaTiempos({0, 0});
+    TVen1* v = Prepara(Trabajo::GrabarComo);
+    ASSERT_NE(v, nullptr);
+    const QString cliente = v->Summary->Cliente->text();
+    bool tecleado = false, pulsado = false;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QProgressDialog* progreso = ProgresoVisible();
+        if (progreso == nullptr) return;
+        if (!tecleado) {
+            tecleado = true;
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(v->Summary->Cliente, &tecla);
+            return;
+        }
+        if (pulsado) return;
+        pulsado = true;
+        auto* cancelar = progreso->findChild<QPushButton*>();
+        ASSERT_NE(cancelar, nullptr);
+        test::LeftClick(cancelar, cancelar->rect().center());
+    });
+    vigia.start();
+    Ordena(Trabajo::GrabarComo);
+    vigia.stop();
+    ASSERT_TRUE(pulsado) << "the save showed its progress";
+    EXPECT_EQ(v->Summary->Cliente->text(), cliente) << "the key reached the window being saved";
+    EXPECT_FALSE(v->Modificado);
+    EXPECT_EQ(Lee(Destino()), kAnterior) << "Cancel ended the save: the earlier file stays";
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{destino});
 }
 
 }  // namespace
