@@ -26,7 +26,7 @@ ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia) : padre_(
 ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
 
 bool ProgresoImpresion::Pagina(int escritas) {
-    if (dialogo_ == nullptr && reloj_.elapsed() >= kEsperaMs) Muestra();
+    if (dialogo_ == nullptr && (reloj_.elapsed() >= kEsperaMs || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) {
         dialogo_->setLabelText(Rotulo(escritas));
     }
@@ -56,12 +56,12 @@ void ProgresoImpresion::Muestra() {
     dialogo_->setObjectName(QStringLiteral("ProgresoImpresion"));
     dialogo_->setWindowTitle(vistaPrevia_ ? Traduce("Print Preview") : Traduce("Printing"));
     dialogo_->setCancelButtonText(Traduce("Cancel"));
-    dialogo_->setWindowModality(Qt::ApplicationModal);
     dialogo_->setAutoReset(false);
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, 0);  // the number of pages is known only at the end
     dialogo_->setMinimumDuration(0);
     MakeRoomInProgress(*dialogo_, {Rotulo(kPaginasAnchas)});
+    trabajo_.FijaDialogo(dialogo_);
     clicable_.emplace();
     dialogo_->show();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The progress of a long print job: once the job has run a while, a dialog tells how many pages
 // are written and offers Cancel; between pages the program's windows keep painting. A short job
-// shows nothing.
+// shows nothing. The job is in the register of works (TrabajosEnCurso.h): a close that comes
+// meanwhile waits for its end, and the dialog then shows at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "BusyCursor.h"
+#include "TrabajosEnCurso.h"
 
 class QProgressDialog;
 class QWidget;
@@ -39,6 +41,7 @@ private:
     QWidget* padre_;
     bool vistaPrevia_;
     QElapsedTimer reloj_;
+    TrabajoEnCurso trabajo_;
     QPointer<QProgressDialog> dialogo_;  // made when the job turns out long
     std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows
 };

@@ -47,7 +47,7 @@ bool AvanceTrabajo::Paso(double parte) {
     if (cancelado_) return false;
     if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
     ultimaRonda_ = ahora;
-    if (dialogo_ == nullptr && ahora >= Vigentes().antesDelDialogo) Muestra();
+    if (dialogo_ == nullptr && (ahora >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
@@ -70,12 +70,12 @@ void AvanceTrabajo::Muestra() {
     dialogo_->setWindowTitle(QStringLiteral("Lumetra"));
     dialogo_->setLabelText(texto_);
     dialogo_->setCancelButtonText(Traduce("Cancel"));
-    dialogo_->setWindowModality(Qt::ApplicationModal);
     dialogo_->setAutoReset(false);
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, kEscala);
     dialogo_->setMinimumDuration(0);
     MakeRoomInProgress(*dialogo_, {texto_});
+    trabajo_.FijaDialogo(dialogo_);
     clicable_.emplace();
     dialogo_->show();
 }

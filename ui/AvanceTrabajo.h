@@ -1,9 +1,11 @@
 #pragma once
 // A long piece of work of a window (opening, exporting, saving a recording) done on the GUI
 // thread in steps. Between steps the events are processed, so the windows repaint and answer; once
-// the work has run a moment, a modal dialog shows how far it has gone and offers Cancel. A short
-// piece of work shows nothing. Until the dialog stands in front, the user's input waits for the
-// end of the work: the window worked on must not change under it.
+// the work has run a moment, a dialog shows how far it has gone and offers Cancel; the other
+// windows take no input while it shows. A short piece of work shows nothing. Until the dialog
+// stands in front, the user's input waits for the end of the work: the window worked on must not
+// change under it. The work is in the register of works (TrabajosEnCurso.h): a close that comes
+// meanwhile waits for its end, and the dialog shows at once, so that the user sees what it waits for.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -14,6 +16,7 @@
 
 #include "Avance.h"
 #include "BusyCursor.h"
+#include "TrabajosEnCurso.h"
 
 class QProgressDialog;
 class QWidget;
@@ -56,6 +59,7 @@ private:
     qint64 ultimaRonda_ = 0;
     bool cancelado_ = false;
     BusyCursor ocupado_;
+    TrabajoEnCurso trabajo_;
     QPointer<QProgressDialog> dialogo_;                     // made when the work turns out long
     std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows
 };

@@ -1,14 +1,17 @@
 #pragma once
-// Frees the records of closed data windows a bounded number per turn of the event loop, so that
-// closing a long recording leaves the window answering. What is left when it goes is freed at once.
+// Frees the recordings of closed data windows a bounded number of records per turn of the event
+// loop, so that closing a long recording leaves the window answering. A recording is freed only
+// once the releaser holds it alone: while its window or a work that reads it (DatosGrabacion.h) still
+// holds it, it waits. What is left when the releaser goes is let go at once.
 
 #include <QObject>
 #include <QTimer>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "Records.h"
+#include "DatosGrabacion.h"
 
 namespace lumetra {
 
@@ -22,8 +25,8 @@ public:
     LiberadorRegistros(const LiberadorRegistros&) = delete;
     LiberadorRegistros& operator=(const LiberadorRegistros&) = delete;
 
-    void Entrega(ListaRegistros registros);
-    bool Ocupado() const { return !listas_.empty(); }
+    void Entrega(std::shared_ptr<DatosGrabacion> grabacion);
+    bool Ocupado() const { return !grabaciones_.empty(); }
     std::size_t Pendientes() const;
     int PasosDados() const { return pasos_; }  // turns taken since the program started
 
@@ -31,7 +34,7 @@ private:
     void Paso();
 
     std::function<void()> alTerminar_;
-    std::vector<ListaRegistros> listas_;
+    std::vector<std::shared_ptr<DatosGrabacion>> grabaciones_;
     QTimer temporizador_;
     int pasos_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -496,10 +497,14 @@ bool TVen1::GrabaComo(const QString& fichero) {
     const QString extension = fichero.right(3).toUpper();
     if (extension != "ZLB" && extension != "KVD") return false;
     std::string error;
+    // The save holds the recording it writes, and learns whether the window is still there after it.
+    const std::shared_ptr<const DatosGrabacion> datos = Datos;
+    const QPointer<TVen1> ventana(this);
     AvanceTrabajo avance(this, Traduce("Saving %1").arg(QFileInfo(fichero).fileName()));
-    const bool grabado =
-        GrabaFicheroKVD(QFile::encodeName(fichero).constData(), Registros, Bitmaps, &Configuracion, &error, avance.Funcion());
+    const bool grabado = GrabaFicheroKVD(QFile::encodeName(fichero).constData(), datos->Registros, datos->Bitmaps,
+                                         &datos->Configuracion, &error, avance.Funcion());
     if (!avance.Termina() && !grabado) return false;  // cancelled: an earlier file is left as it was
+    if (ventana == nullptr) return grabado;
     if (!grabado) {
         MessageRequest aviso;
         aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
@@ -536,11 +541,10 @@ void TVen1::FormCloseQuery(bool& CanClose) {
 
 void TVen1::FormClose() {
     if (vp_ != nullptr) vp_->QuitaVentanaDeMenu(itemMenu_);
-    // A long recording's records are freed in steps after the window has gone.
-    if (vp_ != nullptr && vp_->Liberador() != nullptr) vp_->Liberador()->Entrega(std::move(Registros));
-    Registros.clear();
+    // A long recording's records are freed in steps after the window, and every work that reads
+    // them, have let them go.
+    if (vp_ != nullptr && vp_->Liberador() != nullptr) vp_->Liberador()->Entrega(Datos);
     CacheRegistros = {};
-    Bitmaps.clear();
     cerrada_ = true;
 }
 

@@ -22,6 +22,7 @@
 #include "DibujaMainsSignaling.h"
 #include "DibujaPotencia.h"
 #include "FilasRejilla.h"
+#include "DatosGrabacion.h"
 #include "GraficosPanel.h"
 #include "DataWindowLink.h"
 #include "RecordingView.h"
@@ -68,9 +69,12 @@ public:
     int PerfilActual = -1;
     int CanalEstadistica = 0;
     bool ArrastreMovido = false, ArrastreIniciado = false, ZoomTransitorio = false;
-    Configuration Configuracion;
-    ListaRegistros Registros;
-    ListaPantallas Bitmaps;
+    // The recording, shared with the long works that read it (DatosGrabacion.h): a work keeps it whole
+    // whatever becomes of the window. The three fields below name its parts.
+    const std::shared_ptr<lumetra::DatosGrabacion> Datos = std::make_shared<lumetra::DatosGrabacion>();
+    Configuration& Configuracion = Datos->Configuracion;
+    ListaRegistros& Registros = Datos->Registros;
+    ListaPantallas& Bitmaps = Datos->Bitmaps;
     TDateTime Intervalo = 0, Inicio = 0, Fin = 0;
     int EventoActual = 0;
     int TransitorioActual = -1;

@@ -117,9 +117,12 @@ exportar::Exportacion TVen1::DatosExportacion() const {
 
 bool TVen1::ExportaTexto(const QString& fichero) {
     const exportar::Exportacion e = DatosExportacion();
+    // The export holds the records it writes, and the span as it was asked.
+    const std::shared_ptr<const DatosGrabacion> datos = Datos;
+    const TDateTime desde = Inicio, hasta = Fin;
     AvanceTrabajo avance(this, Traduce("Exporting to %1").arg(QFileInfo(fichero).fileName()));
     const Avance paso = avance.Funcion();
     return GuardaExportacion(this, fichero, [&](exportar::Salida& salida) {
-        return exportar::EscribeExportacion(salida, Registros, Inicio, Fin, e, paso);
+        return exportar::EscribeExportacion(salida, datos->Registros, desde, hasta, e, paso);
     }, &avance);
 }

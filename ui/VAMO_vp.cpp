@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -45,6 +46,7 @@
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "TextoFichero.h"
+#include "TrabajosEnCurso.h"
 #include "Translation.h"
 #include "VAMO_dlgdown.h"
 #include "VAMO_dlgreport.h"
@@ -886,13 +888,21 @@ void TVP::ButtonSettingsM620Click() {
     if (DlgSettingsM620) DlgSettingsM620->show();
 }
 
+// A recording downloaded while a work runs opens once the work has ended (TrabajosEnCurso.h).
 void TVP::EntregaDescarga(const std::vector<std::uint8_t>& imagen, double desfaseReloj, const Configuration& config) {
-    DatosDescarga = imagen;
-    DesfaseReloj = desfaseReloj;
-    AbreDescarga(config);
+    TrabajoEnCurso::CuandoTerminen([vp = QPointer<TVP>(this), imagen, desfaseReloj, config] {
+        if (vp == nullptr) return;
+        vp->DatosDescarga = imagen;
+        vp->DesfaseReloj = desfaseReloj;
+        vp->AbreDescarga(config);
+    });
 }
 
-void TVP::EntregaDescargaG6x(const QString& almacen, const QString& pantalla) { AbreDescargaG6x(almacen, pantalla); }
+void TVP::EntregaDescargaG6x(const QString& almacen, const QString& pantalla) {
+    TrabajoEnCurso::CuandoTerminen([vp = QPointer<TVP>(this), almacen, pantalla] {
+        if (vp != nullptr) vp->AbreDescargaG6x(almacen, pantalla);
+    });
+}
 
 TVen1* TVP::VentanaDatosActiva() const { return dynamic_cast<TVen1*>(AreaMDI->currentSubWindow()); }
 
@@ -1016,7 +1026,10 @@ void TVP::CascadaSiVarias() {
     if (AreaMDI->subWindowList().size() > 1) AreaMDI->cascadeSubWindows();
 }
 
+// Each long command is a work (TrabajosEnCurso.h) from its chooser to its last message: a close
+// asked meanwhile waits for its end.
 void TVP::FileOpenClick() {
+    const TrabajoEnCurso trabajo;
     const std::optional<QString> fichero = ChooseFile(this, OpenDialog1);
     if (!fichero) return;
     BorraIdentificacion();
@@ -1052,6 +1065,7 @@ void TVP::AbreFicheroInicial() {
 }
 
 void TVP::FileSaveAsClick() {
+    const TrabajoEnCurso trabajo;
     TVen1* ventana = VentanaDatosActiva();
     if (ventana == nullptr) return;
     const std::optional<QString> fichero = ChooseFile(this, SaveDialog1);

@@ -13,6 +13,7 @@
 #include "ExportDialog.h"
 #include "ExportaOnda.h"
 #include "Exportacion.h"
+#include "TrabajosEnCurso.h"
 #include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -63,6 +64,7 @@ void TVP::ExportDialogCheckBoxParameterMouseUp() { AjustaCajas(*ExportDialog, 0)
 void TVP::ExportDialogCheckBoxEventMouseUp() { AjustaCajas(*ExportDialog, kCajaEventos); }
 
 void TVP::BotonExportarClick() {
+    const TrabajoEnCurso trabajo;  // a close asked meanwhile waits for its end
     TVen1* ventana = VentanaDatosActiva();
     if (ventana == nullptr || ventana->SinRegistros()) return;
     PreparaDialogoExportar();
@@ -74,6 +76,7 @@ void TVP::BotonExportarClick() {
 void TVP::FileExportClick() { BotonExportarClick(); }
 
 void TVP::ExportTransient3Click() {
+    const TrabajoEnCurso trabajo;
     TVen1* v = VentanaDatosActiva();
     if (v == nullptr) return;
     for (int i = 0; i < kCajaEventos; ++i) {

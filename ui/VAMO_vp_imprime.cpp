@@ -19,6 +19,7 @@
 #include "Impresora.h"
 #include "InformeVentana.h"
 #include "ProcessMemory.h"
+#include "TrabajosEnCurso.h"
 #include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -172,7 +173,10 @@ bool DibujaVista(QPrintPreviewDialog& dialogo, QWidget* ventanaPrincipal, QPrint
 
 void TVP::FilePrintSetupClick() { DialogoConfigurarImpresora(this); }
 
+// Each print command is a work (TrabajosEnCurso.h) from its dialogs to its last page: a close asked
+// meanwhile waits for its end, and the recording printed is held until then.
 void TVP::imprime_informe() {
+    const TrabajoEnCurso trabajo;
     auto* informe = findChild<TDlgInforme*>();
     TVen1* ventana = VentanaDatosActiva();
     if (informe == nullptr || ventana == nullptr) return;
@@ -200,8 +204,10 @@ void TVP::PreparaImpresora(QPrinter& impresora, const TVen1& ventana) {
 }
 
 void TVP::FilePrintClick() {
+    const TrabajoEnCurso trabajo;
     TVen1* ventana = VentanaImprimible();
     if (ventana == nullptr || !DialogoImprimir(this)) return;
+    const std::shared_ptr<const DatosGrabacion> datos = ventana->Datos;
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
@@ -211,8 +217,10 @@ void TVP::FilePrintClick() {
 }
 
 void TVP::FilePrintPreviewClick() {
+    const TrabajoEnCurso trabajo;
     TVen1* ventana = VentanaImprimible();
     if (ventana == nullptr) return;
+    const std::shared_ptr<const DatosGrabacion> datos = ventana->Datos;
     TDlgInforme& informe = *findChild<TDlgInforme*>();
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);

@@ -23,6 +23,7 @@
 #include "SaveFile.h"
 #include "Translation.h"
 #include "VAMO_dlggraficos.h"
+#include "TrabajosEnCurso.h"
 #include "VAMO_dlgpreferences.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -322,6 +323,7 @@ bool GrabaGraficosSvg(QWidget* padre, const QList<plot::Chart*>& graficos, const
 }
 
 void TVP::SaveChartAsEMF2Click() {
+    const TrabajoEnCurso trabajo;  // a close asked while the chooser shows waits for the picture
     TVen1* v = VentanaDatosActiva();
     if (v != nullptr) {
         const QList<plot::Chart*> graficos = GraficosDePagina(*v);
