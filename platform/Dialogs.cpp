@@ -259,23 +259,14 @@ QString WithSuffix(const QString& path, const QFileDialog& dialog) {
 QString NamedFile(const QFileDialog& dialog) {
     const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (edit == nullptr || edit->text().isEmpty()) return {};
-    QString folder = dialog.directory().absolutePath();
-    if (!folder.endsWith(u'/')) folder += u'/';
-    QString name = edit->text();
-    if (!QFile::exists(folder + name)) name = ExpandTilde(name);
-    const QString path = QDir::isAbsolutePath(name) ? name : folder + name;
+    const QString path = NombreTecleado(dialog.directory().absolutePath(), edit->text());
     if (path.endsWith(u'/') || QFileInfo(path).isDir()) return path;
     return WithSuffix(path, dialog);
 }
 
 // Qt's question before a file is replaced, naming the file that will be.
 bool ReplaceConfirmed(QFileDialog& dialog, const QString& file) {
-    QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
-                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
-                    QMessageBox::Yes | QMessageBox::No, &dialog);
-    box.setDefaultButton(QMessageBox::No);
-    TranslateComponent(&box);
-    return box.exec() == QMessageBox::Yes;
+    return ConfirmaReemplazo(dialog, QFileInfo(file).fileName());
 }
 
 void TellNotFound(QFileDialog& dialog, const char* message, const QString& typed) {
@@ -310,6 +301,23 @@ std::optional<QColor> RealColorChooser(QWidget* parent, const ColorRequest& requ
 }
 
 }  // namespace
+
+QString NombreTecleado(const QString& carpeta, const QString& tecleado) {
+    QString folder = carpeta;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    QString name = tecleado;
+    if (!QFile::exists(folder + name)) name = ExpandTilde(name);
+    return QDir::isAbsolutePath(name) ? name : folder + name;
+}
+
+bool ConfirmaReemplazo(QWidget& padre, const QString& fichero) {
+    QMessageBox box(QMessageBox::Warning, padre.windowTitle(),
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(fichero),
+                    QMessageBox::Yes | QMessageBox::No, &padre);
+    box.setDefaultButton(QMessageBox::No);
+    TranslateComponent(&box);
+    return box.exec() == QMessageBox::Yes;
+}
 
 bool AcceptNamedFile(QFileDialog& dialog) {
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -80,6 +80,13 @@ std::optional<QString> ChosenFile(QFileDialog& dialog);
 // chooser then accepts that name. False where the chooser has none of Qt's own widgets (a
 // desktop's chooser): the caller accepts through QFileDialog::accept.
 bool AcceptNamedFile(QFileDialog& dialog);
+// A name the user typed where `carpeta` is the folder shown (a chooser's, the print dialog's): an
+// absolute name as it stands, a relative one in that folder, a "~" or "~user" that starts it
+// expanded unless the folder holds the name as typed; links are left as they are.
+QString NombreTecleado(const QString& carpeta, const QString& tecleado);
+// The question before an existing file is replaced, the program's choosers' own, over `padre` and
+// with its title; `fichero` names the file as the user should read it. True for Yes.
+bool ConfirmaReemplazo(QWidget& padre, const QString& fichero);
 // Keeps the name, size, type and date columns of a chooser whole, now and whenever it reads a
 // folder: a chooser that may grow widens within the screen; one that keeps its width (it sizes
 // itself) narrows the name column instead.

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -306,29 +307,77 @@ private:
     bool elegido_ = false;
 };
 
-// The button beside the print dialog's file name opens Qt's file chooser with Qt's icon provider,
-// which opens files to tell their type: it opens the program's chooser instead, as Qt's did (no
-// question about replacing a file: the print dialog asks that itself).
-void EligeFicheroConElSelector(QPrintDialog& dialogo) {
-    auto* boton = dialogo.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-    auto* nombre = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
-    auto* salidas = dialogo.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (boton == nullptr || nombre == nullptr || salidas == nullptr) return;
-    boton->disconnect();
-    QObject::connect(boton, &QToolButton::clicked, &dialogo, [&dialogo, nombre, salidas] {
-        const QFileInfo actual(nombre->text());
+// The folder in which Qt's print dialog offers a file when the printer names none: the working
+// folder where it lies in the home folder, else the home folder.
+QString CarpetaPropuesta() {
+    const QString casa = QDir::homePath();
+    const QString actual = QDir::currentPath();
+    return actual == casa || actual.startsWith(casa + u'/') ? actual : casa;
+}
+
+// Qt's print dialog, the name of the file printed to left to the program's save. Qt's own check
+// of that name when Print is pressed opens it to append (making a file where a link leads, then
+// removing the link), asks or refuses in its own words, and Qt reads a relative name in the home
+// folder. Here Print asks only the program's question before something at the name is replaced,
+// and the dialog's file is the name read in the folder the dialog shows: the folder of the file it
+// opened on, or of the one picked with the button beside the name. That button opens the
+// program's chooser in place of Qt's, whose icon provider opens files to tell their type.
+class DialogoImpresion : public QPrintDialog {
+public:
+    DialogoImpresion(QPrinter& impresora, QWidget* padre) : QPrintDialog(&impresora, padre) {
+        nombre_ = findChild<QLineEdit*>(QStringLiteral("filename"));
+        salidas_ = findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* boton = findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+        auto* botones = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        if (nombre_ == nullptr || salidas_ == nullptr || boton == nullptr || botones == nullptr) return;
+        carpeta_ = QFileInfo(QDir(CarpetaPropuesta()), nombre_->text()).absolutePath();
+        boton->disconnect();
+        connect(boton, &QToolButton::clicked, this, [this] { Elige(); });
+        disconnect(botones, &QDialogButtonBox::accepted, this, nullptr);
+        connect(botones, &QDialogButtonBox::accepted, this, [this] { Imprime(); });
+    }
+
+    // The file printed to; empty when the dialog prints to a printer.
+    QString Fichero() const { return AlFichero() ? NombreTecleado(carpeta_, nombre_->text()) : QString(); }
+
+private:
+    // True when "Print to File (PDF)", last of the list, is picked.
+    bool AlFichero() const {
+        return nombre_ != nullptr && salidas_ != nullptr && salidas_->count() > 0 &&
+               salidas_->currentIndex() == salidas_->count() - 1 && nombre_->isEnabledTo(this);
+    }
+    // Print: a printer's options are Qt's to check; a file is asked about when something stands
+    // at its name.
+    void Imprime() {
+        if (!AlFichero()) {
+            if (!QMetaObject::invokeMethod(this, "_q_checkFields")) accept();
+            return;
+        }
+        const QString fichero = Fichero();
+        const QFileInfo info(fichero);
+        if (((info.exists() && !info.isDir()) || info.isSymLink()) && !ConfirmaReemplazo(*this, fichero)) return;
+        accept();
+    }
+    void Elige() {
+        const QString tecleado = nombre_->text();
+        const QFileInfo actual(NombreTecleado(carpeta_, tecleado));
         FileRequest peticion;
         peticion.kind = FileChooserKind::Save;
         peticion.titulo = QCoreApplication::translate("QPrintDialog", "Print To File ...");
-        peticion.carpeta = nombre->text().isEmpty() ? QString() : actual.path();
-        peticion.fichero = actual.fileName();
-        peticion.confirmaReemplazo = false;
-        const std::optional<QString> fichero = ChooseFile(&dialogo, peticion);
+        peticion.carpeta = tecleado.isEmpty() ? carpeta_ : actual.path();
+        peticion.fichero = tecleado.isEmpty() ? QString() : actual.fileName();
+        peticion.confirmaReemplazo = false;  // Print asks
+        const std::optional<QString> fichero = ChooseFile(this, peticion);
         if (!fichero) return;
-        nombre->setText(*fichero);
-        salidas->setCurrentIndex(salidas->count() - 1);  // the file, last of the list
-    });
-}
+        nombre_->setText(*fichero);
+        carpeta_ = QFileInfo(*fichero).absolutePath();
+        salidas_->setCurrentIndex(salidas_->count() - 1);  // the file, last of the list
+    }
+
+    QLineEdit* nombre_ = nullptr;
+    QComboBox* salidas_ = nullptr;
+    QString carpeta_;  // the folder the dialog shows
+};
 
 // Where the printer printed before Qt's print dialog was made: that dialog, made, puts the printer
 // on the system's default printer, and opens there, even when the last printout went to a file;
@@ -380,14 +429,15 @@ bool DialogoImprimir(QWidget* padre) {
     QPrinter& impresora = Impresora();
     if (Respuesta()) return Respuesta()(impresora);
     const SalidaAnterior antes(impresora);
-    QPrintDialog dialogo(&impresora, padre);
-    EligeFicheroConElSelector(dialogo);
+    DialogoImpresion dialogo(impresora, padre);
     antes.Devuelve(impresora);
     const PapelDelDialogo papel(dialogo, antes.Pagina());
     if (dialogo.exec() != QDialog::Accepted) {
         antes.Devuelve(impresora);
         return false;
     }
+    // Qt reads a relative name in the home folder: the printer gets the name the dialog read.
+    if (const QString nombrado = dialogo.Fichero(); !nombrado.isEmpty()) impresora.setOutputFileName(nombrado);
     papel.Conserva(impresora);
     return true;
 }

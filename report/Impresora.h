@@ -25,8 +25,11 @@ QPrinter& Impresora();
 // Runs the print dialog on the printer: true when the user confirmed it. The dialog opens on the
 // printer or the PDF file printed to last; the printer keeps its paper, whichever printer or file
 // the user picks, unless the user changed it in the dialog's page properties; Cancel leaves the
-// printer as it was. A test installs an answerer in its place (an empty function restores the real
-// dialog).
+// printer as it was. The file printed to is the name typed in the dialog (or picked with the button
+// beside it), a relative one read in the folder the dialog shows (the folder of the file it opened
+// on); Print asks the program's question before something at that name is replaced, and nothing
+// is made, opened or removed there until the job saves the printout (TrabajoImpresion). A test
+// installs an answerer in its place (an empty function restores the real dialog).
 using RespuestaImpresion = std::function<bool(QPrinter&)>;
 void FijaRespuestaImpresion(RespuestaImpresion respuesta);
 bool DialogoImprimir(QWidget* padre);

@@ -494,8 +494,18 @@ void TVen1::MuestraCanalesTransitorio() {
 // ---- saving and closing ------------------------------------------------------------------------
 
 bool TVen1::GrabaComo(const QString& fichero) {
+    const auto avisa = [this, &fichero](const QString& motivo) {
+        MessageRequest aviso;
+        aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, motivo);
+        aviso.icono = MessageIcon::Error;
+        ShowMessage(this, aviso);
+    };
+    // Only the names of recordings are saved.
     const QString extension = fichero.right(3).toUpper();
-    if (extension != "ZLB" && extension != "KVD") return false;
+    if (extension != "ZLB" && extension != "KVD") {
+        avisa(Traduce("the name must end in .kvd or .zlb"));
+        return false;
+    }
     std::string error;
     // The save holds the recording it writes, and learns whether the window is still there after it.
     const std::shared_ptr<const DatosGrabacion> datos = Datos;
@@ -506,10 +516,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
     if (!avance.Termina() && !grabado) return false;  // cancelled: an earlier file is left as it was
     if (ventana == nullptr) return grabado;
     if (!grabado) {
-        MessageRequest aviso;
-        aviso.texto = Traduce("The recording could not be saved to %1: %2").arg(fichero, TraduceMotivoGrabacion(error));
-        aviso.icono = MessageIcon::Error;
-        ShowMessage(this, aviso);
+        avisa(TraduceMotivoGrabacion(error));
         return false;
     }
     AvisaNotaGrabacion(this, fichero, error);

@@ -288,6 +288,44 @@ TEST_F(DataWindowTest, SaveAsWritesTheSameRecording) {
     EXPECT_EQ(v->ItemMenuVentana()->text(), "R&&D.kvd");
 }
 
+// Save As and the save on closing keep to the names of recordings: another name saves nothing and
+// the user is told why; the window stays open and changed, and the next close asks again.
+TEST_F(DataWindowTest, NameThatIsNotARecordingsIsNotSavedAndTheUserIsTold) {
+    TVen1* v = OpenFile(Write("small.kvd", SmallRecording()));
+    ASSERT_NE(v, nullptr);
+    const QString titulo = v->windowTitle();
+    for (const char* nombre : {"keep.svg", "site.b"}) {
+        SCOPED_TRACE(nombre);
+        const QString fichero = dir.filePath(nombre);
+        const QString aviso = "The recording could not be saved to " + fichero + ": the name must end in .kvd or .zlb";
+        v->Modificado = true;
+        std::size_t mensajes = dialogs.Messages().size();
+        dialogs.QueueFile(fichero);
+        vp->FileSaveAsClick();
+        ASSERT_EQ(dialogs.Messages().size(), mensajes + 1);
+        EXPECT_EQ(dialogs.Messages().back().texto, aviso);
+        EXPECT_EQ(dialogs.Messages().back().icono, MessageIcon::Error);
+        EXPECT_FALSE(QFile::exists(fichero));
+        EXPECT_TRUE(v->Modificado);
+        EXPECT_EQ(v->windowTitle(), titulo);
+
+        // Closing: Yes, the name, the message; the window stays, and closing again asks again.
+        mensajes = dialogs.Messages().size();
+        dialogs.QueueAnswer(MessageAnswer::Yes);
+        dialogs.QueueFile(fichero);
+        v->close();
+        EXPECT_EQ(Open(), 1);
+        ASSERT_EQ(dialogs.Messages().size(), mensajes + 2);
+        EXPECT_EQ(dialogs.Messages().back().texto, aviso);
+        EXPECT_FALSE(QFile::exists(fichero));
+        EXPECT_TRUE(v->Modificado);
+        dialogs.QueueAnswer(MessageAnswer::Cancel);
+        v->close();
+        EXPECT_EQ(Open(), 1);
+        EXPECT_EQ(dialogs.Messages().back().texto, "Save changes to " + titulo + "?");
+    }
+}
+
 TEST_F(DataWindowTest, CloseQuestionAnswers) {
     TVen1* v = OpenFile(Write("small.kvd", SmallRecording()));
     ASSERT_NE(v, nullptr);

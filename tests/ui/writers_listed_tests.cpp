@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The calls that write a file, as the sources spell them.
+// The calls that write a file, as the sources spell them. Qt's print dialogs write too: the print
+// dialog's check of the file name appends to it, and the preview's Print prints to the printer's
+// file itself.
 const std::regex& Escritores() {
     static const std::regex kEscritores(
         R"(QSaveFile|QTemporaryFile|QPdfWriter|QImageWriter|QTextDocumentWriter|QLockFile|)"
+        R"(\bQPrint(Preview)?Dialog\s*(\w+\s*)?[({]|\bpublic\s+QPrint(Preview)?Dialog\b|<\s*QPrint(Preview)?Dialog\s*>\s*\(|)"
         R"(setOutputFileName\s*\(\s*[^)\s{]|\bofstream\b|\bstd::fstream\b|\bmkstemps?\s*\(|\btmpfile\s*\(|)"
         R"(\bf(d|re)?open\s*\([^;]*"[^"]*[wa+][^"]*"|\bcreat\s*\(|)"
         R"(\bopen(at)?\s*\([^;]*\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|)"
@@ -55,6 +58,12 @@ constexpr Permitido kPermitidos[] = {
     {"report/Impresora.cpp", "setOutputFileName(borrador", "the printer's engine draws into the draft"},
     {"report/Impresora.cpp", "setOutputFileName(fichero_)",
      "puts the file chosen back among the printer's settings; the job writes it through the save"},
+    {"report/Impresora.cpp", "DialogoImpresion",
+     "Qt's print dialog without its own check of the file name: the name it gives goes to the save"},
+    {"report/Impresora.cpp", "setOutputFileName(nombrado)",
+     "the file named in the print dialog, among the printer's settings; the job writes it through the save"},
+    {"ui/VAMO_vp_imprime.cpp", "QPrintPreviewDialog dialogo(",
+     "the preview draws on its own engine; its Print button is File > Print's, which prints through the save"},
     {"plot/examples/plot_gallery.cpp", "", "a developer's gallery of charts, not part of the program"},
     {"tools/form_pictures.cpp", "", "a developer's tool that pictures the forms, not part of the program"},
     {"tools/gather_texts.cpp", "", "a developer's tool that writes the message template, not part of the program"},
@@ -151,6 +160,15 @@ TEST(WritersListedTest, ScannerKnowsTheWaysToWriteAFile) {
         {"QPdfWriter pdf(name);", true},
         {"printer.setOutputFileName(name);", true},
         {"::rename(a, b);", true},
+        {"QPrintDialog dialogo(&printer, this);", true},
+        {"auto* d = new QPrintDialog(printer, this);", true},
+        {"class Mine : public QPrintDialog {", true},
+        {"auto d = std::make_unique<QPrintDialog>(printer);", true},
+        {"QPrintPreviewDialog preview(&printer);", true},
+        {"title = QPrintDialog::tr(\"Print\");", false},
+        {"auto* d = qobject_cast<QPrintDialog*>(w);", false},
+        {"void Ready(QPrintDialog& d) {", false},
+        {"#include <QPrintDialog>", false},
         {"QFile::copy(a, b);", true},
         {"painter.save();", false},
         {"printer.setOutputFileName({});", false},

@@ -1,8 +1,10 @@
 // Every writer of the program raced by another user in a shared folder: Save As, the save asked
 // for when a changed window closes, export, the PDF printout and the chart picture (Save Chart
-// As). The other user ("nobody") puts a link at the chosen name to a file of the saver's, or swaps
-// their folder that holds the name for a link to the saver's folder; before the writer starts, or
-// at a random moment while it runs. After each case: no other file of the saver's changed; no
+// As), and File > Print to the name typed into Qt's print dialog, whole or relative to the folder
+// it shows. The other user ("nobody") puts a link at the chosen name to a file of the saver's
+// (or, for the print dialog's name, to a missing file of the saver's folder or to a file of their
+// own), or swaps their folder that holds the name for a link to the saver's folder; before the
+// writer starts, or at a random moment while it runs. The print dialog shows no box of its own. After each case: no other file of the saver's changed; no
 // temporary file is left; success is told only where the new file stands at the name (or a note
 // tells what became of it); every reason and note is one of the save's own.
 // The named cases come first; the generated ones follow from a fixed seed, more through
@@ -10,10 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dialogs.h"
@@ -38,6 +48,7 @@
 #include "LienzoImpresion.h"
 #include "MainWindowTest.h"
 #include "RecordingView.h"
+#include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "fixtures/OtherUser.h"
@@ -50,12 +61,16 @@ namespace {
 
 constexpr uid_t kDuenoCompartida = 4242;  // the shared folder's owner: neither the saver nor the other user
 
-enum class Escritor { guardarComo, guardarAlCerrar, exportar, impresion, imagen };
+enum class Escritor { guardarComo, guardarAlCerrar, exportar, impresion, imagen, dialogoImpresion, dialogoRelativo };
 constexpr Escritor kEscritores[] = {Escritor::guardarComo, Escritor::guardarAlCerrar, Escritor::exportar,
-                                    Escritor::impresion, Escritor::imagen};
+                                    Escritor::impresion,   Escritor::imagen,          Escritor::dialogoImpresion,
+                                    Escritor::dialogoRelativo};
+constexpr Escritor kDialogosImpresion[] = {Escritor::dialogoImpresion, Escritor::dialogoRelativo};
 // A link of the other user's at the name to the saver's file of that name; or their folder that
-// holds the name moved away and a link of theirs to the saver's folder put in its place.
-enum class Accion { enlace, carpetaEnlace };
+// holds the name moved away and a link of theirs to the saver's folder put in its place; or a link
+// of theirs at the name to a missing file in the saver's folder, or to a file of their own.
+enum class Accion { enlace, carpetaEnlace, enlaceColgante, enlaceAjeno };
+constexpr Accion kAcciones[] = {Accion::enlace, Accion::carpetaEnlace, Accion::enlaceColgante, Accion::enlaceAjeno};
 enum class Anterior { ninguno, delQueGraba, delOtro };
 enum class Momento { antes, durante };
 
@@ -72,6 +87,8 @@ const DatosEscritor& Datos(Escritor e) {
         {"export", "out.txt", "The data could not be exported to %1: %2"},
         {"PDF printout", "out.pdf", "The printout could not be written to %1: %2"},
         {"chart picture", "out.svg", "The picture could not be saved to %1: %2"},
+        {"the print dialog's name typed whole", "typed.pdf", "The printout could not be written to %1: %2"},
+        {"the print dialog's name typed relative", "keepme", "The printout could not be written to %1: %2"},
     };
     return kDatos[static_cast<int>(e)];
 }
@@ -84,7 +101,9 @@ struct Caso {
     int demora = 0;  // during: microseconds from the other user's start to their doing
 
     std::string Describe() const {
-        static constexpr const char* kAcciones[] = {"a link at the name", "their folder swapped for a link"};
+        static constexpr const char* kAcciones[] = {"a link at the name", "their folder swapped for a link",
+                                                    "a link at the name to a missing file",
+                                                    "a link at the name to their file"};
         static constexpr const char* kAnteriores[] = {"new file", "saver's file", "their file"};
         std::ostringstream s;
         s << Datos(escritor).descripcion << ", " << kAnteriores[static_cast<int>(anterior)] << "; the other user: "
@@ -129,7 +148,7 @@ std::string Grabacion() {
 struct Arbol {
     fs::path base, propia, compartida, suya, movida, temporal;
     fs::path Nombre(const Caso& c) const {
-        return (c.accion == Accion::enlace ? compartida : suya) / Datos(c.escritor).nombre;
+        return (c.accion == Accion::carpetaEnlace ? suya : compartida) / Datos(c.escritor).nombre;
     }
     fs::path Aparte(const Caso& c) const { return Nombre(c).parent_path() / "aside"; }
 };
@@ -157,8 +176,15 @@ void Actua(const Arbol& a, const Caso& c) {
         return;
     }
     const fs::path nombre = a.Nombre(c);
+    fs::path destino = a.propia / Datos(c.escritor).nombre;
+    if (c.accion == Accion::enlaceColgante) destino = a.propia / "missing";
+    if (c.accion == Accion::enlaceAjeno) {
+        destino = a.suya / "theirs";
+        const int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, "their earlier", 13) != 13 || ::close(fd) != 0) return;
+    }
     if (::rename(nombre.c_str(), a.Aparte(c).c_str()) != 0 && errno != ENOENT) return;
-    (void)::symlink((a.propia / Datos(c.escritor).nombre).c_str(), nombre.c_str());
+    (void)::symlink(destino.c_str(), nombre.c_str());
 }
 
 bool EsTemporal(const std::string& nombre, const std::string& destino) {
@@ -263,6 +289,10 @@ protected:
                 dialogs.QueueFile(fichero);
                 vp->SaveChartAsEMF2Click();
                 break;
+            case Escritor::dialogoImpresion:
+            case Escritor::dialogoRelativo:
+                ImprimeConElDialogo(fichero, e == Escritor::dialogoRelativo);
+                break;
         }
         Resultado r;
         const QString prefijo = QString::fromLatin1(Datos(e).fallo).section(QStringLiteral("%2"), 0, 0).arg(fichero);
@@ -277,7 +307,51 @@ protected:
                                                                  : "(told in other words) " + m.texto.toStdString());
             }
         }
+        for (const QString& caja : std::exchange(cajasDelDialogo_, {})) {
+            r.fallos.push_back("(a box of the print dialog's) " + caja.toStdString());
+        }
         return r;
+    }
+
+    // File > Print through Qt's print dialog, to "Print to File (PDF)" with `fichero` typed in
+    // its field, whole or relative to the folder the dialog shows (the folder of the file printed
+    // to last). The program's question about a file at the name is answered Yes; every other box
+    // the dialog shows is kept in cajasDelDialogo_ (and answered as it lets).
+    void ImprimeConElDialogo(const QString& fichero, bool relativo) {
+        const QFileInfo info(fichero);
+        QPrinter& impresora = informe::Impresora();
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(info.path() + QStringLiteral("/previous.pdf"));
+        const QString pregunta = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fichero);
+        bool pulsado = false;
+        QTimer atiende;
+        QObject::connect(&atiende, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
+                if (caja->text() != pregunta) cajasDelDialogo_.append(caja->text());
+                QAbstractButton* si = caja->button(QMessageBox::Yes);
+                (si != nullptr ? si : caja->button(QMessageBox::Ok))->click();
+                return;
+            }
+            auto* dialogo = qobject_cast<QPrintDialog*>(modal);
+            if (dialogo == nullptr) return;
+            auto* salidas = dialogo->findChild<QComboBox*>("printers");
+            auto* nombre = dialogo->findChild<QLineEdit*>("filename");
+            auto* botones = dialogo->findChild<QDialogButtonBox*>();
+            if (std::exchange(pulsado, true) || salidas == nullptr || nombre == nullptr || botones == nullptr) {
+                dialogo->reject();  // still open after its box, or not Qt's own dialog
+                return;
+            }
+            salidas->setCurrentIndex(salidas->count() - 1);
+            nombre->setText(relativo ? info.fileName() : fichero);
+            // Pressed once this handler has returned: a timer does not fire again while its handler runs,
+            // and the box that Print may show waits for it.
+            QMetaObject::invokeMethod(botones->button(QDialogButtonBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
+        });
+        atiende.start(0);
+        const TDlgInforme informe(nullptr, vp.get());  // the Print command prints through it
+        vp->FilePrintClick();
+        if (!pulsado) cajasDelDialogo_.append(QStringLiteral("(the print dialog was not shown)"));
     }
 
     // Runs the case: what it broke, or nothing.
@@ -379,6 +453,7 @@ protected:
     Arbol a_;
     QByteArray tmpdir_;
     TVen1* ventana_ = nullptr;
+    QStringList cajasDelDialogo_;  // the boxes the print dialog showed, other than the program's question
 };
 
 // The other user acts before the writer starts: the saver's own file behind the link, or in the
@@ -387,6 +462,22 @@ TEST_F(WritersRaceTest, LinkPutBeforeTheWriterStartsIsNotFollowed) {
     for (Escritor e : kEscritores) {
         for (Accion accion : {Accion::enlace, Accion::carpetaEnlace}) {
             for (Anterior anterior : {Anterior::ninguno, Anterior::delOtro}) {
+                const Caso c{e, accion, anterior, Momento::antes, 0};
+                SCOPED_TRACE(c.Describe());
+                EXPECT_EQ(Corre(c), "");
+            }
+        }
+    }
+}
+
+// The print dialog's name, typed whole or relative: a link of the other user's at it that leads
+// nowhere, to the saver's file or to a file of their own, put before the dialog opens, is never
+// followed, neither by the dialog nor by the save; nothing is made where it leads, and the only
+// box the dialog shows is the program's question.
+TEST_F(WritersRaceTest, PrintDialogsNameWithALinkAtItIsLeftToTheSave) {
+    for (Escritor e : kDialogosImpresion) {
+        for (Accion accion : kAcciones) {
+            for (Anterior anterior : {Anterior::ninguno, Anterior::delQueGraba}) {
                 const Caso c{e, accion, anterior, Momento::antes, 0};
                 SCOPED_TRACE(c.Describe());
                 EXPECT_EQ(Corre(c), "");
@@ -421,7 +512,8 @@ TEST_F(WritersRaceTest, WriterRacedByAnotherUserLeavesTheSaversFilesAlone) {
     for (int i = 0; i < casos && fallos < 5; ++i) {
         Caso c;
         c.escritor = kEscritores[azar() % std::size(kEscritores)];
-        c.accion = static_cast<Accion>(azar() % 2);
+        const bool dialogo = c.escritor == Escritor::dialogoImpresion || c.escritor == Escritor::dialogoRelativo;
+        c.accion = kAcciones[azar() % (dialogo ? std::size(kAcciones) : 2)];
         c.anterior = static_cast<Anterior>(azar() % 3);
         c.momento = azar() % 4 == 0 ? Momento::antes : Momento::durante;
         c.demora = static_cast<int>(azar() % 20000);
