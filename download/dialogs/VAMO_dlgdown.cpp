@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "BusyCursor.h"
 #include "CaptionRoom.h"
@@ -43,9 +45,41 @@ double DesfaseSinMilisegundos(double dias) {
     return static_cast<double>(ms / 1000) / 86400.0;
 }
 
+namespace {
+
+// The library's texts of its error codes, for the catalogue.
+constexpr TextoEnContexto kErroresG6x[] = {
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO ERROR"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ILLEGAL COMPORT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMPORT ALREADY_OPEN"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO VALID BAUDRATE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT IN GPS MODE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INCOMPATIBLE INSTRUMENT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMPORT NOT OPEN"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT NOT IN LOGGING"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT NOT IN HOLD"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ILLEGAL FILENAME"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO WRITE ACCESS"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMMUNICATION ERROR"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INCOMPATIBLE DLL FORMAT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO INPUT FILE AVAILABLE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO VALID INPUT FILE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ERRORS IN INPUT FILE"),
+};
+
+constexpr bool LosDeLaBiblioteca() {
+    for (std::size_t i = 0; i < std::size(kErroresG6x); ++i) {
+        if (std::string_view(kErroresG6x[i].msgid) != kZavikG6xErrorTexts[i]) return false;
+    }
+    return std::size(kErroresG6x) == std::size(kZavikG6xErrorTexts);
+}
+static_assert(LosDeLaBiblioteca(), "the catalogue's texts of the errors are the library's");
+
+}  // namespace
+
 QString TextoErrorG6x(int codigo) {
-    if (codigo >= 0 && codigo < 16) return QString::fromLatin1(kZavikG6xErrorTexts[codigo]);
-    return QStringLiteral("UNKNOWN ERROR %1").arg(codigo);
+    if (codigo >= 0 && codigo < 16) return TraduceEnContexto(kErroresG6x[codigo].contexto, kErroresG6x[codigo].msgid);
+    return TraduceEnContexto("an error of the handheld analysers' library", "UNKNOWN ERROR %1").arg(codigo);
 }
 
 }  // namespace lumetra
