@@ -46,6 +46,7 @@
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "TextoFichero.h"
+#include "TextosConversion.h"
 #include "Translation.h"
 #include "VAMO_dlgdown.h"
 #include "VAMO_dlgreport.h"
@@ -1089,11 +1090,11 @@ int TVP::AbreDescarga(Configuration cfg) {
             const ResultadoQ58 r = ConvierteDatosQ58(
                 ventana->Configuracion, ventana->Registros, ventana->Bitmaps, DatosDescarga, identidad,
                 QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-                [this](const std::string& texto) { Avisa(this, QString::fromStdString(texto), MessageIcon::Error); });
+                [this](const std::string& texto) { Avisa(this, TextoAvisoQ58(texto), MessageIcon::Error); });
             convertida = r.Valida;
             informe = r.Informe;
             if (!r.Rechazos.empty()) {
-                Avisa(this, QString::fromStdString(TextoRechazosQ58(r.Rechazos)), MessageIcon::Warning);
+                Avisa(this, TextoRechazosQ58(r.Rechazos), MessageIcon::Warning);
             }
             break;
         }
@@ -1111,7 +1112,7 @@ int TVP::AbreDescarga(Configuration cfg) {
         return 0;
     }
     if (informe.Danado()) {
-        Avisa(this, QString::fromStdString(TextoDanos(informe)), MessageIcon::Warning);
+        Avisa(this, TextoDanos(informe), MessageIcon::Warning);
     }
     TVen1* v = MuestraVentanaNueva(std::move(ventana));
     v->MuestraDocumento();

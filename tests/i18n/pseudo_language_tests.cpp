@@ -26,6 +26,7 @@
 #include "MotivosGrabacion.h"
 #include "MotivosLectura.h"
 #include "Records.h"
+#include "TextosConversion.h"
 #include "Translation.h"
 #include "UiTestApp.h"
 #include "VAMO_dlgdown.h"
@@ -296,6 +297,25 @@ TEST_F(PseudoLanguage, EveryReasonOfAReadOrASaveIsToldInTheLanguage) {
         ExpectMarked(motivo, {ruta});
     }
     ASSERT_GT(motivos, 0) << "no reason of a save found in the template";
+}
+
+// What a conversion of a download tells: the damage it skipped, the screens the library refused,
+// a library it could not use.
+TEST_F(PseudoLanguage, EveryWarningOfAConversionIsToldInTheLanguage) {
+    InformeConversion uno, varios, sinEscala;
+    uno.FechasInvalidas = 1;
+    varios.FueraDeImagen = 3;
+    sinEscala.EscalaInvalida = true;
+    const QString textos[] = {
+        TextoDanos(uno),
+        TextoDanos(varios),
+        TextoDanos(sinEscala),
+        TextoRechazosQ58({{3, 100}}),
+        TextoRechazosQ58({{1, 1}, {4, 2}, {9, 3}}),
+        TextoAvisoQ58(kAvisoSinBibliotecaQ58),
+        TextoAvisoQ58(kAvisoSinFuncionQ58),
+    };
+    for (const QString& texto : textos) EXPECT_EQ(SinMarcar(texto, {}).toStdString(), "") << texto.toStdString();
 }
 
 // Every error of the handheld analysers' library, and one it does not know.
