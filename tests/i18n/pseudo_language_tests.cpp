@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include "ByteWriter.h"
 #include "Dialogs.h"
 #include "Idioma.h"
+#include "Impresora.h"
 #include "KvdFile.h"
 #include "MotivosGrabacion.h"
 #include "MotivosLectura.h"
@@ -316,6 +319,24 @@ TEST_F(PseudoLanguage, EveryWarningOfAConversionIsToldInTheLanguage) {
         TextoAvisoQ58(kAvisoSinFuncionQ58),
     };
     for (const QString& texto : textos) EXPECT_EQ(SinMarcar(texto, {}).toStdString(), "") << texto.toStdString();
+}
+
+// A paper too small for the pages is refused, naming the least paper, and saying so when the same
+// paper turned prints them.
+TEST_F(PseudoLanguage, EveryRefusalOfAPaperIsToldInTheLanguage) {
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    using informe::PruebaPapel;
+    const PruebaPapel pruebas[] = {
+        {[](QSizeF mm) { return mm.width() >= 300 && mm.height() >= 400; }, false},
+        {[](QSizeF mm) { return mm.width() >= 250; }, true},
+    };
+    for (const PruebaPapel& prueba : pruebas) {
+        EXPECT_FALSE(informe::PapelAdmitido(impresora, vp.get(), prueba));
+        ExpectMarked(prueba.girable ? "paper refused, turned prints" : "paper refused", {});
+    }
 }
 
 // Every error of the handheld analysers' library, and one it does not know.
