@@ -117,8 +117,8 @@ protected:
         ASSERT_FALSE(texto.isEmpty());
         po.write(texto.toUtf8());
         po.close();
-        ASSERT_EQ(QProcess::execute(LUMETRA_MSGFMT, {"-o", carpeta_->filePath("eo/LC_MESSAGES/lumetra.mo"), po.fileName()}),
-                  0);
+        const QString mo = carpeta_->filePath("eo/LC_MESSAGES/lumetra.mo");
+        ASSERT_EQ(QProcess::execute(LUMETRA_MSGFMT, {"-o", mo, po.fileName()}), 0);
     }
     static void TearDownTestSuite() { delete carpeta_; }
 
@@ -145,7 +145,8 @@ protected:
         vistos_ = dialogs.MessageTexts().size();
         EXPECT_FALSE(mensajes.isEmpty()) << caso.toStdString() << ": no message";
         for (const QString& m : mensajes) {
-            EXPECT_EQ(SinMarcar(m, libres + sistema_).toStdString(), "") << caso.toStdString() << ": " << m.toStdString();
+            EXPECT_EQ(SinMarcar(m, libres + sistema_).toStdString(), "")
+                << caso.toStdString() << ": " << m.toStdString();
         }
     }
 
@@ -278,7 +279,8 @@ TEST_F(PseudoLanguage, EveryReasonOfAReadOrASaveIsToldInTheLanguage) {
         const MotivoLectura m{.tipo = static_cast<MotivoLectura::Tipo>(t), .valor = 69, .byte = 812, .total = 4096,
                               .error = EIO};
         // As the window shows it: the system's own words are never shown alone.
-        const QString texto = Traduce("The file %1 could not be opened: %2").arg("/tmp/week.kvd", TraduceMotivoLectura(m));
+        const QString texto =
+            Traduce("The file %1 could not be opened: %2").arg("/tmp/week.kvd", TraduceMotivoLectura(m));
         EXPECT_EQ(SinMarcar(texto, QStringList{"/tmp/week.kvd"} + sistema_).toStdString(), "") << m;
     }
     // The save's reasons as its code words them: each wording of the template's, its places
@@ -293,9 +295,10 @@ TEST_F(PseudoLanguage, EveryReasonOfAReadOrASaveIsToldInTheLanguage) {
     for (auto it = entrada.globalMatch(plantilla); it.hasNext(); ++motivos) {
         QString motivo = it.next().captured(1);
         motivo.replace("%1", motivo.contains("%2") ? otro : QString::fromUtf8(std::strerror(EACCES)));
-        motivo.replace("%2", motivo.startsWith(otro) && motivo.contains("temporary") ? ruta : QString::fromUtf8(std::strerror(EXDEV)));
-        EXPECT_EQ(SinMarcar(TraduceMotivoGrabacion(motivo.toStdString()), QStringList{ruta} + sistema_).toStdString(), "")
-            << motivo.toStdString();
+        const bool temporal = motivo.startsWith(otro) && motivo.contains("temporary");
+        motivo.replace("%2", temporal ? ruta : QString::fromUtf8(std::strerror(EXDEV)));
+        const QString texto = TraduceMotivoGrabacion(motivo.toStdString());
+        EXPECT_EQ(SinMarcar(texto, QStringList{ruta} + sistema_).toStdString(), "") << motivo.toStdString();
         AvisaNotaGrabacion(vp.get(), ruta, motivo.toStdString());
         ExpectMarked(motivo, {ruta});
     }
@@ -341,7 +344,9 @@ TEST_F(PseudoLanguage, EveryRefusalOfAPaperIsToldInTheLanguage) {
 
 // Every error of the handheld analysers' library, and one it does not know.
 TEST_F(PseudoLanguage, EveryErrorOfTheHandheldLibraryIsToldInTheLanguage) {
-    for (int codigo = 0; codigo <= 16; ++codigo) EXPECT_EQ(SinMarcar(TextoErrorG6x(codigo), {}).toStdString(), "") << codigo;
+    for (int codigo = 0; codigo <= 16; ++codigo) {
+        EXPECT_EQ(SinMarcar(TextoErrorG6x(codigo), {}).toStdString(), "") << codigo;
+    }
 }
 
 }  // namespace
