@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +83,7 @@ QString CataloguePseudo(const QString& plantilla) {
             out += linea + '\n';
         } else if (linea.startsWith("msgstr ")) {
             enMsgid = false;
-            out += msgid.isEmpty() ? QStringLiteral("msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n")
+            out += msgid.isEmpty() ? QStringLiteral("msgstr \"Language: eo\\nContent-Type: text/plain; charset=UTF-8\\n\"\n")
                                    : "msgstr \"" + Marca(msgid) + "\"\n";
         } else if (!linea.startsWith('"')) {
             out += linea + '\n';
@@ -339,6 +343,41 @@ TEST_F(PseudoLanguage, EveryRefusalOfAPaperIsToldInTheLanguage) {
     for (const PruebaPapel& prueba : pruebas) {
         EXPECT_FALSE(informe::PapelAdmitido(impresora, vp.get(), prueba));
         ExpectMarked(prueba.girable ? "paper refused, turned prints" : "paper refused", {});
+    }
+}
+
+// The choosers' questions: a file to replace, a file or a folder not found.
+TEST_F(PseudoLanguage, EveryQuestionOfTheChoosersIsAskedInTheLanguage) {
+    const QString semana = Escribe("week.kvd", Grabacion(1));
+    struct Caso {
+        const FileRequest& peticion;
+        QString escrito;
+    };
+    const Caso casos[] = {
+        {vp->SaveDialog1, "week.kvd"},
+        {vp->OpenDialog1, "missing.kvd"},
+        {vp->OpenDialog1, "nofolder/"},
+    };
+    for (const Caso& c : casos) {
+        const std::unique_ptr<QFileDialog> chooser = CreateFileChooser(vp.get(), c.peticion);
+        chooser->setDirectory(dir.path());
+        auto* nombre = chooser->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nombre, nullptr);
+        nombre->setText(c.escrito);
+        QStringList preguntas;
+        QTimer responde;
+        QObject::connect(&responde, &QTimer::timeout, [&preguntas] {
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                preguntas << caja->windowTitle() << caja->text();
+                caja->done(QMessageBox::No);
+            }
+        });
+        responde.start(0);
+        AcceptNamedFile(*chooser);
+        ASSERT_EQ(preguntas.size(), 2) << c.escrito.toStdString() << ": no question";
+        for (const QString& p : preguntas) {
+            EXPECT_EQ(SinMarcar(p, {semana, c.escrito, "week.kvd"}).toStdString(), "") << p.toStdString();
+        }
     }
 }
 
