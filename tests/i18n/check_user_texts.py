@@ -5,8 +5,9 @@ stand inside a lookup (Traduce, TraduceEnContexto, ...), or be a text of the tem
 translates when it is made (TranslateComponent: the build gathers those texts by making the forms).
 Prints each one that does neither and exits 1.
 
-  check_user_texts.py            scan the program's sources
-  check_user_texts.py FILE...    scan these files (the test of the scan itself)
+  check_user_texts.py              scan the program's sources
+  check_user_texts.py FILE...      scan these files
+  check_user_texts.py --self-test  scan a sample of right and wrong texts, expecting the wrong ones
 """
 import pathlib
 import re
@@ -131,7 +132,39 @@ def sources():
         yield path
 
 
+# Each line ending in "// wrong" must be found, no other.
+SAMPLE = r"""
+void F(QWidget* w, int n) {
+    ShowMessage(w, "The file could not be opened.");  // wrong
+    ShowMessage(w, Traduce("The file could not be opened."));
+    label->setText(QString("%1 records").arg(n));  // wrong
+    label->setText(Traduce("%1 records").arg(n));
+    aviso.texto = TraduceEnContexto("save", "it is a folder") + ": " + motivo;
+    aviso.texto = QStringLiteral("Disk full") + motivo;  // wrong
+    return QString("The file %1 holds no records.").arg(f);  // wrong
+    progress->setLabelText(QString::number(n) + " %");
+    // ShowMessage(w, "a comment is no text");
+    setObjectName("NameOfAnObject");
+}
+"""
+
+
+def self_test():
+    import tempfile
+    with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as f:
+        f.write(SAMPLE)
+    found = {line for line, _ in unlooked(pathlib.Path(f.name), set())}
+    pathlib.Path(f.name).unlink()
+    wrong = {i + 1 for i, text in enumerate(SAMPLE.split("\n")) if text.endswith("// wrong")}
+    if found != wrong:
+        print(f"the scan found lines {sorted(found)} of the sample, the wrong ones are {sorted(wrong)}")
+        return 1
+    return 0
+
+
 def main(args):
+    if args == ["--self-test"]:
+        return self_test()
     paths = [pathlib.Path(a) for a in args] if args else list(sources())
     bad = 0
     used = set()
