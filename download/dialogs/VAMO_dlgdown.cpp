@@ -381,7 +381,7 @@ void TDialDescarga::ComPortError(const QString& texto) {
     if (EntregaPendiente && Actual) {
         // The image is complete: it is kept, only the end command cannot be sent any more.
         OcultaPregunta();
-        FinSinConfirmar = "The connection to the recorder broke.";
+        FinSinConfirmar = Traduce("The connection to the recorder broke.");
         return MedidaReiniciada(ProtocoloM620::kFinSinConfirmar);
     }
     if (!Actual && !RelojEspera->isActive()) return;
@@ -554,8 +554,8 @@ void TDialDescarga::DescargaTerminada(char codigo) {
     } else if ((codigo == '3' || codigo == 'F') && p) {
         EntregaDatos(*p);
     } else if (codigo == ProtocoloLlaves::kFinRechazado) {
-        Aviso("The instrument's directory or header describes no recording this program can read. Nothing was "
-              "downloaded; the log lists the reason.");
+        Aviso(Traduce("The instrument's directory or header describes no recording this program can read. Nothing "
+                      "was downloaded; the log lists the reason."));
     } else if (codigo == 'L') {
         // A busy M640 logger ends its download with 'L'.
         Aviso(Cadena("CadenaPleaseSetThe", "Please set the instrument to Hold mode"));
@@ -590,7 +590,7 @@ void TDialDescarga::Button4Click() {
 void TDialDescarga::MediryBorrarClick() {
     OcultaPregunta();
     MandaFinM620(&ProtocoloM620::BorraMemoria, &TDialDescarga::BorradoTerminado,
-                 "The recorder did not confirm the erase of its memory.");
+                 Traduce("The recorder did not confirm the erase of its memory."));
 }
 
 void TDialDescarga::NoMedirClick() {
@@ -606,11 +606,11 @@ void TDialDescarga::BorradoTerminado(char codigo) {
 
 void TDialDescarga::ReiniciaMedidaM620() {
     MandaFinM620(&ProtocoloM620::ReiniciaMedida, &TDialDescarga::MedidaReiniciada,
-                 "The recorder did not confirm the restart of the recording.");
+                 Traduce("The recorder did not confirm the restart of the recording."));
 }
 
 void TDialDescarga::MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
-                                 const char* sinConfirmar) {
+                                 const QString& sinConfirmar) {
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
     m620->Fin = [this, alTerminar](char c) { (this->*alTerminar)(c); };
@@ -626,7 +626,10 @@ void TDialDescarga::MedidaReiniciada(char codigo) {
     RetiraProtocolo();
     EntregaPendiente = false;
     if (p) EntregaDatos(*p);
-    if (codigo == ProtocoloM620::kFinSinConfirmar) Aviso(FinSinConfirmar + " The downloaded data have been kept.");
+    if (codigo == ProtocoloM620::kFinSinConfirmar) {
+        // One message, so that each language joins the sentences as it writes them.
+        Aviso(Traduce("%1 The downloaded data have been kept.").arg(FinSinConfirmar));
+    }
     close();
 }
 

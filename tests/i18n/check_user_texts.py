@@ -19,7 +19,7 @@ SKIPPED = {"tests", "fuzz", "bench", "tools", "examples", ".git"}  # none of the
 # The calls whose text reaches the user, and the assignments of a message's text.
 SHOWN = re.compile(
     r"\b(setWindowTitle|setText|setLabelText|setToolTip|setStatusTip|setWhatsThis|setPlaceholderText|setTitle"
-    r"|setTabText|setItemText|setCancelButtonText|showMessage|ShowMessage|Avisa|addItem|addItems|setHeaderLabels"
+    r"|setTabText|setItemText|setCancelButtonText|showMessage|ShowMessage|Avisa|Aviso|Estado|addItem|addItems|setHeaderLabels"
     r"|AvanceTrabajo|QProgressDialog|QLabel|QPushButton|QCheckBox|QRadioButton|QGroupBox|QAction"
     r"|information|warning|critical|question)\s*\("
     r"|\.(texto|titulo)\s*="
