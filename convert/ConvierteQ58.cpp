@@ -241,17 +241,6 @@ double ValorEspecialQ58(std::int16_t raw, double factor, double valorMenos32767,
     return raw * factor;
 }
 
-std::string TextoRechazosQ58(const std::vector<RechazoQ58>& rechazos) {
-    if (rechazos.empty()) return {};
-    std::string texto = rechazos.size() == 1 ? "The clamp meter's screen " : "The clamp meter's screens ";
-    for (std::size_t i = 0; i < rechazos.size(); ++i) {
-        if (i > 0) texto += i + 1 == rechazos.size() ? " and " : ", ";
-        texto += std::to_string(rechazos[i].Pantalla) + " (code " + std::to_string(rechazos[i].Codigo) + ")";
-    }
-    texto += rechazos.size() == 1 ? " could not be drawn and was left out." : " could not be drawn and were left out.";
-    return texto;
-}
-
 ResultadoQ58 ConvierteImagenQ58(Configuration& config, ListaRegistros& registros, ListaPantallas& pantallas,
                                 std::span<const std::uint8_t> datos, const IdentidadInstrumento& identidad,
                                 FuncionPantallaQ58 pantalla) {

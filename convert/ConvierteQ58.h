@@ -49,9 +49,6 @@ struct ResultadoQ58 {
     std::vector<RechazoQ58> Rechazos;  // screens the library refused; they are not appended
 };
 
-// The warning that names the refused screens, for the user after the conversion.
-std::string TextoRechazosQ58(const std::vector<RechazoQ58>& rechazos);
-
 // Converts the image with the library of `carpetaPrograma`. When the library or its export is missing,
 // `aviso` is told so and the records are still converted, without pictures.
 ResultadoQ58 ConvierteDatosQ58(Configuration& config, ListaRegistros& registros, ListaPantallas& pantallas,

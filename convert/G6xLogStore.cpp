@@ -164,7 +164,7 @@ private:
         const std::size_t p = in_.offset();
         return (datos_[p] | (datos_[p + 1] << 8)) >> 5;
     }
-    std::string LeeConfiguracionG6x();
+    lumetra::MotivoLectura::Tipo LeeConfiguracionG6x();
     bool LeeBloqueTendenciaG6x();
     bool LeeBloqueEventoG6x();
     bool LeeBloqueOndaG6x();
@@ -206,17 +206,18 @@ void LectorG6x::Anade(std::unique_ptr<BaseEvent> registro) {
     registros_.push_back(std::move(registro));
 }
 
-std::string LectorG6x::LeeConfiguracionG6x() {
-    if (CodigoDe(in_.u16()) != kCableado || !in_.ok()) return "Error decoding config block";
+lumetra::MotivoLectura::Tipo LectorG6x::LeeConfiguracionG6x() {
+    using Tipo = lumetra::MotivoLectura::Tipo;
+    if (CodigoDe(in_.u16()) != kCableado || !in_.ok()) return Tipo::ConfiguracionG6x;
     cableado_ = in_.u8();
-    if (CodigoDe(in_.u16()) != kFecha || !in_.ok()) return "Error decoding date";
+    if (CodigoDe(in_.u16()) != kFecha || !in_.ok()) return Tipo::FechaG6x;
     const int anio = in_.u16(), mes = in_.u8(), dia = in_.u8();
     const auto fecha = lumetra::EncodeDate(anio, mes, dia);
-    if (!in_.ok() || !fecha) return "Error decoding date";
-    if (CodigoDe(in_.u16()) != kHora || !in_.ok()) return "Error decoding time";
+    if (!in_.ok() || !fecha) return Tipo::FechaG6x;
+    if (CodigoDe(in_.u16()) != kHora || !in_.ok()) return Tipo::HoraG6x;
     const int h = in_.u8(), m = in_.u8(), s = in_.u8(), ms = in_.u16();
     const auto hora = lumetra::EncodeTime(h, m, s, ms);
-    if (!in_.ok() || !hora) return "Error decoding time";
+    if (!in_.ok() || !hora) return Tipo::HoraG6x;
     base_ = *fecha + *hora;
     for (std::uint16_t tag = in_.u16(); in_.ok() && CodigoDe(tag) != kFinBloque; tag = in_.u16()) {
         const float ganancia = in_.f32();
@@ -224,7 +225,7 @@ std::string LectorG6x::LeeConfiguracionG6x() {
         if (in_.ok()) tablas_.Define(CodigoDe(tag), CanalDe(tag), ganancia, offset);
     }
     in_.skip(6);
-    return in_.ok() ? std::string() : "The configuration block of the file is incomplete.";
+    return in_.ok() ? Tipo::Ninguno : Tipo::ConfiguracionCortada;
 }
 
 BaseEvent& LectorG6x::RegistroDelBloque(char clase, TDateTime tiempo) {
@@ -418,8 +419,8 @@ void LectorG6x::AnadeInfo(const TextosInstrumentoG6x& textos) {
 }
 
 ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos, const lumetra::Avance& avance) {
-    ResultadoG6x resultado{1, LeeConfiguracionG6x()};
-    if (!resultado.Mensaje.empty()) return resultado;
+    ResultadoG6x resultado{1, {.tipo = LeeConfiguracionG6x()}};
+    if (resultado.Motivo) return resultado;
     config_.Tipo = '4';
     config_.Topol = TopologiaDe(cableado_, config_.Topol);
     config_.PeriodoIntegracion = 0;
@@ -438,9 +439,8 @@ ResultadoG6x LectorG6x::Lee(const TextosInstrumentoG6x& textos, const lumetra::A
         return resultado;
     }
     if (!in_.ok()) {
-        resultado.Mensaje = "The file is damaged: it ends in the middle of a block (byte " +
-                            std::to_string(in_.offset()) + " of " + std::to_string(datos_.size()) +
-                            "). The records before the damage were kept.";
+        resultado.Motivo = {.tipo = lumetra::MotivoLectura::Tipo::BloqueCortado, .byte = in_.offset(),
+                            .total = datos_.size()};
     }
     AnadeInfo(textos);
     return resultado;
@@ -463,7 +463,7 @@ ResultadoG6x LeeFicheroG6x(const std::string& ruta, ListaRegistros& registros, C
         decodificacion = [&](std::size_t hecho, std::size_t total) { return avance(total + hecho, 2 * total); };
     }
     std::vector<std::uint8_t> datos;
-    std::string motivo;
+    lumetra::MotivoLectura motivo;
     if (!lumetra::LeeFicheroRegular(ruta, datos, motivo, lectura)) {
         ResultadoG6x r{0, motivo};
         r.Cancelado = parado;

@@ -9,6 +9,7 @@
 
 #include "Avance.h"
 #include "Configuration.h"
+#include "ReadReason.h"
 #include "Records.h"
 
 #include <cstdint>
@@ -22,9 +23,8 @@ struct TextosInstrumentoG6x {
 };
 
 struct ResultadoG6x {
-    int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened (why in Mensaje)
-    std::string Mensaje;   // for the user: "Error decoding config block", "Error decoding date",
-                           // "Error decoding time", or a description of the damage; empty when sound
+    int Codigo = 0;        // 1: the file was opened and read; 0: it cannot be opened (why in Motivo)
+    lumetra::MotivoLectura Motivo;  // why it cannot be opened, or what is wrong in it; none when sound
     bool Cancelado = false;  // the progress callback stopped the read; the records read so far are kept
 };
 

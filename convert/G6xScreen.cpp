@@ -85,12 +85,18 @@ std::optional<std::vector<std::uint8_t>> PantallaG6xNormalizada(std::span<const 
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool CargaPantallaG6x(const std::string& ruta, ListaPantallas& pantallas) {
+bool CargaPantallaG6x(const std::string& ruta, ListaPantallas& pantallas, lumetra::MotivoLectura* motivo) {
     std::vector<std::uint8_t> datos;
-    std::string motivo;
-    if (!lumetra::LeeFicheroRegular(ruta, datos, motivo)) return false;
+    lumetra::MotivoLectura porque;
+    if (!lumetra::LeeFicheroRegular(ruta, datos, porque)) {
+        if (motivo) *motivo = porque;
+        return false;
+    }
     auto normalizada = PantallaG6xNormalizada(datos);
-    if (!normalizada) return false;
+    if (!normalizada) {
+        if (motivo) *motivo = {.tipo = lumetra::MotivoLectura::Tipo::NoEsImagen};
+        return false;
+    }
     auto mapa = std::make_unique<MapaDeBits>();
     mapa->Datos = std::move(*normalizada);
     pantallas.push_back(std::move(mapa));

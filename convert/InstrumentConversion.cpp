@@ -22,15 +22,3 @@ void AnadeInfoInstrumento(ListaRegistros& registros, const IdentidadInstrumento&
     registros.push_back(std::move(info));
 }
 
-std::string TextoDanos(const InformeConversion& informe) {
-    const std::size_t n = informe.Omitidos();
-    std::string texto = "The downloaded data are damaged: ";
-    if (n == 1) {
-        texto += "1 record was skipped.";
-    } else if (n > 1) {
-        texto += std::to_string(n) + " records were skipped.";
-    } else {
-        texto += "the set-up gives no scale for the log, whose records were not converted.";
-    }
-    return texto;
-}

@@ -27,9 +27,6 @@ struct InformeConversion {
     bool Danado() const { return Omitidos() > 0 || EscalaInvalida; }
 };
 
-// The warning shown after a damaged conversion ("... 1 record was skipped.").
-std::string TextoDanos(const InformeConversion& informe);
-
 // Appends the closing Info record: the time of the last record of the list (the constructor's
 // when the list is empty) and the first characters of the identity texts; with the serial number
 // only when `conSerie`.

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto enTrozos = lumetra::LeeFlujoKVD(flujo.get(), fichero.size(), trozo, registrosTrozos,
                                                pantallasTrozos, &cfgTrozos, avance);
 
-    if (enMemoria.status != enTrozos.status || enMemoria.detail != enTrozos.detail ||
+    if (enMemoria.status != enTrozos.status || enMemoria.motivo != enTrozos.motivo ||
         enMemoria.records != enTrozos.records ||
         Escrito(registros, pantallas, cfg) != Escrito(registrosTrozos, pantallasTrozos, cfgTrozos)) {
         std::abort();

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <string>
-#include <string_view>
+
+#include "ReadReason.h"
 
 namespace lumetra {
 
@@ -27,23 +27,25 @@ public:
     bool ok() const { return !failed_; }
     // The failure was running out of data (more bytes might have made the read succeed).
     bool endOfData() const { return endOfData_; }
-    const std::string& error() const { return error_; }
+    // What the failure was, with the value read that could not be and the offset where it was.
+    const MotivoLectura& error() const { return error_; }
     // Offset of the first byte not yet consumed (where the failure happened, after one).
     std::size_t offset() const { return pos_; }
     std::size_t remaining() const { return ok() ? data_.size() - pos_ : 0; }
     bool atEnd() const { return pos_ >= data_.size(); }
 
-    // Records a failure (the first one wins) and makes every later read fail.
-    void fail(std::string_view why) {
+    // Records a failure (the first one wins) of the value `valor` that was read, and makes every
+    // later read fail.
+    void fail(MotivoLectura::Tipo tipo, std::int64_t valor = 0) {
         if (failed_) return;
         failed_ = true;
-        error_ = why.empty() ? std::string("damaged data") : std::string(why);
+        error_ = {.tipo = tipo, .valor = valor, .byte = pos_};
     }
 
     bool has(std::size_t n) {
         if (!ok()) return false;
         if (n > data_.size() - pos_) {
-            fail("unexpected end of data");
+            fail(MotivoLectura::Tipo::FinDeDatos);
             endOfData_ = true;
             return false;
         }
@@ -75,29 +77,29 @@ public:
     }
     void skip(std::size_t n) { bytes(n); }
 
-    // An i32 count or length that must lie in [0, limit]; anything else is a failure naming `what`.
-    std::int32_t count(std::string_view what, std::int64_t limit) {
+    // An i32 count or length that must lie in [0, limit]; anything else is a failure.
+    std::int32_t count(std::int64_t limit) {
         const std::int32_t n = i32();
         if (ok() && (n < 0 || n > limit)) {
-            fail(std::string(what) + " out of range (" + std::to_string(n) + ")");
+            fail(MotivoLectura::Tipo::FueraDeRango, n);
             return 0;
         }
         return ok() ? n : 0;
     }
 
     // An i32 number of elements of `elementSize` bytes that follow it: a negative number is a
-    // failure naming `what`, more elements than the bytes that remain is the end of the data (or
-    // damage, when they do not fit in what is left of a source of known size).
-    std::size_t length(std::string_view what, std::size_t elementSize = 1) {
+    // failure, more elements than the bytes that remain is the end of the data (or damage, when
+    // they do not fit in what is left of a source of known size).
+    std::size_t length(std::size_t elementSize = 1) {
         const std::int32_t n = i32();
         if (!ok()) return 0;
         if (n < 0) {
-            fail(std::string(what) + " is negative (" + std::to_string(n) + ")");
+            fail(MotivoLectura::Tipo::FueraDeRango, n);
             return 0;
         }
         const auto wanted = static_cast<std::size_t>(n);
         if (wanted > remaining() / elementSize) {
-            fail(std::string(what) + " " + std::to_string(n) + " goes past the end of the data");
+            fail(MotivoLectura::Tipo::PasaElFin, n);
             endOfData_ = wanted <= (source_ - pos_) / elementSize;  // more data could hold it
             return 0;
         }
@@ -119,7 +121,7 @@ private:
     std::size_t pos_ = 0;
     bool failed_ = false;
     bool endOfData_ = false;
-    std::string error_;
+    MotivoLectura error_;
 };
 
 }  // namespace lumetra

@@ -13,7 +13,7 @@ namespace lumetra {
 std::optional<std::string_view> BloqueCadenas::Siguiente() {
     if (restantes_ <= 0 || !in_.ok()) return std::nullopt;
     --restantes_;
-    const auto bytes = in_.bytes(in_.length("text length"));
+    const auto bytes = in_.bytes(in_.length());
     if (!in_.ok()) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

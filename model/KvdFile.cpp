@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +55,8 @@ public:
         inicio_ += n;
     }
     bool ErrorDeLectura() const { return error_; }
+    // Why the system could not read on: its errno.
+    int Errno() const { return errno_; }
 
     // Reads more of the file into the window, keeping what it holds; false when nothing more comes.
     bool Rellena() {
@@ -75,6 +76,7 @@ public:
         if (n == 0) {
             agotado_ = true;
             error_ = std::ferror(fichero_) != 0;
+            errno_ = error_ ? errno : 0;
         }
         return n > 0;
     }
@@ -89,12 +91,7 @@ private:
     std::size_t consumidos_ = 0;
     bool agotado_ = false;
     bool error_ = false;
-};
-
-// Where decoding stopped, as the caller reports it.
-struct Fallo {
-    std::string motivo;
-    std::size_t offset = 0;
+    int errno_ = 0;
 };
 
 // Decodes one unit of the file (the header, a record, a block) from the start of the window.
@@ -102,7 +99,7 @@ struct Fallo {
 // inside the unit and the file has more, the window grows and the unit is decoded again; a length
 // that cannot fit in what is left of the file is damage at once, so nothing is buffered for it.
 template <class Decodifica>
-bool Unidad(Fuente& fuente, std::optional<Fallo>& fallo, Decodifica&& decodifica) {
+bool Unidad(Fuente& fuente, MotivoLectura& fallo, Decodifica&& decodifica) {
     for (;;) {
         ByteReader in(fuente.Ventana(), fuente.Restante());
         decodifica(in);
@@ -111,20 +108,23 @@ bool Unidad(Fuente& fuente, std::optional<Fallo>& fallo, Decodifica&& decodifica
             return true;
         }
         if (in.endOfData() && fuente.Rellena()) continue;
-        fallo = Fallo{fuente.ErrorDeLectura() ? std::string("read error") : in.error(), fuente.Offset() + in.offset()};
+        fallo = fuente.ErrorDeLectura()
+                    ? MotivoLectura{.tipo = MotivoLectura::Tipo::ErrorDeLectura, .error = fuente.Errno()}
+                    : in.error();
+        fallo.byte = fuente.Offset() + in.offset();
         return false;
     }
 }
 
 std::string_view Texto(ByteReader& in) {
-    const auto bytes = in.bytes(in.length("text length"));
+    const auto bytes = in.bytes(in.length());
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // Notes, then the header lines: the first string of the block that starts with the byte 0
 // picks the header reader; whatever the reader leaves of the block is stepped over.
 void LeeBloqueCadenas(ByteReader& in, Configuration* cfg) {
-    const std::size_t s = in.length("string count", 4);
+    const std::size_t s = in.length(4);
     BloqueCadenas bloque(in, static_cast<std::int64_t>(s));
     while (const auto cadena = bloque.Siguiente()) {
         if (cadena->empty() || (*cadena)[0] != '\0') {
@@ -137,21 +137,17 @@ void LeeBloqueCadenas(ByteReader& in, Configuration* cfg) {
     }
 }
 
-ReadResult Resultado(const std::optional<Fallo>& fallo, std::size_t registros) {
-    ReadResult r;
-    r.records = registros;
-    if (fallo) {
-        r.status = ReadStatus::Damaged;
-        r.detail = fallo->motivo + " at byte " + std::to_string(fallo->offset);
-    }
-    return r;
+ReadResult Resultado(const MotivoLectura& fallo, std::size_t registros) {
+    return {fallo ? ReadStatus::Damaged : ReadStatus::Ok, fallo, registros};
 }
 
-ReadResult Cancelada(std::size_t registros) { return {ReadStatus::Cancelled, "cancelled", registros}; }
+ReadResult Cancelada(std::size_t registros) {
+    return {ReadStatus::Cancelled, {.tipo = MotivoLectura::Tipo::Cancelado}, registros};
+}
 
 ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas& pantallas, Configuration* cfg,
                        const Avance& avance) {
-    std::optional<Fallo> fallo;
+    MotivoLectura fallo;
     std::int32_t r = 0;
     Configuration leida = *cfg;
     const bool cabecera = Unidad(fuente, fallo, [&](ByteReader& in) {
@@ -160,7 +156,7 @@ ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas
         leida.Cliente = Texto(in);
         LeeBloqueCadenas(in, &leida);
         leida.PeriodoIntegracion = in.f64();
-        r = in.count("record count", INT32_MAX);
+        r = in.count(INT32_MAX);
     });
     *cfg = std::move(leida);  // a damaged header still gives what it held
     if (!cabecera) return Resultado(fallo, 0);
@@ -175,9 +171,7 @@ ReadResult LeeCuerpoV2(Fuente& fuente, ListaRegistros& registros, ListaPantallas
             registro = CreaRegistro(static_cast<char>(clase));
             if (!in.ok()) return;
             if (!registro) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%02X", clase);
-                in.fail(std::string("unknown record kind ") + hex);
+                in.fail(MotivoLectura::Tipo::ClaseDesconocida, clase);
                 return;
             }
             registro->LeeFichero(in);
@@ -199,9 +193,9 @@ struct EventoV1 {
 
 // The version-1.0 body: blocks of one measurement of channel 0 and the events that follow it.
 ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros, const Avance& avance) {
-    std::optional<Fallo> fallo;
+    MotivoLectura fallo;
     std::int32_t bloques = 0;
-    if (!Unidad(fuente, fallo, [&](ByteReader& in) { bloques = in.count("block count", INT32_MAX); })) {
+    if (!Unidad(fuente, fallo, [&](ByteReader& in) { bloques = in.count(INT32_MAX); })) {
         return Resultado(fallo, 0);
     }
     registros.reserve(registros.size() + std::min<std::size_t>(static_cast<std::size_t>(bloques), fuente.Tamano() / kBloqueV1));
@@ -215,7 +209,7 @@ ReadResult LeeCuerpoV1(Fuente& fuente, ListaRegistros& registros, const Avance& 
             medida->Minimo[0] = static_cast<float>(in.f64());
             medida->Maximo[0] = static_cast<float>(in.f64());
             medida->Medio[0] = static_cast<float>(in.f64());
-            eventos.resize(in.length("event count", kEventoV1));
+            eventos.resize(in.length(kEventoV1));
             for (auto& e : eventos) e = {in.f64(), in.f64(), in.f64()};
         });
         if (!ok) return Resultado(fallo, leidos);
@@ -252,16 +246,21 @@ ReadResult LeeFuente(Fuente& fuente, ListaRegistros& registros, ListaPantallas& 
                      const Avance& avance = {}) {
     while (fuente.Ventana().size() < kLongitudCabecera && fuente.Rellena()) {
     }
+    if (fuente.ErrorDeLectura()) {  // not a word of it could be read
+        return {ReadStatus::CannotOpen, {.tipo = MotivoLectura::Tipo::ErrorDeLectura, .error = fuente.Errno()}, 0};
+    }
     const auto ventana = fuente.Ventana();
     const std::string_view inicio(reinterpret_cast<const char*>(ventana.data()), std::min(ventana.size(), kLongitudCabecera));
     if (!inicio.starts_with(kMagicKVD) && !inicio.starts_with(kMagicZLB)) {
-        return {ReadStatus::NotADataFile, "not a KVD or ZLB data file", 0};
+        return {ReadStatus::NotADataFile, {}, 0};
     }
-    if (inicio.size() < kLongitudCabecera) return Resultado(Fallo{"unexpected end of data", inicio.size()}, 0);
+    if (inicio.size() < kLongitudCabecera) {
+        return Resultado({.tipo = MotivoLectura::Tipo::FinDeDatos, .byte = inicio.size()}, 0);
+    }
     const double version = ParseDecimal(inicio.substr(13));
     const int v = std::isfinite(version) && std::fabs(version) < 1e6 ? static_cast<int>(version * 10) : 0;
     if (v != 10 && v != 20) {
-        return {ReadStatus::UnknownVersion, "unknown data file version \"" + std::string(inicio.substr(13)) + "\"", 0};
+        return {ReadStatus::UnknownVersion, {}, 0};
     }
     fuente.Consume(kLongitudCabecera);
     return v == 20 ? LeeCuerpoV2(fuente, registros, pantallas, cfg, avance) : LeeCuerpoV1(fuente, registros, avance);
@@ -285,8 +284,6 @@ bool EscribeKVD(ByteWriter& out, const ListaRegistros& registros, const ListaPan
     for (const auto& p : pantallas) p->EscribeFichero(out);
     return true;
 }
-
-std::string Errno(const char* que) { return std::string(que) + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -312,12 +309,15 @@ std::string DatosKVD(const ListaRegistros& registros, const ListaPantallas& pant
 
 lumetra::ReadResult LeeFicheroKVD(const char* path, ListaRegistros& registros, ListaPantallas& pantallas,
                                   Configuration* cfg, const lumetra::Avance& avance) {
-    std::string motivo;
+    lumetra::MotivoLectura motivo;
     const lumetra::Fichero f = lumetra::AbreFicheroRegular(path, motivo);
     struct stat st {};
-    if (!f || ::fstat(::fileno(f.get()), &st) != 0) {
+    if (f && ::fstat(::fileno(f.get()), &st) != 0) {
+        motivo = {.tipo = lumetra::MotivoLectura::Tipo::Sistema, .error = errno};
+    }
+    if (motivo) {
         std::fputs("Cannot open input file.\n", stderr);
-        return {lumetra::ReadStatus::CannotOpen, f ? lumetra::Errno("fstat") : motivo, 0};
+        return {lumetra::ReadStatus::CannotOpen, motivo, 0};
     }
     return lumetra::LeeFlujoKVD(f.get(), st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0,
                                 lumetra::kTrozoLecturaKVD, registros, pantallas, cfg, avance);

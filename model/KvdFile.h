@@ -18,6 +18,7 @@
 
 #include "Avance.h"
 #include "Configuration.h"
+#include "ReadReason.h"
 #include "Records.h"
 
 namespace lumetra {
@@ -33,7 +34,7 @@ enum class ReadStatus {
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Ok;
-    std::string detail;        // what was wrong and where, for the log and the message box
+    MotivoLectura motivo;      // why it could not be opened, what the damage is and where
     std::size_t records = 0;   // records and pictures read
     bool ok() const { return status == ReadStatus::Ok; }
 };

@@ -101,13 +101,13 @@ const TablaClases& Tabla() {
 const char* UnidadesVA(int canal) { return canal <= 3 ? "V" : "A"; }
 
 // A channel count from the file: at most the eight channels a record holds.
-int LeeNumeroCanales(ByteReader& in) { return in.count("channel count", kNumCanales); }
+int LeeNumeroCanales(ByteReader& in) { return in.count(kNumCanales); }
 
 // A channel number byte from the file: 0-7.
 char LeeCanal(ByteReader& in) {
     const std::uint8_t canal = in.u8();
     if (canal >= kNumCanales) {
-        in.fail("channel number out of range (" + std::to_string(canal) + ")");
+        in.fail(lumetra::MotivoLectura::Tipo::CanalFueraDeRango, canal);
         return 0;
     }
     return static_cast<char>(canal);
@@ -119,7 +119,7 @@ void EscribeSerie(ByteWriter& out, const std::vector<float>& serie) {
 }
 
 void LeeSerie(ByteReader& in, std::vector<float>& serie) {
-    const std::size_t n = in.length("series length", sizeof(float));
+    const std::size_t n = in.length(sizeof(float));
     serie.clear();
     serie.resize(n);
     for (auto& v : serie) v = in.f32();
@@ -369,7 +369,7 @@ void Desequilibrio::LeeFichero(ByteReader& in) {
     BaseEvent::LeeFichero(in);
     // Channel 0 is read whatever the count says; further channels, however many, are consumed and
     // dropped. Each takes at least a byte, so a count beyond what is left of the data is damage.
-    const auto n = static_cast<std::int32_t>(in.length("channel count", 1));
+    const auto n = static_cast<std::int32_t>(in.length());
     Presente[0] = in.u8() != 0;
     if (Presente[0]) {
         Minimo = in.f32();
@@ -484,6 +484,6 @@ void MapaDeBits::EscribeFichero(ByteWriter& out) const {
 
 void MapaDeBits::LeeFichero(ByteReader& in) {
     BaseEvent::LeeFichero(in);
-    const auto bytes = in.bytes(in.length("picture size"));
+    const auto bytes = in.bytes(in.length());
     Datos.assign(bytes.begin(), bytes.end());
 }

@@ -6,47 +6,50 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 
 namespace lumetra {
 namespace {
 
-// Why a file of this type is not read; empty for a regular file.
-std::string MotivoDelTipo(mode_t modo) {
+using Tipo = MotivoLectura::Tipo;
+
+// Why a file of this type is not read; none for a regular file.
+MotivoLectura MotivoDelTipo(mode_t modo) {
     if (S_ISREG(modo)) return {};
-    return S_ISDIR(modo) ? "it is a folder" : "it is not a regular file";
+    return {.tipo = S_ISDIR(modo) ? Tipo::Carpeta : Tipo::NoRegular};
 }
+
+MotivoLectura DelSistema(Tipo tipo = Tipo::Sistema) { return {.tipo = tipo, .error = errno}; }
 
 }  // namespace
 
-Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo) {
+Fichero AbreFicheroRegular(const std::string& ruta, MotivoLectura& motivo) {
     struct stat st {};
     if (::stat(ruta.c_str(), &st) != 0) {
-        motivo = std::strerror(errno);
+        motivo = DelSistema();
         return nullptr;
     }
     motivo = MotivoDelTipo(st.st_mode);
-    if (!motivo.empty()) return nullptr;
+    if (motivo) return nullptr;
     // Opened without blocking and checked again: the path may have been replaced meanwhile.
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        motivo = std::strerror(errno);
+        motivo = DelSistema();
         return nullptr;
     }
     std::FILE* f = nullptr;
     if (::fstat(fd, &st) != 0) {
-        motivo = std::strerror(errno);
-    } else if (motivo = MotivoDelTipo(st.st_mode); motivo.empty()) {
+        motivo = DelSistema();
+    } else if (motivo = MotivoDelTipo(st.st_mode); !motivo) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         f = ::fdopen(fd, "rb");
-        if (f == nullptr) motivo = std::strerror(errno);
+        if (f == nullptr) motivo = DelSistema();
     }
     if (f == nullptr) ::close(fd);
     return Fichero(f);
 }
 
-bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo,
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, MotivoLectura& motivo,
                        const Avance& avance) {
     datos.clear();
     const Fichero f = AbreFicheroRegular(ruta, motivo);
@@ -57,19 +60,20 @@ bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos
     try {
         datos.reserve(previsto);
     } catch (const std::exception&) {  // larger than the memory can hold
-        motivo = std::strerror(ENOMEM);
+        motivo = {.tipo = Tipo::SinMemoria, .total = previsto};
         return false;
     }
     std::uint8_t trozo[1 << 16];
     while (const std::size_t n = std::fread(trozo, 1, sizeof trozo, f.get())) {
         datos.insert(datos.end(), trozo, trozo + n);
         if (avance && !avance(datos.size(), std::max(previsto, datos.size()))) {
-            motivo = "cancelled";
+            motivo = {.tipo = Tipo::Cancelado};
             return false;
         }
     }
     if (std::ferror(f.get()) != 0) {
-        motivo = std::strerror(errno);
+        motivo = DelSistema(Tipo::ErrorDeLectura);
+        motivo.byte = datos.size();
         return false;
     }
     return true;

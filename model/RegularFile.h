@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Avance.h"
+#include "ReadReason.h"
 
 namespace lumetra {
 
@@ -17,14 +18,14 @@ struct CierraFichero {
 };
 using Fichero = std::unique_ptr<std::FILE, CierraFichero>;
 
-// The file opened for reading in binary mode, or nothing with the reason in `motivo` (without the
-// path): the system's error, or that it is a folder or not a regular file. Never blocks.
-Fichero AbreFicheroRegular(const std::string& ruta, std::string& motivo);
+// The file opened for reading in binary mode (`motivo` none), or nothing with the reason in
+// `motivo`: the system's error, or that it is a folder or not a regular file. Never blocks.
+Fichero AbreFicheroRegular(const std::string& ruta, MotivoLectura& motivo);
 
 // The whole content of a regular file; false with the reason in `motivo`, as above. `avance` is
 // told the bytes read of the file's size after every piece; when it says stop, false with the
-// reason "cancelled".
-bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, std::string& motivo,
+// reason Cancelado. A file larger than the memory can hold is refused before it is read.
+bool LeeFicheroRegular(const std::string& ruta, std::vector<std::uint8_t>& datos, MotivoLectura& motivo,
                        const Avance& avance = {});
 
 }  // namespace lumetra

@@ -192,6 +192,7 @@ const TextoEnContexto kTextosSelectorFicheros[] = {
     PorTraducirEnContexto("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
     PorTraducirEnContexto("QFileDialog", "Are you sure you want to delete '%1'?"),
     PorTraducirEnContexto("QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given."),
+    PorTraducirEnContexto("QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given."),
 };
 
 // Qt's contexts whose other texts (captions, menus, buttons) the catalogue holds without a

@@ -40,12 +40,14 @@
 #include "KvdFile.h"
 #include "LiberadorRegistros.h"
 #include "LocaleFormats.h"
+#include "MotivosLectura.h"
 #include "ProcessMemory.h"
 #include "PuertosExtra.h"
 #include "RecordQueries.h"
 #include "SerialPorts.h"
 #include "Settings.h"
 #include "TextoFichero.h"
+#include "TextosConversion.h"
 #include "TrabajosEnCurso.h"
 #include "Translation.h"
 #include "VAMO_dlgdown.h"
@@ -917,22 +919,19 @@ void Avisa(QWidget* parent, const QString& texto, MessageIcon icono) {
 
 // The message for a data file that opened with trouble; empty when there is nothing to say.
 QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos) {
-    const QString detalle = QString::fromStdString(r.detail);
+    const QString motivo = TraduceMotivoLectura(r.motivo);
     switch (r.status) {
-        case ReadStatus::Ok:
-            return hayDatos ? QString() : QString("The file %1 holds no records.").arg(fichero);
-        case ReadStatus::CannotOpen:
-            return QString("The file %1 could not be opened: %2").arg(fichero, detalle);
-        case ReadStatus::NotADataFile:
-            return QString("The file %1 is not a Lumetra data file.").arg(fichero);
+        case ReadStatus::Ok: return hayDatos ? QString() : Traduce("The file %1 holds no records.").arg(fichero);
+        case ReadStatus::CannotOpen: return Traduce("The file %1 could not be opened: %2").arg(fichero, motivo);
+        case ReadStatus::NotADataFile: return Traduce("The file %1 is not a Lumetra data file.").arg(fichero);
         case ReadStatus::UnknownVersion:
-            return QString("The file %1 is a data file of a version this program does not read.").arg(fichero);
+            return Traduce("The file %1 is a data file of a version this program does not read.").arg(fichero);
         case ReadStatus::Cancelled: return {};
         case ReadStatus::Damaged:
-            if (!hayDatos) return QString("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, detalle);
-            return QString("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
+            if (!hayDatos) return Traduce("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, motivo);
+            return Traduce("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
                            "the file was skipped.")
-                .arg(fichero, detalle)
+                .arg(fichero, motivo)
                 .arg(r.records);
     }
     return {};
@@ -940,9 +939,13 @@ QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos)
 
 // The same for a log store of the handheld analysers.
 QString TextoLecturaG6x(const QString& fichero, const ResultadoG6x& r, bool hayDatos) {
-    if (r.Codigo == 0) return QString("The file %1 could not be opened: %2").arg(fichero, QString::fromStdString(r.Mensaje));
-    if (!r.Mensaje.empty()) return QString("The file %1: %2").arg(fichero, QString::fromStdString(r.Mensaje));
-    return hayDatos ? QString() : QString("The file %1 holds no records.").arg(fichero);
+    const QString motivo = TraduceMotivoLectura(r.Motivo);
+    if (r.Codigo == 0) return Traduce("The file %1 could not be opened: %2").arg(fichero, motivo);
+    if (!r.Motivo) return hayDatos ? QString() : Traduce("The file %1 holds no records.").arg(fichero);
+    if (!hayDatos) return Traduce("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, motivo);
+    return Traduce("The file %1 is damaged (%2). The records before the damage were opened; the rest of the file "
+                   "was skipped.")
+        .arg(fichero, motivo);
 }
 
 IdentidadInstrumento IdentidadDe(const TVP& vp) {
@@ -1101,11 +1104,11 @@ int TVP::AbreDescarga(Configuration cfg) {
             const ResultadoQ58 r = ConvierteDatosQ58(
                 ventana->Configuracion, ventana->Registros, ventana->Bitmaps, DatosDescarga, identidad,
                 QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-                [this](const std::string& texto) { Avisa(this, QString::fromStdString(texto), MessageIcon::Error); });
+                [this](const std::string& texto) { Avisa(this, TextoAvisoQ58(texto), MessageIcon::Error); });
             convertida = r.Valida;
             informe = r.Informe;
             if (!r.Rechazos.empty()) {
-                Avisa(this, QString::fromStdString(TextoRechazosQ58(r.Rechazos)), MessageIcon::Warning);
+                Avisa(this, TextoRechazosQ58(r.Rechazos), MessageIcon::Warning);
             }
             break;
         }
@@ -1119,11 +1122,11 @@ int TVP::AbreDescarga(Configuration cfg) {
         default: break;
     }
     if (!convertida || (ventana->Registros.empty() && ventana->Bitmaps.empty())) {
-        Avisa(this, "The downloaded data hold no recording that this program can show.", MessageIcon::Warning);
+        Avisa(this, Traduce("The downloaded data hold no recording that this program can show."), MessageIcon::Warning);
         return 0;
     }
     if (informe.Danado()) {
-        Avisa(this, QString::fromStdString(TextoDanos(informe)), MessageIcon::Warning);
+        Avisa(this, TextoDanos(informe), MessageIcon::Warning);
     }
     TVen1* v = MuestraVentanaNueva(std::move(ventana));
     v->MuestraDocumento();
@@ -1138,9 +1141,12 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
     auto ventana = std::make_unique<TVen1>(this);
     const ResultadoG6x r = LeeFicheroG6x(QFile::encodeName(ficheroDatos).toStdString(), ventana->Registros,
                                          ventana->Configuracion, {ATextoFichero(Modelo), ATextoFichero(Firmware)});
-    if (!r.Mensaje.empty()) Avisa(this, QString::fromStdString(r.Mensaje), MessageIcon::Warning);
-    if (!CargaPantallaG6x(QFile::encodeName(ficheroPantalla).toStdString(), ventana->Bitmaps)) {
-        Avisa(this, QString("The screen picture %1 could not be loaded.").arg(ficheroPantalla), MessageIcon::Warning);
+    if (r.Motivo) Avisa(this, TextoLecturaG6x(ficheroDatos, r, !ventana->Registros.empty()), MessageIcon::Warning);
+    MotivoLectura motivo;
+    if (!CargaPantallaG6x(QFile::encodeName(ficheroPantalla).toStdString(), ventana->Bitmaps, &motivo)) {
+        Avisa(this,
+              Traduce("The screen picture %1 could not be loaded: %2").arg(ficheroPantalla, TraduceMotivoLectura(motivo)),
+              MessageIcon::Warning);
     }
     // The numbered screens were downloaded into the folder of the log-store file.
     const QDir carpeta = QFileInfo(ficheroDatos).dir();
@@ -1149,7 +1155,7 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
         if (QFileInfo(pantalla).isReadable()) CargaPantallaG6x(QFile::encodeName(pantalla).toStdString(), ventana->Bitmaps);
     }
     if (ventana->Registros.empty() && ventana->Bitmaps.empty()) {
-        Avisa(this, "The downloaded data hold no recording that this program can show.", MessageIcon::Warning);
+        Avisa(this, Traduce("The downloaded data hold no recording that this program can show."), MessageIcon::Warning);
         return;
     }
     ventana->ZoomMasPosible = true;

@@ -83,7 +83,7 @@ void TVP::ExportTransient3Click() {
         ExportDialog->SetEnabled(i, false);
         ExportDialog->SetInitVal(i, false);
     }
-    ExportDialog->setWindowTitle("File for Transient data");
+    ExportDialog->setWindowTitle(Traduce("File for Transient data"));
     if (ExportDialog->Execute()) {
         const QString fichero = ExportDialog->FileName();
         if (QFileInfo::exists(fichero)) {

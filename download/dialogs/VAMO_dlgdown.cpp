@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "BusyCursor.h"
 #include "CaptionRoom.h"
@@ -43,9 +45,41 @@ double DesfaseSinMilisegundos(double dias) {
     return static_cast<double>(ms / 1000) / 86400.0;
 }
 
+namespace {
+
+// The library's texts of its error codes, for the catalogue.
+constexpr TextoEnContexto kErroresG6x[] = {
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO ERROR"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ILLEGAL COMPORT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMPORT ALREADY_OPEN"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO VALID BAUDRATE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT IN GPS MODE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INCOMPATIBLE INSTRUMENT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMPORT NOT OPEN"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT NOT IN LOGGING"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INSTRUMENT NOT IN HOLD"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ILLEGAL FILENAME"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO WRITE ACCESS"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "COMMUNICATION ERROR"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "INCOMPATIBLE DLL FORMAT"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO INPUT FILE AVAILABLE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "NO VALID INPUT FILE"),
+    PorTraducirEnContexto("an error of the handheld analysers' library", "ERRORS IN INPUT FILE"),
+};
+
+constexpr bool LosDeLaBiblioteca() {
+    for (std::size_t i = 0; i < std::size(kErroresG6x); ++i) {
+        if (std::string_view(kErroresG6x[i].msgid) != kZavikG6xErrorTexts[i]) return false;
+    }
+    return std::size(kErroresG6x) == std::size(kZavikG6xErrorTexts);
+}
+static_assert(LosDeLaBiblioteca(), "the catalogue's texts of the errors are the library's");
+
+}  // namespace
+
 QString TextoErrorG6x(int codigo) {
-    if (codigo >= 0 && codigo < 16) return QString::fromLatin1(kZavikG6xErrorTexts[codigo]);
-    return QStringLiteral("UNKNOWN ERROR %1").arg(codigo);
+    if (codigo >= 0 && codigo < 16) return TraduceEnContexto(kErroresG6x[codigo].contexto, kErroresG6x[codigo].msgid);
+    return TraduceEnContexto("an error of the handheld analysers' library", "UNKNOWN ERROR %1").arg(codigo);
 }
 
 }  // namespace lumetra
@@ -347,7 +381,7 @@ void TDialDescarga::ComPortError(const QString& texto) {
     if (EntregaPendiente && Actual) {
         // The image is complete: it is kept, only the end command cannot be sent any more.
         OcultaPregunta();
-        FinSinConfirmar = "The connection to the recorder broke.";
+        FinSinConfirmar = Traduce("The connection to the recorder broke.");
         return MedidaReiniciada(ProtocoloM620::kFinSinConfirmar);
     }
     if (!Actual && !RelojEspera->isActive()) return;
@@ -520,8 +554,8 @@ void TDialDescarga::DescargaTerminada(char codigo) {
     } else if ((codigo == '3' || codigo == 'F') && p) {
         EntregaDatos(*p);
     } else if (codigo == ProtocoloLlaves::kFinRechazado) {
-        Aviso("The instrument's directory or header describes no recording this program can read. Nothing was "
-              "downloaded; the log lists the reason.");
+        Aviso(Traduce("The instrument's directory or header describes no recording this program can read. Nothing "
+                      "was downloaded; the log lists the reason."));
     } else if (codigo == 'L') {
         // A busy M640 logger ends its download with 'L'.
         Aviso(Cadena("CadenaPleaseSetThe", "Please set the instrument to Hold mode"));
@@ -556,7 +590,7 @@ void TDialDescarga::Button4Click() {
 void TDialDescarga::MediryBorrarClick() {
     OcultaPregunta();
     MandaFinM620(&ProtocoloM620::BorraMemoria, &TDialDescarga::BorradoTerminado,
-                 "The recorder did not confirm the erase of its memory.");
+                 Traduce("The recorder did not confirm the erase of its memory."));
 }
 
 void TDialDescarga::NoMedirClick() {
@@ -572,11 +606,11 @@ void TDialDescarga::BorradoTerminado(char codigo) {
 
 void TDialDescarga::ReiniciaMedidaM620() {
     MandaFinM620(&ProtocoloM620::ReiniciaMedida, &TDialDescarga::MedidaReiniciada,
-                 "The recorder did not confirm the restart of the recording.");
+                 Traduce("The recorder did not confirm the restart of the recording."));
 }
 
 void TDialDescarga::MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
-                                 const char* sinConfirmar) {
+                                 const QString& sinConfirmar) {
     auto* m620 = dynamic_cast<ProtocoloM620*>(Actual);
     if (!m620) return;
     m620->Fin = [this, alTerminar](char c) { (this->*alTerminar)(c); };
@@ -592,7 +626,10 @@ void TDialDescarga::MedidaReiniciada(char codigo) {
     RetiraProtocolo();
     EntregaPendiente = false;
     if (p) EntregaDatos(*p);
-    if (codigo == ProtocoloM620::kFinSinConfirmar) Aviso(FinSinConfirmar + " The downloaded data have been kept.");
+    if (codigo == ProtocoloM620::kFinSinConfirmar) {
+        // One message, so that each language joins the sentences as it writes them.
+        Aviso(Traduce("%1 The downloaded data have been kept.").arg(FinSinConfirmar));
+    }
     close();
 }
 

@@ -151,7 +151,7 @@ private:
     // Sends an end command to the recorder; its answer goes to `alTerminar`, and `sinConfirmar`
     // is what the user is told when the recorder never confirms it.
     void MandaFinM620(void (ProtocoloM620::*orden)(), void (TDialDescarga::*alTerminar)(char),
-                      const char* sinConfirmar);
+                      const QString& sinConfirmar);
     void Button4Click();
     void MediryBorrarClick();
     void NoMedirClick();

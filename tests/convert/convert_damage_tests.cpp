@@ -156,23 +156,3 @@ TEST(ConvertDamage, PrefixesOfAnM640ImageWithScreens) {
         EXPECT_EQ(r.Total, static_cast<int>(registros.size() + pantallas.size()));
     }
 }
-
-TEST(ConvertDamage, TheWarningCountsTheSkippedRecordsInWords) {
-    struct Caso {
-        InformeConversion informe;
-        std::string texto;
-    };
-    InformeConversion uno;
-    uno.FechasInvalidas = 1;
-    InformeConversion varios;
-    varios.CanalesInvalidos = 2;
-    varios.FueraDeImagen = 3;
-    InformeConversion sinEscala;
-    sinEscala.EscalaInvalida = true;
-    const Caso casos[] = {
-        {uno, "The downloaded data are damaged: 1 record was skipped."},
-        {varios, "The downloaded data are damaged: 5 records were skipped."},
-        {sinEscala, "The downloaded data are damaged: the set-up gives no scale for the log, whose records were not converted."},
-    };
-    for (const auto& c : casos) EXPECT_EQ(TextoDanos(c.informe), c.texto);
-}

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,7 @@ TEST(G6xLogStore, ReadsTrendBlocksIntoOneRecordPerClassAndSetsTheConfiguration) 
     f.entry(266, 9, 1, 1, 1);  // channel beyond the records: ignored
     f.end();
     const Leido l = Lee(f.bytes);
-    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    ASSERT_FALSE(l.resultado.Motivo) << l.resultado.Motivo;
     EXPECT_EQ(l.config.Tipo, '4');
     EXPECT_EQ(l.config.Topol, 0);  // WYE
     EXPECT_NEAR(l.config.PeriodoIntegracion, 600000 * kMs, 1e-12);
@@ -128,7 +129,7 @@ TEST(G6xLogStore, InsertsEventsInTimeOrderAfterRecordsOfTheSameTime) {
     f.event(500, 263, 2, 0, 86400000 + 1);  // before everything
     f.event(2500, 264, 0, 12.0f, 0);
     const Leido l = Lee(f.bytes);
-    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    ASSERT_FALSE(l.resultado.Motivo) << l.resultado.Motivo;
     std::string clases;
     for (const auto& r : l.registros) clases += r->Clase;
     EXPECT_EQ(clases, "IMMDSMl");
@@ -147,7 +148,7 @@ TEST(G6xLogStore, ScopeStoreGivesWaveformsAndPassesOverItsEventBlocks) {
     f.end();
     f.event(100, 262, 0, 250.0f, 10);
     const Leido l = Lee(f.bytes);
-    ASSERT_TRUE(l.resultado.Mensaje.empty()) << l.resultado.Mensaje;
+    ASSERT_FALSE(l.resultado.Motivo) << l.resultado.Motivo;
     const auto ondas = DeClase<Waveform>(l.registros, '7');
     ASSERT_EQ(ondas.size(), 1u);
     EXPECT_NEAR(ondas[0]->Tiempo, Base() + 1234 * kMs, 1e-9);
@@ -162,7 +163,7 @@ TEST(G6xLogStore, ConfigurationErrorsLeaveEverythingAsItWas) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
-        const char* message;
+        lumetra::MotivoLectura::Tipo motivo;
     };
     G6xLogStoreBuilder noWiring;
     noWiring.tag(257).u16(2005).u8(3).u8(4).tag(258).u8(9).u8(5).u8(7).u16(42).end();
@@ -172,17 +173,18 @@ TEST(G6xLogStore, ConfigurationErrorsLeaveEverythingAsItWas) {
     badTime.tag(256).u8(4).tag(257).u16(2005).u8(3).u8(4).tag(258).u8(25).u8(5).u8(7).u16(42).end();
     G6xLogStoreBuilder noTime;
     noTime.tag(256).u8(4).tag(257).u16(2005).u8(3).u8(4).tag(259);
-    const Case cases[] = {{"no wiring record", noWiring.bytes, "Error decoding config block"},
-                          {"month 13", badDate.bytes, "Error decoding date"},
-                          {"hour 25", badTime.bytes, "Error decoding time"},
-                          {"time tag missing", noTime.bytes, "Error decoding time"},
-                          {"empty file", {}, "Error decoding config block"}};
+    using enum lumetra::MotivoLectura::Tipo;
+    const Case cases[] = {{"no wiring record", noWiring.bytes, ConfiguracionG6x},
+                          {"month 13", badDate.bytes, FechaG6x},
+                          {"hour 25", badTime.bytes, HoraG6x},
+                          {"time tag missing", noTime.bytes, HoraG6x},
+                          {"empty file", {}, ConfiguracionG6x}};
     for (const Case& c : cases) {
         Leido l;
         l.config.Topol = 7;
         l.resultado = LeeDatosG6x(c.bytes, l.registros, l.config);
         EXPECT_EQ(l.resultado.Codigo, 1) << c.what;
-        EXPECT_EQ(l.resultado.Mensaje, c.message) << c.what;
+        EXPECT_EQ(l.resultado.Motivo, lumetra::MotivoLectura{.tipo = c.motivo}) << c.what;
         EXPECT_TRUE(l.registros.empty()) << c.what;
         EXPECT_EQ(l.config.Tipo, '?') << c.what;
         EXPECT_EQ(l.config.Topol, 7) << c.what;
@@ -202,21 +204,42 @@ TEST(G6xLogStore, EveryTruncationKeepsTheRecordsBeforeItAndReportsTheDamage) {
         // A prefix that ends with whole blocks (and at most one stray byte) is sound.
         const bool atBlockEnd = std::any_of(f.blockEnds.begin(), f.blockEnds.end(),
                                             [n](std::size_t end) { return n == end || n == end + 1; });
-        EXPECT_EQ(l.resultado.Mensaje.empty(), atBlockEnd) << n;
+        EXPECT_EQ(!l.resultado.Motivo, atBlockEnd) << n;
+        if (l.resultado.Motivo.tipo == lumetra::MotivoLectura::Tipo::BloqueCortado) {
+            EXPECT_LE(l.resultado.Motivo.byte, n) << n;
+            EXPECT_EQ(l.resultado.Motivo.total, n) << n;
+        }
         EXPECT_LE(l.registros.size(), whole) << n;
         if (!l.registros.empty()) {
             EXPECT_GE(l.registros.size(), previous) << n;  // more bytes never give fewer records
             previous = l.registros.size();
         }
     }
-    EXPECT_TRUE(Lee(f.bytes).resultado.Mensaje.empty());
+    EXPECT_FALSE(Lee(f.bytes).resultado.Motivo);
 }
 
-TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZero) {
-    ListaRegistros registros;
-    Configuration config;
-    EXPECT_EQ(LeeFicheroG6x("/nonexistent/Data1.DAT", registros, config).Codigo, 0);
-    EXPECT_EQ(config, Configuration{});
+TEST(G6xLogStore, AFileThatCannotBeOpenedGivesZeroAndItsReason) {
+    using enum lumetra::MotivoLectura::Tipo;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumetra-g6x-open-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.dat");
+    // The kernel refuses to read a process's memory at its first byte.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "unreadable.dat");
+    const std::tuple<std::string, lumetra::MotivoLectura> cases[] = {
+        {"/nonexistent/Data1.DAT", {.tipo = Sistema, .error = ENOENT}},
+        {(dir / "folder.dat").string(), {.tipo = Carpeta}},
+        {"/dev/null", {.tipo = NoRegular}},
+        {(dir / "unreadable.dat").string(), {.tipo = ErrorDeLectura, .error = EIO}},
+    };
+    for (const auto& [ruta, motivo] : cases) {
+        ListaRegistros registros;
+        Configuration config;
+        const ResultadoG6x r = LeeFicheroG6x(ruta, registros, config);
+        EXPECT_EQ(r.Codigo, 0) << ruta;
+        EXPECT_EQ(r.Motivo, motivo) << ruta;
+        EXPECT_EQ(config, Configuration{}) << ruta;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A file larger than the memory (a sparse one here) is refused with the system's reason before
@@ -235,7 +258,8 @@ TEST(G6xLogStore, AFileLargerThanTheMemoryIsRefusedWithAReason) {
         Configuration config;
         const ResultadoG6x r = LeeFicheroG6x(ruta, registros, config);
         EXPECT_EQ(r.Codigo, 0);
-        EXPECT_FALSE(r.Mensaje.empty());
+        EXPECT_EQ(r.Motivo.tipo, lumetra::MotivoLectura::Tipo::SinMemoria);
+        EXPECT_EQ(r.Motivo.total, std::size_t{1} << 42);
         EXPECT_TRUE(registros.empty());
     }
     ::unlink(ruta);
@@ -253,7 +277,7 @@ TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
     for (std::uint64_t b = 1; b <= kBloques; ++b) f.tag(259).u48(600000 * b).entry(266, 0, 1, 2, 3).entry(272, 0, 4, 5, 6).end();
     for (std::uint64_t e = 1; e <= 3; ++e) f.event(86400000 * e, 261, 0, 150.0f, 100);
     const Leido sinAvance = Lee(f.bytes);
-    ASSERT_TRUE(sinAvance.resultado.Mensaje.empty());
+    ASSERT_FALSE(sinAvance.resultado.Motivo);
     const std::string ruta = (std::filesystem::temp_directory_path() /
                               ("lumetra-g6x-progress-" + std::to_string(::getpid()) + ".dat")).string();
     std::ofstream(ruta, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
@@ -287,7 +311,7 @@ TEST(G6xLogStore, ProgressIsToldInStepsAndStopsTheReadAtAnyStep) {
             }
             EXPECT_FALSE(l.resultado.Cancelado);
             EXPECT_EQ(dichos.size(), antes + 4);
-            EXPECT_EQ(l.resultado.Mensaje, sinAvance.resultado.Mensaje);
+            EXPECT_EQ(l.resultado.Motivo, sinAvance.resultado.Motivo);
             ASSERT_EQ(l.registros.size(), sinAvance.registros.size());
             for (std::size_t i = 0; i < l.registros.size(); ++i) {
                 EXPECT_EQ(l.registros[i]->Clase, sinAvance.registros[i]->Clase);
@@ -333,7 +357,7 @@ void CompruebaOrdenDeEventos(const std::vector<std::uint64_t>& bloques, const st
     // The expected order, from the trend records and the events read on their own.
     const Leido soloTendencias = Lee(tendencias.bytes);
     const Leido leido = Lee(todo.bytes);
-    ASSERT_TRUE(leido.resultado.Mensaje.empty()) << leido.resultado.Mensaje;
+    ASSERT_FALSE(leido.resultado.Motivo) << leido.resultado.Motivo;
     std::vector<Huella> esperado, obtenido, deFichero;
     // The Info record closes both lists.
     for (const auto& r : soloTendencias.registros) {

@@ -208,12 +208,6 @@ TEST(Q58Conversion, RefusedScreensAreNotAppendedAndAreNamed) {
     FakeLibrary::answer = 0;
     EXPECT_TRUE(c.pictures.empty());
     EXPECT_EQ(c.result.Rechazos, (std::vector<RechazoQ58>{{1, 203}, {2, 203}}));
-    EXPECT_EQ(TextoRechazosQ58(c.result.Rechazos),
-              "The clamp meter's screens 1 (code 203) and 2 (code 203) could not be drawn and were left out.");
-    EXPECT_EQ(TextoRechazosQ58({{3, 100}}), "The clamp meter's screen 3 (code 100) could not be drawn and was left out.");
-    EXPECT_EQ(TextoRechazosQ58({{1, 1}, {4, 2}, {9, 3}}),
-              "The clamp meter's screens 1 (code 1), 4 (code 2) and 9 (code 3) could not be drawn and were left out.");
-    EXPECT_EQ(TextoRechazosQ58({}), "");
 }
 
 TEST(Q58Conversion, ScreenWithAnInvalidDateIsKeptWithTheDefaultTime) {

@@ -145,7 +145,7 @@ TEST_F(G6xDownload, InitialisesConnectsAndDownloadsLikeTheProgram) {
     Configuration config;
     const ResultadoG6x leido = LeeFicheroG6x(data.string(), registros, config, {"ZAVIK G66", "1.02"});
     EXPECT_EQ(leido.Codigo, 1);
-    EXPECT_EQ(leido.Mensaje, "");
+    EXPECT_FALSE(leido.Motivo) << leido.Motivo;
     std::string clases;
     for (const auto& r : registros) clases += r->Clase;
     EXPECT_EQ(clases, "DMwMwMwl");
@@ -258,7 +258,7 @@ TEST_F(G6xDownload, ScopeStoreDownload) {
     ASSERT_EQ(ZavikG6x_GetLogStore(folder(), "scope.dat"), 0);
     ListaRegistros registros;
     Configuration config;
-    EXPECT_EQ(LeeFicheroG6x((fs::path(folder()) / "scope.dat").string(), registros, config).Mensaje, "");
+    EXPECT_FALSE(LeeFicheroG6x((fs::path(folder()) / "scope.dat").string(), registros, config).Motivo);
     ASSERT_EQ(registros.size(), 301u);  // 300 waveforms and the Info record
     const auto& last = static_cast<const Waveform&>(*registros[299]);
     EXPECT_TRUE(last.PresenteOnda[0]);

@@ -51,7 +51,7 @@ Configuration Guardable(Configuration cfg) {
 
 Configuration LeeConfiguracion(const Configuration& cfg) {
     auto leido = Lee(lumetra::DatosKVD({}, {}, cfg));
-    EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     return leido.cfg;
 }
 
@@ -145,7 +145,7 @@ TEST(HeaderLines, KorvatHeaderNumbersChannelsFromOne) {
         "\0 some other line"s,
     };
     auto leido = Lee(ArchivoV2(Serializa(VRT()), 1, cadenas));
-    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     const auto& cfg = leido.cfg;
     EXPECT_EQ(cfg.Tipo, 'H');
     EXPECT_EQ(cfg.Notas, std::vector<std::string>{"a note"});
@@ -180,7 +180,7 @@ TEST(HeaderLines, B7nHeaderSetsThreePhasesAndStepsOverExtraLines) {
         "\0an extra line the reader does not take"s,
     };
     auto leido = Lee(ArchivoV2(Serializa(VRT()), 1, cadenas));
-    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     const auto& cfg = leido.cfg;
     EXPECT_EQ(cfg.Tipo, 'A');
     EXPECT_EQ(cfg.Dip, (std::array<std::int32_t, 8>{90, 90, 90, 0, 0, 0, 0, 0}));
@@ -211,7 +211,7 @@ TEST(HeaderLines, ShortOrUnknownHeaderBlocksDoNotShiftTheRecords) {
     for (const auto& cadenas : bloques) {
         SCOPED_TRACE(cadenas.size());
         auto leido = Lee(ArchivoV2(registro, 1, cadenas));
-        EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+        EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
         ASSERT_EQ(leido.registros.size(), 1u);
         EXPECT_EQ(leido.registros[0]->Clase, 'S');
     }
@@ -257,7 +257,7 @@ TEST(HeaderLines, VersionOneBodyMeasurementsInterruptionsAndDips) {
     for (const char* magia : {"Fichero ZLB V 1.0", "Fichero KVD V 1.0"}) {
         SCOPED_TRACE(magia);
         auto leido = Lee(ArchivoV1(bloques, magia));
-        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
         EXPECT_EQ(Clases(leido.registros), "MIDMD");
         const auto& m = static_cast<const Medida&>(*leido.registros[0]);
         EXPECT_TRUE(m.Presente[0]);

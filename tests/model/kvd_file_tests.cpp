@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 using namespace kvdtest;
 using namespace std::literals;
+using lumetra::MotivoLectura;
 using lumetra::ReadStatus;
 
 namespace {
@@ -44,7 +46,7 @@ TEST(KvdFile, DefaultRecordingIsExactly694BytesWithItsHeaderLines) {
     EXPECT_EQ(bytes, esperado.buffer());
 
     auto leido = Lee(bytes);
-    EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    EXPECT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     EXPECT_EQ(leido.cfg, Configuration{});
 }
 
@@ -153,7 +155,7 @@ TEST(KvdFile, EveryKindRoundTripsWithItsExactLength) {
             registros.push_back(std::move(m.registro));
         }
         auto leido = Lee(lumetra::DatosKVD(registros, pantallas, Configuration{}));
-        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
         ASSERT_EQ(leido.registros.size() + leido.pantallas.size(), 1u);
         const BaseEvent& vuelta = clase == 'B' ? static_cast<const BaseEvent&>(*leido.pantallas[0])
                                                : *leido.registros[0];
@@ -194,7 +196,7 @@ TEST(KvdFile, NotesComeFirstAndPicturesAfterRecords) {
     EXPECT_EQ(s, 15);
 
     auto leido = Lee(bytes);
-    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     EXPECT_EQ(leido.cfg.Notas, cfg.Notas);
     EXPECT_EQ(leido.cfg.LugarMedida, "Substation 4");
     EXPECT_EQ(leido.cfg.Cliente, "Client");
@@ -233,7 +235,7 @@ TEST(KvdFile, UnbalanceWithMoreChannelsKeepsChannelZeroAndConsumesTheRest) {
     for (int c = 2; c < 12; ++c) r.u8(0);    // absent
     r.bytes(Serializa(Rellena('S').registro.operator*()));
     auto leido = Lee(ArchivoV2(r.buffer(), 2));
-    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+    ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
     ASSERT_EQ(leido.registros.size(), 2u);
     const auto& d = static_cast<const Desequilibrio&>(*leido.registros[0]);
     EXPECT_EQ(d.Medio, 2.0f);
@@ -262,7 +264,7 @@ TEST(KvdFile, ProfileReadsEightChannelsWhateverItsCountSays) {
         conSexto.f32(6);
         archivo += conSexto.buffer() + bytes.substr(canal5 + 1);
         auto leido = Lee(ArchivoV2(archivo, 2));
-        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.detail;
+        ASSERT_TRUE(leido.resultado.ok()) << leido.resultado.motivo;
         ASSERT_EQ(leido.registros.size(), 2u);
         const auto& p = static_cast<const PerfilRMS&>(*leido.registros[0]);
         EXPECT_TRUE(p.Canal[5]);
@@ -312,7 +314,11 @@ TEST(KvdFile, EveryTruncationIsReportedAndKeepsTheRecordsBeforeIt) {
             continue;
         }
         ASSERT_EQ(leido.resultado.status, ReadStatus::Damaged);
-        EXPECT_FALSE(leido.resultado.detail.empty());
+        // The data end early, or a length runs past them, within the bytes there are.
+        const MotivoLectura& motivo = leido.resultado.motivo;
+        EXPECT_TRUE(motivo.tipo == MotivoLectura::Tipo::FinDeDatos || motivo.tipo == MotivoLectura::Tipo::PasaElFin)
+            << motivo;
+        EXPECT_LE(motivo.byte, n);
         const auto completos = static_cast<std::size_t>(
             std::upper_bound(a.finales.begin(), a.finales.end(), n) - a.finales.begin());
         EXPECT_EQ(leido.registros.size() + leido.pantallas.size(), completos);
@@ -333,54 +339,57 @@ TEST(KvdFile, MalformedFilesAreDamagedNeverReadOutOfBounds) {
         std::string archivo;
         ReadStatus estado;
         std::size_t registros;
+        MotivoLectura::Tipo motivo;
     };
+    using enum MotivoLectura::Tipo;
     const Caso casos[] = {
         {"channel count 9",
          ArchivoV2(bueno + Registro([](auto& o) { o.u8('M'); o.f64(1); o.i32(9); for (int i = 0; i < 9; ++i) o.u8(0); }), 2),
-         ReadStatus::Damaged, 1},
+         ReadStatus::Damaged, 1, FueraDeRango},
         {"negative channel count", ArchivoV2(Registro([](auto& o) { o.u8('K'); o.f64(1); o.i32(-1); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, FueraDeRango},
         {"unbalance channel count past the data",
          ArchivoV2(Registro([](auto& o) { o.u8('U'); o.f64(1); o.i32(INT32_MAX); o.u8(0); o.u8(0); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, PasaElFin},
         {"dip channel 200", ArchivoV2(bueno + Registro([](auto& o) { o.u8('D'); o.f64(1); o.f64(0); o.f32(1); o.u8(200); }), 2),
-         ReadStatus::Damaged, 1},
+         ReadStatus::Damaged, 1, CanalFueraDeRango},
         {"interruption channel 8", ArchivoV2(Registro([](auto& o) { o.u8('I'); o.f64(1); o.f64(0); o.u8(8); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, CanalFueraDeRango},
         {"rapid change channel 255", ArchivoV2(Registro([](auto& o) { o.u8('S'); o.f64(1); o.f32(0); o.u8(255); }), 1),
-         ReadStatus::Damaged, 0},
-        {"unknown kind E", ArchivoV2(bueno + "E" + bueno, 3), ReadStatus::Damaged, 1},
-        {"unknown kind 0", ArchivoV2(std::string(1, '\0') + bueno, 2), ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, CanalFueraDeRango},
+        {"unknown kind E", ArchivoV2(bueno + "E" + bueno, 3), ReadStatus::Damaged, 1, ClaseDesconocida},
+        {"unknown kind 0", ArchivoV2(std::string(1, '\0') + bueno, 2), ReadStatus::Damaged, 0, ClaseDesconocida},
         {"picture size -1", ArchivoV2(Registro([](auto& o) { o.u8('B'); o.f64(1); o.i32(-1); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, FueraDeRango},
         {"picture size 2^31-1", ArchivoV2(Registro([](auto& o) { o.u8('B'); o.f64(1); o.i32(INT32_MAX); o.u8(0); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, PasaElFin},
         {"series longer than the file",
          ArchivoV2(Registro([](auto& o) { o.u8('A'); o.f64(1); o.i32(1); o.u8(1); o.i32(1000000); o.f32(1); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, PasaElFin},
         {"negative series length",
          ArchivoV2(Registro([](auto& o) { o.u8('T'); o.f64(1); o.f64(0); o.i32(1); o.u8(1); o.i32(-4); }), 1),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, FueraDeRango},
         {"profile series past the end",
          ArchivoV2(Registro([](auto& o) { o.u8('R'); o.f64(1); o.f64(0); o.u8(1); o.u8(0); o.u8(0); o.i32(8); o.u8(1); o.i32(50); }), 1),
-         ReadStatus::Damaged, 0},
-        {"negative record count", ArchivoV2("", -1), ReadStatus::Damaged, 0},
-        {"more records announced than present", ArchivoV2(bueno, 5), ReadStatus::Damaged, 1},
+         ReadStatus::Damaged, 0, PasaElFin},
+        {"negative record count", ArchivoV2("", -1), ReadStatus::Damaged, 0, FueraDeRango},
+        {"more records announced than present", ArchivoV2(bueno, 5), ReadStatus::Damaged, 1, FinDeDatos},
         {"string count beyond the file", ArchivoV2("", 0, {}) .replace(25, 4, std::string("\xFF\xFF\xFF\x0F", 4)),
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, PasaElFin},
         {"text length beyond the file", std::string("Fichero KVD V 2.0") + std::string("\x00\x00\x01\x00", 4) + "abc",
-         ReadStatus::Damaged, 0},
+         ReadStatus::Damaged, 0, PasaElFin},
         {"negative text length", std::string("Fichero KVD V 2.0") + std::string("\xFE\xFF\xFF\xFF", 4),
-         ReadStatus::Damaged, 0},
-        {"magic only", "Fichero KVD V 2.0", ReadStatus::Damaged, 0},
-        {"wrong magic", "Fichero XYZ V 2.0" + std::string(100, '\0'), ReadStatus::NotADataFile, 0},
-        {"version 3.0", "Fichero KVD V 3.0" + std::string(100, '\0'), ReadStatus::UnknownVersion, 0},
-        {"version text", "Fichero ZLB Vxyzw" + std::string(100, '\0'), ReadStatus::UnknownVersion, 0},
+         ReadStatus::Damaged, 0, FueraDeRango},
+        {"magic only", "Fichero KVD V 2.0", ReadStatus::Damaged, 0, FinDeDatos},
+        {"wrong magic", "Fichero XYZ V 2.0" + std::string(100, '\0'), ReadStatus::NotADataFile, 0, Ninguno},
+        {"version 3.0", "Fichero KVD V 3.0" + std::string(100, '\0'), ReadStatus::UnknownVersion, 0, Ninguno},
+        {"version text", "Fichero ZLB Vxyzw" + std::string(100, '\0'), ReadStatus::UnknownVersion, 0, Ninguno},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         auto leido = Lee(c.archivo);
-        EXPECT_EQ(leido.resultado.status, c.estado) << leido.resultado.detail;
+        EXPECT_EQ(leido.resultado.status, c.estado) << leido.resultado.motivo;
+        EXPECT_EQ(leido.resultado.motivo.tipo, c.motivo) << leido.resultado.motivo;
         EXPECT_EQ(leido.registros.size() + leido.pantallas.size(), c.registros);
     }
 }
@@ -401,6 +410,35 @@ protected:
     std::filesystem::path dir_;
 };
 
+// What is no file to read, or cannot be read at all, gives the reason and nothing read.
+TEST_F(KvdFileOnDisk, WhatCannotBeReadGivesItsReason) {
+    using enum MotivoLectura::Tipo;
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.kvd").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ / "folder.kvd");
+    // The kernel refuses to read a process's memory at its first byte.
+    std::filesystem::create_symlink("/proc/self/mem", dir_ / "unreadable.kvd");
+    struct Caso {
+        const char* nombre;
+        MotivoLectura motivo;
+    };
+    const Caso casos[] = {
+        {"missing.kvd", {.tipo = Sistema, .error = ENOENT}},
+        {"folder.kvd", {.tipo = Carpeta}},
+        {"pipe.kvd", {.tipo = NoRegular}},
+        {"unreadable.kvd", {.tipo = ErrorDeLectura, .error = EIO}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ListaRegistros registros;
+        ListaPantallas pantallas;
+        Configuration cfg;
+        const auto r = LeeFicheroKVD((dir_ / c.nombre).c_str(), registros, pantallas, &cfg);
+        EXPECT_EQ(r.status, ReadStatus::CannotOpen);
+        EXPECT_EQ(r.motivo, c.motivo);
+        EXPECT_EQ(r.records, 0u);
+    }
+}
+
 TEST_F(KvdFileOnDisk, SaveReplacesTheFileAndReadsBack) {
     const auto path = (dir_ / "week.kvd").string();
     { std::ofstream(path) << "an older file"; }
@@ -416,7 +454,7 @@ TEST_F(KvdFileOnDisk, SaveReplacesTheFileAndReadsBack) {
     ListaPantallas pantallas;
     Configuration vuelta;
     const auto r = LeeFicheroKVD(path.c_str(), leidos, pantallas, &vuelta);
-    ASSERT_TRUE(r.ok()) << r.detail;
+    ASSERT_TRUE(r.ok()) << r.motivo;
     EXPECT_EQ(vuelta.Tipo, 'F');
     ASSERT_EQ(leidos.size(), 1u);
     EXPECT_EQ(Serializa(*leidos[0]), Serializa(*registros[0]));
@@ -444,7 +482,7 @@ TEST_F(KvdFileOnDisk, LargeFilesReadInChunksLikeDataInMemory) {
         const auto r = LeeFicheroKVD(path.c_str(), leidos, fotos, &vuelta);
         auto enMemoria = Lee(bytes.substr(0, largo));
         EXPECT_EQ(r.status, enMemoria.resultado.status);
-        EXPECT_EQ(r.detail, enMemoria.resultado.detail);
+        EXPECT_EQ(r.motivo, enMemoria.resultado.motivo);
         EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta),
                   lumetra::DatosKVD(enMemoria.registros, enMemoria.pantallas, enMemoria.cfg));
     }
@@ -471,12 +509,11 @@ TEST_F(KvdFileOnDisk, LengthBeyondTheEndOfALargeFileIsDamageWithoutBufferingIt) 
     struct Caso {
         const char* nombre;
         std::string inicio;
-        std::string detalle;
+        std::size_t byte;
     };
     const Caso casos[] = {
-        {"text", texto.buffer(), "text length 2147483632 goes past the end of the data at byte 21"},
-        {"picture", ArchivoV2(foto.buffer(), 1),
-         "picture size 2147483632 goes past the end of the data at byte " + std::to_string(ArchivoV2("", 1).size() + 13)},
+        {"text", texto.buffer(), 21},
+        {"picture", ArchivoV2(foto.buffer(), 1), ArchivoV2("", 1).size() + 13},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -489,7 +526,7 @@ TEST_F(KvdFileOnDisk, LengthBeyondTheEndOfALargeFileIsDamageWithoutBufferingIt) 
         Configuration cfg;
         const auto r = LeeFicheroKVD(path.c_str(), registros, pantallas, &cfg);
         EXPECT_EQ(r.status, ReadStatus::Damaged);
-        EXPECT_EQ(r.detail, c.detalle);
+        EXPECT_EQ(r.motivo, (MotivoLectura{.tipo = MotivoLectura::Tipo::PasaElFin, .valor = casi2GB, .byte = c.byte}));
         EXPECT_LT(PicoDeMemoria() - antes, 64L << 20) << "the reader buffered the file";
         std::filesystem::remove(path);
     }
@@ -519,7 +556,7 @@ TEST(KvdFile, SmallChunksReadLikeDataInMemory) {
             std::fclose(f);
             auto enMemoria = Lee(bytes.substr(0, largo));
             EXPECT_EQ(r.status, enMemoria.resultado.status);
-            EXPECT_EQ(r.detail, enMemoria.resultado.detail);
+            EXPECT_EQ(r.motivo, enMemoria.resultado.motivo);
             EXPECT_EQ(r.records, enMemoria.resultado.records);
             EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta),
                       lumetra::DatosKVD(enMemoria.registros, enMemoria.pantallas, enMemoria.cfg));
@@ -648,7 +685,7 @@ TEST_F(KvdFileOnDisk, ProgressIsToldInStepsAndStopsTheReadOrTheSaveAtAnyStep) {
             EXPECT_EQ(r.status, ReadStatus::Cancelled);
             EXPECT_EQ(leidos.size(), (paraEn - 1) * lumetra::kPasoAvance);
         } else {
-            EXPECT_TRUE(r.ok()) << r.detail;
+            EXPECT_TRUE(r.ok()) << r.motivo;
             EXPECT_EQ(lumetra::DatosKVD(leidos, fotos, vuelta), bytes);
         }
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "ByteWriter.h"
@@ -177,8 +179,8 @@ TEST_F(ActiveWindowTest, HandheldDownloadOpensNumberedWindowsWithItsScreens) {
     ASSERT_NE(otra, v);
     EXPECT_EQ(otra->windowTitle(), "Recorded data2");
     EXPECT_EQ(otra->Bitmaps.size(), 2u);
-    EXPECT_TRUE(dialogs.MessageTexts().join('\n').contains("The screen picture " + dir.filePath("none.bmp") +
-                                                            " could not be loaded."))
+    EXPECT_TRUE(dialogs.MessageTexts().contains("The screen picture " + dir.filePath("none.bmp") +
+                                                 " could not be loaded: " + QString::fromUtf8(std::strerror(ENOENT))))
         << dialogs.MessageTexts().join('\n').toStdString();
 }
 
