@@ -509,7 +509,7 @@ void ChartPainter::paintEdgePointers() {
     p_.restore();
 }
 
-void ChartPainter::paintBars(const ChartSeries& s) {
+std::vector<QPolygonF> ChartPainter::barOutlines(const ChartSeries& s) const {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     const AxisGeometry& vy = L_.vertical(s);
     const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
@@ -520,21 +520,51 @@ void ChartPainter::paintBars(const ChartSeries& s) {
     const double width = rows3D ? BarWidth3D(slot, s.barWidthPercent(), L_.bars3D)
                                 : std::max(1.0, slot * s.barWidthPercent() / 100);
     // A block takes most of its row's depth, leaving a gap before the row behind.
-    const QPointF block = rows3D ? L_.bars3D.row * 0.6 : laneDepth_;
+    const QPointF block = view3D ? (rows3D ? L_.bars3D.row * 0.6 : laneDepth_) : QPointF();
     const double base = vy.toPixel(std::clamp(0.0, vy.lo, vy.hi));
+    std::vector<QPolygonF> outlines(static_cast<std::size_t>(s.count()));
     for (int i = i0; i < i1; ++i) {
         const double cx = bx.toPixel(s.x(i)), top = vy.toPixel(s.y(i));
         if (!std::isfinite(cx) || !std::isfinite(top)) continue;
         const QRectF bar =
             QRectF(QPointF(cx - width / 2, top), QPointF(cx + width / 2, base)).normalized().translated(shift);
-        const QColor fill = s.pointColor(i);
+        // Face corners first (bottom left, top left, top right, bottom right), then the block's
+        // top right and bottom right corners behind.
+        outlines[static_cast<std::size_t>(i)] = QPolygonF({bar.bottomLeft(), bar.topLeft(), bar.topRight(),
+                                                           bar.bottomRight(), bar.topRight() + block,
+                                                           bar.bottomRight() + block, bar.topLeft() + block});
+    }
+    return outlines;
+}
+
+std::vector<QPolygonF> ChartPainter::barsInFront(const ChartSeries& s) const {
+    std::vector<QPolygonF> inFront;
+    if (!chart_.look().view3D) return inFront;
+    for (const ChartSeries* front : bars_) {
+        if (front == &s) break;
+        for (const QPolygonF& o : barOutlines(*front)) {
+            if (o.isEmpty()) continue;
+            // The face and the block's top and side as one outline.
+            inFront.push_back(QPolygonF({o[0], o[1], o[6], o[4], o[5], o[3]}));
+        }
+    }
+    return inFront;
+}
+
+void ChartPainter::paintBars(const ChartSeries& s) {
+    const bool view3D = chart_.look().view3D;
+    const std::vector<QPolygonF> outlines = barOutlines(s);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const QPolygonF& o = outlines[i];
+        if (o.isEmpty()) continue;
+        const QRectF bar(o[1], o[3]);
+        const QColor fill = s.pointColor(static_cast<int>(i));
         p_.setPen(QPen(fill.darker(160), 1));
         if (view3D) {  // the side and the top of the block
             p_.setBrush(fill.darker(125));
-            p_.drawPolygon(
-                QPolygonF({bar.topRight(), bar.topRight() + block, bar.bottomRight() + block, bar.bottomRight()}));
+            p_.drawPolygon(QPolygonF({o[2], o[4], o[5], o[3]}));
             p_.setBrush(fill.lighter(115));
-            p_.drawPolygon(QPolygonF({bar.topLeft(), bar.topLeft() + block, bar.topRight() + block, bar.topRight()}));
+            p_.drawPolygon(QPolygonF({o[1], o[6], o[4], o[2]}));
         }
         p_.setBrush(fill);
         p_.drawRect(bar);
@@ -559,8 +589,10 @@ void ChartPainter::paintShape(const ChartSeries& s) {
 
 // Clipped marks show for the points inside the axis ranges, whole even on the plot's edge;
 // the others show wherever their point falls. A mark keeps clear of the marks placed before it, the
-// front rows' first: where its place over the point is taken it stands under the point, and where
-// both are taken it is left out, as crowded axis labels are.
+// front rows' first, by a pixel, so that no frame hides another's edge, and in the 3-D view clear of
+// the bars of the rows in front of its own, which would stand before it: where its place over the
+// point is taken it stands under the point, and where both are taken it is left out, as crowded
+// axis labels are.
 void ChartPainter::paintMarks(bool clipped) {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     p_.save();
@@ -591,6 +623,32 @@ void ChartPainter::paintMarks(bool clipped) {
         // the bounds, which the title and the picture set.
         const QPointF shift = laneShift(s);
         const QRectF rowBounds = clipped ? bounds.translated(shift.x(), 0) : bounds;
+        const std::vector<QPolygonF> inFront = s.kind() == SeriesKind::Bar ? barsInFront(s) : std::vector<QPolygonF>();
+        // The box moved up above every bar in front that it meets; nothing where that leaves the
+        // bounds.
+        const auto lifted = [&inFront, top = rowBounds.top()](QRectF box) -> std::optional<QRectF> {
+            for (std::size_t guard = 0; guard <= inFront.size(); ++guard) {
+                double to = box.top();
+                const QPolygonF outline(box);
+                for (const QPolygonF& bar : inFront) {
+                    if (bar.boundingRect().intersects(box) && bar.intersects(outline))
+                        to = std::min(to, bar.boundingRect().top() - 1 - box.height());
+                }
+                if (to == box.top()) return box;
+                if (to < top) return std::nullopt;
+                box.moveTop(to);
+            }
+            return std::nullopt;
+        };
+        const auto free = [&placed, &inFront](const QRectF& box) {
+            const QRectF apart = box.adjusted(-1, -1, 1, 1);
+            if (std::any_of(placed.begin(), placed.end(), [&apart](const Placed& m) { return m.box.intersects(apart); }))
+                return false;
+            const QPolygonF outline(box);
+            return std::none_of(inFront.begin(), inFront.end(), [&box, &outline](const QPolygonF& bar) {
+                return bar.boundingRect().intersects(box) && bar.intersects(outline);
+            });
+        };
         for (int i = i0; i < i1; ++i) {
             QPointF point(bx.toPixel(s.x(i)), vy.toPixel(s.y(i)));
             if (clipped ? !inPlot(point) : !(std::isfinite(point.x()) && std::isfinite(point.y()))) continue;
@@ -599,14 +657,21 @@ void ChartPainter::paintMarks(bool clipped) {
             // The mark stands over its pointer, wherever that moved.
             if (clipped && lift > 0) point = besideTheSides(point, lift);
             const QStringList lines = TextLines(text, false);
+            std::optional<QRectF> box;
             for (const bool below : {false, true}) {
-                const QRectF box = MarkBox(s.marks(), lines, point + shift, lift, rowBounds, clipped, below);
-                const bool free = std::none_of(placed.begin(), placed.end(),
-                                               [&box](const Placed& m) { return m.box.intersects(box); });
-                if (!free) continue;
-                placed.push_back({&s, lines, box});
-                break;
+                const QRectF b = MarkBox(s.marks(), lines, point + shift, lift, rowBounds, clipped, below);
+                if (free(b)) {
+                    box = b;
+                    break;
+                }
             }
+            // A bar's mark hidden by the bars in front stands above them, over its own bar, where
+            // no other mark stands.
+            if (!box && !inFront.empty()) {
+                box = lifted(MarkBox(s.marks(), lines, point + shift, lift, rowBounds, clipped, false));
+                if (box && !free(*box)) box.reset();
+            }
+            if (box) placed.push_back({&s, lines, *box});
         }
     }
     // Back rows first, so that the frames of the front rows' marks stand over them; each series'

@@ -2,6 +2,7 @@
 // Paints a chart picture from its layout, one part at a time. Used by Chart.
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <vector>
 
@@ -44,6 +45,12 @@ private:
     void paintLegend();
     void paintLegendSymbol(const ChartSeries& s, const QRectF& symbol);
 
+    // The outline of each bar of a bar series as drawn: its front face with, in the 3-D view, the
+    // top and the side of its block; none for a point that does not show.
+    std::vector<QPolygonF> barOutlines(const ChartSeries& s) const;
+    // The outlines of the bars of the rows in front of the row of `s` in the 3-D view, which
+    // would hide what stands behind them.
+    std::vector<QPolygonF> barsInFront(const ChartSeries& s) const;
     std::vector<const ChartSeries*> drawingOrder() const;
     QPointF laneShift(const ChartSeries& s) const;
     double axisEdge(AxisSide side) const;

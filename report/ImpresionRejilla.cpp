@@ -219,13 +219,14 @@ int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& ti
 
 int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo,
                    const std::vector<FilaImpresa>& filas) {
-    // As the paper check weighs them: a text may reach the next by a device unit, and stays
-    // inside the frame's line.
+    // As the paper check weighs them: a text ends a blank before the next, so that the two read
+    // as two words (to a device unit), and stays inside the frame's line.
     const int derecha = static_cast<int>(0.98 * c.Ancho());
     const auto caben = [&] {
+        const int blanco = c.AnchoTexto(QStringLiteral(" "));
         for (const FilaImpresa& fila : filas) {
             for (std::size_t i = 0; i < fila.size(); ++i) {
-                const int hasta = i + 1 < fila.size() ? fila[i + 1].x : derecha;
+                const int hasta = i + 1 < fila.size() ? fila[i + 1].x - blanco : derecha;
                 if (fila[i].x + c.AnchoTexto(QString::fromStdString(fila[i].texto)) > hasta + 1) return false;
             }
         }

@@ -72,7 +72,7 @@ inline const QString kMuestraValor = QStringLiteral("888.888 kVA");
 // value its column, else the largest that fits, down to kPuntosLegibles.
 int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo);
 // The same, where also each text of `filas` (rows with their time stamp first, at the rows' x)
-// ends before the next text of its row and the last before the frame.
+// ends a blank before the next text of its row and the last before the frame.
 int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& tiempo,
                    const std::vector<FilaImpresa>& filas);
 // How many column widths the page is wide for `k` ticked groups and the Duration box.

@@ -119,6 +119,14 @@ namespace {
 // The scale of lengths under a transform (its rotation left aside).
 double Escala(const QTransform& t) { return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())); }
 
+// How much of a text item's descent holds no ink: all of it for digits and capitals, little for
+// words with g, p, q, y, in the item's own units.
+double SinTintaAbajo(const QTextItem& item) {
+    const QFontMetricsF fm(item.font());
+    const double tinta = std::clamp(fm.tightBoundingRect(item.text()).bottom(), 0.0, fm.descent());
+    return fm.descent() > 0 ? item.descent() * (1 - tinta / fm.descent()) : 0;
+}
+
 // A paint engine that draws nothing and records each text as it would print: its size in points,
 // its box on the page and whether the clip it was drawn in cuts it.
 class MotorMedida : public QPaintEngine {
@@ -143,14 +151,19 @@ public:
         const double pixeles = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * ppp_ / 72.0;
         const QRectF caja = t.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
         bool cortado = false;
+        QRectF impresa = caja;
         if (painter()->hasClipping()) {
             const QRectF clip = t.mapRect(painter()->clipBoundingRect());
-            if (!clip.intersects(caja)) return;  // not printed at all
-            // The top fifth of a line and its descent hold no ink but accents and descenders.
-            const double h = caja.height();
-            cortado = !clip.adjusted(-1, -0.2 * h, 1, 0.25 * h).contains(caja);
+            // The top fifth of a line holds no ink but accents; its descent holds the tails of
+            // g, p, q, y: a text is whole only with its ink below the line inside the clip too (a
+            // pixel spared for the clip's rounding). A text wholly outside it is left off, which
+            // counts as cut (a legend's last entry below a small chart).
+            const QRectF dentro = clip.adjusted(-1, -0.2 * caja.height(), 1, 1);
+            cortado = !dentro.contains(caja) && !dentro.contains(caja.adjusted(0, 0, 0, -SinTintaAbajo(item) * Escala(t)));
+            impresa &= clip;
         }
-        medida_.textos.push_back({medida_.pagina, texto, pixeles * Escala(t) * 72.0 / ppp_, caja, medida_.dentroGrafico, cortado});
+        medida_.textos.push_back({medida_.pagina, texto, pixeles * Escala(t) * 72.0 / ppp_, caja, medida_.dentroGrafico,
+                                  cortado, medida_.trazo, impresa});
     }
 
 private:
@@ -355,6 +368,11 @@ void LienzoMedida::CierraPagina() {
 
 LienzoMedida::~LienzoMedida() = default;
 
+void LienzoMedida::Texto(int x, int y, const QString& texto) {
+    ++medida.trazo;
+    LienzoPainter::Texto(x, y, texto);
+}
+
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
     medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
 }
@@ -388,6 +406,7 @@ void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize log
         for (TextoMedido& t : textos) {
             t.pagina = medida.pagina;
             t.caja.translate(destino.topLeft());
+            t.impresa.translate(destino.topLeft());
             t.enGrafico = true;
             medida.textos.push_back(std::move(t));
         }
@@ -434,13 +453,43 @@ QStringList TextosSolapados(std::span<const TextoMedido> textos, int ppp) {
     return faltas;
 }
 
+// Two of the page's own texts on one line with less than a blank between them (a quarter of the
+// smaller one's size): a reader takes them for one word ("recordings1008"). The parts of one text
+// in two scripts meet by right.
+QStringList TextosJuntos(std::span<const TextoMedido> textos, int ppp) {
+    std::vector<const TextoMedido*> propios;
+    for (const TextoMedido& t : textos) {
+        if (!t.enGrafico) propios.push_back(&t);
+    }
+    std::sort(propios.begin(), propios.end(), [](const TextoMedido* a, const TextoMedido* b) {
+        return std::pair(a->pagina, a->caja.left()) < std::pair(b->pagina, b->caja.left());
+    });
+    QStringList faltas;
+    for (std::size_t i = 0; i < propios.size(); ++i) {
+        const TextoMedido& a = *propios[i];
+        for (std::size_t j = i + 1; j < propios.size(); ++j) {
+            const TextoMedido& b = *propios[j];
+            if (b.pagina != a.pagina || b.caja.left() > a.caja.right() + 0.25 * a.puntos * ppp / 72.0) break;
+            if (a.trazo == b.trazo) continue;
+            const double alto = std::min(a.caja.bottom(), b.caja.bottom()) - std::max(a.caja.top(), b.caja.top());
+            if (alto < 0.5 * std::min(a.caja.height(), b.caja.height())) continue;
+            const double blanco = 0.25 * std::min(a.puntos, b.puntos) * ppp / 72.0;
+            const double hueco = b.caja.left() - a.caja.right();
+            if (hueco < blanco) {
+                faltas << Donde(a.pagina, QStringLiteral("\"%1\" runs into \"%2\"").arg(a.texto, b.texto));
+            }
+        }
+    }
+    return faltas;
+}
+
 }  // namespace
 
 QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPagina_, blancoPagina_, graficoPagina_, imagenPagina_); }
 
 QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const {
     const std::span<const TextoMedido> textos(medida.textos.begin() + static_cast<std::ptrdiff_t>(texto), medida.textos.end());
-    QStringList faltas = TextosSolapados(textos, ppp_);
+    QStringList faltas = TextosSolapados(textos, ppp_) + TextosJuntos(textos, ppp_);
     // Texts and charts stay within the frame's line; white strips leave the line whole.
     const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
     const Rectangulo r = DentroDelMarco(Ancho(), Alto());
@@ -457,8 +506,10 @@ QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std
         if (!dentro.contains(b.caja)) faltas << Donde(b.pagina, QStringLiteral("a white strip over the frame"));
         for (std::size_t i = texto; i < b.textosAntes; ++i) {
             const TextoMedido& t = medida.textos[i];
-            const QRectF tapado = t.caja & b.caja;
-            if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 0.2 * t.caja.height()) {
+            // What prints of it below the top fifth, which holds no ink but accents, down to the
+            // descenders' tails.
+            const QRectF tapado = t.impresa.adjusted(0, 0.2 * t.caja.height(), 0, 0) & b.caja;
+            if (t.pagina == b.pagina && tapado.width() > 1 && tapado.height() > 1) {
                 faltas << Donde(t.pagina, QStringLiteral("\"%1\" under a white strip").arg(t.texto));
             }
         }

@@ -149,7 +149,9 @@ struct TextoMedido {
     double puntos = 0;
     QRectF caja;
     bool enGrafico = false;  // drawn inside a chart's picture
-    bool cortado = false;    // part of it lies outside the clip it was drawn in
+    bool cortado = false;    // part of it, descenders included, lies outside the clip it was drawn in
+    int trazo = 0;           // the page's text it is part of (a text in two scripts prints in two parts)
+    QRectF impresa;          // the part of `caja` inside the clip it was drawn in
 };
 struct GraficoMedido {
     int pagina = 1;
@@ -174,6 +176,7 @@ struct Medida {
     std::vector<ImagenMedida> imagenes;
     bool dentroGrafico = false;
     int pagina = 1;
+    int trazo = 0;  // the page's texts drawn so far
 };
 
 // The least legible sizes of printed texts, in points: a chart's numbers may be a little smaller.
@@ -207,6 +210,7 @@ public:
     // Weighs the page ended before the next begins.
     void NuevaPagina() override;
 
+    void Texto(int x, int y, const QString& texto) override;
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
@@ -214,7 +218,8 @@ public:
     const Medida& Medido() const { return medida; }
     int PuntosPorPulgada() const { return ppp_; }
     // What prints illegibly: a text under its legible size, cut, covered (by another text, a
-    // white strip or a picture), a chart's plot too low
+    // white strip or a picture), run into the next text of its line (less than a blank between
+    // them, so that they read as one word), a chart's plot too low
     // or with too few scale numbers, anything past the page's frame; empty where the page is legible.
     // Each page is weighed once, when the next begins, against its own texts only.
     QStringList Faltas() const;

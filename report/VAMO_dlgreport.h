@@ -104,7 +104,8 @@ public:
     int CompruebaSaltoPagina(lumetra::informe::Lienzo& c, int cuenta, const QString& fichero);
     QString TextoIntervalo(TDateTime desde, TDateTime hasta) const;
     static void BorraBordes(lumetra::informe::Lienzo& c, int izquierda, int arriba, int derecha, int abajo);
-    // A chart drawn 1000 units wide and `mh` high, stretched into the cell, its edges whitened.
+    // A chart drawn 1000 units wide and `mh` high, stretched into the part of the cell that its
+    // whitened edges leave clear: the white strips hide no text of the chart, not even a descender.
     static void ColocaGrafico(lumetra::informe::Lienzo& c, lumetra::plot::Chart& grafico,
                               const lumetra::informe::Rectangulo& celda, int mh);
     // The same with the picture stretched into `dibujo`, a part of the cell.
@@ -173,5 +174,8 @@ private:
     lumetra::informe::VentanaInforme* ventana_ = nullptr;
     int cabeceraInforme_ = 0;  // the y below the header of the report's pages
     lumetra::informe::Rectangulo CeldaInforme(lumetra::informe::Lienzo& c, int n) const;
+    // The height of a report chart's picture 1000 units wide, in the proportions of the part of a
+    // cell its white strips leave clear.
+    int AlturaGraficoInforme(lumetra::informe::Lienzo& c) const;
     const ListaRegistros* registros_ = nullptr;
 };

@@ -325,6 +325,8 @@ Rectangulo TDlgInforme::CeldaInforme(Lienzo& c, int n) const {
     return CeldaBajoCabecera(n, 3, c.Ancho(), c.Alto(), cabeceraInforme_);
 }
 
+int TDlgInforme::AlturaGraficoInforme(Lienzo& c) const { return AlturaMetafile(DentroDeBordes(CeldaInforme(c, 0))); }
+
 void TDlgInforme::BotonInformeOKClick() {
     if (ventana_ == nullptr || ventana_->Registros().empty()) {
         accept();
@@ -405,7 +407,7 @@ int TDlgInforme::ImprimeEstadisticasInforme(Lienzo& c, VentanaInforme& v, plot::
         }
         scratch.leftAxis().setAutomatic(true);
         scratch.leftAxis().editStyle().increment = PasoEstadistica((maximo - minimo) / 30);
-        ColocaGrafico(c, scratch, celda, AlturaMetafile(CeldaInforme(c, 0)));
+        ColocaGrafico(c, scratch, celda, AlturaGraficoInforme(c));
     }
     return n;
 }
@@ -443,7 +445,7 @@ int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& s
     leyenda.frameColor = Qt::black;
     leyenda.symbolPen = true;
     leyenda.visible = true;
-    ColocaGrafico(c, scratch, celda, AlturaMetafile(CeldaInforme(c, 0)));
+    ColocaGrafico(c, scratch, celda, AlturaGraficoInforme(c));
     return n;
 }
 
@@ -453,7 +455,7 @@ int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Ch
     const plot::Chart* enPantalla = v.Widget() != nullptr ? v.Widget()->findChild<plot::Chart*>("GrTrans") : nullptr;
     charts::TextosFormasOnda textos;
     textos.CadenaCanal = CadenaPrincipal("CadenaCanal", textos.CadenaCanal);
-    const int mh = AlturaMetafile(CeldaInforme(c, 0));
+    const int mh = AlturaGraficoInforme(c);
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         if (registros[static_cast<std::size_t>(m)]->Clase != 'T') continue;
         n = CompruebaSaltoPagina(c, n, v.Titulo());
@@ -473,7 +475,7 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
     const GraficosPanel* panel = v.Panel(kPanelPerfiles);
     const ListaRegistros& registros = v.Registros();
     const QString prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
-    const int mh = AlturaMetafile(CeldaInforme(c, 0));
+    const int mh = AlturaGraficoInforme(c);
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         const auto* perfil = dynamic_cast<const PerfilRMS*>(registros[static_cast<std::size_t>(m)].get());
         if (perfil == nullptr || perfil->Clase != 'R') continue;
@@ -525,7 +527,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     }
 
     auto scratch = std::make_unique<plot::Chart>();
-    const int mh = AlturaMetafile(CeldaInforme(c, 0));
+    const int mh = AlturaGraficoInforme(c);
     int n = 0;
     for (const Familia& f : kFamilias) {
         if ((this->*f.caja)->isChecked() && f.Dibujable()) v.AseguraPaginaDibujada(f.hoja);
@@ -581,7 +583,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
         if (auto* forma = v.Widget()->findChild<plot::Chart*>("GrWaveform")) {
             n = CompruebaSaltoPagina(c, n, fichero);
             const Rectangulo celda = CeldaInforme(c, n);
-            ColocaGrafico(c, *forma, celda, celda.Ancho() > 0 ? celda.Alto() * 1000 / celda.Ancho() : 0);
+            ColocaGrafico(c, *forma, celda, AlturaMetafile(DentroDeBordes(celda)));
             ++n;
         }
     }

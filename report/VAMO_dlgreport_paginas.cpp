@@ -277,7 +277,7 @@ void TDlgInforme::BorraBordes(Lienzo& c, int izquierda, int arriba, int derecha,
 }
 
 void TDlgInforme::ColocaGrafico(Lienzo& c, plot::Chart& grafico, const Rectangulo& celda, int mh) {
-    ColocaGrafico(c, grafico, celda, celda, mh);
+    ColocaGrafico(c, grafico, celda, DentroDeBordes(celda), mh);
 }
 
 namespace {
@@ -408,8 +408,9 @@ bool CabeSumario(Lienzo& c, const std::vector<TextoColocado>& textos, bool conUs
 // The summary is written at 12 points; where that does not fit the page it is written at the
 // largest size that fits, down to 5 points (the user's texts a point smaller, at the least legible
 // size): with the user's texts whole when they can be, else with the program's rows whole and the
-// user's texts cut short, the notes to the lines the page has room for, at least one. A paper on
-// which the program's rows and one line of notes do not fit at 5 points is refused.
+// user's texts cut short, the notes to the lines the page has room for, at least one. Where the
+// program's rows and one line of notes do not fit at 5 points they are drawn so all the same: the
+// measure of the page finds them past the frame or run into each other, and the paper is refused.
 constexpr int kPuntosSumario = 12;
 constexpr int kPuntosSumarioMinimo = kPuntosLegibles + 1;
 
@@ -440,7 +441,7 @@ MedidaSumario MideSumario(Lienzo& c, const ContenidoSumario& k, int y) {
         const qsizetype n = LineasQueCaben(c, k, y, p);
         if (n >= std::min<qsizetype>(1, todas)) return {p, n};
     }
-    return {kPuntosSumarioMinimo, std::max<qsizetype>(0, LineasQueCaben(c, k, y, kPuntosSumarioMinimo))};
+    return {kPuntosSumarioMinimo, std::max(std::min<qsizetype>(1, todas), LineasQueCaben(c, k, y, kPuntosSumarioMinimo))};
 }
 
 // What the summary page of the span from `desde` to `hasta` says.

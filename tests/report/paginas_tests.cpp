@@ -411,10 +411,11 @@ const Operacion* TextoDe(const std::vector<Operacion>& textos, const QString& te
 }  // namespace
 
 // Notes of more lines than the page holds at any size are cut to the lines that fit above the
-// program's rows at 12 points, the last of them "…"; the least paper is the same as without
+// program's rows at 12 points, the last of them "…"; the least paper is the same as with a line of
 // notes.
 TEST_F(PaginasTest, NotesLongerThanThePageAreCutToItsRoom) {
     VentanaFalsa corta;
+    corta.sumario.notas = {QStringLiteral("line 1")};
     const MinimoPapel sinNotas = MenorPapel(dlg->PruebaPagina(corta, kHojaSumario).legible, false);
     for (const int lineas : {150, 300}) {
         SCOPED_TRACE(std::to_string(lineas) + " lines");

@@ -162,9 +162,10 @@ TEST_F(PapelRechazadoTest, TheLeastPaperNamedPrintsSetExactlyOrTyped) {
     }
 }
 
-// The Summary's least paper is the same whatever the user's texts: long texts are cut to the room
-// the page's own rows leave them (it grew from 68 x 84 mm with short texts to 72 x 84 mm with a
-// site and a customer of 120 letters).
+// The Summary's least paper is the same whatever the length of the user's texts: long texts are cut
+// to the room the page's own rows leave them (it grew from 68 x 84 mm with short texts to 72 x 84 mm
+// with a site and a customer of 120 letters). Notes take a line of their own, at least their start
+// and "…": a paper without room for it was named and printed without them.
 TEST_F(PapelRechazadoTest, TheSummarysLeastPaperDoesNotGrowWithTheUsersTexts) {
     ASSERT_NE(ventana, nullptr);
     const QString palabras = QStringLiteral("Substation North 11 kV feeder 4, transformer T3 LV side; ");
@@ -186,18 +187,28 @@ TEST_F(PapelRechazadoTest, TheSummarysLeastPaperDoesNotGrowWithTheUsersTexts) {
         {"a note line of 120 letters", "", "", palabras.repeated(3).left(120), "sample-week.kvd"},
         {"a name of 255 bytes", "", "", "", palabras.repeated(5).left(251) + ".kvd"},
     };
-    std::optional<informe::MinimoPapel> corto;
+    // The least papers of short texts without notes and with a note of a word.
+    std::optional<informe::MinimoPapel> corto, conNota;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
+        std::optional<informe::MinimoPapel>& esperado = c.notas.isEmpty() ? corto : conNota;
+        if (!conNota) {
+            ventana->setWindowTitle("sample-week.kvd");
+            ventana->Summary->LugarMedida->setText("Site");
+            ventana->Summary->Cliente->setText("Customer");
+            ventana->Summary->MemoNotas->setPlainText("Note");
+            InformeVentana fuente(*ventana);
+            conNota = informe::MenorPapel(informe->PruebaPagina(fuente, kHojaSumario).legible, false);
+        }
         ventana->setWindowTitle(c.nombre);
         ventana->Summary->LugarMedida->setText(c.lugar);
         ventana->Summary->Cliente->setText(c.cliente);
         ventana->Summary->MemoNotas->setPlainText(c.notas);
         InformeVentana fuente(*ventana);
         const informe::MinimoPapel menor = informe::MenorPapel(informe->PruebaPagina(fuente, kHojaSumario).legible, false);
-        if (!corto) corto = menor;
-        EXPECT_EQ(menor.ancho, corto->ancho);
-        EXPECT_EQ(menor.alto, corto->alto);
+        if (!esperado) esperado = menor;
+        EXPECT_EQ(menor.ancho, esperado->ancho);
+        EXPECT_EQ(menor.alto, esperado->alto);
     }
 }
 
