@@ -630,13 +630,13 @@ bool Nombra(int carpeta, const std::string& nombre, const Identidad& fichero) {
     return IdentidadDe(st) == fichero;
 }
 
-// Removes the temporary file, `escrito`, where its name still holds it: whoever may write the
-// folder may have put a file of theirs there. Where it stays (the folder's owner took the saver's
-// right to remove names in it meanwhile), its name is added to a failure's reason or told with a
-// success.
-void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad& escrito, bool grabado,
+// Removes the temporary name: where `escrito` is given, only while it names that file (whoever
+// may write the folder may have put a file of theirs there). Where it stays (the folder's owner
+// took the saver's right to remove names in it meanwhile), its name is added to a failure's reason
+// or told with a success.
+void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad* escrito, bool grabado,
                    std::string& motivo) {
-    if (!Nombra(carpeta, temporal, escrito)) return;
+    if (escrito != nullptr && !Nombra(carpeta, temporal, *escrito)) return;
     if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
     const std::string ruta = RutaDelTemporal(carpeta, temporal);
     if (!grabado) {
@@ -659,7 +659,7 @@ bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& no
     const bool ok = leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
-    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, escrito, ok, motivo);
+    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, &escrito, ok, motivo);
     return ok;
 }
 
@@ -724,7 +724,7 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
     } else {
         motivo = d.existe ? kSustituido : kNombreOcupado;
     }
-    QuitaTemporal(d.sitio.carpeta.fd(), temporal, escrito, false, motivo);
+    QuitaTemporal(d.sitio.carpeta.fd(), temporal, &escrito, false, motivo);
     return false;
 }
 
@@ -752,24 +752,34 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
     return hecho == 0 ? 0 : errno;
 }
 
-// After the rename: whether the name holds the file the save wrote and, after an exchange, the
-// temporary name the earlier file (or the written one: the two names were one file's, or
-// nothing). Else whoever may write the folder put a file of theirs at the temporary name, or at
-// the name, before the rename: the rename is undone, where it can be, and the reason given.
+// After the rename: false, with the reason, where the name took a file not the save's: whoever may
+// write the folder renamed the temporary file away and put a file of theirs at its name. That file
+// is put back, and with it the earlier file, where the temporary name holds that. Where the name
+// holds the save's file, or nothing (it was moved away at once), or a file that cannot be told from
+// one put there after the save's file (the earlier file is not at the temporary name to go back),
+// the save's file went under the name: the last look tells the rest.
 bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
                     std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
-    const bool nuestro = Nombra(carpeta, d.sitio.nombre, escrito);
-    // In exchange, the temporary name took what stood at the name: the earlier file it must be.
-    const bool temporalLimpio = como != Renombre::intercambio || Nombra(carpeta, temporal, d.fichero) ||
-                                Nombra(carpeta, temporal, escrito) || errno == ENOENT;
-    if (nuestro && temporalLimpio) return true;
-    motivo = nuestro ? kSustituido : kTemporalSustituido;
     const char* viejo = temporal.c_str();
     const char* nuevo = d.sitio.nombre.c_str();
-    if (como == Renombre::intercambio) (void)::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE);
-    if (como == Renombre::nuevo) (void)::renameat2(carpeta, nuevo, carpeta, viejo, RENAME_NOREPLACE);
-    return false;
+    struct stat st {};
+    const bool carpetaCambiada = como == Renombre::intercambio &&
+                                 ::fstatat(carpeta, viejo, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    if (Nombra(carpeta, nuevo, escrito) || errno == ENOENT) {
+        // A folder put at the name, which a rename would have refused to replace, goes back.
+        if (!carpetaCambiada || ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) != 0) return true;
+        motivo = kSustituido;
+        return false;
+    }
+    bool devuelto = como == Renombre::sinComprobar;
+    if (como == Renombre::intercambio && Nombra(carpeta, temporal, d.fichero)) {
+        devuelto = ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0;
+    } else if (como == Renombre::nuevo) {
+        devuelto = ::renameat2(carpeta, nuevo, carpeta, viejo, RENAME_NOREPLACE) == 0;
+    }
+    if (devuelto) motivo = kTemporalSustituido;
+    return !devuelto;
 }
 
 // A new temporary file beside the target, renamed over it when everything was written and the path
@@ -781,19 +791,25 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
     std::string temporal;
-    Descriptor fd(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+    Descriptor fd;
+    std::optional<AnotacionParaBorrar> nota;
+    {
+        // An ending signal between making the file and noting it would leave the file behind.
+        const AplazaTerminacion aplazada;
+        fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+        if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
+    }
     if (!fd.Abierto()) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         // A folder removed since the check takes no file.
         motivo = errno == ENOENT ? kCarpetaSustituida : Sistema();
         return false;
     }
-    std::optional<AnotacionParaBorrar> nota(std::in_place, "/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
     struct stat st {};
     const Identidad escrito = ::fstat(fd.fd(), &st) == 0 ? IdentidadDe(st) : Identidad{};
     Descriptor abierto;
     if (!EscribeTemporal(std::move(fd), escribe, abierto, motivo) || !SigueAhi(d, nullptr, motivo)) {
-        QuitaTemporal(carpeta, temporal, escrito, false, motivo);
+        QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
         return false;
     }
     if (!Nombra(carpeta, temporal, escrito)) {
@@ -807,12 +823,12 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
         if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
         if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
-            QuitaTemporal(carpeta, temporal, escrito, false, motivo);
+            QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
             return false;
         }
-        if (::unlinkat(carpeta, temporal.c_str(), 0) != 0 && errno != ENOENT && como == Renombre::intercambio) {
-            QuitaTemporal(carpeta, temporal, d.fichero, true, motivo);
-        }
+        // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
+        // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
+        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? nullptr : &escrito, true, motivo);
     }
     nota.reset();
     TomaDuenoYModo(abierto.fd(), d);

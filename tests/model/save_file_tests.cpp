@@ -874,15 +874,17 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's
 // inside it. The other user acts once: before the save starts, right after the check of a save in
 // two steps, or at a random moment of a save in one: puts a link to one of the saver's files, a file of their own, the
-// temporary file, a FIFO or a folder at the file's name, removes the file, or moves their folder
-// away and links one of the saver's folders in its place. Whatever stood at the name is moved
+// temporary file, a FIFO or a folder at the file's name, removes the file, moves their folder
+// away and links one of the saver's folders in its place, or renames the temporary file away
+// ("taken") and puts a file of theirs at its name. Whatever stood at the name is moved
 // aside first, and nothing is put there over something else, so that the test finds the saved
 // file again. After each save: no other file of the saver's changed; no temporary file is left;
 // success only where the recording was put at the name (and a note only where it was put
 // somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
-// every reason is one of the save's own. The races come from a fixed seed; LUMETRA_SAVE_RACES
+// every reason is one of the save's own; the other user's file at the temporary name never goes
+// under the name. The races come from a fixed seed; LUMETRA_SAVE_RACES
 // asks for more (or fewer) than the suite's.
-enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta };
+enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta, cambiaTemporal };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
 enum class Anterior { ninguno, delQueGraba, delOtro };
 enum class Cuando { antes, trasComprobar, alAzar };
@@ -902,7 +904,7 @@ struct Carrera {
                                                    "the saver's folder"};
         static constexpr const char* kAnteriores[] = {"new file", "saver's file", "their file"};
         static constexpr const char* kAcciones[] = {"link", "their file", "temporary file", "FIFO", "folder",
-                                                    "removed", "folder moved"};
+                                                    "removed", "folder moved", "temporary file taken"};
         std::ostringstream s;
         s << (root ? "root" : "user") << " saves in " << kLugares[static_cast<int>(lugar)] << " of a "
           << std::oct << modoCompartida << std::dec << " folder, " << kAnteriores[static_cast<int>(anterior)]
@@ -920,7 +922,7 @@ Carrera CarreraAlAzar(std::mt19937& azar, int demoraMaxima) {
     c.modoCompartida = azar() % 2 == 0 ? 01777 : 01770;
     c.lugar = static_cast<Lugar>(azar() % 4);
     c.anterior = static_cast<Anterior>(azar() % (c.lugar == Lugar::propia ? 2 : 3));
-    c.accion = static_cast<Accion>(azar() % 7);
+    c.accion = static_cast<Accion>(azar() % 8);
     c.cuando = static_cast<Cuando>(azar() % 3);
     c.demora = static_cast<int>(azar() % static_cast<unsigned>(demoraMaxima + 1));
     c.largo = azar() % 8192;
@@ -974,6 +976,22 @@ bool EsTemporal(const std::string& nombre) {
 
 // The other user's doing: best effort, for the folder may refuse it.
 void ActuaEnLaCarrera(const Carrera& c, const ArbolDeCarrera& a) {
+    if (c.accion == Accion::cambiaTemporal) {
+        // The temporary file lives for a moment only: during a save, they look for it a while.
+        for (int vuelta = 0; vuelta < (c.cuando == Cuando::alAzar ? 2000 : 1); ++vuelta) {
+            std::error_code e;
+            for (const auto& entrada : fs::directory_iterator(a.carpeta, e)) {
+                if (!EsTemporal(entrada.path().filename()) ||
+                    ::rename(entrada.path().c_str(), (a.carpeta / "taken").c_str()) != 0) {
+                    continue;
+                }
+                const int fd = ::open(entrada.path().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd >= 0 && ::write(fd, "their own file", 14) == 14) ::close(fd);
+                return;
+            }
+        }
+        return;
+    }
     if (c.accion == Accion::mueveCarpeta) {
         if (c.lugar != Lugar::compartida && ::rename(a.carpeta.c_str(), a.movida.c_str()) == 0) {
             (void)::symlink(a.propia.c_str(), a.carpeta.c_str());
@@ -1037,10 +1055,11 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "it is another user's link to something that is not theirs",
         "the temporary file was removed while the file was being saved",
         "something else was put at the file's name while it was being saved",
+        "the temporary file was replaced while the file was being saved",
         "it is a folder",
         "it is not a regular file",
         "Permission denied",           // a new file in a folder the saver may not write
-        "No such file or directory",  // the folder was moved away before the check
+        "a folder on the way to the file does not exist",  // the folder was moved away before the check
     };
     static const std::set<std::string> kNotas = {
         "the file was saved in its folder, which was moved or replaced meanwhile",
@@ -1051,17 +1070,28 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "the file was saved, then something other than a file was put in its place",
     };
     if (!hijo.terminado) return "the save did not finish: signal " + std::to_string(hijo.senal);
+    if (LeeSiEsFichero(a.nombre) == "their own file") return "the file the other user put at the temporary name is at the name";
     if (Lee(a.propio) != "my own file" || std::distance(fs::directory_iterator(a.propia), {}) != 1) {
         return "the saver's own folder changed";
     }
     std::vector<fs::path> conLoNuevo;
     for (auto i = fs::recursive_directory_iterator(a.base); i != fs::recursive_directory_iterator(); ++i) {
-        if (EsTemporal(i->path().filename())) return "a temporary file is left: " + i->path().string();
-        if (i->is_regular_file() && !i->is_symlink() && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
+        // A temporary name may hold what the other user put there; the saver's data must not stay at
+        // one (a FIFO is not read: it would wait for a writer).
+        const bool regular = i->is_regular_file() && !i->is_symlink();
+        const bool delQueGraba = regular && (Lee(i->path()) == nuevo || Lee(i->path()) == anterior);
+        if (EsTemporal(i->path().filename()) && delQueGraba) return "a temporary file is left: " + i->path().string();
+        // Where the other user took the temporary file, the recording is where they put it.
+        const bool tomado = i->path().filename() == "taken";
+        if (i->is_regular_file() && !i->is_symlink() && !tomado && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
     }
     if (!hijo.grabado) {
         if (!kFallos.contains(hijo.error)) return "a failure not told in the save's own words: " + hijo.error;
-        if (!conLoNuevo.empty()) return "failed (" + hijo.error + "), yet the recording is at " + conLoNuevo[0].string();
+        // Where the other user took the temporary file, the recording is wherever they moved it.
+        const bool tomado = hijo.error == "the temporary file was replaced while the file was being saved";
+        if (!conLoNuevo.empty() && !tomado) {
+            return "failed (" + hijo.error + "), yet the recording is at " + conLoNuevo[0].string();
+        }
         struct stat st {};
         if (fdAnterior >= 0 && (::fstat(fdAnterior, &st) != 0 || st.st_nlink == 0)) {
             return "failed (" + hijo.error + "), yet the earlier file is gone";
