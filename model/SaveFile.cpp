@@ -720,7 +720,8 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
     if (sinTemporal) {
         motivo = kTemporalQuitado;
     } else if (ErrorDelUsuario(error) && SigueComoSeComprobo(d)) {
-        motivo = error == EACCES || error == EPERM ? kRenombreNegado : std::string("rename failed: ") + std::strerror(error);
+        const bool negado = error == EACCES || error == EPERM;
+        motivo = negado ? kRenombreNegado : std::string("rename failed: ") + std::strerror(error);
     } else {
         motivo = d.existe ? kSustituido : kNombreOcupado;
     }
@@ -735,7 +736,9 @@ enum class Renombre { intercambio, nuevo, sinComprobar };
 // file can be put back when what went under the name was not the saver's; a new one only where the
 // name is still free. A file system that knows neither way gets a plain rename. 0, or the error.
 int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe, Renombre& como) {
-    const auto renombra2 = [&](unsigned modo) { return ::renameat2(carpeta, temporal.c_str(), carpeta, nombre.c_str(), modo); };
+    const auto renombra2 = [&](unsigned modo) {
+        return ::renameat2(carpeta, temporal.c_str(), carpeta, nombre.c_str(), modo);
+    };
     como = existe ? Renombre::intercambio : Renombre::nuevo;
     int hecho = renombra2(existe ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     struct stat st {};
@@ -826,7 +829,6 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
             QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
             return false;
         }
-        // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
         // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
         QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? nullptr : &escrito, true, motivo);
     }

@@ -131,8 +131,8 @@ TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
         EXPECT_FALSE(Existe(1));
         EXPECT_TRUE(Existe(2)) << "a file that was never noted";
 #if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's handler of a fault reports it and ends the program its own way.
-        if (c.core && c.termina) continue;
+        // The sanitizer's handler of these faults reports them and ends the program its own way.
+        if (c.senal == SIGSEGV || c.senal == SIGBUS || c.senal == SIGFPE) continue;
 #endif
         ASSERT_TRUE(WIFSIGNALED(estado)) << "ended with " << (WIFEXITED(estado) ? WEXITSTATUS(estado) : -1);
         EXPECT_EQ(WTERMSIG(estado), c.senal);

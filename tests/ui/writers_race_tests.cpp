@@ -33,6 +33,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dialogs.h"
@@ -464,6 +465,33 @@ struct CasoDeSenal {
     }
 };
 
+// Whether the process ignores the signal, as the system tells.
+bool Ignora(pid_t pid, int senal) {
+    std::ifstream estado("/proc/" + std::to_string(pid) + "/status");
+    for (std::string linea; std::getline(estado, linea);) {
+        if (linea.starts_with("SigIgn:")) return (std::stoull(linea.substr(7), nullptr, 16) >> (senal - 1)) & 1;
+    }
+    return false;
+}
+
+// Waits for the child that was sent `senal` to end: true, with its status. False where it goes on
+// because it ignores the signal by then (the print support ignores SIGPIPE once it has started); it
+// is then ended for good, as is a child that hangs (its status tells).
+bool TerminaONoLaAtiende(pid_t pid, int senal, int& estado) {
+    const auto inicio = std::chrono::steady_clock::now();
+    while (::waitpid(pid, &estado, WNOHANG) == 0) {
+        const auto pasado = std::chrono::steady_clock::now() - inicio;
+        const bool ignorada = pasado > std::chrono::seconds(10) && Ignora(pid, senal);
+        if (ignorada || pasado > std::chrono::seconds(60)) {  // else a child that hangs: told as such
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &estado, 0);
+            return !ignorada;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 class WritersSignalTest : public WritersRaceTest {
 protected:
     // Runs the case: what it broke, or nothing.
@@ -502,7 +530,7 @@ protected:
         }
         ::kill(pid, c.senal);
         int estado = 0;
-        ::waitpid(pid, &estado, 0);
+        if (!TerminaONoLaAtiende(pid, c.senal, estado)) return {};
         if (!WIFSIGNALED(estado) || WTERMSIG(estado) != c.senal) {
             return "the child did not end by the signal: status " + std::to_string(estado);
         }
