@@ -42,6 +42,17 @@ constexpr Senal kSenales[] = {
     {SIGILL, true},   {SIGABRT, true},   {SIGSYS, true},  {SIGTRAP, true},
 };
 
+// Whether the address sanitizer keeps the signal to itself: it reports these faults and ends the
+// program its own way, and lets no other handler take them.
+bool DelSanitizador(int senal) {
+#if defined(__SANITIZE_ADDRESS__)
+    return senal == SIGSEGV || senal == SIGBUS || senal == SIGFPE;
+#else
+    (void)senal;
+    return false;
+#endif
+}
+
 // Whether the system writes a core as a plain file in the process's folder, where a test can see
 // it and remove it (not handed to a program of the system's).
 bool CoreEnLaCarpeta() {
@@ -122,6 +133,7 @@ TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
     const bool verCore = CoreEnLaCarpeta();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
+        if (DelSanitizador(c.senal)) continue;
         const std::string anotado = Fichero(1);
         Fichero(2);
         const int estado = Hijo([&] {
@@ -130,10 +142,6 @@ TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
         }, c.termina ? 0 : c.senal);
         EXPECT_FALSE(Existe(1));
         EXPECT_TRUE(Existe(2)) << "a file that was never noted";
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's handler of these faults reports them and ends the program its own way.
-        if (c.senal == SIGSEGV || c.senal == SIGBUS || c.senal == SIGFPE) continue;
-#endif
         ASSERT_TRUE(WIFSIGNALED(estado)) << "ended with " << (WIFEXITED(estado) ? WEXITSTATUS(estado) : -1);
         EXPECT_EQ(WTERMSIG(estado), c.senal);
         if (verCore) {
@@ -176,6 +184,7 @@ TEST_F(TerminationCleanupTest, GeneratedNotesRemoveExactlyTheStandingOnes) {
             if (azar() % 3 == 0) termina[i] = static_cast<int>(azar() % (i + 1));
         }
         const int senal = kSenales[azar() % std::size(kSenales)].numero;
+        if (DelSanitizador(senal)) continue;
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
         const int estado = Hijo(
@@ -292,6 +301,7 @@ TEST_F(TerminationCleanupTest, ASignalRemovesANotedEmptyFolder) {
     for (const Senal& s : kSenales) {
         const int senal = s.numero;
         SCOPED_TRACE(::strsignal(senal));
+        if (DelSanitizador(senal)) continue;
         fs::create_directory(vacia);
         const int estado = Hijo([&] {
             new AnotacionParaBorrar(vacia);
