@@ -6,7 +6,7 @@ namespace lumetra {
 
 // Ignores SIGXFSZ, so that a write beyond the file-size limit fails with its error instead of
 // ending the program (SaveFile.h), keeps freed memory for reuse (ProcessMemory.h), and removes the
-// files noted for it when SIGTERM, SIGINT or SIGHUP ends the program (TerminationCleanup.h).
+// files noted for it when a signal ends the program (TerminationCleanup.h).
 void PreparaProceso();
 
 }  // namespace lumetra

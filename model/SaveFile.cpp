@@ -32,6 +32,11 @@ constexpr char kNombreOcupado[] = "something else was put at the file's name whi
 constexpr char kFicheroAbierto[] = "it is the system's name for an open file, not a file in a folder";
 constexpr char kEnlaceFuera[] = "it is another user's link to something that is not theirs";
 constexpr char kTemporalQuitado[] = "the temporary file was removed while the file was being saved";
+constexpr char kTemporalSustituido[] = "the temporary file was replaced while the file was being saved";
+constexpr char kFaltaCarpeta[] = "a folder on the way to the file does not exist";
+constexpr char kNoEsCarpeta[] = "a name on the way to the file is a file, not a folder";
+constexpr char kEnlacesEnBucle[] = "the links on the way to the file lead round in a loop";
+constexpr char kRenombreNegado[] = "the folder does not let the saved file be put under its name";
 // Told with a save that succeeded: what another user did once the recording stood under the name.
 // The folder may have moved before the rename as well as after it: the file is in it all the same.
 constexpr char kGrabadoCarpeta[] = "the file was saved in its folder, which was moved or replaced meanwhile";
@@ -136,6 +141,18 @@ bool SoloMarcas(const std::vector<std::string>& pendientes) {
 
 constexpr int kEnlacesComoMucho = 40;  // as many as the system follows in one path
 
+// Why the walk could not go on past a name on the way, in the save's words where it is the path
+// itself (a folder missing, moved away meanwhile or named by a link; a file where a folder should
+// be; links that lead round): the system's words stay for the rest (permission, say).
+std::string MotivoDelCamino(int error) {
+    switch (error) {
+        case ENOENT: return kFaltaCarpeta;
+        case ENOTDIR: return kNoEsCarpeta;
+        case ELOOP: return kEnlacesEnBucle;
+        default: return std::strerror(error);
+    }
+}
+
 // Whether the folder belongs to the system's file system of processes, whose links stand for open
 // files and folders (a process's descriptors, its working folder) and may read as a path that
 // names something else, or nothing ("... (deleted)"): they are followed as the system follows them.
@@ -162,9 +179,9 @@ bool LeeEnlace(int carpeta, const std::string& nombre, std::string& destino) {
 // that a save of it writes: links are followed on the way and at the end, so that a link stays a
 // link and its target gets the data. True when the walk reached that file (or a name free for a
 // new one); else false with the reason, `sitio` holding the folder and name where it stopped. A
-// folder or link that another user moves or replaces while the walk passes is told in the save's
-// words; the system's are kept for what the user can act on (a name that is missing, a file where
-// a folder should be, a folder they may not enter).
+// folder or link that another user moves or replaces while the walk passes, and a path that
+// cannot lead to a file, are told in the save's words; the system's are kept for what the user can
+// act on otherwise (a folder they may not enter).
 bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
     sitio = {AbreCarpeta(AT_FDCWD, ruta.starts_with('/') ? "/" : "."), {}};
     std::vector<std::string> pendientes = Nombres(ruta);
@@ -199,7 +216,7 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
         const bool alFinal = SoloMarcas(pendientes);
         if (::fstatat(carpeta, sitio.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (alFinal && errno == ENOENT) return llega();
-            motivo = Sistema();
+            motivo = MotivoDelCamino(errno);
             return false;
         }
         if (S_ISLNK(st.st_mode)) {
@@ -229,7 +246,7 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
             if (enlaces > kEnlacesComoMucho || !LeeEnlace(carpeta, sitio.nombre, siguiente)) {
                 // A link that is no longer one (EINVAL), or no longer there, was swapped meanwhile.
                 const bool cambiado = errno == EINVAL || errno == ENOENT;
-                motivo = !cambiado ? Sistema() : alFinal ? kSustituido : kCarpetaSustituida;
+                motivo = !cambiado ? MotivoDelCamino(errno) : alFinal ? kSustituido : kCarpetaSustituida;
                 return false;
             }
             if (siguiente.starts_with('/')) sitio.carpeta = AbreCarpeta(AT_FDCWD, "/");
@@ -239,8 +256,7 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
         }
         if (alFinal) return llega();
         if (!S_ISDIR(st.st_mode)) {
-            errno = ENOTDIR;
-            motivo = Sistema();
+            motivo = kNoEsCarpeta;
             return false;
         }
         Descriptor dentro = AbreCarpeta(carpeta, sitio.nombre.c_str());
@@ -532,16 +548,25 @@ Descriptor AbreElComprobado(const Destino& d, std::string& motivo) {
 }
 
 // The user may write the file but not its folder: the new contents overwrite the old ones in place.
+// A signal that would end the program meanwhile waits until the file holds the new contents, or
+// the earlier ones again: ended half-way, the file would hold neither. The close may report a write
+// the system had kept back: the earlier contents then go back through a second descriptor.
 bool GrabaEnSuSitio(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
-    const Descriptor fd = AbreElComprobado(d, motivo);
-    if (!fd.Abierto()) return false;
+    Descriptor fd = AbreElComprobado(d, motivo);
     std::vector<char> anterior;
-    bool ok = LeeTodo(fd.fd(), anterior, motivo);
+    if (!fd.Abierto() || !LeeTodo(fd.fd(), anterior, motivo)) return false;
+    const AplazaTerminacion aplazada;
+    off_t alcance = 0;
+    bool ok = EscribeYSincroniza(fd.fd(), escribe, motivo, alcance) && SigueAhi(d, &d.fichero, motivo);
+    Descriptor segundo;
     if (ok) {
-        off_t alcance = 0;
-        ok = EscribeYSincroniza(fd.fd(), escribe, motivo, alcance) && SigueAhi(d, &d.fichero, motivo);
-        if (!ok) Restaura(fd.fd(), anterior, alcance, motivo);
+        segundo = Descriptor(::fcntl(fd.fd(), F_DUPFD_CLOEXEC, 0));
+        if (!segundo.Abierto() || !fd.Cierra()) {
+            motivo = "close failed: " + Sistema();
+            ok = false;
+        }
     }
+    if (!ok) Restaura(segundo.Abierto() ? segundo.fd() : fd.fd(), anterior, alcance, motivo);
     return ok;
 }
 
@@ -597,9 +622,21 @@ std::string RutaDelTemporal(int carpeta, const std::string& temporal) {
     return ruta == "/" ? ruta + temporal : ruta + "/" + temporal;
 }
 
-// Removes the temporary file. Where it stays (the folder's owner took the saver's right to remove
-// names in it meanwhile), its name is added to a failure's reason or told with a success.
-void QuitaTemporal(int carpeta, const std::string& temporal, bool grabado, std::string& motivo) {
+// Whether the name in the folder holds the file `fichero`; false, with errno, where it holds nothing.
+bool Nombra(int carpeta, const std::string& nombre, const Identidad& fichero) {
+    struct stat st {};
+    if (::fstatat(carpeta, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    errno = 0;
+    return IdentidadDe(st) == fichero;
+}
+
+// Removes the temporary name: where `escrito` is given, only while it names that file (whoever
+// may write the folder may have put a file of theirs there). Where it stays (the folder's owner
+// took the saver's right to remove names in it meanwhile), its name is added to a failure's reason
+// or told with a success.
+void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad* escrito, bool grabado,
+                   std::string& motivo) {
+    if (escrito != nullptr && !Nombra(carpeta, temporal, *escrito)) return;
     if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
     const std::string ruta = RutaDelTemporal(carpeta, temporal);
     if (!grabado) {
@@ -612,7 +649,8 @@ void QuitaTemporal(int carpeta, const std::string& temporal, bool grabado, std::
 // The finished temporary file's contents written over the target in place, for a folder that lets
 // the user make files but not replace another user's (a shared folder with the sticky bit). The
 // temporary file is removed, and closed, once read: on a nearly full disk the copy may need its room.
-bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& nombre, std::string& motivo) {
+bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& nombre, const Identidad& escrito,
+                    std::string& motivo) {
     std::vector<char> contenido;
     const bool leido = LeeTodo(temporal.fd(), contenido, motivo);
     const bool quitado = ::unlinkat(d.sitio.carpeta.fd(), nombre.c_str(), 0) == 0 || errno == ENOENT;
@@ -621,23 +659,16 @@ bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& no
     const bool ok = leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
-    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, ok, motivo);
+    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, &escrito, ok, motivo);
     return ok;
 }
 
 // Writes the temporary file, syncs it and closes it (the close reports a write the system had kept
 // back), while `abierto` keeps it open to the end of the save, so that it stays the same file to
-// the system: some volumes number a file anew once nothing holds it. `escrito` tells which file.
-bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor& abierto, Identidad& escrito,
-                     std::string& motivo) {
+// the system: some volumes number a file anew once nothing holds it.
+bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor& abierto, std::string& motivo) {
     off_t alcance = 0;
-    struct stat st {};
     if (!EscribeYSincroniza(fd.fd(), escribe, motivo, alcance)) return false;
-    if (::fstat(fd.fd(), &st) != 0) {
-        motivo = Sistema();
-        return false;
-    }
-    escrito = IdentidadDe(st);
     abierto = Descriptor(::fcntl(fd.fd(), F_DUPFD_CLOEXEC, 0));
     if (abierto.Abierto() && fd.Cierra()) return true;
     motivo = "close failed: " + Sistema();
@@ -666,19 +697,10 @@ std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
     return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
 }
 
-// Removes the temporary name when it still names the file written: a rename finds nothing to do
-// when both names were made to name one file.
-void QuitaSiSigue(int carpeta, const std::string& temporal, const Identidad& escrito) {
-    struct stat st {};
-    if (::fstatat(carpeta, temporal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IdentidadDe(st) == escrito) {
-        ::unlinkat(carpeta, temporal.c_str(), 0);
-    }
-}
-
 // Whether a refused rename is told in the system's words: what the user can act on (permission,
 // room, a read-only or failing disk). Every other refusal comes from what stood at a name.
 bool ErrorDelUsuario(int error) {
-    return error == EACCES || error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO;
+    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO;
 }
 
 // The rename refused with `error`. Where the folder refuses to let the file replace an existing one
@@ -686,21 +708,81 @@ bool ErrorDelUsuario(int error) {
 // a mount point, it is copied over that. Else the temporary file goes, and the reason is told: in
 // the save's words when another user put something at the name (even where they took it away
 // again before the save's look) or took the temporary file.
-bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& temporal, int error, std::string& motivo) {
+bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& temporal, const Identidad& escrito,
+                  int error, std::string& motivo) {
     const bool enSuSitio = error == EACCES || error == EPERM || error == EBUSY;
-    if (d.existe && enSuSitio && SigueComoSeComprobo(d)) return CopiaEnSuSitio(d, std::move(abierto), temporal, motivo);
+    if (d.existe && enSuSitio && SigueComoSeComprobo(d)) {
+        return CopiaEnSuSitio(d, std::move(abierto), temporal, escrito, motivo);
+    }
     struct stat st {};
     const bool sinTemporal = error == ENOENT &&
                              ::fstatat(d.sitio.carpeta.fd(), temporal.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
     if (sinTemporal) {
         motivo = kTemporalQuitado;
     } else if (ErrorDelUsuario(error) && SigueComoSeComprobo(d)) {
-        motivo = std::string("rename failed: ") + std::strerror(error);
+        const bool negado = error == EACCES || error == EPERM;
+        motivo = negado ? kRenombreNegado : std::string("rename failed: ") + std::strerror(error);
     } else {
         motivo = d.existe ? kSustituido : kNombreOcupado;
     }
-    QuitaTemporal(d.sitio.carpeta.fd(), temporal, false, motivo);
+    QuitaTemporal(d.sitio.carpeta.fd(), temporal, &escrito, false, motivo);
     return false;
+}
+
+// How the temporary file went under the name.
+enum class Renombre { intercambio, nuevo, sinComprobar };
+
+// Puts the temporary file under the name: an existing file in exchange for it, so that the earlier
+// file can be put back when what went under the name was not the saver's; a new one only where the
+// name is still free. A file system that knows neither way gets a plain rename. 0, or the error.
+int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe, Renombre& como) {
+    const auto renombra2 = [&](unsigned modo) {
+        return ::renameat2(carpeta, temporal.c_str(), carpeta, nombre.c_str(), modo);
+    };
+    como = existe ? Renombre::intercambio : Renombre::nuevo;
+    int hecho = renombra2(existe ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    struct stat st {};
+    if (hecho != 0 && existe && errno == ENOENT &&
+        ::fstatat(carpeta, temporal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        // The earlier file was removed meanwhile: the name is saved as a new file.
+        como = Renombre::nuevo;
+        hecho = renombra2(RENAME_NOREPLACE);
+    }
+    if (hecho != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        como = Renombre::sinComprobar;
+        hecho = ::renameat(carpeta, temporal.c_str(), carpeta, nombre.c_str());
+    }
+    return hecho == 0 ? 0 : errno;
+}
+
+// After the rename: false, with the reason, where the name took a file not the save's: whoever may
+// write the folder renamed the temporary file away and put a file of theirs at its name. That file
+// is put back, and with it the earlier file, where the temporary name holds that. Where the name
+// holds the save's file, or nothing (it was moved away at once), or a file that cannot be told from
+// one put there after the save's file (the earlier file is not at the temporary name to go back),
+// the save's file went under the name: the last look tells the rest.
+bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
+                    std::string& motivo) {
+    const int carpeta = d.sitio.carpeta.fd();
+    const char* viejo = temporal.c_str();
+    const char* nuevo = d.sitio.nombre.c_str();
+    struct stat st {};
+    const bool carpetaCambiada = como == Renombre::intercambio &&
+                                 ::fstatat(carpeta, viejo, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    if (Nombra(carpeta, nuevo, escrito) || errno == ENOENT) {
+        // A folder put at the name, which a rename would have refused to replace, goes back.
+        if (!carpetaCambiada || ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) != 0) return true;
+        motivo = kSustituido;
+        return false;
+    }
+    bool devuelto = como == Renombre::sinComprobar;
+    if (como == Renombre::intercambio && Nombra(carpeta, temporal, d.fichero)) {
+        devuelto = ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0;
+    } else if (como == Renombre::nuevo) {
+        devuelto = ::renameat2(carpeta, nuevo, carpeta, viejo, RENAME_NOREPLACE) == 0;
+    }
+    if (devuelto) motivo = kTemporalSustituido;
+    return !devuelto;
 }
 
 // A new temporary file beside the target, renamed over it when everything was written and the path
@@ -712,27 +794,47 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
 bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
     std::string temporal;
-    Descriptor fd(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+    Descriptor fd;
+    std::optional<AnotacionParaBorrar> nota;
+    {
+        // An ending signal between making the file and noting it would leave the file behind.
+        const AplazaTerminacion aplazada;
+        fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+        if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
+    }
     if (!fd.Abierto()) {
         if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         // A folder removed since the check takes no file.
         motivo = errno == ENOENT ? kCarpetaSustituida : Sistema();
         return false;
     }
-    std::optional<AnotacionParaBorrar> nota(std::in_place, "/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
+    struct stat st {};
+    const Identidad escrito = ::fstat(fd.fd(), &st) == 0 ? IdentidadDe(st) : Identidad{};
     Descriptor abierto;
-    Identidad escrito;
-    if (!EscribeTemporal(std::move(fd), escribe, abierto, escrito, motivo) || !SigueAhi(d, nullptr, motivo)) {
-        QuitaTemporal(carpeta, temporal, false, motivo);
+    if (!EscribeTemporal(std::move(fd), escribe, abierto, motivo) || !SigueAhi(d, nullptr, motivo)) {
+        QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
         return false;
     }
-    if (::renameat(carpeta, temporal.c_str(), carpeta, d.sitio.nombre.c_str()) != 0) {
-        return NoSeRenombro(d, std::move(abierto), temporal, errno, motivo);
+    if (!Nombra(carpeta, temporal, escrito)) {
+        motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
+        return false;
     }
-    QuitaSiSigue(carpeta, temporal, escrito);
+    {
+        // Until the earlier file is gone or back, an ending signal would take it with the temporary name.
+        const AplazaTerminacion aplazada;
+        Renombre como = Renombre::nuevo;
+        const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
+        if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
+        if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
+            QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
+            return false;
+        }
+        // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
+        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? nullptr : &escrito, true, motivo);
+    }
     nota.reset();
     TomaDuenoYModo(abierto.fd(), d);
-    motivo = UltimaMirada(d, escrito);
+    if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
     return true;
 }
 

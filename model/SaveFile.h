@@ -19,8 +19,10 @@
 // way to the file. In any folder, a link of another user's (neither the saver's nor root's) is
 // followed only to what is that user's: at the name, to a file of theirs (or for a new file, into
 // a folder of theirs); on the way, into a folder of theirs. What another user moves or replaces
-// while the save walks the path or renames its file is told in the save's own words; the system's
-// words stay for what the user can act on (permission, room, a read-only disk). A temporary file
+// while the save walks the path or renames its file is told in the save's own words, and so is a
+// path that cannot lead to a file (a folder on the way missing, a file on the way, links that lead
+// round); the system's words stay for what the user can act on (permission, room, a read-only
+// disk). A temporary file
 // that cannot be removed (its folder's owner took the saver's write permission away) is named in
 // the reason or the note. While the temporary file exists, a signal that ends the program removes
 // it (TerminationCleanup.h). The folder that holds the file is opened when the file is checked, and every
@@ -29,11 +31,18 @@
 // the saver's files elsewhere are left as they were. Once it stands under the name, the save is
 // done; its last look then says what it finds when the name, or the path, no longer leads to it.
 // A rename that finds the temporary file already under the target's name (another name linked to
-// it) leaves both: the temporary name is then removed.
+// it) leaves both: the temporary name is then removed. The save never puts under the name a file
+// other than the one it wrote: whoever may write the folder can rename the temporary file away and
+// put a file of theirs at its name, so an existing file is exchanged with the temporary one, and a
+// new one renamed only onto a free name, and then looked at; a file not the save's is put back at
+// once and the save fails, the earlier file in place. Where the file system cannot exchange two
+// names, a plain rename is checked before and after.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written
-// and synced. When the write fails, the bytes it overwrote and the earlier length are put back.
+// and synced. When the write fails, the bytes it overwrote and the earlier length are put back; so
+// they are when the close after the sync reports an error. A signal that would end the program
+// waits until the file holds the one or the other whole (TerminationCleanup.h).
 // A folder that lets the temporary file be made but refuses to let it replace the file (a shared
 // folder with the sticky bit, the file another user's), and a file that is a mount point, get the
 // same: the finished temporary file is read back and removed, and its contents written over the

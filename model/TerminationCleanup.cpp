@@ -26,41 +26,130 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the note
 
 Plaza plazas[kPlazas];
 
-constexpr int kSenales[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kAsincronas[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                               SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int kDeFallo[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
-// Async-signal-safe: unlink(), rmdir(), raise() and atomic loads only. A folder (unlink says
-// EISDIR) goes where it is empty. SA_RESETHAND has put the default action back and SA_NODEFER lets
-// raise() deliver the signal at once.
-void AlTerminar(int senal) {
+// A fault's handler from before ours (a sanitizer's), handed the fault once the files are gone.
+struct sigaction previas[NSIG];
+
+// How many in-place writes are under way, and the first ending signal that came meanwhile.
+std::atomic<int> aplazando{0};
+std::atomic<int> pendiente{0};
+
+bool EsDeFallo(int senal) {
+    for (const int s : kDeFallo) {
+        if (s == senal) return true;
+    }
+    return false;
+}
+
+// Async-signal-safe from here to the handler: unlink(), rmdir(), sigaction(), pthread_sigmask(),
+// raise(), getpid() and lock-free atomics only.
+
+// A folder (unlink says EISDIR) goes where it is empty.
+void BorraAnotados() {
+    const int error = errno;
     for (Plaza& plaza : plazas) {
         if (plaza.estado.load(std::memory_order_acquire) != kLista) continue;
         if (::unlink(plaza.ruta) != 0 && errno == EISDIR) ::rmdir(plaza.ruta);
     }
+    errno = error;
+}
+
+// Removes the noted files and ends the program by the signal's default action.
+void Termina(int senal) {
+    BorraAnotados();
+    struct sigaction porDefecto {};
+    porDefecto.sa_handler = SIG_DFL;
+    sigemptyset(&porDefecto.sa_mask);
+    ::sigaction(senal, &porDefecto, nullptr);
+    sigset_t sola;
+    sigemptyset(&sola);
+    sigaddset(&sola, senal);
+    pthread_sigmask(SIG_UNBLOCK, &sola, nullptr);
     ::raise(senal);
+    ::_exit(128 + senal);  // not reached: the default action of every signal caught ends the program
+}
+
+// Hands a fault to the handler that was there before ours, where there was one.
+void AlPrevio(int senal, siginfo_t* info, void* contexto) {
+    const struct sigaction& previa = previas[senal];
+    const bool conInfo = (previa.sa_flags & SA_SIGINFO) != 0;
+    if (conInfo ? previa.sa_sigaction == nullptr : previa.sa_handler == SIG_DFL || previa.sa_handler == SIG_IGN) return;
+    BorraAnotados();
+    ::sigaction(senal, &previa, nullptr);
+    if (conInfo) {
+        previa.sa_sigaction(senal, info, contexto);
+    } else {
+        previa.sa_handler(senal);
+    }
+}
+
+// A signal waits while an in-place write is under way, unless it is a fault of the program's own:
+// returning from that would only meet the fault again.
+void AlTerminar(int senal, siginfo_t* info, void* contexto) {
+    const bool deOtroProceso = info->si_code <= 0 && info->si_pid != ::getpid();
+    if (!EsDeFallo(senal) || deOtroProceso) {
+        int ninguna = 0;
+        pendiente.compare_exchange_strong(ninguna, senal);
+        // Whoever ends the last write takes the kept signal; where none is under way, the handler.
+        if (aplazando.load() > 0) return;
+        const int guardada = pendiente.exchange(0);
+        if (guardada != 0) Termina(guardada);
+        return;
+    }
+    AlPrevio(senal, info, contexto);
+    Termina(senal);
+}
+
+// The handler's own stack, for the thread that installs it: a fault that overflowed the stack
+// finds no room there.
+void PilaPropia() {
+    static char pila[64 * 1024];
+    stack_t actual {};
+    if (::sigaltstack(nullptr, &actual) != 0 || (actual.ss_flags & SS_DISABLE) == 0) return;
+    stack_t propia {};
+    propia.ss_sp = pila;
+    propia.ss_size = sizeof pila;
+    ::sigaltstack(&propia, nullptr);
+}
+
+void Instala(int senal) {
+    struct sigaction actual {};
+    if (::sigaction(senal, nullptr, &actual) != 0 || actual.sa_handler == SIG_IGN) return;
+    if (EsDeFallo(senal) && actual.sa_sigaction != AlTerminar) previas[senal] = actual;
+    struct sigaction accion {};
+    accion.sa_sigaction = AlTerminar;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    ::sigaction(senal, &accion, nullptr);
 }
 
 }  // namespace
 
 void BorraAnotadosAlTerminar() {
-    for (const int senal : kSenales) {
-        struct sigaction actual {};
-        if (::sigaction(senal, nullptr, &actual) != 0 || actual.sa_handler == SIG_IGN) continue;
-        struct sigaction accion {};
-        accion.sa_handler = AlTerminar;
-        sigemptyset(&accion.sa_mask);
-        accion.sa_flags = SA_RESETHAND | SA_NODEFER;
-        ::sigaction(senal, &accion, nullptr);
-    }
+    PilaPropia();
+    for (const int senal : kAsincronas) Instala(senal);
+    for (const int senal : kDeFallo) Instala(senal);
 }
 
 SenalesRetenidas::SenalesRetenidas() {
     sigset_t retenidas;
     sigemptyset(&retenidas);
-    for (const int senal : kSenales) sigaddset(&retenidas, senal);
+    for (const int senal : kAsincronas) sigaddset(&retenidas, senal);
     pthread_sigmask(SIG_BLOCK, &retenidas, &antes_);
 }
 
 SenalesRetenidas::~SenalesRetenidas() { pthread_sigmask(SIG_SETMASK, &antes_, nullptr); }
+
+AplazaTerminacion::AplazaTerminacion() { aplazando.fetch_add(1); }
+
+AplazaTerminacion::~AplazaTerminacion() {
+    if (aplazando.fetch_sub(1) != 1) return;
+    const int guardada = pendiente.exchange(0);
+    if (guardada != 0) Termina(guardada);
+}
 
 AnotacionParaBorrar::AnotacionParaBorrar(const std::string& ruta) : plaza_(-1) {
     if (ruta.empty() || ruta.size() >= kLargoRuta || ruta.find('\0') != std::string::npos) return;

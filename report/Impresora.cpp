@@ -191,6 +191,7 @@ public:
     BorradorImpreso(const BorradorImpreso&) = delete;
     BorradorImpreso& operator=(const BorradorImpreso&) = delete;
     bool Abre() {
+        const AplazaTerminacion aplazada;  // a signal between making the draft and noting it would leave it
         if (!open()) return false;
         nota_.emplace(QFile::encodeName(QFileInfo(fileName()).absoluteFilePath()).toStdString());
         return true;

@@ -146,7 +146,8 @@ TEST_F(ExportWindowTest, AFailedExportIsToldToTheUser) {
     // The file is named once, then the reason.
     const QString texto = dialogs.Messages()[0].texto;
     EXPECT_TRUE(texto.startsWith("The data could not be exported to /")) << texto.toStdString();
-    EXPECT_TRUE(texto.endsWith("/no such folder/x.txt: No such file or directory")) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith("/no such folder/x.txt: a folder on the way to the file does not exist"))
+        << texto.toStdString();
     EXPECT_EQ(texto.count("x.txt"), 1) << texto.toStdString();
 
     // A cancelled dialog writes nothing.

@@ -295,6 +295,7 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
     } saves[] = {
         {dir.filePath("ordner.kvd"), "Es ist ein Ordner"},
         {geschuetzt.fileName(), "Die Datei ist schreibgeschützt"},
+        {dir.filePath("fehlt/x.kvd"), "Ein Ordner auf dem Weg zur Datei existiert nicht"},
     };
     for (const auto& c : saves) {
         const std::size_t before = dialogs.Messages().size();
@@ -323,6 +324,12 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
          "Es ist der Systemname einer geöffneten Datei, keine Datei in einem Ordner"},
         {"something else was put at the file's name while it was being saved",
          "Während des Speicherns wurde etwas anderes unter dem Dateinamen abgelegt"},
+        {"the temporary file was replaced while the file was being saved",
+         "Die temporäre Datei wurde während des Speicherns ersetzt"},
+        {"the folder does not let the saved file be put under its name; the temporary file /x/t.kvd.Ab12Cd could not "
+         "be removed",
+         "Der Ordner erlaubt nicht, die gespeicherte Datei unter ihrem Namen abzulegen; die temporäre Datei "
+         "/x/t.kvd.Ab12Cd konnte nicht entfernt werden"},
     };
     for (const auto& c : reasons) {
         EXPECT_EQ(TraduceMotivoGrabacion(c.motivo), QString::fromUtf8(c.deutsch)) << c.motivo;

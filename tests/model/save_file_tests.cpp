@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "SaveFile.h"
+#include "TerminationCleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -204,7 +205,7 @@ bool LimiteTamano(rlim_t bytes) {
 }
 
 class SaveFileTest : public testing::Test {
-protected:
+public:  // the in-place cases prepare their file through it
     void SetUp() override {
         carpeta = fs::temp_directory_path() /
                   ("lumetra-save-" + std::to_string(::getpid()) + "-" +
@@ -873,15 +874,17 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // inside it (which the saver may write, or may not: 0755), or in a 0755 folder of the saver's
 // inside it. The other user acts once: before the save starts, right after the check of a save in
 // two steps, or at a random moment of a save in one: puts a link to one of the saver's files, a file of their own, the
-// temporary file, a FIFO or a folder at the file's name, removes the file, or moves their folder
-// away and links one of the saver's folders in its place. Whatever stood at the name is moved
+// temporary file, a FIFO or a folder at the file's name, removes the file, moves their folder
+// away and links one of the saver's folders in its place, or renames the temporary file away
+// ("taken") and puts a file of theirs at its name. Whatever stood at the name is moved
 // aside first, and nothing is put there over something else, so that the test finds the saved
 // file again. After each save: no other file of the saver's changed; no temporary file is left;
 // success only where the recording was put at the name (and a note only where it was put
 // somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
-// every reason is one of the save's own. The races come from a fixed seed; LUMETRA_SAVE_RACES
+// every reason is one of the save's own; the other user's file at the temporary name never goes
+// under the name. The races come from a fixed seed; LUMETRA_SAVE_RACES
 // asks for more (or fewer) than the suite's.
-enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta };
+enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta, cambiaTemporal };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
 enum class Anterior { ninguno, delQueGraba, delOtro };
 enum class Cuando { antes, trasComprobar, alAzar };
@@ -901,7 +904,7 @@ struct Carrera {
                                                    "the saver's folder"};
         static constexpr const char* kAnteriores[] = {"new file", "saver's file", "their file"};
         static constexpr const char* kAcciones[] = {"link", "their file", "temporary file", "FIFO", "folder",
-                                                    "removed", "folder moved"};
+                                                    "removed", "folder moved", "temporary file taken"};
         std::ostringstream s;
         s << (root ? "root" : "user") << " saves in " << kLugares[static_cast<int>(lugar)] << " of a "
           << std::oct << modoCompartida << std::dec << " folder, " << kAnteriores[static_cast<int>(anterior)]
@@ -919,7 +922,7 @@ Carrera CarreraAlAzar(std::mt19937& azar, int demoraMaxima) {
     c.modoCompartida = azar() % 2 == 0 ? 01777 : 01770;
     c.lugar = static_cast<Lugar>(azar() % 4);
     c.anterior = static_cast<Anterior>(azar() % (c.lugar == Lugar::propia ? 2 : 3));
-    c.accion = static_cast<Accion>(azar() % 7);
+    c.accion = static_cast<Accion>(azar() % 8);
     c.cuando = static_cast<Cuando>(azar() % 3);
     c.demora = static_cast<int>(azar() % static_cast<unsigned>(demoraMaxima + 1));
     c.largo = azar() % 8192;
@@ -973,6 +976,22 @@ bool EsTemporal(const std::string& nombre) {
 
 // The other user's doing: best effort, for the folder may refuse it.
 void ActuaEnLaCarrera(const Carrera& c, const ArbolDeCarrera& a) {
+    if (c.accion == Accion::cambiaTemporal) {
+        // The temporary file lives for a moment only: during a save, they look for it a while.
+        for (int vuelta = 0; vuelta < (c.cuando == Cuando::alAzar ? 2000 : 1); ++vuelta) {
+            std::error_code e;
+            for (const auto& entrada : fs::directory_iterator(a.carpeta, e)) {
+                if (!EsTemporal(entrada.path().filename()) ||
+                    ::rename(entrada.path().c_str(), (a.carpeta / "taken").c_str()) != 0) {
+                    continue;
+                }
+                const int fd = ::open(entrada.path().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd >= 0 && ::write(fd, "their own file", 14) == 14) ::close(fd);
+                return;
+            }
+        }
+        return;
+    }
     if (c.accion == Accion::mueveCarpeta) {
         if (c.lugar != Lugar::compartida && ::rename(a.carpeta.c_str(), a.movida.c_str()) == 0) {
             (void)::symlink(a.propia.c_str(), a.carpeta.c_str());
@@ -1036,10 +1055,11 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "it is another user's link to something that is not theirs",
         "the temporary file was removed while the file was being saved",
         "something else was put at the file's name while it was being saved",
+        "the temporary file was replaced while the file was being saved",
         "it is a folder",
         "it is not a regular file",
         "Permission denied",           // a new file in a folder the saver may not write
-        "No such file or directory",  // the folder was moved away before the check
+        "a folder on the way to the file does not exist",  // the folder was moved away before the check
     };
     static const std::set<std::string> kNotas = {
         "the file was saved in its folder, which was moved or replaced meanwhile",
@@ -1050,17 +1070,28 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         "the file was saved, then something other than a file was put in its place",
     };
     if (!hijo.terminado) return "the save did not finish: signal " + std::to_string(hijo.senal);
+    if (LeeSiEsFichero(a.nombre) == "their own file") return "the file the other user put at the temporary name is at the name";
     if (Lee(a.propio) != "my own file" || std::distance(fs::directory_iterator(a.propia), {}) != 1) {
         return "the saver's own folder changed";
     }
     std::vector<fs::path> conLoNuevo;
     for (auto i = fs::recursive_directory_iterator(a.base); i != fs::recursive_directory_iterator(); ++i) {
-        if (EsTemporal(i->path().filename())) return "a temporary file is left: " + i->path().string();
-        if (i->is_regular_file() && !i->is_symlink() && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
+        // A temporary name may hold what the other user put there; the saver's data must not stay at
+        // one (a FIFO is not read: it would wait for a writer).
+        const bool regular = i->is_regular_file() && !i->is_symlink();
+        const bool delQueGraba = regular && (Lee(i->path()) == nuevo || Lee(i->path()) == anterior);
+        if (EsTemporal(i->path().filename()) && delQueGraba) return "a temporary file is left: " + i->path().string();
+        // Where the other user took the temporary file, the recording is where they put it.
+        const bool tomado = i->path().filename() == "taken";
+        if (i->is_regular_file() && !i->is_symlink() && !tomado && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
     }
     if (!hijo.grabado) {
         if (!kFallos.contains(hijo.error)) return "a failure not told in the save's own words: " + hijo.error;
-        if (!conLoNuevo.empty()) return "failed (" + hijo.error + "), yet the recording is at " + conLoNuevo[0].string();
+        // Where the other user took the temporary file, the recording is wherever they moved it.
+        const bool tomado = hijo.error == "the temporary file was replaced while the file was being saved";
+        if (!conLoNuevo.empty() && !tomado) {
+            return "failed (" + hijo.error + "), yet the recording is at " + conLoNuevo[0].string();
+        }
         struct stat st {};
         if (fdAnterior >= 0 && (::fstat(fdAnterior, &st) != 0 || st.st_nlink == 0)) {
             return "failed (" + hijo.error + "), yet the earlier file is gone";
@@ -1316,9 +1347,10 @@ TEST_F(SaveFileTest, AnotherUsersLinkLeadsOnlyToWhatIsTheirs) {
 
 // --- The other user's moment inside a save -----------------------------------------------------
 // Moments that a race hits only now and then, each made sure: the test program's own renameat,
-// readlinkat, faccessat and openat (a folder's, by path) run what the test armed, once, just
-// before and just after the C library's, where the call names the armed name. Unarmed, they only
-// pass the call on.
+// renameat2, readlinkat, faccessat and openat (a folder's, by path) run what the test armed, once,
+// just before and just after the C library's, where the call names the armed name. Unarmed, they
+// only pass the call on. Its fsync and close, armed, send a signal to the process or fail with EIO
+// at a given sync, counted from the arming (the close: the one of the descriptor synced then).
 
 namespace {
 
@@ -1333,6 +1365,23 @@ struct Momento {
 Momento armados[kLlamadas];
 
 void Arma(Momento momento) { armados[momento.llamada] = std::move(momento); }
+
+struct FalloEnSincronizacion {
+    int vez = 0;       // the sync it falls on, from 1
+    int senal = 0;     // sent to the process just before that sync
+    bool falla = false;        // the sync fails with EIO
+    bool fallaCierre = false;  // the close of the descriptor synced fails with EIO, once it is closed
+};
+
+std::vector<FalloEnSincronizacion> fallosArmados;
+int sincronizaciones = 0;
+int cierreQueFalla = -1;
+
+void ArmaFallos(std::vector<FalloEnSincronizacion> fallos) {
+    fallosArmados = std::move(fallos);
+    sincronizaciones = 0;
+    cierreQueFalla = -1;
+}
 
 template <class F>
 F Real(const char* simbolo) {
@@ -1365,6 +1414,35 @@ int renameat(int desde, const char* viejo, int hacia, const char* nuevo) noexcep
 ssize_t readlinkat(int carpeta, const char* __restrict nombre, char* __restrict leido, size_t largo) noexcept {
     static const auto real = Real<ssize_t (*)(int, const char*, char*, size_t)>("readlinkat");
     return EnMomento(kLeeEnlace, nombre, [&] { return real(carpeta, nombre, leido, largo); });
+}
+
+int renameat2(int desde, const char* viejo, int hacia, const char* nuevo, unsigned int banderas) noexcept {
+    static const auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return EnMomento(kRenombra, nuevo, [&] { return real(desde, viejo, hacia, nuevo, banderas); });
+}
+
+int fsync(int fd) {
+    static const auto real = Real<int (*)(int)>("fsync");
+    const int vez = ++sincronizaciones;
+    bool falla = false;
+    for (const FalloEnSincronizacion& f : fallosArmados) {
+        if (f.vez != vez) continue;
+        if (f.senal != 0) ::kill(::getpid(), f.senal);
+        if (f.fallaCierre) cierreQueFalla = fd;
+        falla = falla || f.falla;
+    }
+    if (!falla) return real(fd);
+    errno = EIO;
+    return -1;
+}
+
+int close(int fd) {
+    static const auto real = Real<int (*)(int)>("close");
+    const int hecho = real(fd);
+    if (fd < 0 || fd != cierreQueFalla) return hecho;
+    cierreQueFalla = -1;
+    errno = EIO;
+    return -1;
 }
 
 int faccessat(int carpeta, const char* nombre, int modo, int banderas) noexcept {
@@ -1448,7 +1526,8 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
          false, kOcupado, nullptr},
         {"the folder's owner takes the write permission before the rename", Anterior::ninguno, nombre,
          {kRenombra, "t.kvd", sinEscritura, {}}, false,
-         "rename failed: Permission denied; the temporary file {tmp} could not be removed", nullptr},
+         "the folder does not let the saved file be put under its name; the temporary file {tmp} could not be removed",
+         nullptr},
         {"the folder's owner takes the write permission before the rename, their file", Anterior::fichero, nombre,
          {kRenombra, "t.kvd", sinEscritura, {}}, true,
          "the file was saved, but its temporary file {tmp} could not be removed", "shared/f/t.kvd"},
@@ -1512,6 +1591,221 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         EXPECT_EQ(std::distance(fs::directory_iterator(base / "mine"), {}), 1);
         fs::remove_all(base);
     }
+}
+
+// Every signal whose default action ends a program.
+constexpr int kSenalesAsincronas[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                      SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int kSenalesDeFallo[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// Where a save writes in place: a file of the saver's in a folder they may not write, or another
+// user's file in a shared folder with the sticky bit, which the finished temporary file is copied
+// over (the in-place write's syncs come after the temporary file's).
+enum class EnSuSitio { carpetaCerrada, pegajosa };
+
+struct SitioDePrueba {
+    fs::path fichero;
+    int primeraSincronizacion;  // the in-place write's first sync
+};
+
+SitioDePrueba PreparaEnSuSitio(SaveFileTest& t, EnSuSitio sitio, const std::string& anterior) {
+    if (sitio == EnSuSitio::carpetaCerrada) return {t.FicheroEnCarpetaCerrada(anterior), 1};
+    const fs::path compartida = t.carpeta / "shared";
+    fs::create_directory(compartida);
+    ::chmod(compartida.c_str(), 01777);
+    const fs::path fichero = compartida / "theirs.kvd";
+    { std::ofstream(fichero, std::ios::binary) << anterior; }
+    if (::chown(fichero.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(fichero.c_str(), 0666) != 0) ADD_FAILURE() << "chown";
+    return {fichero, 2};
+}
+
+const char* Nombre(EnSuSitio sitio) {
+    return sitio == EnSuSitio::carpetaCerrada ? "in a folder the saver may not write" : "copied over in a sticky folder";
+}
+
+// A save in place, and a signal that would end the program: sent by another process in the middle
+// of the write, or at the write's sync, or while the earlier contents are put back after a failed
+// sync. The program ends by that signal, but only once the file holds the new contents whole, or
+// the earlier ones again; no temporary file is left.
+TEST_F(SaveFileTest, InPlaceSaveCutBySignalEndsOnlyOnceTheFileIsWhole) {
+    enum class Momento { escritura, sincronizacion, restauracion };
+    struct Caso {
+        EnSuSitio sitio;
+        Momento momento;
+        int senal;
+    };
+    std::vector<Caso> casos;
+    for (const int senal : kSenalesAsincronas) casos.push_back({EnSuSitio::carpetaCerrada, Momento::escritura, senal});
+    for (const int senal : kSenalesDeFallo) casos.push_back({EnSuSitio::carpetaCerrada, Momento::escritura, senal});
+    for (const EnSuSitio sitio : {EnSuSitio::carpetaCerrada, EnSuSitio::pegajosa}) {
+        if (sitio == EnSuSitio::pegajosa && ::geteuid() != 0) continue;  // another user's file needs root
+        for (const Momento momento : {Momento::sincronizacion, Momento::restauracion}) {
+            for (const int senal : kSenalesAsincronas) casos.push_back({sitio, momento, senal});
+        }
+    }
+    const std::string anterior(300000, 'o');
+    const std::string nuevo(400000, 'n');
+    // A child that the signal ended at once closed the pipe the test writes to.
+    const auto tuberia = std::signal(SIGPIPE, SIG_IGN);
+    for (const Caso& c : casos) {
+        static constexpr const char* kMomentos[] = {"in the middle of the write", "at the sync",
+                                                    "while the earlier contents are put back"};
+        SCOPED_TRACE(std::string(Nombre(c.sitio)) + ", " + kMomentos[static_cast<int>(c.momento)] + ", " +
+                     ::strsignal(c.senal));
+        const SitioDePrueba sitio = PreparaEnSuSitio(*this, c.sitio, anterior);
+        int mitad[2], sigue[2];
+        ASSERT_EQ(::pipe(mitad), 0);
+        ASSERT_EQ(::pipe(sigue), 0);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit sinCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &sinCore);
+            if (!SinPrivilegios()) ::_exit(2);
+            std::signal(SIGPIPE, SIG_DFL);  // as the program starts
+            lumetra::BorraAnotadosAlTerminar();
+            const int primera = sitio.primeraSincronizacion;
+            if (c.momento == Momento::sincronizacion) ArmaFallos({{primera, c.senal}});
+            if (c.momento == Momento::restauracion) ArmaFallos({{primera, 0, true}, {primera + 1, c.senal}});
+            std::string error;
+            lumetra::GrabaFichero(sitio.fichero, [&](std::FILE* f) {
+                const std::size_t medio = nuevo.size() / 2;
+                char uno = 0;
+                if (std::fwrite(nuevo.data(), 1, medio, f) != medio) return false;
+                // In the middle, the other process sends its signal.
+                if (c.momento == Momento::escritura && (::write(mitad[1], "m", 1) != 1 || ::read(sigue[0], &uno, 1) != 1)) {
+                    return false;
+                }
+                return std::fwrite(nuevo.data() + medio, 1, nuevo.size() - medio, f) == nuevo.size() - medio;
+            }, &error);
+            ::_exit(7);  // the signal did not end it
+        }
+        ::close(mitad[1]);
+        ::close(sigue[0]);
+        char m = 0;
+        if (c.momento == Momento::escritura && ::read(mitad[0], &m, 1) == 1) {
+            EXPECT_EQ(::kill(pid, c.senal), 0);
+            EXPECT_EQ(::write(sigue[1], "s", 1), 1);
+        }
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        ::close(mitad[0]);
+        ::close(sigue[1]);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == c.senal)
+            << "ended by " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0) << ", exit " << (WIFEXITED(estado) ? WEXITSTATUS(estado) : -1);
+        const std::string ahora = Lee(sitio.fichero);
+        const std::string& esperado = c.momento == Momento::restauracion ? anterior : nuevo;
+        EXPECT_TRUE(ahora == esperado) << ahora.size() << " bytes, " << std::count(ahora.begin(), ahora.end(), 'n')
+                                       << " of them new";
+        EXPECT_EQ(std::distance(fs::directory_iterator(sitio.fichero.parent_path()), {}), 1) << "no temporary file is left";
+        ::chmod(carpeta.c_str(), 0755);
+        fs::remove_all(sitio.fichero.parent_path() == carpeta ? sitio.fichero : sitio.fichero.parent_path());
+    }
+    std::signal(SIGPIPE, tuberia);
+}
+
+// A save in place whose sync, or whose close after the sync, reports EIO: the save fails with the
+// system's words, and the earlier contents are put back.
+TEST_F(SaveFileTest, InPlaceSaveThatTheDiskFailsPutsTheEarlierContentsBack) {
+    const std::string anterior = "the earlier file";
+    for (const EnSuSitio sitio : {EnSuSitio::carpetaCerrada, EnSuSitio::pegajosa}) {
+        if (sitio == EnSuSitio::pegajosa && ::geteuid() != 0) continue;
+        for (const bool enCierre : {false, true}) {
+            SCOPED_TRACE(std::string(Nombre(sitio)) + (enCierre ? ", EIO at the close" : ", EIO at the sync"));
+            const SitioDePrueba s = PreparaEnSuSitio(*this, sitio, anterior);
+            const Hijo hijo = GrabaEnHijo(s.fichero, std::string(100000, 'n'), [&] {
+                ArmaFallos({{s.primeraSincronizacion, 0, !enCierre, enCierre}});
+                return SinPrivilegios();
+            });
+            EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+            EXPECT_FALSE(hijo.grabado);
+            EXPECT_EQ(hijo.error, enCierre ? "close failed: Input/output error" : "write failed: Input/output error");
+            EXPECT_TRUE(Lee(s.fichero) == anterior) << "the earlier contents are put back";
+            EXPECT_EQ(std::distance(fs::directory_iterator(s.fichero.parent_path()), {}), 1) << "no temporary file is left";
+            ::chmod(carpeta.c_str(), 0755);
+            fs::remove_all(s.fichero.parent_path() == carpeta ? s.fichero : s.fichero.parent_path());
+        }
+    }
+}
+
+// In a folder the other user may write, they rename the save's temporary file away and put a file
+// of theirs at its name: while the save writes, or just before its rename. The save never puts
+// their file under the name: it fails in its own words, the earlier file stays at the name (or the
+// name stays free), and the save's data lies where the other user moved it.
+TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path base = carpeta / "t";
+    const fs::path f = base / "f";  // the other user's 0770 folder, the saver in its group
+    const fs::path nombre = f / "t.kvd";
+    const auto cambiaTemporal = [&] {
+        for (const auto& e : fs::directory_iterator(f)) {
+            const std::string n = e.path().filename().string();
+            if (!n.starts_with("t.kvd.") || n.size() != 12) continue;
+            if (::rename(e.path().c_str(), (f / "taken").c_str()) != 0) return false;
+            std::ofstream(e.path(), std::ios::binary) << "their file";
+            return true;
+        }
+        return false;
+    };
+    for (const bool anterior : {true, false}) {
+        for (const bool alRenombrar : {false, true}) {
+            SCOPED_TRACE(std::string(anterior ? "their earlier file" : "a new file") +
+                         (alRenombrar ? ", just before the rename" : ", while the save writes"));
+            ASSERT_TRUE(::mkdir(base.c_str(), 0755) == 0 && ::mkdir(f.c_str(), 0700) == 0 &&
+                        ::chown(f.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(f.c_str(), 0770) == 0);
+            if (anterior) {
+                { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
+                ASSERT_TRUE(::chown(nombre.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(nombre.c_str(), 0666) == 0);
+            }
+            struct stat antes {};
+            ::stat(nombre.c_str(), &antes);
+            const OtroUsuario otro(cambiaTemporal);
+            const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+                if (alRenombrar) Arma({kRenombra, "t.kvd", [&] { return otro.Cambia(); }, {}});
+                return lumetra::GrabaFichero(nombre, [&](std::FILE* f) {
+                    return std::fputs("new", f) >= 0 && (alRenombrar || otro.Cambia());
+                }, &error);
+            });
+            EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+            EXPECT_FALSE(hijo.grabado);
+            EXPECT_EQ(hijo.error, "the temporary file was replaced while the file was being saved");
+            struct stat despues {};
+            EXPECT_EQ(::stat(nombre.c_str(), &despues) == 0, anterior);
+            if (anterior) {
+                EXPECT_EQ(Lee(nombre), "their earlier file");
+                EXPECT_EQ(despues.st_ino, antes.st_ino) << "the earlier file stays at the name";
+            }
+            EXPECT_EQ(Lee(f / "taken"), "new");
+            fs::remove_all(base);
+        }
+    }
+}
+
+// A path that cannot lead to a file is told in the save's own words: a folder on the way missing
+// (typed so, or named by a link), a file on the way, links that lead round.
+TEST_F(SaveFileTest, PathThatCannotLeadToAFileIsToldInTheSavesWords) {
+    const std::string kFalta = "a folder on the way to the file does not exist";
+    const std::string kFichero = "a name on the way to the file is a file, not a folder";
+    const std::string kBucle = "the links on the way to the file lead round in a loop";
+    std::ofstream(carpeta / "file.kvd") << "a file";
+    fs::create_symlink("missing/t.kvd", carpeta / "into-missing.kvd");
+    fs::create_symlink("file.kvd", carpeta / "to-file");
+    fs::create_symlink("loop-b", carpeta / "loop-a");
+    fs::create_symlink("loop-a", carpeta / "loop-b");
+    const struct {
+        const char* ruta;
+        const std::string& motivo;
+    } casos[] = {
+        {"missing/t.kvd", kFalta},     {"into-missing.kvd", kFalta}, {"file.kvd/t.kvd", kFichero},
+        {"to-file/t.kvd", kFichero},   {"loop-a", kBucle},           {"loop-a/t.kvd", kBucle},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        std::string error;
+        EXPECT_FALSE(lumetra::GrabaFichero(carpeta / c.ruta, EscribeUnaVez("new"), &error));
+        EXPECT_EQ(error, c.motivo);
+    }
+    EXPECT_EQ(Ficheros(), 5u) << "nothing is written";
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
-// The files removed when SIGTERM, SIGINT or SIGHUP ends the program: each case runs in a child
-// process that notes files, ends some notes, and then takes the signal; a save's temporary file
-// and a noted empty folder go too.
+// The files removed when a signal ends the program: each case runs in a child process that notes
+// files, ends some notes, and then takes the signal (sent, raised, or a real fault); the program
+// still ends by the signal, with a core where the signal makes one. A save's temporary file and a
+// noted empty folder go too.
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +30,47 @@ using lumetra::AnotacionParaBorrar;
 
 namespace {
 
+// Every signal whose default action ends the program, and whether that action writes a core.
+struct Senal {
+    int numero;
+    bool core;
+};
+constexpr Senal kSenales[] = {
+    {SIGHUP, false},  {SIGINT, false},   {SIGQUIT, true}, {SIGTERM, false},  {SIGPIPE, false},
+    {SIGALRM, false}, {SIGUSR1, false},  {SIGUSR2, false}, {SIGVTALRM, false}, {SIGPROF, false},
+    {SIGXCPU, true},  {SIGXFSZ, true},   {SIGSEGV, true}, {SIGBUS, true},    {SIGFPE, true},
+    {SIGILL, true},   {SIGABRT, true},   {SIGSYS, true},  {SIGTRAP, true},
+};
+
+// Whether the address sanitizer keeps the signal to itself: it reports these faults and ends the
+// program its own way, and lets no other handler take them.
+bool DelSanitizador(int senal) {
+#if defined(__SANITIZE_ADDRESS__)
+    return senal == SIGSEGV || senal == SIGBUS || senal == SIGFPE;
+#else
+    (void)senal;
+    return false;
+#endif
+}
+
+// Whether the system writes a core as a plain file in the process's folder, where a test can see
+// it and remove it (not handed to a program of the system's).
+bool CoreEnLaCarpeta() {
+    std::ifstream f("/proc/sys/kernel/core_pattern");
+    std::string patron;
+    std::getline(f, patron);
+    return !patron.empty() && patron.find_first_of("|/%") == std::string::npos;
+}
+
+// A call that goes deeper for ever: the compiler cannot see through the pointer.
+int Baja(int n);
+int (*volatile siguiente)(int) = Baja;
+int Baja(int n) {
+    volatile char relleno[1024];
+    relleno[n % 1024] = 1;
+    return siguiente(n + 1) + relleno[0];
+}
+
 class TerminationCleanupTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -43,14 +87,18 @@ protected:
     }
     bool Existe(int i) const { return fs::exists(carpeta_ / ("f" + std::to_string(i))); }
 
-    // Runs `antes` in a child process that then takes `senal`: its end, as waitpid tells it.
-    static int Hijo(const std::function<void()>& antes, int senal, bool hupIgnorado = false) {
+    // Runs `antes` in a child process that then takes `senal` (0: `antes` ends it itself), in the
+    // test's folder, cores allowed: its end, as waitpid tells it.
+    int Hijo(const std::function<void()>& antes, int senal, bool hupIgnorado = false) const {
+        std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (hupIgnorado) std::signal(SIGHUP, SIG_IGN);
+            const rlimit core{64 << 20, 64 << 20};
+            if (::chdir(carpeta_.c_str()) != 0 || ::setrlimit(RLIMIT_CORE, &core) != 0) ::_exit(8);
             lumetra::BorraAnotadosAlTerminar();
             antes();
-            ::raise(senal);
+            if (senal != 0) ::raise(senal);
             ::_exit(7);  // the signal did not end it
         }
         int estado = 0;
@@ -61,16 +109,47 @@ protected:
     fs::path carpeta_;
 };
 
+// Each signal, raised by the program or sent by another process, and the real faults: the noted
+// file goes, another stays, the program ends by the signal, with its core.
 TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
-    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(senal);
+    struct Caso {
+        std::string nombre;
+        int senal;
+        bool core;
+        std::function<void()> termina;  // nothing: the signal is raised
+    };
+    std::vector<Caso> casos;
+    for (const Senal& s : kSenales) casos.push_back({::strsignal(s.numero), s.numero, s.core, {}});
+    for (const Senal& s : kSenales) {
+        casos.push_back({std::string(::strsignal(s.numero)) + ", sent by another process", s.numero, s.core, [s] {
+            const pid_t yo = ::getpid();
+            if (::fork() == 0) ::_exit(::kill(yo, s.numero) == 0 ? 0 : 1);
+            for (;;) ::pause();
+        }});
+    }
+    casos.push_back({"a write through a null pointer", SIGSEGV, true, [] { *static_cast<volatile int*>(nullptr) = 1; }});
+    casos.push_back({"abort()", SIGABRT, true, [] { std::abort(); }});
+    casos.push_back({"an overflow of the stack", SIGSEGV, true, [] { (void)siguiente(0); }});
+    const bool verCore = CoreEnLaCarpeta();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (DelSanitizador(c.senal)) continue;
         const std::string anotado = Fichero(1);
         Fichero(2);
-        const int estado = Hijo([&] { new AnotacionParaBorrar(anotado); }, senal);
-        ASSERT_TRUE(WIFSIGNALED(estado));
-        EXPECT_EQ(WTERMSIG(estado), senal);
+        const int estado = Hijo([&] {
+            new AnotacionParaBorrar(anotado);
+            if (c.termina) c.termina();
+        }, c.termina ? 0 : c.senal);
         EXPECT_FALSE(Existe(1));
         EXPECT_TRUE(Existe(2)) << "a file that was never noted";
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "ended with " << (WIFEXITED(estado) ? WEXITSTATUS(estado) : -1);
+        EXPECT_EQ(WTERMSIG(estado), c.senal);
+        if (verCore) {
+            EXPECT_EQ(WCOREDUMP(estado) != 0, c.core) << "a core is written where the signal makes one";
+        }
+        for (const auto& e : fs::directory_iterator(carpeta_)) {
+            if (e.path().filename().string().starts_with("core")) fs::remove(e.path());
+        }
     }
 }
 
@@ -104,7 +183,8 @@ TEST_F(TerminationCleanupTest, GeneratedNotesRemoveExactlyTheStandingOnes) {
             rutas.push_back(Fichero(i));
             if (azar() % 3 == 0) termina[i] = static_cast<int>(azar() % (i + 1));
         }
-        const int senal = std::vector<int>{SIGTERM, SIGINT, SIGHUP}[azar() % 3];
+        const int senal = kSenales[azar() % std::size(kSenales)].numero;
+        if (DelSanitizador(senal)) continue;
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
         const int estado = Hijo(
@@ -148,8 +228,8 @@ std::set<std::string> Nombres(const fs::path& carpeta) {
     return nombres;
 }
 
-// A save in a child process, ended by a signal while it writes its temporary file: the temporary
-// file goes, the earlier file stays as it was, the program ends by the signal. Also where the
+// A save in a child process, ended by any ending signal while it writes its temporary file: the
+// temporary file goes, the earlier file stays as it was, the program ends by the signal. Also where the
 // folder was moved since the save checked it (the temporary file is noted by the folder the save
 // holds open), and for a PDF printout's last step.
 TEST_F(TerminationCleanupTest, ASignalDuringASaveRemovesItsTemporaryFile) {
@@ -163,9 +243,10 @@ TEST_F(TerminationCleanupTest, ASignalDuringASaveRemovesItsTemporaryFile) {
         {"a new PDF printout", "out.pdf", false, false},
         {"a recording, its folder moved meanwhile", "x.kvd", true, true},
     };
-    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const Senal& s : kSenales) {
+        const int senal = s.numero;
         for (const Caso& c : casos) {
-            SCOPED_TRACE(std::string(c.nombre) + ", signal " + std::to_string(senal));
+            SCOPED_TRACE(std::string(c.nombre) + ", " + ::strsignal(senal));
             const fs::path dentro = carpeta_ / "in";
             const fs::path movida = carpeta_ / "moved";
             fs::create_directory(dentro);
@@ -176,6 +257,8 @@ TEST_F(TerminationCleanupTest, ASignalDuringASaveRemovesItsTemporaryFile) {
             std::fflush(nullptr);
             const pid_t pid = ::fork();
             if (pid == 0) {
+                const rlimit sinCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &sinCore);
                 lumetra::BorraAnotadosAlTerminar();
                 std::string error;
                 lumetra::GrabaFichero((dentro / c.fichero).string(), [&](std::FILE* f) {
@@ -215,8 +298,10 @@ TEST_F(TerminationCleanupTest, ASignalRemovesANotedEmptyFolder) {
     fs::create_directory(vacia);
     fs::create_directory(llena);
     std::ofstream(fs::path(llena) / "kept") << "kept";
-    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(senal);
+    for (const Senal& s : kSenales) {
+        const int senal = s.numero;
+        SCOPED_TRACE(::strsignal(senal));
+        if (DelSanitizador(senal)) continue;
         fs::create_directory(vacia);
         const int estado = Hijo([&] {
             new AnotacionParaBorrar(vacia);

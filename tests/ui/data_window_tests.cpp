@@ -351,7 +351,8 @@ TEST_F(DataWindowTest, CloseQuestionAnswers) {
     EXPECT_TRUE(v->Modificado);
     // The file is named once.
     EXPECT_EQ(dialogs.Messages().back().texto.toStdString(),
-              ("The recording could not be saved to " + dir.filePath("no/such/x.kvd") + ": No such file or directory")
+              ("The recording could not be saved to " + dir.filePath("no/such/x.kvd") +
+               ": a folder on the way to the file does not exist")
                   .toStdString());
 
     // Yes with a good name saves and keeps the window; the next close asks nothing.

@@ -1,15 +1,20 @@
-// What the program itself leaves in the temporary folder when SIGTERM, SIGINT or SIGHUP ends it:
-// nothing. The real program runs with a temporary folder of the test's own and is ended by each
-// signal once its start has made what it makes there (the file choosers' empty start folder).
+// What the program itself leaves in the temporary folder when a signal ends it: nothing. The real
+// program runs with a temporary folder of the test's own and is sent each signal whose default
+// action ends a program once its start has made what it makes there (the file choosers' empty
+// start folder): it ends by that signal. SIGXFSZ, which the program ignores, leaves it running.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstring>
 
 #include "UiTestApp.h"
 
@@ -21,9 +26,20 @@ QStringList Contenido(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// Whether the process ignores the signal, as the system tells.
+bool Ignora(pid_t pid, int senal) {
+    QFile estado(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly)) return false;
+    for (QByteArray linea; !(linea = estado.readLine()).isEmpty();) {
+        if (linea.startsWith("SigIgn:")) return (linea.mid(7).trimmed().toULongLong(nullptr, 16) >> (senal - 1)) & 1;
+    }
+    return false;
+}
+
 TEST_F(SignalLeftoversTest, TheProgramEndedByASignalLeavesNothingInTheTemporaryFolder) {
-    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(senal);
+    for (const int senal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                            SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
+        SCOPED_TRACE(::strsignal(senal));
         QTemporaryDir temporal, ejecucion;
         ASSERT_TRUE(temporal.isValid() && ejecucion.isValid());
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -34,7 +50,9 @@ TEST_F(SignalLeftoversTest, TheProgramEndedByASignalLeavesNothingInTheTemporaryF
         QProcess programa;
         programa.setProcessEnvironment(entorno);
         programa.setChildProcessModifier([] {
-            for (const int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+            for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+            const rlimit sinCore{0, 0};  // no core of the program left behind
+            ::setrlimit(RLIMIT_CORE, &sinCore);
         });
         programa.start(LUMETRA_PROGRAM, {});
         ASSERT_TRUE(programa.waitForStarted());
@@ -47,7 +65,15 @@ TEST_F(SignalLeftoversTest, TheProgramEndedByASignalLeavesNothingInTheTemporaryF
         const QStringList hecho = Contenido(temporal.path());
         ASSERT_EQ(hecho.size(), 1) << hecho.join(' ').toStdString();
         EXPECT_TRUE(hecho[0].startsWith("Lumetra-")) << hecho[0].toStdString();
-        ASSERT_EQ(::kill(static_cast<pid_t>(programa.processId()), senal), 0);
+        const pid_t pid = static_cast<pid_t>(programa.processId());
+        if (senal == SIGXFSZ) {
+            // Ignored, so that a write past the file-size limit fails with its error instead.
+            EXPECT_TRUE(Ignora(pid, senal));
+            ::kill(pid, SIGTERM);
+            ASSERT_TRUE(programa.waitForFinished(30000));
+            continue;
+        }
+        ASSERT_EQ(::kill(pid, senal), 0);
         ASSERT_TRUE(programa.waitForFinished(30000));
         EXPECT_EQ(programa.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(programa.exitCode(), senal) << "the program ends by the signal";

@@ -25,10 +25,15 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +42,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +53,7 @@
 #include "KvdFile.h"
 #include "LienzoImpresion.h"
 #include "MainWindowTest.h"
+#include "ProcessStart.h"
 #include "RecordingView.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -394,7 +401,7 @@ protected:
             "something else was put at the file's name while it was being saved",
             "it is a folder",
             "it is not a regular file",
-            "No such file or directory",  // the folder was moved away before the check
+            "a folder on the way to the file does not exist",  // the folder was moved away before the check
         };
         static const std::set<std::string> kNotas = {
             "the file was saved in its folder, which was moved or replaced meanwhile",
@@ -521,6 +528,139 @@ TEST_F(WritersRaceTest, WriterRacedByAnotherUserLeavesTheSaversFilesAlone) {
         if (!fallo.empty()) {
             ++fallos;
             ADD_FAILURE() << "case " << i << " (" << c.Describe() << "): " << fallo;
+        }
+    }
+}
+
+// --- Every signal that ends the program, at any moment of a writer ------------------------------
+// The writer runs in a child process of the test (the program's own start-up settings made there,
+// the saver an ordinary user), and another process sends it a signal whose default action ends a
+// program after a random delay, while the writer runs or once it is done. The file is saved
+// through a temporary file, or in place where the saver may write the file but not its folder. The
+// child ends by that signal; no temporary file or printout draft is left; the file at the name
+// holds its earlier contents or the writer's whole, never a mix of the two.
+
+constexpr int kSenalesQueTerminan[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                       SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,
+                                       SIGILL,  SIGABRT, SIGSYS,  SIGTRAP};
+
+struct CasoDeSenal {
+    Escritor escritor = Escritor::guardarComo;
+    bool enSuSitio = false;  // the saver may write the file, not its folder
+    int senal = SIGTERM;
+    int demora = -1;         // microseconds from the writer's start to the signal; -1: as the write starts
+
+    std::string Describe() const {
+        return std::string(Datos(escritor).descripcion) + (enSuSitio ? ", in place" : ", through a temporary file") +
+               ", " + ::strsignal(senal) +
+               (demora < 0 ? std::string(" as the write starts") : " after " + std::to_string(demora) + " us");
+    }
+};
+
+// Whether the process ignores the signal, as the system tells.
+bool Ignora(pid_t pid, int senal) {
+    std::ifstream estado("/proc/" + std::to_string(pid) + "/status");
+    for (std::string linea; std::getline(estado, linea);) {
+        if (linea.starts_with("SigIgn:")) return (std::stoull(linea.substr(7), nullptr, 16) >> (senal - 1)) & 1;
+    }
+    return false;
+}
+
+// Waits for the child that was sent `senal` to end: true, with its status. False where it goes on
+// because it ignores the signal by then (the print support ignores SIGPIPE once it has started); it
+// is then ended for good, as is a child that hangs (its status tells).
+bool TerminaONoLaAtiende(pid_t pid, int senal, int& estado) {
+    const auto inicio = std::chrono::steady_clock::now();
+    while (::waitpid(pid, &estado, WNOHANG) == 0) {
+        const auto pasado = std::chrono::steady_clock::now() - inicio;
+        const bool ignorada = pasado > std::chrono::seconds(10) && Ignora(pid, senal);
+        if (ignorada || pasado > std::chrono::seconds(60)) {  // else a child that hangs: told as such
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &estado, 0);
+            return !ignorada;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class WritersSignalTest : public WritersRaceTest {
+protected:
+    // Runs the case: what it broke, or nothing.
+    std::string CorreConSenal(const CasoDeSenal& c) {
+        const fs::path carpeta = a_.base / "sig";
+        const fs::path nombre = carpeta / Datos(c.escritor).nombre;
+        const std::string anterior(300000, 'o');
+        std::error_code e;
+        fs::remove_all(carpeta, e);
+        const uid_t elQueGraba = test::kOtherUser;
+        if (!Carpeta(carpeta, c.enSuSitio ? 0 : elQueGraba, c.enSuSitio ? 0 : elQueGraba, 0755) ||
+            !Crea(nombre, anterior, elQueGraba, 0644) || ::chown(a_.temporal.c_str(), elQueGraba, elQueGraba) != 0) {
+            return "could not set up the case";
+        }
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit sinCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &sinCore);
+            for (const int s : kSenalesQueTerminan) std::signal(s, SIG_DFL);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(elQueGraba) != 0 || ::setuid(elQueGraba) != 0) ::_exit(2);
+            PreparaProceso();  // as main() does
+            (void)Escribe(c.escritor, QString::fromStdString(nombre.string()));
+            for (;;) ::pause();
+        }
+        // As the write starts: a temporary file beside the file, or the file's first bytes changed.
+        const auto empezada = [&] {
+            char primero = 'o';
+            const int fd = ::open(nombre.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool cambiado = fd >= 0 && ::pread(fd, &primero, 1, 0) >= 0 && primero != 'o';
+            if (fd >= 0) ::close(fd);
+            return cambiado || std::distance(fs::directory_iterator(carpeta), {}) > 1;
+        };
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(c.demora < 0 ? 5000000 : c.demora);
+        while (std::chrono::steady_clock::now() < hasta && (c.demora >= 0 || !empezada())) {
+        }
+        ::kill(pid, c.senal);
+        int estado = 0;
+        if (!TerminaONoLaAtiende(pid, c.senal, estado)) return {};
+        if (!WIFSIGNALED(estado) || WTERMSIG(estado) != c.senal) {
+            return "the child did not end by the signal: status " + std::to_string(estado);
+        }
+        if (!fs::is_empty(a_.temporal)) return "the printout's draft is left" + ArbolComoTexto(a_.base);
+        for (const auto& entrada : fs::directory_iterator(carpeta)) {
+            if (entrada.path() != nombre) return "left beside the file: " + entrada.path().string();
+        }
+        const std::string ahora = Lee(nombre);
+        if (ahora != anterior && (ahora.empty() || ahora.ends_with(std::string(64, 'o')))) {
+            return "the file holds neither its earlier contents nor the writer's whole: " + std::to_string(ahora.size()) +
+                   " bytes";
+        }
+        return {};
+    }
+};
+
+TEST_F(WritersSignalTest, EverySignalThatEndsTheProgramLeavesTheFileWhole) {
+    std::vector<CasoDeSenal> casos;
+    // Named: every signal, through a temporary file and in place, each with the next writer.
+    int siguiente = 0;
+    for (const int senal : kSenalesQueTerminan) {
+        for (const bool enSuSitio : {false, true}) {
+            casos.push_back({kEscritores[siguiente++ % std::size(kEscritores)], enSuSitio, senal, -1});
+        }
+    }
+    // Generated: writer, place, signal and moment at random.
+    std::mt19937 azar(69);
+    for (int i = 0, n = test::RandomCases(30); i < n; ++i) {
+        casos.push_back({kEscritores[azar() % std::size(kEscritores)], azar() % 2 == 0,
+                         kSenalesQueTerminan[azar() % std::size(kSenalesQueTerminan)],
+                         azar() % 3 == 0 ? -1 : static_cast<int>(azar() % 30000)});
+    }
+    int fallos = 0;
+    for (std::size_t i = 0; i < casos.size() && fallos < 5; ++i) {
+        const std::string fallo = CorreConSenal(casos[i]);
+        if (!fallo.empty()) {
+            ++fallos;
+            ADD_FAILURE() << "case " << i << " (" << casos[i].Describe() << "): " << fallo;
         }
     }
 }
