@@ -44,6 +44,7 @@
 #include "fixtures/RandomCases.h"
 #include "report/ServidorCups.h"
 #include "ui/MainWindowTest.h"
+#include "ui/TrabajoLargo.h"
 
 using namespace lumetra;
 
@@ -88,18 +89,8 @@ struct Caso {
     bool modificada = false;    // the window worked on has a change not saved
 };
 
-QProgressDialog* ProgresoVisible() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* progreso = qobject_cast<QProgressDialog*>(w);
-        if (progreso != nullptr && progreso->isVisible()) return progreso;
-    }
-    return nullptr;
-}
-
-QByteArray Lee(const QString& fichero) {
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::Lee;
+using test::ProgresoVisible;
 
 // A log store of a handheld analyser, as a finished download leaves it.
 QString EscribeAlmacen(const QString& carpeta) {

@@ -27,6 +27,7 @@
 #include "convert/G6xLogStoreBuilder.h"
 #include "fixtures/RandomCases.h"
 #include "ui/MainWindowTest.h"
+#include "ui/TrabajoLargo.h"
 
 using namespace lumetra;
 
@@ -47,18 +48,8 @@ const char* Nombre(Trabajo t) {
     return "";
 }
 
-QProgressDialog* ProgresoVisible() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* progreso = qobject_cast<QProgressDialog*>(w);
-        if (progreso != nullptr && progreso->isVisible()) return progreso;
-    }
-    return nullptr;
-}
-
-QByteArray Lee(const QString& fichero) {
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::Lee;
+using test::ProgresoVisible;
 
 std::string Kvd(const TVen1& v) { return DatosKVD(v.Registros, v.Bitmaps, v.Configuracion); }
 
