@@ -118,7 +118,8 @@ void PilaPropia() {
 void Instala(int senal) {
     struct sigaction actual {};
     if (::sigaction(senal, nullptr, &actual) != 0 || actual.sa_handler == SIG_IGN) return;
-    if (EsDeFallo(senal) && actual.sa_sigaction != AlTerminar) previas[senal] = actual;
+    // Read again into its slot: a copy of the local one trips a false dangling-pointer warning.
+    if (EsDeFallo(senal) && actual.sa_sigaction != AlTerminar) ::sigaction(senal, nullptr, &previas[senal]);
     struct sigaction accion {};
     accion.sa_sigaction = AlTerminar;
     sigemptyset(&accion.sa_mask);
