@@ -88,16 +88,18 @@ namespace {
 class CarpetaVacia {
 public:
     // Named for the program also where it is made before the application object.
-    CarpetaVacia() : carpeta_(QDir::tempPath() + QStringLiteral("/Lumetra-XXXXXX")) {
-        if (carpeta_.isValid()) nota_.emplace(QFile::encodeName(carpeta_.path()).toStdString());
+    CarpetaVacia() {
+        const AplazaTerminacion aplazada;  // a signal between making the folder and noting it would leave it
+        carpeta_.emplace(QDir::tempPath() + QStringLiteral("/Lumetra-XXXXXX"));
+        if (carpeta_->isValid()) nota_.emplace(QFile::encodeName(carpeta_->path()).toStdString());
     }
-    ~CarpetaVacia() { carpeta_.remove(); }
+    ~CarpetaVacia() { carpeta_->remove(); }
     CarpetaVacia(const CarpetaVacia&) = delete;
     CarpetaVacia& operator=(const CarpetaVacia&) = delete;
-    QString Ruta() const { return carpeta_.isValid() ? carpeta_.path() : QString(); }
+    QString Ruta() const { return carpeta_->isValid() ? carpeta_->path() : QString(); }
 
 private:
-    QTemporaryDir carpeta_;
+    std::optional<QTemporaryDir> carpeta_;
     std::optional<AnotacionParaBorrar> nota_;
 };
 
