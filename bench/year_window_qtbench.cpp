@@ -1,7 +1,8 @@
 // The long work of the real main window on a year-long recording, offscreen at 1280 x 900: File >
 // Open until the first page is drawn (of a recording, and of a handheld analyser's log store),
-// Export data of the recording's boxes, Save As and Close All, each on a year of 10-minute records
-// and a year of 1-minute records. The time reported is the whole command; `longest_unanswered_ms`
+// Export data of the recording's boxes, Save As, Close All, Print Preview of the Spreadsheet to its
+// first page and Print Report by day to its second page, each on a year of 10-minute records and a
+// year of 1-minute records. The time reported is the whole command; `longest_unanswered_ms`
 // is the longest the window went without handling its events meanwhile (measured by a timer that
 // asks every 10 ms). The goal: at most 500 ms.
 //
@@ -15,7 +16,17 @@
 //   Save As                  247 / 120                219-252 / 58-118    3300 / 941           3236-3420 / 79-368, once 733
 //   Close All                91 / 29                  106-124 / 34-52     324 / 33-128         311-1546 / 40-188
 // The log store is a year of trend blocks of 80 quantities (1.2 M and 12 M records) with two dips
-// and two rapid voltage changes a day. Save As's remaining pauses on the 1-minute year are the
+// and two rapid voltage changes a day.
+//
+// Printing on A4 (same machine and core, load 6-7; "before" is the program whose report drew the
+// data window's pages one after another and whose Spreadsheet paper check ran with no event
+// handled; total ms / longest unanswered ms). The time is until the job's progress tells the page,
+// and its dialog shows half a second after the job began:
+//   command                              10-minute year: before   after               1-minute year: before   after
+//   Spreadsheet preview to its 1st page  4542-4930 / 68-72        4491-4623 / 46-50   49728 / 137             51265 / 46
+//   Report by day to its 2nd page        610-618 / 514-515        613-843 / 125-178   5243 / 3792             2996 / 933
+// The preview's time is the row search's (with its progress); the report's longest pause left is
+// one data window page drawn whole for the report (Energy on the 1-minute year), between two steps. Save As's remaining pauses on the 1-minute year are the
 // disk's, as are the export's: a write the kernel holds back while other programs fill the disk
 // (once 733 ms; the export up to 485 ms).
 
@@ -25,9 +36,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -40,6 +56,9 @@
 
 #include "AnyoDeRegistros.h"
 #include "Dialogs.h"
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "VAMO_dlgreport.h"
 #include "ExportBoxes.h"
 #include "ExportDialog.h"
 #include "FicheroBench.h"
@@ -251,8 +270,93 @@ void BM_CloseAllYear(benchmark::State& state) {
     }
 }
 
+// The pages a print job's progress dialog tells written; -1 while none shows.
+int PaginasDelProgreso() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        if (p == nullptr || !p->isVisible() || p->objectName() != QStringLiteral("ProgresoImpresion")) continue;
+        const QLabel* texto = p->findChild<QLabel*>();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(texto ? texto->text() : QString());
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    return -1;
+}
+
+// Runs the print command `orden` until its job's progress tells `paginas` pages drawn, then
+// cancels it: the time to that page and the longest unanswered time until then (the progress
+// dialog shows once the job has run half a second, so a faster page counts from then).
+template <class Orden>
+void HastaPagina(benchmark::State& state, int paginas, Orden&& orden) {
+    QElapsedTimer reloj;
+    double alcanzada = -1;
+    QTimer mira;
+    mira.setInterval(10);
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        if (alcanzada >= 0 || PaginasDelProgreso() < paginas) return;
+        alcanzada = static_cast<double>(reloj.nsecsElapsed()) * 1e-9;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p != nullptr && p->isVisible()) p->cancel();
+        }
+    });
+    reloj.start();
+    mira.start();
+    Vigia vigia;
+    orden();
+    mira.stop();
+    state.counters["longest_unanswered_ms"] = vigia.MasLargoMs();
+    state.counters["command_s"] = static_cast<double>(reloj.nsecsElapsed()) * 1e-9;
+    if (alcanzada < 0) return state.SkipWithError("the job ended before the page");
+    state.SetIterationTime(alcanzada);
+}
+
+// File > Print Preview of the Spreadsheet page, from the click to the preview's first page drawn
+// (the row search and the paper check before it); Cancel then closes it unseen.
+void BM_PreviewSpreadsheetYearFirstPage(benchmark::State& state) {
+    std::string fichero;
+    if (!Prepara(state, fichero)) return;
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(QStringLiteral("/tmp/lumetra-year-preview-%1.pdf").arg(::getpid()));
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    Ventana v;
+    TVen1* ventana = v.Abre(fichero);
+    if (ventana == nullptr) return state.SkipWithError("the recording did not open");
+    TDlgInforme informe(nullptr, &v.vp);
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (auto _ : state) HastaPagina(state, 1, [&] { v.vp.FilePrintPreviewClick(); });
+}
+
+// Print Report by day to a PDF file, from the dialog's OK to the job's second page drawn; Cancel
+// then ends the job.
+void BM_ReportByDayYearSecondPage(benchmark::State& state) {
+    std::string fichero;
+    if (!Prepara(state, fichero)) return;
+    const QString pdf = QStringLiteral("/tmp/lumetra-year-report-%1.pdf").arg(::getpid());
+    informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    Ventana v;
+    TVen1* ventana = v.Abre(fichero);
+    if (ventana == nullptr) return state.SkipWithError("the recording did not open");
+    TDlgInforme informe(nullptr, &v.vp);
+    InformeVentana fuente(*ventana);
+    constexpr int kPorDia = 1;  // the item of the groups' list
+    for (auto _ : state) {
+        informe.FormShow(fuente);
+        informe.SelIntervalo->setCurrentIndex(kPorDia);
+        HastaPagina(state, 2, [&] { informe.BotonInformeOKClick(); });
+    }
+    informe::FijaRespuestaImpresion({});
+}
+
 }  // namespace
 
+BENCHMARK(BM_PreviewSpreadsheetYearFirstPage)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportByDayYearSecondPage)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenLogStoreYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportYear)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -32,6 +32,9 @@ bool FormaNueva(FilaImpresa& fila, std::unordered_set<std::string>& vistas) {
     return vistas.insert(std::move(clave)).second;
 }
 
+// Rows drawn between two steps of the drawing (PasoDeDibujo): about a page of them.
+constexpr std::size_t kFilasPorPaso = 64;
+
 // The column width the shapes are searched at: any width keeps the columns apart, so the same
 // rows differ in shape at every width.
 constexpr int kAnchoFormas = 1000;
@@ -63,7 +66,9 @@ public:
 
     // A row of each shape the span prints, each on the widest time stamp.
     void Muestra() {
-        for (const FilaImpresa& forma : formas_) {
+        for (std::size_t k = 0; k < formas_.size(); ++k) {
+            const FilaImpresa& forma = formas_[k];
+            if (k % kFilasPorPaso == 0) PasoDeDibujo();
             Filas({FilaImpresa(forma.begin() + 1, forma.end())}, QString::fromStdString(forma.front().texto));
         }
     }
@@ -74,7 +79,10 @@ private:
     // The rows of each shape the span prints, from a search over the whole span. The check's
     // drawing leaves the shapes for the job.
     void TomaFormas() {
-        FormasRejilla halladas = BuscaFormasRejilla(r_);
+        FormasRejilla halladas = BuscaFormasRejilla(r_, [](std::size_t, std::size_t) {
+            PasoDeDibujo();
+            return true;
+        });
         FormasDe(halladas);
         if (r_.muestra && r_.formas != nullptr) *r_.formas = std::move(halladas);
     }
@@ -254,7 +262,8 @@ void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::functio
     while (i < lista.size() && (lista[i] == nullptr || lista[i]->Tiempo < rejilla.inicio)) ++i;
     if (i == lista.size() || lista[i]->Tiempo > rejilla.fin) return;
     Impresion impresion(c, rejilla, cabecera);
-    for (; i < lista.size(); ++i) {
+    for (std::size_t leidos = 0; i < lista.size(); ++i, ++leidos) {
+        if (leidos % kFilasPorPaso == 0) PasoDeDibujo();
         if (lista[i] == nullptr) continue;
         if (lista[i]->Tiempo > rejilla.fin || (rejilla.muestra && c.NumeroPagina() > 1)) break;
         impresion.Registro(*lista[i]);

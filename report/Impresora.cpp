@@ -509,25 +509,31 @@ void AvisaPapelPequeno(QWidget* padre, const MinimoPapel& minimo, bool girada) {
 
 }  // namespace
 
-bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
+std::optional<PapelCorto> RechazoDelPapel(const QPrinter& impresora, const PruebaPapel& prueba) {
     const QSizeF pagina = PaginaImpresa(impresora);
-    if (!prueba.legible || prueba.legible(pagina)) return true;
+    if (!prueba.legible || prueba.legible(pagina)) return std::nullopt;
     BusyCursor reloj;
     const MinimoPapel minimo = MenorPapel(prueba.legible, pagina.width() > pagina.height());
-    AvisaPapelPequeno(padre, minimo, prueba.girable && prueba.legible(pagina.transposed()));
-    return false;
+    return PapelCorto{minimo, prueba.girable && prueba.legible(pagina.transposed())};
+}
+
+void AvisaRechazo(QWidget* padre, const PapelCorto& rechazo) { AvisaPapelPequeno(padre, rechazo.minimo, rechazo.girada); }
+
+bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
+    const std::optional<PapelCorto> rechazo = RechazoDelPapel(impresora, prueba);
+    if (rechazo) AvisaRechazo(padre, *rechazo);
+    return !rechazo;
 }
 
 TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba)
     : impresora_(impresora), padre_(padre), fichero_(FicheroPdf(impresora)) {
     if (BanderaImprimiendo()) return;
+    // Print Preview draws on an engine of its own, not the printer's PDF engine.
+    progreso_ = std::make_unique<ProgresoImpresion>(padre_, !MotorPdf(impresora_));
     // A job that weighs its pages as it draws them is refused once it finds one illegible.
     paginas_ = prueba.paginas;
     girable_ = prueba.girable;
-    if (!paginas_ && !PapelAdmitido(impresora_, padre_, prueba)) {
-        rechazado_ = true;
-        return;
-    }
+    if (!paginas_ && !Admitido(prueba)) return;
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
         if (!AbreBorrador()) return;
@@ -549,6 +555,24 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const Pr
     BanderaImprimiendo() = true;
     dispositivo_ = dispositivo;
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
+}
+
+bool TrabajoImpresion::Admitido(const PruebaPapel& prueba) {
+    std::optional<PapelCorto> rechazo;
+    try {
+        const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
+        rechazo = RechazoDelPapel(impresora_, prueba);
+    } catch (const ImpresionCancelada&) {
+        return false;
+    }
+    if (rechazo) AvisaRechazado(*rechazo);
+    return !rechazo;
+}
+
+void TrabajoImpresion::AvisaRechazado(const PapelCorto& rechazo) {
+    rechazado_ = true;
+    progreso_.reset();
+    AvisaRechazo(padre_, rechazo);
 }
 
 bool TrabajoImpresion::AbreBorrador(const char* sufijo) {
@@ -591,11 +615,19 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
     if (!DibujaConProgreso(paginas, ilegible)) {
         Cancela();
         if (ilegible > 0) {
-            rechazado_ = true;
+            // The least paper is searched on the job's pages with the job's progress: a Cancel
+            // there ends the job untold.
             const QSizeF pagina = PaginaImpresa(impresora_);
-            BusyCursor reloj;
-            const MinimoPapel minimo = MenorPapelDePaginas(paginas_, pagina.width() > pagina.height(), ilegible);
-            AvisaPapelPequeno(padre_, minimo, girable_ && paginas_(pagina.transposed(), 0) == 0);
+            PapelCorto rechazo;
+            try {
+                const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
+                BusyCursor reloj;
+                rechazo.minimo = MenorPapelDePaginas(paginas_, pagina.width() > pagina.height(), ilegible);
+                rechazo.girada = girable_ && paginas_(pagina.transposed(), 0) == 0;
+            } catch (const ImpresionCancelada&) {
+                return false;
+            }
+            AvisaRechazado(rechazo);
         }
         return false;
     }
@@ -603,10 +635,10 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
 }
 
 bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas, int& ilegible) {
-    // Print Preview draws on an engine of its own, not the printer's PDF engine.
-    ProgresoImpresion progreso(padre_, fichero_.isEmpty() && !aCola_ && !MotorPdf(impresora_));
+    ProgresoImpresion& progreso = *progreso_;
     lienzo_->FijaAvance([&progreso](int escritas) { return progreso.Pagina(escritas); });
     const auto sinAvance = qScopeGuard([this] { lienzo_->FijaAvance({}); });
+    const PasosDeDibujo pasos([&progreso] { return progreso.Paso(); });
     try {
         if (paginas_) {
             LienzoComprobado comprobado(*lienzo_, QSize(dispositivo_->width(), dispositivo_->height()),

@@ -76,6 +76,16 @@ struct PruebaPapel {
 // shape 1 mm smaller both ways, nor 1 mm shorter.
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada);
 
+// Where `prueba` finds the job's pages illegible on the printer's page: the least paper that prints
+// them, and whether the paper set prints them turned the other way (for a `girable` job). Nothing
+// where they print. The pages are drawn to tell, with the steps of the drawings (PasosDeDibujo).
+struct PapelCorto {
+    MinimoPapel minimo;
+    bool girada = false;
+};
+std::optional<PapelCorto> RechazoDelPapel(const QPrinter& impresora, const PruebaPapel& prueba);
+// Tells the user over `padre` that the paper is too small, naming the least paper.
+void AvisaRechazo(QWidget* padre, const PapelCorto& rechazo);
 // False, the user told over `padre` with the least paper named, when `prueba` finds the job's pages
 // illegible on the printer's page.
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
@@ -97,6 +107,10 @@ MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, i
 // writes and sends nothing.
 // A paper on which `prueba` finds the job's pages illegible is refused before the job begins, the
 // user told the least paper that prints them.
+// The job's progress (ProgresoImpresion) runs from the paper check to the last page, and at every
+// step inside a page (PasosDeDibujo): a Cancel during the check begins no job, as during the pages
+// it ends the job with nothing written.
+class ProgresoImpresion;
 class TrabajoImpresion {
 public:
     TrabajoImpresion(QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba = {});
@@ -134,9 +148,14 @@ private:
     // Ends the job without a printout.
     void Cancela();
     bool GrabaPdf() const;
+    // False when the paper is refused (the user told) or the check was cancelled.
+    bool Admitido(const PruebaPapel& prueba);
+    // Tells the refusal, the progress gone first.
+    void AvisaRechazado(const PapelCorto& rechazo);
 
     QPrinter& impresora_;
     QWidget* padre_;
+    std::unique_ptr<ProgresoImpresion> progreso_;
     QString fichero_;  // the PDF file the job writes; empty when it goes to the printer
     std::unique_ptr<QTemporaryFile> borrador_;  // the PDF as drawn, before it is saved
     QString carpetaTemporal_;  // the temporary folder that holds the draft; empty when it is beside the file

@@ -537,6 +537,23 @@ QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std
     return faltas;
 }
 
+namespace {
+
+PasoDibujo& PasoVigente() {
+    static PasoDibujo paso;
+    return paso;
+}
+
+}  // namespace
+
+void PasoDeDibujo() {
+    if (PasoVigente() && !PasoVigente()()) throw ImpresionCancelada{};
+}
+
+PasosDeDibujo::PasosDeDibujo(PasoDibujo paso) : anterior_(std::exchange(PasoVigente(), std::move(paso))) {}
+
+PasosDeDibujo::~PasosDeDibujo() { PasoVigente() = std::move(anterior_); }
+
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
     return PrimeraIlegible(milimetros, paginas, maximoPaginas) == 0;
 }
@@ -546,13 +563,16 @@ int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& pagin
     c.ConservaPaginas(false);
     // A page found illegible decides: the pages after it are not drawn.
     int ilegible = 0;
-    c.FijaAvance([&c, &ilegible, maximoPaginas](int escritas) {
+    bool bastan = false;  // the drawing stopped here, not by the user's Cancel
+    c.FijaAvance([&c, &ilegible, &bastan, maximoPaginas](int escritas) {
         if (!c.Faltas().isEmpty()) ilegible = escritas;
-        return ilegible == 0 && (maximoPaginas <= 0 || escritas < maximoPaginas);
+        bastan = ilegible != 0 || (maximoPaginas > 0 && escritas >= maximoPaginas);
+        return !bastan;
     });
     try {
         paginas(c);
     } catch (const ImpresionCancelada&) {
+        if (!bastan) throw;
         return ilegible;
     } catch (const std::exception&) {
         return 0;  // what stops the drawing (a logo that cannot be read) stops the job, which tells it

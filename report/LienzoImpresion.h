@@ -76,6 +76,25 @@ using AvancePaginas = std::function<bool(int escritas)>;
 // that set the step catches it.
 struct ImpresionCancelada {};
 
+// The steps inside a long drawing, between its pages: a page routine asks PasoDeDibujo() before
+// each long part of a page (a data window's page drawn for it, a chart's records gathered, a
+// stretch of rows). The work that draws (a job, or the paper check before it) sets the step with
+// PasosDeDibujo: there it lets events in and shows its progress; a Cancel there throws
+// ImpresionCancelada. Without a work that set one, a step does nothing.
+using PasoDibujo = std::function<bool()>;
+void PasoDeDibujo();
+// Sets `paso` as the drawings' step while it lives, and then gives back the one before.
+class PasosDeDibujo {
+public:
+    explicit PasosDeDibujo(PasoDibujo paso);
+    ~PasosDeDibujo();
+    PasosDeDibujo(const PasosDeDibujo&) = delete;
+    PasosDeDibujo& operator=(const PasosDeDibujo&) = delete;
+
+private:
+    PasoDibujo anterior_;
+};
+
 // The canvas over an open painter on a paint device (printer, PDF writer, measuring device).
 class LienzoPainter : public Lienzo {
 public:
@@ -284,7 +303,8 @@ private:
 
 // Draws `paginas` on a measuring canvas of a paper of `milimetros` (as the page prints), the first
 // `maximoPaginas` pages of it (every page when 0): true when they print legibly. The drawing stops
-// at the first page that does not.
+// at the first page that does not. A Cancel at a step of the drawing (PasosDeDibujo) throws
+// ImpresionCancelada out of both.
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
 // The same drawing: the number of the first page that prints illegibly, 0 when they all print.
 int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);

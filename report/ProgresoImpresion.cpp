@@ -11,7 +11,10 @@ namespace lumetra::informe {
 namespace {
 
 // A job that still runs after this long shows its progress.
-constexpr qint64 kEsperaMs = 500;
+qint64& EsperaMs() {
+    static qint64 espera = 500;
+    return espera;
+}
 
 // A count as long as this fits the dialog from the start, so that it does not widen as a long
 // job's count grows.
@@ -25,8 +28,11 @@ ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia) : padre_(
 
 ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
 
+void ProgresoImpresion::FijaEspera(int ms) { EsperaMs() = ms; }
+
 bool ProgresoImpresion::Pagina(int escritas) {
-    if (dialogo_ == nullptr && (reloj_.elapsed() >= kEsperaMs || TrabajoEnCurso::HayAplazados())) Muestra();
+    escritas_ = escritas;
+    if (dialogo_ == nullptr && (reloj_.elapsed() >= EsperaMs() || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) {
         dialogo_->setLabelText(Rotulo(escritas));
     }

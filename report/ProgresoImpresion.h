@@ -28,10 +28,16 @@ public:
 
     // Called between pages with the pages written so far: false once the user cancelled.
     bool Pagina(int escritas);
+    // Called at a step inside a page (PasoDeDibujo), or before the first: as Pagina with the pages
+    // told last.
+    bool Paso() { return Pagina(escritas_); }
     // Called once the last page is drawn: a click on Cancel that still waits is honoured (false)
     // and the dialog goes before anything more is done, so that no Cancel the user could click
     // is dropped.
     bool Termina();
+
+    // How long a job runs before its dialog shows (ms); tests set 0, so that it shows at once.
+    static void FijaEspera(int ms);
 
 private:
     void Muestra();
@@ -40,6 +46,7 @@ private:
 
     QWidget* padre_;
     bool vistaPrevia_;
+    int escritas_ = 0;
     QElapsedTimer reloj_;
     TrabajoEnCurso trabajo_;
     QPointer<QProgressDialog> dialogo_;  // made when the job turns out long

@@ -522,6 +522,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     cabeceraInforme_ = AlturaCabecera(c);
     const SpanInforme span = CalculaSpan(EleccionActual(), registros.front()->Tiempo, registros.back()->Tiempo);
     if (ImprimirTitulo->isChecked()) {
+        PasoDeDibujo();
         ImprimeSumario(c, v, span.inicio, span.fin);
         c.NuevaPagina();
     }
@@ -529,10 +530,16 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     auto scratch = std::make_unique<plot::Chart>();
     const int mh = AlturaGraficoInforme(c);
     int n = 0;
+    // The data window's pages are drawn for the report, each a step of the drawing (on a long
+    // recording each takes a while).
+    const auto dibuja = [&v](int hoja) {
+        PasoDeDibujo();
+        v.AseguraPaginaDibujada(hoja);
+    };
     for (const Familia& f : kFamilias) {
-        if ((this->*f.caja)->isChecked() && f.Dibujable()) v.AseguraPaginaDibujada(f.hoja);
+        if ((this->*f.caja)->isChecked() && f.Dibujable()) dibuja(f.hoja);
     }
-    if (CBEventProf->isChecked()) v.AseguraPaginaDibujada(kHojaPerfiles);
+    if (CBEventProf->isChecked()) dibuja(kHojaPerfiles);
 
     const int cuantos = static_cast<int>(SelIntervalo->currentIndex());
     const TDateTime L = cuantos >= 0 && cuantos < static_cast<int>(DuracionIntervalo.size())

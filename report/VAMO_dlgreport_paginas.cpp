@@ -253,6 +253,8 @@ void TDlgInforme::ImprimeLogotipo(Lienzo& c, const QImage& imagen, const Rectang
 }
 
 int TDlgInforme::CompruebaSaltoPagina(Lienzo& c, int cuenta, const QString& fichero) {
+    // Each chart of the report gathers its records after this: a step of the drawing.
+    PasoDeDibujo();
     if (cuenta != 3) return cuenta;
     ImprimeCabecera(c, QString(), fichero);
     c.NuevaPagina();
@@ -631,6 +633,7 @@ void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
 }
 
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
+    PasoDeDibujo();
     v.AseguraPaginaDibujada(pagina);
     for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {

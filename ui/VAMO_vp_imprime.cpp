@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "AvanceTrabajo.h"
@@ -108,17 +109,18 @@ PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
 
 // The Spreadsheet's rows of each shape, searched once for a print command with the progress and
 // Cancel of a long work, so that the command's paper checks and its job do not each read the whole
-// span; forgotten when the command ends. Other pages search nothing. The progress names the
-// command (`orden`): a preview prints nothing.
+// span; forgotten when the command ends. Other pages search nothing. The command's first paper
+// check follows in the same work (Admite), so that its progress answers from the click to the
+// job. The progress names the command (`orden`): a preview prints nothing.
 class FormasDeLaOrden {
 public:
-    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden) : informe_(informe) {
+    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden)
+        : informe_(informe), avance_(std::in_place, padre, orden) {
         informe_.FormasHalladas.reset();
         if (ventana.PaginaActiva() != kHojaRejilla) return;
         const InformeVentana fuente(ventana);
-        AvanceTrabajo avance(padre, orden);
-        auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance.Funcion()));
-        cancelada_ = !avance.Termina() || !formas->halladas;
+        auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance_->Funcion()));
+        cancelada_ = avance_->Cancelado() || !formas->halladas;
         if (cancelada_) return;
         informe_.FormasHalladas = std::move(formas);
         informe_.FormasDeLaOrden = true;
@@ -131,14 +133,35 @@ public:
     FormasDeLaOrden& operator=(const FormasDeLaOrden&) = delete;
     bool Cancelada() const { return cancelada_; }
 
+    // The paper check of the printer's page, in the steps of the search's work, which then ends:
+    // false when the user cancelled, or when the paper is refused (the user told over `padre` once
+    // the progress has gone).
+    bool Admite(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
+        std::optional<PapelCorto> rechazo;
+        try {
+            const Avance paso = avance_->Funcion(1.0, 1.0);
+            const PasosDeDibujo pasos([&paso] { return paso(1, 1); });
+            rechazo = RechazoDelPapel(impresora, prueba);
+        } catch (const ImpresionCancelada&) {
+            cancelada_ = true;
+        }
+        cancelada_ = !avance_->Termina() || cancelada_;
+        avance_.reset();
+        if (cancelada_) return false;
+        if (rechazo) AvisaRechazo(padre, *rechazo);
+        return !rechazo;
+    }
+
 private:
     TDlgInforme& informe_;
+    std::optional<AvanceTrabajo> avance_;
     bool cancelada_ = false;
 };
 
-// Prints the active page on the printer as set, a long job with its progress and Cancel.
-void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe) {
-    TrabajoImpresion trabajo(Impresora(), padre, PruebaPaginaActiva(ventana, informe));
+// Prints the active page on the printer as set, a long job with its progress and Cancel, on a
+// paper checked by `prueba` (none: checked before).
+void ImprimeConProgreso(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const PruebaPapel& prueba) {
+    TrabajoImpresion trabajo(Impresora(), padre, prueba);
     trabajo.Imprime([&ventana, &informe](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
 }
 
@@ -211,9 +234,10 @@ void TVP::FilePrintClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    const FormasDeLaOrden formas(this, *ventana, *findChild<TDlgInforme*>(), Traduce("Print"));
-    if (formas.Cancelada()) return;
-    ImprimeConProgreso(this, *ventana, *findChild<TDlgInforme*>());
+    TDlgInforme& informe = *findChild<TDlgInforme*>();
+    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print"));
+    if (formas.Cancelada() || !formas.Admite(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
+    ImprimeConProgreso(this, *ventana, informe, {});
 }
 
 void TVP::FilePrintPreviewClick() {
@@ -225,10 +249,9 @@ void TVP::FilePrintPreviewClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    const FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print Preview"));
-    if (formas.Cancelada()) return;
+    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print Preview"));
     // A paper the page does not print on shows no preview: the user is told, as Print tells.
-    if (!PapelAdmitido(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
+    if (formas.Cancelada() || !formas.Admite(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(Traduce("Print Preview"));
@@ -285,5 +308,5 @@ void TVP::FilePrintPreviewClick() {
     vacia = true;
     if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->updatePreview();
     DevuelveMemoriaLiberada();
-    if (imprime) ImprimeConProgreso(this, *ventana, informe);
+    if (imprime) ImprimeConProgreso(this, *ventana, informe, PruebaPaginaActiva(*ventana, informe));
 }

@@ -1,0 +1,293 @@
+// The steps of a long printout: from the click to the pages, the report's job and the
+// Spreadsheet's print commands let events in at every step of their drawing (each page of the data
+// window drawn for the report, each stretch of the paper check after the Spreadsheet's row search),
+// and a Cancel at any of those steps ends the command with nothing written, no draft left and no
+// preview shown. What the pages print stays as the drawing without steps prints it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AvanceTrabajo.h"
+#include "CarpetaTemporalPropia.h"
+#include "ImpresionRejilla.h"
+#include "Impresora.h"
+#include "InformeVentana.h"
+#include "KvdFile.h"
+#include "MuestraImpresa.h"
+#include "PalabrasPdf.h"
+#include "ProgresoImpresion.h"
+#include "Records.h"
+#include "VAMO_dlgreport.h"
+#include "VAMO_vh.h"
+#include "VAMO_vp.h"
+#include "ui/TrabajoLargo.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QByteArray kAnterior = "%PDF an earlier printout";
+
+// Ten-minute records of voltages, reactive powers and active energies over `dias` days: a
+// Spreadsheet of dozens of pages and a report by day of three chart pages a day.
+std::string GrabaRegistro(const QString& carpeta, int dias) {
+    ListaRegistros registros;
+    for (int i = 0; i < dias * 144; ++i) {
+        const TDateTime t = 46000.0 + i * (10.0 / 1440);
+        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
+        auto& m = AgregaRegistro<Medida>(registros, t);
+        auto& p = AgregaRegistro<PReactiva>(registros, t);
+        auto& e = AgregaRegistro<EActiva>(registros, t);
+        for (int c = 0; c < 4; ++c) {
+            m.Presente[c] = p.Presente[c] = e.Presente[c] = true;
+            m.Minimo[c] = static_cast<float>(225 - 5 * carga);
+            m.Medio[c] = static_cast<float>(230 - 5 * carga);
+            m.Maximo[c] = static_cast<float>(235 - 5 * carga);
+            p.Minimo[c] = p.Medio[c] = p.Maximo[c] = static_cast<float>(9000 * carga);
+            e.Minimo[c] = e.Medio[c] = e.Maximo[c] = static_cast<float>(5000.0 * i);
+        }
+    }
+    Configuration cfg;
+    cfg.PeriodoIntegracion = 10.0 / 1440;
+    cfg.Tipo = 'F';
+    const std::string ruta = QDir(carpeta).filePath("pasos.kvd").toStdString();
+    return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
+}
+
+// A click on the Cancel button of the progress dialog on the screen: handled in the round of
+// events under way (`ahora`), or left waiting for the next, as the user's click while the program
+// draws. False when no progress shows.
+bool PulsaCancelar(bool ahora) {
+    QProgressDialog* progreso = test::ProgresoVisible();
+    auto* boton = progreso != nullptr ? progreso->findChild<QPushButton*>() : nullptr;
+    if (boton == nullptr) return false;
+    if (ahora) {
+        boton->click();
+    } else {
+        QTimer::singleShot(0, boton, &QPushButton::click);
+    }
+    return true;
+}
+
+// Counts the rounds of events while it lives.
+struct Rondas {
+    Rondas() {
+        QObject::connect(&reloj, &QTimer::timeout, [this] { ++cuenta; });
+        reloj.start(0);
+    }
+    QTimer reloj;
+    int cuenta = 0;
+};
+
+class PasosImpresionTest : public test::MuestraImpresaTest {
+protected:
+    void SetUp() override {
+        MuestraImpresaTest::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        const std::string ruta = GrabaRegistro(carpeta.path(), 3);
+        ASSERT_FALSE(ruta.empty());
+        if (ventana != nullptr) ventana->Modificado = false;
+        informe.reset();
+        vp.reset();
+        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
+        vp->resize(1200, 800);
+        vp->show();
+        vp->AbreFicheroInicial();
+        ventana = vp->VentanaDatosActiva();
+        ASSERT_NE(ventana, nullptr);
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+        QPrinter& impresora = informe::Impresora();
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        impresora.setPageSize(QPageSize(QPageSize::A4));
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        });
+        informe::ProgresoImpresion::FijaEspera(0);  // the job's progress shows at its first step
+        AvanceTrabajo::FijaTiempos({0, 0});         // and the row search's at each of its steps
+    }
+    void TearDown() override {
+        informe::ProgresoImpresion::FijaEspera(500);
+        AvanceTrabajo::FijaTiempos({});
+        MuestraImpresaTest::TearDown();
+    }
+    void Anterior() {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kAnterior);
+    }
+    // Nothing of a cancelled command: the earlier file byte for byte, no draft in the temporary
+    // folder or beside the file, no job, no progress and nothing told.
+    void NadaQueda(const test::CarpetaTemporalPropia& temporal, std::size_t mensajes) {
+        EXPECT_TRUE(test::Lee(pdf) == kAnterior) << "the earlier file stays byte for byte";
+        EXPECT_TRUE(temporal.Ficheros().isEmpty()) << temporal.Ficheros().join(", ").toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no draft beside the file";
+        EXPECT_FALSE(informe::Imprimiendo());
+        EXPECT_EQ(test::ProgresoVisible(), nullptr);
+        EXPECT_EQ(dialogs.Messages().size(), mensajes) << "nothing is told";
+    }
+
+    QTemporaryDir carpeta;
+};
+
+// The data window as the report reads it, noting the rounds of events handled when each of its
+// pages is drawn for the report; at the page `cancela` (from 1) the user clicks Cancel.
+class VentanaVigilada : public InformeVentana {
+public:
+    VentanaVigilada(TVen1& ventana, const Rondas& rondas) : InformeVentana(ventana), rondas_(rondas) {}
+    void AseguraPaginaDibujada(int pagina) override {
+        rondasAlDibujar.push_back(rondas_.cuenta);
+        if (static_cast<int>(rondasAlDibujar.size()) == cancela) cancelado = PulsaCancelar(false);
+        InformeVentana::AseguraPaginaDibujada(pagina);
+    }
+    std::vector<int> rondasAlDibujar;
+    int cancela = 0;
+    bool cancelado = false;
+
+private:
+    const Rondas& rondas_;
+};
+
+// The report by day draws the data window's pages of its families (each a long drawing on a long
+// recording) after its summary page: events are handled before each of them, where they used to
+// be drawn one after another with the window frozen and "Pages printed: 1" on the screen. A
+// Cancel clicked at any of them ends the job with nothing written and no draft.
+TEST_F(PasosImpresionTest, ReportLetsEventsInBeforeEachPageItDrawsAndCancelThereLeavesNothing) {
+    constexpr int kPorDia = 1;
+    int paginas = 0;
+    {
+        SCOPED_TRACE("uncancelled");
+        Rondas rondas;
+        VentanaVigilada fuente(*ventana, rondas);
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(kPorDia);
+        informe->BotonInformeOKClick();
+        paginas = static_cast<int>(fuente.rondasAlDibujar.size());
+        ASSERT_GE(paginas, 3) << "the report draws a page of each family";
+        for (int i = 1; i < paginas; ++i) {
+            EXPECT_GT(fuente.rondasAlDibujar[static_cast<std::size_t>(i)], fuente.rondasAlDibujar[static_cast<std::size_t>(i - 1)])
+                << "events handled between the pages " << i << " and " << i + 1 << " drawn for the report";
+        }
+        EXPECT_GT(QFile(pdf).size(), 0);
+    }
+    for (int cancela = 1; cancela <= paginas; ++cancela) {
+        SCOPED_TRACE("Cancel at the page drawn " + std::to_string(cancela));
+        Anterior();
+        const test::CarpetaTemporalPropia temporal;
+        const std::size_t mensajes = dialogs.Messages().size();
+        Rondas rondas;
+        VentanaVigilada fuente(*ventana, rondas);
+        fuente.cancela = cancela;
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(kPorDia);
+        informe->BotonInformeOKClick();
+        EXPECT_TRUE(fuente.cancelado) << "the progress showed";
+        NadaQueda(temporal, mensajes);
+    }
+}
+
+// The report the job prints is the report drawn without its steps: the same words in the same
+// places on every page.
+TEST_F(PasosImpresionTest, ReportPrintedWithItsStepsIsTheReportDrawnWithoutThem) {
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->SelIntervalo->setCurrentIndex(1);
+    const QString sinPasos = dir.filePath("sin-pasos.pdf");
+    {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setResolution(informe::Impresora().resolution());
+        impresora.setFullPage(true);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(sinPasos);
+        impresora.setPageLayout(informe::Impresora().pageLayout());
+        QPainter painter(&impresora);
+        informe::LienzoPainter lienzo(painter, impresora);
+        lienzo.FijaFuente("Arial");
+        informe->EscribeInforme(lienzo, fuente);
+    }
+    Rondas rondas;
+    informe->BotonInformeOKClick();
+    const QList<test::PaginaCajas> esperadas = test::PaginasDePdf(sinPasos);
+    const QList<test::PaginaCajas> impresas = test::PaginasDePdf(pdf);
+    ASSERT_GT(esperadas.size(), 1);
+    ASSERT_EQ(impresas.size(), esperadas.size());
+    for (qsizetype p = 0; p < esperadas.size(); ++p) {
+        const QList<test::Caja>& a = esperadas[p].palabras;
+        const QList<test::Caja>& b = impresas[p].palabras;
+        ASSERT_EQ(b.size(), a.size()) << "page " << p + 1;
+        for (qsizetype w = 0; w < a.size(); ++w) {
+            EXPECT_EQ(b[w].texto, a[w].texto) << "page " << p + 1;
+            EXPECT_NEAR(b[w].xMin, a[w].xMin, 0.01) << "page " << p + 1 << " " << a[w].texto.toStdString();
+            EXPECT_NEAR(b[w].yMin, a[w].yMin, 0.01) << "page " << p + 1 << " " << a[w].texto.toStdString();
+        }
+    }
+}
+
+// File > Print and Print Preview of the Spreadsheet check the paper after the row search, drawing
+// its first page and a row of each shape: that check lets events in with the search's progress on
+// the screen (it used to run with none handled, the dialog's last picture at 98-99 %), and a Cancel
+// at any of its steps ends the command: nothing written or told, no job and no preview begin.
+// Uncancelled, the command goes on to its pages.
+TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepLeavesNothing) {
+    ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+    QApplication::processEvents();
+    const struct {
+        const char* camino;
+        void (TVP::*orden)();
+    } ordenes[] = {{"File > Print", &TVP::FilePrintClick}, {"Print Preview", &TVP::FilePrintPreviewClick}};
+    for (const auto& o : ordenes) {
+        // The rounds of the check seen uncancelled, then a Cancel at each of them.
+        int pasos = 0;
+        for (int cancela = 0; cancela == 0 || cancela <= pasos; ++cancela) {
+            SCOPED_TRACE(std::string(o.camino) + (cancela == 0 ? ", uncancelled" : ", Cancel at the check's round " + std::to_string(cancela)));
+            Anterior();
+            const test::CarpetaTemporalPropia temporal;
+            const std::size_t mensajes = dialogs.Messages().size();
+            int enComprobacion = 0;
+            bool trabajoOVista = false, cancelado = false;
+            QTimer reloj;
+            QObject::connect(&reloj, &QTimer::timeout, [&] {
+                auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                trabajoOVista = trabajoOVista || informe::Imprimiendo() || vista != nullptr;
+                if (vista != nullptr) vista->reject();
+                // The search has found the rows' shapes; neither job nor preview has begun.
+                const bool comprueba = informe->FormasHalladas != nullptr && informe->FormasHalladas->halladas && !trabajoOVista;
+                if (!comprueba) return;
+                ++enComprobacion;
+                if (enComprobacion == cancela) cancelado = PulsaCancelar(true);
+            });
+            reloj.start(0);
+            (vp.get()->*o.orden)();
+            reloj.stop();
+            if (cancela == 0) {
+                pasos = enComprobacion;
+                EXPECT_GT(pasos, 1) << "events handled during the paper check";
+                EXPECT_TRUE(trabajoOVista) << "the command goes on to its pages";
+                EXPECT_EQ(dialogs.Messages().size(), mensajes) << "the paper is accepted";
+                continue;
+            }
+            EXPECT_TRUE(cancelado) << "the search's progress shows during the check";
+            EXPECT_FALSE(trabajoOVista) << "no job and no preview after Cancel";
+            NadaQueda(temporal, mensajes);
+        }
+    }
+}
+
+}  // namespace
