@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -357,13 +358,13 @@ void TDlgInforme::BotonInformeOKClick() {
 // recording's report would keep the job from starting.
 PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
     const PaginasLegibles paginas = [this, &v](QSizeF papel, int maximo) {
-        // The logo prints on the job's first page whatever the measuring drew.
-        const bool logotipo = LogotipoImpreso;
+        // The logo prints on the job's first page whatever the measuring drew (a Cancel at a step
+        // of the drawing too).
+        const auto logotipo = qScopeGuard([this, impreso = LogotipoImpreso] { LogotipoImpreso = impreso; });
         const int ilegible = PrimeraIlegible(papel, [this, &v](Lienzo& c) {
             c.FijaFuente("Arial");
             EscribeInforme(c, v);
         }, maximo);
-        LogotipoImpreso = logotipo;
         return ilegible;
     };
     return {[paginas](QSizeF papel) { return paginas(papel, 0) == 0; }, true, paginas};
@@ -371,16 +372,16 @@ PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
 
 PruebaPapel TDlgInforme::PruebaPagina(VentanaInforme& v, int pagina, int paginas) {
     const auto legible = [this, &v, pagina, paginas](QSizeF papel) {
-        const bool logotipo = LogotipoImpreso;
+        const auto comoEstaba = qScopeGuard([this, logotipo = LogotipoImpreso] {
+            MuestraRejilla = false;
+            LogotipoImpreso = logotipo;
+        });
         // The Spreadsheet's rows are weighed on a row of each of their shapes.
         MuestraRejilla = pagina == kHojaRejilla;
-        const bool cabe = ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) {
+        return ImprimeLegible(papel, [this, &v, pagina](Lienzo& c) {
             c.FijaFuente("Arial");
             ImprimePagina(c, v, pagina);
         }, MuestraRejilla ? 0 : paginas);
-        MuestraRejilla = false;
-        LogotipoImpreso = logotipo;
-        return cabe;
     };
     return {legible, false};
 }

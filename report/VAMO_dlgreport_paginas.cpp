@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QLabel>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -446,6 +447,9 @@ MedidaSumario MideSumario(Lienzo& c, const ContenidoSumario& k, int y) {
     return {kPuntosSumarioMinimo, std::max(std::min<qsizetype>(1, todas), LineasQueCaben(c, k, y, kPuntosSumarioMinimo))};
 }
 
+// Records counted between two steps of the drawing.
+constexpr int kRegistrosPorPaso = 1 << 16;
+
 // What the summary page of the span from `desde` to `hasta` says.
 ContenidoSumario ContenidoDeSumario(VentanaInforme& v, TDateTime desde, TDateTime hasta, const FormatSettings& formatos,
                                     const QString& sinMedidas) {
@@ -461,11 +465,14 @@ ContenidoSumario ContenidoDeSumario(VentanaInforme& v, TDateTime desde, TDateTim
     while (e >= 0 && r[static_cast<std::size_t>(e)]->Tiempo > hasta) --e;
     const TDateTime primero = m < n ? r[static_cast<std::size_t>(m)]->Tiempo : desde;
     const TDateTime ultimo = e >= 0 ? r[static_cast<std::size_t>(e)]->Tiempo : hasta;
-    const auto enSpan = [&](char clase) {
-        int cuenta = 0;
-        for (int i = m; i <= e; ++i) cuenta += r[static_cast<std::size_t>(i)]->Clase == clase ? 1 : 0;
-        return cuenta;
-    };
+    // The records of each kind in the span, counted in one pass with the steps of the drawing
+    // (a long recording holds millions).
+    std::array<int, 256> porClase{};
+    for (int i = m; i <= e; ++i) {
+        if ((i - m) % kRegistrosPorPaso == 0) PasoDeDibujo();
+        ++porClase[static_cast<unsigned char>(r[static_cast<std::size_t>(i)]->Clase)];
+    }
+    const auto enSpan = [&porClase](char clase) { return porClase[static_cast<unsigned char>(clase)]; };
     const auto cabecera = [&t](int fila) { return fila < t.cabeceras.size() ? t.cabeceras[fila] : QString(); };
     const auto fechaHora = [&formatos](TDateTime tiempo) { return Texto(FormatoFecha("ddddd tt", tiempo, formatos)); };
 

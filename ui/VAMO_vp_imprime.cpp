@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <functional>
 #include <optional>
@@ -97,12 +98,13 @@ void ImprimePaginaActiva(Lienzo& c, TVen1& ventana, TDlgInforme& informe) {
 // the program's, not the user's.
 PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
     const auto legible = [&ventana, &informe](QSizeF papel) {
-        const bool logotipo = informe.LogotipoImpreso;
+        // Given back on every way out, a Cancel at a step of the drawing too.
+        const auto comoEstaba = qScopeGuard([&informe, logotipo = informe.LogotipoImpreso] {
+            informe.MuestraRejilla = false;
+            informe.LogotipoImpreso = logotipo;
+        });
         informe.MuestraRejilla = true;
-        const bool cabe = ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
-        informe.MuestraRejilla = false;
-        informe.LogotipoImpreso = logotipo;
-        return cabe;
+        return ImprimeLegible(papel, [&](Lienzo& c) { ImprimePaginaActiva(c, ventana, informe); });
     };
     return {legible, false};
 }

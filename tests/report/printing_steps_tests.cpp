@@ -13,7 +13,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -81,6 +83,15 @@ bool PulsaCancelar(bool ahora) {
         QTimer::singleShot(0, boton, &QPushButton::click);
     }
     return true;
+}
+
+// The number of pages of a PDF file, as pdfinfo tells it.
+int PaginasPdf(const QString& fichero) {
+    QProcess p;
+    p.start("pdfinfo", {fichero});
+    if (!p.waitForFinished(60000)) return -1;
+    const QRegularExpression re(R"(^Pages:\s*(\d+)$)", QRegularExpression::MultilineOption);
+    return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
 }
 
 // Counts the rounds of events while it lives.
@@ -244,7 +255,7 @@ TEST_F(PasosImpresionTest, ReportPrintedWithItsStepsIsTheReportDrawnWithoutThem)
 // its first page and a row of each shape: that check lets events in with the search's progress on
 // the screen (it used to run with none handled, the dialog's last picture at 98-99 %), and a Cancel
 // at any of its steps ends the command: nothing written or told, no job and no preview begin.
-// Uncancelled, the command goes on to its pages.
+// Uncancelled, the command goes on to its pages; after the Cancels it prints them all as before.
 TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepLeavesNothing) {
     ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
     QApplication::processEvents();
@@ -252,6 +263,7 @@ TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepL
         const char* camino;
         void (TVP::*orden)();
     } ordenes[] = {{"File > Print", &TVP::FilePrintClick}, {"Print Preview", &TVP::FilePrintPreviewClick}};
+    int paginas = 0;
     for (const auto& o : ordenes) {
         // The rounds of the check seen uncancelled, then a Cancel at each of them.
         int pasos = 0;
@@ -281,6 +293,7 @@ TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepL
                 EXPECT_GT(pasos, 1) << "events handled during the paper check";
                 EXPECT_TRUE(trabajoOVista) << "the command goes on to its pages";
                 EXPECT_EQ(dialogs.Messages().size(), mensajes) << "the paper is accepted";
+                if (o.orden == &TVP::FilePrintClick) paginas = PaginasPdf(pdf);
                 continue;
             }
             EXPECT_TRUE(cancelado) << "the search's progress shows during the check";
@@ -288,6 +301,9 @@ TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepL
             NadaQueda(temporal, mensajes);
         }
     }
+    ASSERT_GT(paginas, 10);
+    vp->FilePrintClick();
+    EXPECT_EQ(PaginasPdf(pdf), paginas) << "the Spreadsheet prints whole after the Cancels";
 }
 
 }  // namespace
