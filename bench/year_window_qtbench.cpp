@@ -23,8 +23,8 @@
 // handled; total ms / longest unanswered ms). The time is until the job's progress tells the page,
 // and its dialog shows half a second after the job began:
 //   command                              10-minute year: before   after               1-minute year: before   after
-//   Spreadsheet preview to its 1st page  4542-4930 / 68-72        4491-4623 / 46-50   49728 / 137             51265 / 46
-//   Report by day to its 2nd page        610-618 / 514-515        613-843 / 125-178   5243 / 3792             2996 / 933
+//   Spreadsheet preview to its 1st page  4542-4943 / 68-72        4491-4779 / 46-50   49728 / 137             51265 / 46
+//   Report by day to its 2nd page        590-618 / 499-515        613-843 / 125-220   5243 / 3792             2996-3186 / 933-1121
 // The preview's time is the row search's (with its progress); the report's longest pause left is
 // one data window page drawn whole for the report (Energy on the 1-minute year), between two steps. Save As's remaining pauses on the 1-minute year are the
 // disk's, as are the export's: a write the kernel holds back while other programs fill the disk

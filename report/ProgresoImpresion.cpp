@@ -10,10 +10,9 @@ namespace lumetra::informe {
 
 namespace {
 
-// A job that still runs after this long shows its progress.
-qint64& EsperaMs() {
-    static qint64 espera = 500;
-    return espera;
+ProgresoImpresion::Tiempos& Vigentes() {
+    static ProgresoImpresion::Tiempos tiempos;
+    return tiempos;
 }
 
 // A count as long as this fits the dialog from the start, so that it does not widen as a long
@@ -28,11 +27,18 @@ ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia) : padre_(
 
 ProgresoImpresion::~ProgresoImpresion() { delete dialogo_; }
 
-void ProgresoImpresion::FijaEspera(int ms) { EsperaMs() = ms; }
+void ProgresoImpresion::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
+
+bool ProgresoImpresion::Paso() {
+    if (reloj_.elapsed() - ultimaRonda_ < Vigentes().entreRondas && !TrabajoEnCurso::HayAplazados()) return !Cancelado();
+    return Pagina(escritas_);
+}
 
 bool ProgresoImpresion::Pagina(int escritas) {
     escritas_ = escritas;
-    if (dialogo_ == nullptr && (reloj_.elapsed() >= EsperaMs() || TrabajoEnCurso::HayAplazados())) Muestra();
+    ultimaRonda_ = reloj_.elapsed();
+    // A job that still runs after a while shows its progress.
+    if (dialogo_ == nullptr && (ultimaRonda_ >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) {
         dialogo_->setLabelText(Rotulo(escritas));
     }

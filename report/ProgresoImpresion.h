@@ -29,15 +29,21 @@ public:
     // Called between pages with the pages written so far: false once the user cancelled.
     bool Pagina(int escritas);
     // Called at a step inside a page (PasoDeDibujo), or before the first: as Pagina with the pages
-    // told last.
-    bool Paso() { return Pagina(escritas_); }
+    // told last, once a round of events is due (a short job handles none inside its pages).
+    bool Paso();
     // Called once the last page is drawn: a click on Cancel that still waits is honoured (false)
     // and the dialog goes before anything more is done, so that no Cancel the user could click
     // is dropped.
     bool Termina();
 
-    // How long a job runs before its dialog shows (ms); tests set 0, so that it shows at once.
-    static void FijaEspera(int ms);
+    // How long a job runs before its dialog shows, and the longest time between two rounds of
+    // events at the steps inside its pages (ms). Tests set both to 0: then the dialog shows at once
+    // and every step handles events.
+    struct Tiempos {
+        int antesDelDialogo = 500;
+        int entreRondas = 40;
+    };
+    static void FijaTiempos(Tiempos tiempos);
 
 private:
     void Muestra();
@@ -47,6 +53,7 @@ private:
     QWidget* padre_;
     bool vistaPrevia_;
     int escritas_ = 0;
+    qint64 ultimaRonda_ = 0;
     QElapsedTimer reloj_;
     TrabajoEnCurso trabajo_;
     QPointer<QProgressDialog> dialogo_;  // made when the job turns out long

@@ -111,15 +111,16 @@ PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
 
 // The Spreadsheet's rows of each shape, searched once for a print command with the progress and
 // Cancel of a long work, so that the command's paper checks and its job do not each read the whole
-// span; forgotten when the command ends. Other pages search nothing. The command's first paper
-// check follows in the same work (Admite), so that its progress answers from the click to the
-// job. The progress names the command (`orden`): a preview prints nothing.
+// span; forgotten when the command ends. The command's first paper check follows in the same work
+// (Admite), so that its progress answers from the click to the job. Other pages search nothing,
+// and their check draws the page shown once. The progress names the command (`orden`): a preview
+// prints nothing.
 class FormasDeLaOrden {
 public:
-    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden)
-        : informe_(informe), avance_(std::in_place, padre, orden) {
+    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden) : informe_(informe) {
         informe_.FormasHalladas.reset();
         if (ventana.PaginaActiva() != kHojaRejilla) return;
+        avance_.emplace(padre, orden);
         const InformeVentana fuente(ventana);
         auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance_->Funcion()));
         cancelada_ = avance_->Cancelado() || !formas->halladas;
@@ -139,6 +140,7 @@ public:
     // false when the user cancelled, or when the paper is refused (the user told over `padre` once
     // the progress has gone).
     bool Admite(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba) {
+        if (!avance_) return PapelAdmitido(impresora, padre, prueba);
         std::optional<PapelCorto> rechazo;
         try {
             const Avance paso = avance_->Funcion(1.0, 1.0);

@@ -131,11 +131,12 @@ protected:
             p.setPageSize(QPageSize(QPageSize::A4));
             return true;
         });
-        informe::ProgresoImpresion::FijaEspera(0);  // the job's progress shows at its first step
-        AvanceTrabajo::FijaTiempos({0, 0});         // and the row search's at each of its steps
+        // The job's progress and the row search's show at once, and each of their steps handles events.
+        informe::ProgresoImpresion::FijaTiempos({0, 0});
+        AvanceTrabajo::FijaTiempos({0, 0});
     }
     void TearDown() override {
-        informe::ProgresoImpresion::FijaEspera(500);
+        informe::ProgresoImpresion::FijaTiempos({});
         AvanceTrabajo::FijaTiempos({});
         MuestraImpresaTest::TearDown();
     }
