@@ -2,7 +2,8 @@
 // Open until the first page is drawn (of a recording, and of a handheld analyser's log store),
 // Export data of the recording's boxes, Save As, Close All, Print Preview of the Spreadsheet to its
 // first page and Print Report by day to its second page, each on a year of 10-minute records and a
-// year of 1-minute records. The time reported is the whole command; `longest_unanswered_ms`
+// year of 1-minute records. The time reported is the whole command (the printing cases: until the
+// page, with the whole command as `command_s`); `longest_unanswered_ms`
 // is the longest the window went without handling its events meanwhile (measured by a timer that
 // asks every 10 ms). The goal: at most 500 ms.
 //
@@ -16,19 +17,19 @@
 //   Save As                  247 / 120                219-252 / 58-118    3300 / 941           3236-3420 / 79-368, once 733
 //   Close All                91 / 29                  106-124 / 34-52     324 / 33-128         311-1546 / 40-188
 // The log store is a year of trend blocks of 80 quantities (1.2 M and 12 M records) with two dips
-// and two rapid voltage changes a day.
+// and two rapid voltage changes a day. Save As's remaining pauses on the 1-minute year are the
+// disk's, as are the export's: a write the kernel holds back while other programs fill the disk
+// (once 733 ms; the export up to 485 ms).
 //
 // Printing on A4 (same machine and core, load 6-7; "before" is the program whose report drew the
 // data window's pages one after another and whose Spreadsheet paper check ran with no event
 // handled; total ms / longest unanswered ms). The time is until the job's progress tells the page,
 // and its dialog shows half a second after the job began:
 //   command                              10-minute year: before   after               1-minute year: before   after
-//   Spreadsheet preview to its 1st page  4542-4943 / 68-72        4491-4779 / 46-50   49728 / 137             51265 / 46
-//   Report by day to its 2nd page        590-618 / 499-515        613-843 / 125-220   5243 / 3792             2996-3186 / 933-1121
+//   Spreadsheet preview to its 1st page  4542-4943 / 68-72        4491-4779 / 46-50   49728 / 137             41185-51265 / 46-53
+//   Report by day to its 2nd page        590-618 / 499-515        613-843 / 125-220   5243 / 3792             2598-3186 / 933-1121
 // The preview's time is the row search's (with its progress); the report's longest pause left is
-// one data window page drawn whole for the report (Energy on the 1-minute year), between two steps. Save As's remaining pauses on the 1-minute year are the
-// disk's, as are the export's: a write the kernel holds back while other programs fill the disk
-// (once 733 ms; the export up to 485 ms).
+// one data window page drawn whole for the report (Energy on the 1-minute year), between two steps.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
