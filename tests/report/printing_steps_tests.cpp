@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "fixtures/RandomCases.h"
+#include "ui/Idioma.h"
 #include "ui/TrabajoLargo.h"
 
 using namespace lumetra;
@@ -128,7 +131,6 @@ protected:
         informe::FijaRespuestaImpresion([this](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
-            p.setPageSize(QPageSize(QPageSize::A4));
             return true;
         });
         // The job's progress and the row search's show at once, and each of their steps handles events.
@@ -305,6 +307,97 @@ TEST_F(PasosImpresionTest, SpreadsheetPaperCheckLetsEventsInAndCancelAtEachStepL
     ASSERT_GT(paginas, 10);
     vp->FilePrintClick();
     EXPECT_EQ(PaginasPdf(pdf), paginas) << "the Spreadsheet prints whole after the Cancels";
+}
+
+// A paper of the table or a random one, in a language.
+struct PapelEnIdioma {
+    QSizeF mm;
+    const char* idioma;
+};
+
+// File > Print and Print Preview of the Spreadsheet admit and refuse each paper as the paper check
+// does on its own, with its message word for word, now that the check runs in the steps of the
+// row search's work: papers from A4 down to sizes under the least paper, upright and across as
+// Print Setup keeps them (the commands turn them across), in English, German and Chinese, and
+// random papers from a fixed seed (LUMETRA_RANDOM_CASES asks for more).
+TEST_F(PasosImpresionTest, SpreadsheetCommandsAdmitAndRefuseThePapersAsTheCheckDoes) {
+    std::vector<PapelEnIdioma> casos;
+    for (const char* idioma : {"C", "de", "zh_CN"}) {
+        for (const QSizeF mm : {QSizeF(210, 297), QSizeF(148, 210), QSizeF(297, 210), QSizeF(105, 148), QSizeF(90, 70),
+                                QSizeF(60, 80), QSizeF(50, 50)}) {
+            casos.push_back({mm, idioma});
+        }
+    }
+    std::mt19937 azar(71);
+    std::uniform_int_distribution<int> lado(50, 220);
+    const char* idiomas[] = {"C", "de", "zh_CN"};
+    for (int i = 0; i < test::RandomCases(3); ++i) {
+        const QSizeF mm(lado(azar), lado(azar));
+        casos.push_back({mm, idiomas[std::uniform_int_distribution<int>(0, 2)(azar)]});
+    }
+    QString idiomaPuesto = QStringLiteral("C");
+    int rechazados = 0;
+    for (const PapelEnIdioma& caso : casos) {
+        const std::string que = std::to_string(static_cast<int>(caso.mm.width())) + " x " +
+                                std::to_string(static_cast<int>(caso.mm.height())) + " mm in " + caso.idioma;
+        SCOPED_TRACE(que);
+        if (idiomaPuesto != caso.idioma) {
+            TearDown();
+            const QByteArray lang = QByteArray(caso.idioma) == "C" ? QByteArray("C") : QByteArray(caso.idioma) + ".UTF-8";
+            test::StartTranslation(lang.constData(), QStringLiteral(LUMETRA_LOCALE_DIR));
+            SetUp();
+            idiomaPuesto = caso.idioma;
+        }
+        ventana->HojaPestanyas->setCurrentIndex(kHojaRejilla);
+        QApplication::processEvents();
+        QPrinter& impresora = informe::Impresora();
+        const auto pon = [&impresora, &caso] {
+            impresora.setPageSize(QPageSize(caso.mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            impresora.setPageOrientation(QPageLayout::Portrait);
+        };
+        // The check on its own, on the paper turned as the commands print the Spreadsheet.
+        pon();
+        informe::OrientaPapel(impresora, true);
+        const std::size_t antes = dialogs.Messages().size();
+        {
+            InformeVentana fuente(*ventana);
+            informe::PapelAdmitido(impresora, vp.get(), informe->PruebaPagina(fuente, kHojaRejilla));
+        }
+        const bool admitido = dialogs.Messages().size() == antes;
+        const QString esperado = admitido ? QString() : dialogs.Messages().back().texto;
+        rechazados += admitido ? 0 : 1;
+        for (void (TVP::*orden)() : {&TVP::FilePrintClick, &TVP::FilePrintPreviewClick}) {
+            SCOPED_TRACE(orden == &TVP::FilePrintClick ? "File > Print" : "Print Preview");
+            pon();
+            Anterior();
+            const std::size_t mensajes = dialogs.Messages().size();
+            bool vista = false;
+            QTimer reloj;
+            QObject::connect(&reloj, &QTimer::timeout, [&vista] {
+                if (auto* v = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                    vista = true;
+                    v->reject();
+                }
+            });
+            reloj.start(0);
+            (vp.get()->*orden)();
+            reloj.stop();
+            if (admitido) {
+                EXPECT_EQ(dialogs.Messages().size(), mensajes) << "admitted, nothing is told";
+                EXPECT_TRUE(orden == &TVP::FilePrintClick ? test::Lee(pdf) != kAnterior : vista) << "the pages print";
+                continue;
+            }
+            ASSERT_EQ(dialogs.Messages().size(), mensajes + 1) << "refused, the user is told once";
+            EXPECT_EQ(dialogs.Messages().back().texto.toStdString(), esperado.toStdString());
+            EXPECT_TRUE(test::Lee(pdf) == kAnterior);
+            EXPECT_FALSE(vista) << "no preview of a refused paper";
+        }
+    }
+    EXPECT_GT(rechazados, 0) << "the table holds papers too small";
+    EXPECT_LT(rechazados, static_cast<int>(casos.size())) << "and papers that print";
+    TearDown();
+    test::StartTranslation("C", QStringLiteral(LUMETRA_LOCALE_DIR));
+    SetUp();
 }
 
 }  // namespace
