@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -18,6 +20,7 @@ constexpr TDateTime kMillonesimaDia = 1e-6;
 constexpr double kInfinito = std::numeric_limits<double>::infinity();
 
 using Recorrido = std::span<const std::unique_ptr<BaseEvent>>;
+
 
 bool CanalValido(int canal) { return canal >= 0 && canal < kNumCanales; }
 
@@ -167,9 +170,12 @@ void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Vis
         }
         return;
     }
-    for (PosicionesDeClase p(l, clase, primero, ultimo, [](const BaseEvent&) { return true; }); p.Actual() < ultimo;
-         p.Avanza()) {
-        visita(p.Actual());
+    const auto p = l.Indice().Posiciones(clase);
+    const auto desde = std::lower_bound(p.begin(), p.end(), primero);
+    const auto hasta = std::lower_bound(desde, p.end(), ultimo);
+    for (auto it = desde; it != hasta; ++it) {
+        AnticipaRegistro(l.registros, std::to_address(it), std::to_address(hasta));
+        visita(static_cast<std::size_t>(*it));
     }
 }
 
@@ -365,6 +371,11 @@ TDateTime BuscaTiempos::TiempoEn(std::size_t posicion) const {
 // shared pointer's members draw a false "may be used uninitialized" from the compiler.
 struct ListaTemporal::Cache::Compartido {
     std::unique_ptr<const IndiceClases> indice;
+    // The windows of the last few kinds and spans asked for, the latest last: a page asks for each
+    // of its channels in turn, and a span change makes the kept windows useless.
+    static constexpr std::size_t kVentanasGuardadas = 6;
+    std::mutex mutex;
+    std::deque<std::pair<ClaveVentanas, std::shared_ptr<const VentanasCanales>>> ventanas;
 };
 
 ListaTemporal::Cache::Cache() : compartido_(std::make_shared<Compartido>()) {}
@@ -383,6 +394,22 @@ bool ListaTemporal::Cache::Prepara(const ListaRegistros& registros, const Avance
     if (!indice->Completo()) return false;
     compartido_->indice = std::move(indice);
     return true;
+}
+
+std::shared_ptr<const VentanasCanales> ListaTemporal::Cache::Ventanas(
+    const ClaveVentanas& clave, const std::function<std::shared_ptr<const VentanasCanales>()>& calcula) {
+    Compartido& c = *compartido_;
+    {
+        const std::lock_guard<std::mutex> cierre(c.mutex);
+        for (const auto& [k, v] : c.ventanas) {
+            if (k == clave) return v;
+        }
+    }
+    auto ventanas = calcula();
+    const std::lock_guard<std::mutex> cierre(c.mutex);
+    if (c.ventanas.size() == Compartido::kVentanasGuardadas) c.ventanas.pop_front();
+    c.ventanas.emplace_back(clave, ventanas);
+    return ventanas;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
@@ -585,6 +612,7 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
                 }
             }
             it = alcanza;
+            AnticipaRegistro(r, std::to_address(it), std::to_address(finDeClase));
             while (it != finDeClase && std::isnan(lectura(*it))) ++it;
             if (it == finDeClase) break;
             cierra(r[*it]->Tiempo);

@@ -1,8 +1,12 @@
 #include "AgregacionConjunta.h"
 
+#include "RecorridoClases.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace lumetra::charts {
 
@@ -70,31 +74,82 @@ std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime i
     return n + 2;
 }
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span: only the
-// records of the kind are read, through the index of kinds, and each window end is found in the
-// table of times. A window ends at the first record of any kind that reaches its end, so these are
-// the windows of a walk over every record, and each kind costs its own records and windows.
-void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, Ventanas& v,
-                       TDateTime intervalo, int canal) {
+// Minimum, maximum and sum of the values of every channel that fall into one window.
+struct AcumuladorCanales {
+    std::array<int, kNumCanales> n{};
+    std::array<double, kNumCanales> suma{}, minimo{}, maximo{};
+
+    void Limpia() {
+        n.fill(0);
+        suma.fill(0);
+        minimo.fill(kInfinito);
+        maximo.fill(-kInfinito);
+    }
+    void Anyade(const Medida& m) {
+        for (int c = 0; c < kNumCanales; ++c) {
+            if (!m.Presente[c]) continue;
+            const double mn = m.Minimo[c], mx = m.Maximo[c], md = m.Medio[c];
+            if (!std::isfinite(mn) || !std::isfinite(mx) || !std::isfinite(md)) continue;
+            suma[c] += md;
+            minimo[c] = std::min(minimo[c], mn);
+            maximo[c] = std::max(maximo[c], mx);
+            ++n[c];
+        }
+    }
+    void Emite(TDateTime apertura, VentanasCanales& salida) const {
+        salida.aperturas.push_back(apertura);
+        for (int c = 0; c < kNumCanales; ++c) {
+            salida.canales[c].push_back(n[c] == 0 ? VentanasCanales::Valores{NAN, NAN, NAN}
+                                                  : VentanasCanales::Valores{static_cast<float>(minimo[c]),
+                                                                             static_cast<float>(maximo[c]),
+                                                                             static_cast<float>(suma[c] / n[c])});
+        }
+    }
+};
+
+// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for every
+// channel: only the records of the kind are read, through the index of kinds, and each window end
+// is found in the table of times. A window ends at the first record of any kind that reaches its
+// end, so these are the windows of a walk over every record, and each kind costs its own records
+// and windows.
+std::shared_ptr<const VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                                                         char clase, TDateTime intervalo) {
+    auto salida = std::make_shared<VentanasCanales>();
     const ListaRegistros& r = l.registros;
-    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
-    auto it = std::lower_bound(p.begin(), p.end(), inicio);
-    const auto ultimo = std::lower_bound(it, p.end(), fin);
-    if (it == ultimo) return;
+    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+    const auto ultimo = std::lower_bound(primero, p.end(), fin);
+    if (primero == ultimo) return salida;
     BuscaTiempos tiempos(l);
+    AcumuladorCanales a;
+    TDateTime apertura = 0;
     std::size_t cierre = 0;
     const auto abre = [&](std::size_t i) {
-        v.Abre(tiempos.TiempoEn(i), intervalo);
-        cierre = tiempos.PrimeroDesde(i + 1, fin, v.fin);
+        apertura = tiempos.TiempoEn(i);
+        cierre = tiempos.PrimeroDesde(i + 1, fin, apertura + intervalo - kDiezMs);
+        a.Limpia();
     };
-    v.empezada = true;
-    abre(*it);
-    for (; it != ultimo; ++it) {
+    abre(*primero);
+    for (auto it = primero; it != ultimo; ++it) {
+        AnticipaRegistro(r, std::to_address(it), std::to_address(ultimo));
         while (cierre <= *it) {
-            v.Emite();
+            a.Emite(apertura, *salida);
             abre(cierre);
         }
-        v.Anyade(static_cast<const Medida&>(*r[*it]), canal);
+        a.Anyade(static_cast<const Medida&>(*r[*it]));
+    }
+    a.Emite(apertura, *salida);
+    return salida;
+}
+
+// The windows of `v`'s channel from the windows of every channel, scaled.
+void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
+    const auto& valores = ventanas.canales[canal];
+    for (std::size_t k = 0; k < valores.size(); ++k) {
+        const VentanasCanales::Valores& w = valores[k];
+        if (std::isnan(w.minimo)) continue;
+        v.salida->push_back({ventanas.aperturas[k], static_cast<float>(w.minimo / v.divisor),
+                             static_cast<float>(w.maximo / v.divisor), static_cast<float>(w.medio / v.divisor)});
     }
 }
 
@@ -155,8 +210,12 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     }
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
+        const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
         for (Ventanas& v : ventanas) {
-            VentanasOrdenadas(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+            const auto tabla = l.cache.Ventanas({v.clase, inicio, fin, intervalo}, [&] {
+                return VentanasOrdenadas(l, inicio, fin, v.clase, intervalo);
+            });
+            TomaVentanas(*tabla, canal, v);
         }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);
