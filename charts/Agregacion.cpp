@@ -371,12 +371,28 @@ TDateTime BuscaTiempos::TiempoEn(std::size_t posicion) const {
 // shared pointer's members draw a false "may be used uninitialized" from the compiler.
 struct ListaTemporal::Cache::Compartido {
     std::unique_ptr<const IndiceClases> indice;
-    // The windows of the last few kinds and spans asked for, the latest last: a page asks for each
-    // of its channels in turn, and a span change makes the kept windows useless.
-    static constexpr std::size_t kVentanasGuardadas = 6;
+    // The windows of the last kinds and spans asked for, the latest last, with their size in
+    // bytes: a page asks for each of its channels in turn, and a span change makes the kept
+    // windows useless.
+    struct Guardadas {
+        ClaveVentanas clave;
+        std::shared_ptr<const VentanasCanales> ventanas;
+        std::size_t bytes;
+    };
     std::mutex mutex;
-    std::deque<std::pair<ClaveVentanas, std::shared_ptr<const VentanasCanales>>> ventanas;
+    std::deque<Guardadas> ventanas;
+    std::size_t bytes = 0;
 };
+
+namespace {
+
+std::size_t Bytes(const VentanasCanales& v) {
+    std::size_t n = v.aperturas.capacity() * sizeof(TDateTime);
+    for (const auto& c : v.canales) n += c.capacity() * sizeof(VentanasCanales::Valores);
+    return n;
+}
+
+}  // namespace
 
 ListaTemporal::Cache::Cache() : compartido_(std::make_shared<Compartido>()) {}
 ListaTemporal::Cache::Cache(const Cache& otra) noexcept = default;
@@ -397,18 +413,26 @@ bool ListaTemporal::Cache::Prepara(const ListaRegistros& registros, const Avance
 }
 
 std::shared_ptr<const VentanasCanales> ListaTemporal::Cache::Ventanas(
-    const ClaveVentanas& clave, const std::function<std::shared_ptr<const VentanasCanales>()>& calcula) {
+    const ClaveVentanas& clave, std::size_t presupuesto,
+    const std::function<std::shared_ptr<const VentanasCanales>()>& calcula) {
     Compartido& c = *compartido_;
     {
         const std::lock_guard<std::mutex> cierre(c.mutex);
-        for (const auto& [k, v] : c.ventanas) {
-            if (k == clave) return v;
+        for (const Compartido::Guardadas& g : c.ventanas) {
+            if (g.clave == clave) return g.ventanas;
         }
     }
     auto ventanas = calcula();
+    const std::size_t bytes = Bytes(*ventanas);
     const std::lock_guard<std::mutex> cierre(c.mutex);
-    if (c.ventanas.size() == Compartido::kVentanasGuardadas) c.ventanas.pop_front();
-    c.ventanas.emplace_back(clave, ventanas);
+    while (!c.ventanas.empty() && c.bytes + bytes > presupuesto) {
+        c.bytes -= c.ventanas.front().bytes;
+        c.ventanas.pop_front();
+    }
+    if (bytes <= presupuesto) {
+        c.ventanas.push_back({clave, ventanas, bytes});
+        c.bytes += bytes;
+    }
     return ventanas;
 }
 

@@ -97,10 +97,12 @@ struct ListaTemporal {
         // where it stopped the building.
         bool Prepara(const ListaRegistros& registros, const Avance& avance);
         // The windows of kind `clase` over the positions [inicio, fin) with windows of `intervalo`,
-        // kept from an earlier call (the few last ones are kept) or made now by `calcula`.
+        // kept from an earlier call or made now by `calcula`. The latest ones are kept, as many as
+        // fit into `presupuesto` bytes.
         using ClaveVentanas = std::tuple<char, std::size_t, std::size_t, TDateTime>;
         std::shared_ptr<const VentanasCanales> Ventanas(
-            const ClaveVentanas& clave, const std::function<std::shared_ptr<const VentanasCanales>()>& calcula);
+            const ClaveVentanas& clave, std::size_t presupuesto,
+            const std::function<std::shared_ptr<const VentanasCanales>()>& calcula);
 
     private:
         struct Compartido;

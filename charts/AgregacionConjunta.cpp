@@ -74,8 +74,9 @@ std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime i
     return n + 2;
 }
 
-// Minimum, maximum and sum of the values of every channel that fall into one window.
+// Minimum, maximum and sum of the values of the channels [desde, hasta) that fall into one window.
 struct AcumuladorCanales {
+    int desde = 0, hasta = kNumCanales;
     std::array<int, kNumCanales> n{};
     std::array<double, kNumCanales> suma{}, minimo{}, maximo{};
 
@@ -86,7 +87,7 @@ struct AcumuladorCanales {
         maximo.fill(-kInfinito);
     }
     void Anyade(const Medida& m) {
-        for (int c = 0; c < kNumCanales; ++c) {
+        for (int c = desde; c < hasta; ++c) {
             if (!m.Presente[c]) continue;
             const double mn = m.Minimo[c], mx = m.Maximo[c], md = m.Medio[c];
             if (!std::isfinite(mn) || !std::isfinite(mx) || !std::isfinite(md)) continue;
@@ -98,7 +99,7 @@ struct AcumuladorCanales {
     }
     void Emite(TDateTime apertura, VentanasCanales& salida) const {
         salida.aperturas.push_back(apertura);
-        for (int c = 0; c < kNumCanales; ++c) {
+        for (int c = desde; c < hasta; ++c) {
             salida.canales[c].push_back(n[c] == 0 ? VentanasCanales::Valores{NAN, NAN, NAN}
                                                   : VentanasCanales::Valores{static_cast<float>(minimo[c]),
                                                                              static_cast<float>(maximo[c]),
@@ -107,13 +108,13 @@ struct AcumuladorCanales {
     }
 };
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for every
-// channel: only the records of the kind are read, through the index of kinds, and each window end
-// is found in the table of times. A window ends at the first record of any kind that reaches its
-// end, so these are the windows of a walk over every record, and each kind costs its own records
-// and windows.
-std::shared_ptr<const VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
-                                                         char clase, TDateTime intervalo) {
+// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for the
+// channels [canalDesde, canalHasta) (the others left empty): only the records of the kind are
+// read, through the index of kinds, and each window end is found in the table of times. A window
+// ends at the first record of any kind that reaches its end, so these are the windows of a walk
+// over every record, and each kind costs its own records and windows.
+std::shared_ptr<VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                                                   char clase, TDateTime intervalo, int canalDesde, int canalHasta) {
     auto salida = std::make_shared<VentanasCanales>();
     const ListaRegistros& r = l.registros;
     const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
@@ -121,7 +122,7 @@ std::shared_ptr<const VentanasCanales> VentanasOrdenadas(const ListaTemporal& l,
     const auto ultimo = std::lower_bound(primero, p.end(), fin);
     if (primero == ultimo) return salida;
     BuscaTiempos tiempos(l);
-    AcumuladorCanales a;
+    AcumuladorCanales a{canalDesde, canalHasta};
     TDateTime apertura = 0;
     std::size_t cierre = 0;
     const auto abre = [&](std::size_t i) {
@@ -151,6 +152,27 @@ void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
         v.salida->push_back({ventanas.aperturas[k], static_cast<float>(w.minimo / v.divisor),
                              static_cast<float>(w.maximo / v.divisor), static_cast<float>(w.medio / v.divisor)});
     }
+}
+
+// The memory the windows kept for the next charts may take: a small part of the records' own.
+std::size_t PresupuestoVentanas(const ListaTemporal& l) { return l.registros.size() * 4; }
+
+// Whether the kinds of one call are read for every channel at once and kept: where their windows
+// hold several records each, so that the other channels' charts spare a walk over the records,
+// and where the windows of them all fit into the memory kept for them. Otherwise each chart reads
+// its own channel, as a window per record costs no more that way.
+bool DeTodosLosCanales(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                       const std::vector<Ventanas>& ventanas, TDateTime span, TDateTime intervalo) {
+    std::size_t bytes = 0;
+    for (const Ventanas& v : ventanas) {
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
+        const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+        const auto registros = static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+        const std::size_t n = VentanasPosibles(BordesVentana{0, registros}, span, intervalo);
+        if (registros < 2 * n) return false;
+        bytes += n * (sizeof(TDateTime) + kNumCanales * sizeof(VentanasCanales::Valores));
+    }
+    return bytes <= PresupuestoVentanas(l);
 }
 
 // The windows of every kind of any list in one walk, as AgregaMedidas opens and closes them.
@@ -211,10 +233,19 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
         const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
+        const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
         for (Ventanas& v : ventanas) {
-            const auto tabla = l.cache.Ventanas({v.clase, inicio, fin, intervalo}, [&] {
-                return VentanasOrdenadas(l, inicio, fin, v.clase, intervalo);
-            });
+            if (!deTodos) {
+                TomaVentanas(*VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, canal, canal + 1), canal, v);
+                continue;
+            }
+            const auto tabla =
+                l.cache.Ventanas({v.clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
+                    auto todas = VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, 0, kNumCanales);
+                    todas->aperturas.shrink_to_fit();  // kept: no room left over
+                    for (auto& c : todas->canales) c.shrink_to_fit();
+                    return std::shared_ptr<const VentanasCanales>(std::move(todas));
+                });
             TomaVentanas(*tabla, canal, v);
         }
     } else {

@@ -151,7 +151,7 @@ TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
             Span s{tiempo(azar), tiempo(azar)};
             if (s.hasta < s.desde && azar() % 4 != 0) std::swap(s.desde, s.hasta);
             // Now and then the last span moved at one end only, as From or To moves it.
-            if (azar() % 4 == 0) s = azar() % 2 == 0 ? Span{anterior.desde, s.hasta} : Span{s.desde, anterior.hasta};
+            if (azar() % 3 == 0) s = azar() % 2 == 0 ? Span{anterior.desde, s.hasta} : Span{s.desde, anterior.hasta};
             // Now and then a span that opens on a record, or that holds less than one window.
             if (azar() % 4 == 0) s.desde = l[azar() % l.size()]->Tiempo;
             if (azar() % 5 == 0) s.hasta = s.desde + paso / 2;
@@ -164,8 +164,10 @@ TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
 }
 
 TEST(AggregationByKindIndex, NamedSpans) {
+    // Five times a second: windows of 10 s and more hold many records of each kind, so that the
+    // windows of every channel are kept for the next channel and span.
     std::mt19937 azar(23);
-    const ListaRegistros l = Genera(azar, 300, kSegundo);
+    const ListaRegistros l = Genera(azar, 600, 0.2 * kSegundo);
     const TDateTime primero = l.front()->Tiempo, ultimo = l.back()->Tiempo;
     const TDateTime medio = l[l.size() / 2]->Tiempo;
     const struct {
@@ -180,10 +182,12 @@ TEST(AggregationByKindIndex, NamedSpans) {
         {"before the list", {primero - 1, primero - 0.5}},
         {"after the list", {ultimo + 0.5, ultimo + 1}},
         {"the second half", {medio, ultimo}},
+        {"the second half with its end moved back", {medio, ultimo - 20 * kSegundo}},
+        {"the second half with its start moved on", {medio + 10 * kSegundo, ultimo - 20 * kSegundo}},
     };
     const ListaTemporal ordenada{l, true};
     for (const auto& c : casos) {
-        for (const TDateTime periodo : {0.0, 10 * kSegundo}) {
+        for (const TDateTime periodo : {0.0, 10 * kSegundo, 60 * kSegundo}) {
             SCOPED_TRACE(std::string(c.nombre) + ", period " + std::to_string(periodo / kSegundo) + " s");
             Compara(l, ordenada, c.span, periodo, Exponentes{3, 0, 6, 0, 3, 0, 0, 1}, azar);
         }
