@@ -82,6 +82,12 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 // pages ask for them: one chart per channel, each asking for its kinds. The index of kinds is made
 // before the timing, as the open makes it; the windows kept for a page's next charts are not.
 // Argument: records per 10 minutes (1: 1,740,994 records; 10: a year of 1-minute records).
+// ms on one core at load 5, two runs each, before (each chart walking its own channel) -> after
+// (each kind read once for every channel where its windows hold several records, its records
+// asked for ahead):
+//   10-minute year (a window per record): Voltage and Amps 19-22 -> 17-21, Power 14-16 -> 16-18,
+//   Energy 15 -> 11-12; 1-minute year: Voltage and Amps 459 -> 52-67, Power 335 -> 71-107,
+//   Energy 342 -> 224-313.
 
 const ListaRegistros& Anyo(int porIntervalo) {
     static std::unique_ptr<ListaRegistros> anyo;
