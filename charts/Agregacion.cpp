@@ -21,7 +21,6 @@ constexpr double kInfinito = std::numeric_limits<double>::infinity();
 
 using Recorrido = std::span<const std::unique_ptr<BaseEvent>>;
 
-
 bool CanalValido(int canal) { return canal >= 0 && canal < kNumCanales; }
 
 template <class T>

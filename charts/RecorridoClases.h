@@ -21,7 +21,8 @@ constexpr std::ptrdiff_t kAdelantoRecorrido = 8;
 // Asks ahead for the records of `posiciones` that lie before `fin`, as above: a record of up to two
 // cache lines. Inlined always: a call that only asks ahead changes nothing the compiler can see,
 // so a call left standing would be dropped.
-[[gnu::always_inline]] inline void AnticipaRegistro(const ListaRegistros& registros, const std::uint32_t* posiciones, const std::uint32_t* fin) {
+[[gnu::always_inline]] inline void AnticipaRegistro(const ListaRegistros& registros, const std::uint32_t* posiciones,
+                                                    const std::uint32_t* fin) {
     const std::ptrdiff_t quedan = fin - posiciones;
     if (quedan > 2 * kAdelantoRecorrido) __builtin_prefetch(&registros[posiciones[2 * kAdelantoRecorrido]]);
     if (quedan <= kAdelantoRecorrido) return;

@@ -114,7 +114,9 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
                           VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
-    for (std::size_t k = 0; k < lineas.size(); ++k) series[k]->addPoints(Tiempos(serie), Valores(serie, lineas[k].valor));
+    for (std::size_t k = 0; k < lineas.size(); ++k) {
+        series[k]->addPoints(Tiempos(serie), Valores(serie, lineas[k].valor));
+    }
 }
 
 ChartSeries* NuevosMarcadores(Chart& chart, TColor color, PointerStyle puntero, const QString& titulo, bool activa,

@@ -133,7 +133,8 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                 EXPECT_EQ(all->pointColor(i), one->pointColor(i)) << c.nombre << i;
             }
             EXPECT_EQ(all->xAscending(), one->xAscending()) << c.nombre;
-            for (const auto extreme : {&ChartSeries::minX, &ChartSeries::maxX, &ChartSeries::minY, &ChartSeries::maxY}) {
+            for (const auto extreme :
+                 {&ChartSeries::minX, &ChartSeries::maxX, &ChartSeries::minY, &ChartSeries::maxY}) {
                 const double a = (all->*extreme)(), b = (one->*extreme)();
                 EXPECT_TRUE(std::isnan(b) ? std::isnan(a) : a == b) << c.nombre;
             }
