@@ -3,7 +3,12 @@
 // inside it. Goal: at most 30 ms for the whole span on one core.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string_view>
+
 #include "Agregacion.h"
+#include "AgregacionConjunta.h"
+#include "AnyoDeRegistros.h"
 
 namespace {
 
@@ -71,5 +76,81 @@ void BM_AgregaMedidasQuinceDiasOchoCanales(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
+
+// ---- a year ------------------------------------------------------------------------------------
+// The aggregations of a first visit of the pages of the trend kinds over a whole year, as the
+// pages ask for them: one chart per channel, each asking for its kinds. The index of kinds is made
+// before the timing, as the open makes it; the windows kept for a page's next charts are not.
+// Argument: records per 10 minutes (1: 1,740,994 records; 10: a year of 1-minute records).
+// ms on one core at load 5, two runs each, before (each chart walking its own channel) -> after
+// (each kind read once for every channel where its windows hold several records, its records
+// asked for ahead):
+//   10-minute year (a window per record): Voltage and Amps 19-22 -> 17-21, Power 14-16 -> 16-18,
+//   Energy 15 -> 11-12; 1-minute year: Voltage and Amps 459 -> 52-67, Power 335 -> 71-107,
+//   Energy 342 -> 224-313.
+
+const ListaRegistros& Anyo(int porIntervalo) {
+    static std::unique_ptr<ListaRegistros> anyo;
+    static int actual = 0;
+    if (actual != porIntervalo) {
+        anyo.reset();
+        anyo = std::make_unique<ListaRegistros>(lumetra::bench::AnyoDeRegistros(porIntervalo));
+        actual = porIntervalo;
+    }
+    return *anyo;
+}
+
+// Voltage and Amps (4 voltage and 4 current charts of the RMS kind with the crest factor), Power
+// (three powers on 4 charts) and Energy (the rise of three counters on 4 charts, per recording
+// interval, as the page shows it first).
+struct PaginaAnyo {
+    std::string_view clases;
+    int canales;
+    bool energia;
+};
+constexpr PaginaAnyo kPaginasAnyo[] = {{"JM", 8, false}, {"WVC", 4, false}, {"wv8", 4, true}};
+
+std::size_t AgregaCanal(const ListaTemporal& lista, const PaginaAnyo& pagina, TDateTime desde, TDateTime hasta,
+                        int canal, TDateTime periodo) {
+    const Exponentes exp{};
+    if (!pagina.energia) {
+        const auto series = AgregaSeriesConjuntas(lista, desde, hasta, pagina.clases, canal, periodo, exp);
+        benchmark::DoNotOptimize(series.data());
+        return series.front().size();
+    }
+    std::size_t puntos = 0;
+    for (const char clase : pagina.clases) {
+        const SerieMedida serie = AgregaSerieEnergia(lista, desde, hasta, clase, canal, periodo, exp, 'F');
+        benchmark::DoNotOptimize(serie.data());
+        puntos = serie.size();
+    }
+    return puntos;
+}
+
+void BM_AgregaPaginaAnyo(benchmark::State& state) {
+    const ListaRegistros& registros = Anyo(static_cast<int>(state.range(1)));
+    const PaginaAnyo& pagina = kPaginasAnyo[state.range(0)];
+    const TDateTime desde = registros.front()->Tiempo, hasta = registros.back()->Tiempo;
+    const TDateTime periodo = lumetra::bench::kDiezMinutos / static_cast<double>(state.range(1));
+    std::size_t puntos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListaTemporal lista{registros, true};
+        lista.cache.Prepara(registros, {});
+        state.ResumeTiming();
+        for (int canal = 0; canal < pagina.canales; ++canal) {
+            puntos = AgregaCanal(lista, pagina, desde, hasta, canal, periodo);
+        }
+    }
+    state.counters["points"] = static_cast<double>(puntos);
+}
+// Page (0 Voltage and Amps, 1 Power, 2 Energy), records per 10 minutes: the pages of one year
+// run together, so that each year is made once.
+void ArgumentosAnyo(benchmark::internal::Benchmark* b) {
+    for (int porIntervalo : {1, 10}) {
+        for (int pagina = 0; pagina < 3; ++pagina) b->Args({pagina, porIntervalo});
+    }
+}
+BENCHMARK(BM_AgregaPaginaAnyo)->Apply(ArgumentosAnyo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -148,6 +148,22 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // only their kinds, one run at load 3: 10-minute year Voltage and Amps 92, Power 100, Mains
 // Signaling 98, Energy 66, Frequency 53; Harmonics (before, walking every record) 52 -> 33,
 // Power Harmonics 21 -> 35; 1-minute year Harmonics 1019 -> 176, Power Harmonics 1012 -> 189.
+// Then each measured kind read once for every channel where its windows hold several records (the
+// windows of all channels kept for the page's other charts, within 4 bytes a record), the walks
+// over one kind asking for their records ahead, and the chart lines taking over their points'
+// vectors. Two runs before and two after, interleaved, on one core of a machine at load 5-9 (the
+// second pair beside the whole test suite); before -> after, first visit / span changes:
+//   1-minute year: Voltage and Amps 312-598 -> 75-77 / 247-452 -> 40-105;
+//     Frequency 185-330 -> 94-150 / 144-197 -> 67-118;  Power 333-521 -> 108-123 / 258-380 -> 43-62;
+//     Energy 698-1093 -> 498-632 / 410-516 -> 250-447;  Mains Signaling 304-329 -> 83-133 / 218-338 -> 37-59;
+//     Dips 153-260 -> 88-120 / 102-183 -> 70-100;  Flicker (its own code) 252-733 -> 169-225 / 111-215 -> 89-171.
+//   10-minute year (a window per record: the same reads as before): Voltage and Amps 71-72 -> 64-119 /
+//     34-47 -> 27-43;  Frequency 43-62 -> 38-58 / 17-25 -> 16-33;  Power 64-79 -> 66-86 / 31-46 -> 21-32;
+//     Energy 42-71 -> 39-66 / 26-45 -> 21-49;  Mains Signaling 62-64 -> 55-76 / 29-47 -> 20-30.
+//   Energy on the 1-minute year stays over 0.5 s on its first visit: its default lines rise per
+//   recording interval, 525,600 points for each counter of each chart, which each chart reads and
+//   copies into its lines on its own (about 220 ms of counter reads and 175 ms of the lines'
+//   memory per visit in a profile).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -167,9 +169,12 @@ void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Vis
         }
         return;
     }
-    for (PosicionesDeClase p(l, clase, primero, ultimo, [](const BaseEvent&) { return true; }); p.Actual() < ultimo;
-         p.Avanza()) {
-        visita(p.Actual());
+    const auto p = l.Indice().Posiciones(clase);
+    const auto desde = std::lower_bound(p.begin(), p.end(), primero);
+    const auto hasta = std::lower_bound(desde, p.end(), ultimo);
+    for (auto it = desde; it != hasta; ++it) {
+        AnticipaRegistro(l.registros, std::to_address(it), std::to_address(hasta));
+        visita(static_cast<std::size_t>(*it));
     }
 }
 
@@ -365,7 +370,28 @@ TDateTime BuscaTiempos::TiempoEn(std::size_t posicion) const {
 // shared pointer's members draw a false "may be used uninitialized" from the compiler.
 struct ListaTemporal::Cache::Compartido {
     std::unique_ptr<const IndiceClases> indice;
+    // The windows of the last kinds and spans asked for, the latest last, with their size in
+    // bytes: a page asks for each of its channels in turn, and a span change makes the kept
+    // windows useless.
+    struct Guardadas {
+        ClaveVentanas clave;
+        std::shared_ptr<const VentanasCanales> ventanas;
+        std::size_t bytes;
+    };
+    std::mutex mutex;
+    std::deque<Guardadas> ventanas;
+    std::size_t bytes = 0;
 };
+
+namespace {
+
+std::size_t Bytes(const VentanasCanales& v) {
+    std::size_t n = v.aperturas.capacity() * sizeof(TDateTime);
+    for (const auto& c : v.canales) n += c.capacity() * sizeof(VentanasCanales::Valores);
+    return n;
+}
+
+}  // namespace
 
 ListaTemporal::Cache::Cache() : compartido_(std::make_shared<Compartido>()) {}
 ListaTemporal::Cache::Cache(const Cache& otra) noexcept = default;
@@ -383,6 +409,30 @@ bool ListaTemporal::Cache::Prepara(const ListaRegistros& registros, const Avance
     if (!indice->Completo()) return false;
     compartido_->indice = std::move(indice);
     return true;
+}
+
+std::shared_ptr<const VentanasCanales> ListaTemporal::Cache::Ventanas(
+    const ClaveVentanas& clave, std::size_t presupuesto,
+    const std::function<std::shared_ptr<const VentanasCanales>()>& calcula) {
+    Compartido& c = *compartido_;
+    {
+        const std::lock_guard<std::mutex> cierre(c.mutex);
+        for (const Compartido::Guardadas& g : c.ventanas) {
+            if (g.clave == clave) return g.ventanas;
+        }
+    }
+    auto ventanas = calcula();
+    const std::size_t bytes = Bytes(*ventanas);
+    const std::lock_guard<std::mutex> cierre(c.mutex);
+    while (!c.ventanas.empty() && c.bytes + bytes > presupuesto) {
+        c.bytes -= c.ventanas.front().bytes;
+        c.ventanas.pop_front();
+    }
+    if (bytes <= presupuesto) {
+        c.ventanas.push_back({clave, ventanas, bytes});
+        c.bytes += bytes;
+    }
+    return ventanas;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
@@ -585,6 +635,7 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
                 }
             }
             it = alcanza;
+            AnticipaRegistro(r, std::to_address(it), std::to_address(finDeClase));
             while (it != finDeClase && std::isnan(lectura(*it))) ++it;
             if (it == finDeClase) break;
             cierra(r[*it]->Tiempo);

@@ -15,9 +15,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Avance.h"
@@ -65,6 +67,18 @@ private:
     bool completo_ = true;
 };
 
+// The display windows of one measured kind of a sorted list over one run of its records, for every
+// channel at once: the opening time of each window and, per channel, the minimum, maximum and
+// mean of its values before any scaling (minimum NaN where the window took no value of the
+// channel). A page draws one channel per chart, so its charts share one walk over the records.
+struct VentanasCanales {
+    struct Valores {
+        float minimo, maximo, medio;
+    };
+    std::vector<TDateTime> aperturas;
+    std::array<std::vector<Valores>, kNumCanales> canales;
+};
+
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
@@ -82,6 +96,13 @@ struct ListaTemporal {
         // Builds the index now, telling `avance` how far it has gone: false, with no index kept,
         // where it stopped the building.
         bool Prepara(const ListaRegistros& registros, const Avance& avance);
+        // The windows of kind `clase` over the positions [inicio, fin) with windows of `intervalo`,
+        // kept from an earlier call or made now by `calcula`. The latest ones are kept, as many as
+        // fit into `presupuesto` bytes.
+        using ClaveVentanas = std::tuple<char, std::size_t, std::size_t, TDateTime>;
+        std::shared_ptr<const VentanasCanales> Ventanas(
+            const ClaveVentanas& clave, std::size_t presupuesto,
+            const std::function<std::shared_ptr<const VentanasCanales>()>& calcula);
 
     private:
         struct Compartido;

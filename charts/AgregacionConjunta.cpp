@@ -1,8 +1,12 @@
 #include "AgregacionConjunta.h"
 
+#include "RecorridoClases.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace lumetra::charts {
 
@@ -70,32 +74,105 @@ std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime i
     return n + 2;
 }
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span: only the
-// records of the kind are read, through the index of kinds, and each window end is found in the
-// table of times. A window ends at the first record of any kind that reaches its end, so these are
-// the windows of a walk over every record, and each kind costs its own records and windows.
-void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, Ventanas& v,
-                       TDateTime intervalo, int canal) {
+// Minimum, maximum and sum of the values of the channels [desde, hasta) that fall into one window.
+struct AcumuladorCanales {
+    int desde = 0, hasta = kNumCanales;
+    std::array<int, kNumCanales> n{};
+    std::array<double, kNumCanales> suma{}, minimo{}, maximo{};
+
+    void Limpia() {
+        n.fill(0);
+        suma.fill(0);
+        minimo.fill(kInfinito);
+        maximo.fill(-kInfinito);
+    }
+    void Anyade(const Medida& m) {
+        for (int c = desde; c < hasta; ++c) {
+            if (!m.Presente[c]) continue;
+            const double mn = m.Minimo[c], mx = m.Maximo[c], md = m.Medio[c];
+            if (!std::isfinite(mn) || !std::isfinite(mx) || !std::isfinite(md)) continue;
+            suma[c] += md;
+            minimo[c] = std::min(minimo[c], mn);
+            maximo[c] = std::max(maximo[c], mx);
+            ++n[c];
+        }
+    }
+    void Emite(TDateTime apertura, VentanasCanales& salida) const {
+        salida.aperturas.push_back(apertura);
+        for (int c = desde; c < hasta; ++c) {
+            salida.canales[c].push_back(n[c] == 0 ? VentanasCanales::Valores{NAN, NAN, NAN}
+                                                  : VentanasCanales::Valores{static_cast<float>(minimo[c]),
+                                                                             static_cast<float>(maximo[c]),
+                                                                             static_cast<float>(suma[c] / n[c])});
+        }
+    }
+};
+
+// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for the
+// channels [canalDesde, canalHasta) (the others left empty): only the records of the kind are
+// read, through the index of kinds, and each window end is found in the table of times. A window
+// ends at the first record of any kind that reaches its end, so these are the windows of a walk
+// over every record, and each kind costs its own records and windows.
+std::shared_ptr<VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                                                   char clase, TDateTime intervalo, int canalDesde, int canalHasta) {
+    auto salida = std::make_shared<VentanasCanales>();
     const ListaRegistros& r = l.registros;
-    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
-    auto it = std::lower_bound(p.begin(), p.end(), inicio);
-    const auto ultimo = std::lower_bound(it, p.end(), fin);
-    if (it == ultimo) return;
+    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+    const auto ultimo = std::lower_bound(primero, p.end(), fin);
+    if (primero == ultimo) return salida;
     BuscaTiempos tiempos(l);
+    AcumuladorCanales a{canalDesde, canalHasta};
+    TDateTime apertura = 0;
     std::size_t cierre = 0;
     const auto abre = [&](std::size_t i) {
-        v.Abre(tiempos.TiempoEn(i), intervalo);
-        cierre = tiempos.PrimeroDesde(i + 1, fin, v.fin);
+        apertura = tiempos.TiempoEn(i);
+        cierre = tiempos.PrimeroDesde(i + 1, fin, apertura + intervalo - kDiezMs);
+        a.Limpia();
     };
-    v.empezada = true;
-    abre(*it);
-    for (; it != ultimo; ++it) {
+    abre(*primero);
+    for (auto it = primero; it != ultimo; ++it) {
+        AnticipaRegistro(r, std::to_address(it), std::to_address(ultimo));
         while (cierre <= *it) {
-            v.Emite();
+            a.Emite(apertura, *salida);
             abre(cierre);
         }
-        v.Anyade(static_cast<const Medida&>(*r[*it]), canal);
+        a.Anyade(static_cast<const Medida&>(*r[*it]));
     }
+    a.Emite(apertura, *salida);
+    return salida;
+}
+
+// The windows of `v`'s channel from the windows of every channel, scaled.
+void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
+    const auto& valores = ventanas.canales[canal];
+    for (std::size_t k = 0; k < valores.size(); ++k) {
+        const VentanasCanales::Valores& w = valores[k];
+        if (std::isnan(w.minimo)) continue;
+        v.salida->push_back({ventanas.aperturas[k], static_cast<float>(w.minimo / v.divisor),
+                             static_cast<float>(w.maximo / v.divisor), static_cast<float>(w.medio / v.divisor)});
+    }
+}
+
+// The memory the windows kept for the next charts may take: a small part of the records' own.
+std::size_t PresupuestoVentanas(const ListaTemporal& l) { return l.registros.size() * 4; }
+
+// Whether the kinds of one call are read for every channel at once and kept: where their windows
+// hold several records each, so that the other channels' charts spare a walk over the records,
+// and where the windows of them all fit into the memory kept for them. Otherwise each chart reads
+// its own channel, as a window per record costs no more that way.
+bool DeTodosLosCanales(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                       const std::vector<Ventanas>& ventanas, TDateTime span, TDateTime intervalo) {
+    std::size_t bytes = 0;
+    for (const Ventanas& v : ventanas) {
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
+        const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+        const auto registros = static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+        const std::size_t n = VentanasPosibles(BordesVentana{0, registros}, span, intervalo);
+        if (registros < 2 * n) return false;
+        bytes += n * (sizeof(TDateTime) + kNumCanales * sizeof(VentanasCanales::Valores));
+    }
+    return bytes <= PresupuestoVentanas(l);
 }
 
 // The windows of every kind of any list in one walk, as AgregaMedidas opens and closes them.
@@ -155,8 +232,21 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     }
     if (ventanas.empty()) return salida;
     if (l.ordenada) {
+        const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
+        const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
         for (Ventanas& v : ventanas) {
-            VentanasOrdenadas(l, bordes.front().inicio, bordes.front().fin, v, intervalo, canal);
+            if (!deTodos) {
+                TomaVentanas(*VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, canal, canal + 1), canal, v);
+                continue;
+            }
+            const auto tabla =
+                l.cache.Ventanas({v.clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
+                    auto todas = VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, 0, kNumCanales);
+                    todas->aperturas.shrink_to_fit();  // kept: no room left over
+                    for (auto& c : todas->canales) c.shrink_to_fit();
+                    return std::shared_ptr<const VentanasCanales>(std::move(todas));
+                });
+            TomaVentanas(*tabla, canal, v);
         }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);

@@ -12,6 +12,25 @@
 
 namespace lumetra::charts {
 
+// The records of one kind lie far apart in memory, one among the records of every other kind, and
+// so do their pointers in the list: a walk over them would wait on each load. It asks ahead for the
+// pointer of the record 2 * kAdelantoRecorrido positions on and for the record kAdelantoRecorrido
+// positions on, whose pointer it asked for before.
+constexpr std::ptrdiff_t kAdelantoRecorrido = 8;
+
+// Asks ahead for the records of `posiciones` that lie before `fin`, as above: a record of up to two
+// cache lines. Inlined always: a call that only asks ahead changes nothing the compiler can see,
+// so a call left standing would be dropped.
+[[gnu::always_inline]] inline void AnticipaRegistro(const ListaRegistros& registros, const std::uint32_t* posiciones,
+                                                    const std::uint32_t* fin) {
+    const std::ptrdiff_t quedan = fin - posiciones;
+    if (quedan > 2 * kAdelantoRecorrido) __builtin_prefetch(&registros[posiciones[2 * kAdelantoRecorrido]]);
+    if (quedan <= kAdelantoRecorrido) return;
+    const char* r = reinterpret_cast<const char*>(registros[posiciones[kAdelantoRecorrido]].get());
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + 64);
+}
+
 // Calls `visita(i)` with the positions i in [primero, ultimo) of the records of a sorted list whose
 // kind is one of `clases` (at most 8 codes; a repeated code counts once), in list order.
 template <class Visita>

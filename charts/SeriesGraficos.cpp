@@ -46,6 +46,18 @@ float ValorDe(const VentanaMedida& w, Valor v) {
     return v == Valor::Minimo ? w.minimo : v == Valor::Maximo ? w.maximo : w.medio;
 }
 
+// The opening times of the windows, and one of their values: each line takes vectors of its own.
+std::vector<double> Tiempos(const SerieMedida& serie) {
+    std::vector<double> t(serie.size());
+    for (std::size_t i = 0; i < serie.size(); ++i) t[i] = serie[i].tiempo;
+    return t;
+}
+std::vector<double> Valores(const SerieMedida& serie, Valor v) {
+    std::vector<double> valores(serie.size());
+    for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], v);
+    return valores;
+}
+
 struct LineaMedida {
     TColor color;
     QString sufijo;
@@ -93,17 +105,17 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
         }
         r.reset();
     }
-    for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->addPoints(tiempos, valores[i]);
+    for (std::size_t i = 0; i < lineas.size(); ++i) {
+        series[i]->addPoints(i + 1 < lineas.size() ? std::vector<double>(tiempos) : std::move(tiempos),
+                             std::move(valores[i]));
+    }
 }
 
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
                           VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
-    std::vector<double> tiempos(serie.size()), valores(serie.size());
-    for (std::size_t i = 0; i < serie.size(); ++i) tiempos[i] = serie[i].tiempo;
     for (std::size_t k = 0; k < lineas.size(); ++k) {
-        for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], lineas[k].valor);
-        series[k]->addPoints(tiempos, valores);
+        series[k]->addPoints(Tiempos(serie), Valores(serie, lineas[k].valor));
     }
 }
 
@@ -175,14 +187,9 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     ChartSeries* minimo = NuevaEscalera(chart, colores[0], eje, titulo + ' ' + o.CadenaMin, o.VerMinimo);
     ChartSeries* maximo = NuevaEscalera(chart, colores[1], eje, titulo + ' ' + o.CadenaMax, o.VerMaximo);
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
-    std::vector<double> tiempos(serie.size()), valores(serie.size());
-    for (std::size_t i = 0; i < serie.size(); ++i) tiempos[i] = serie[i].tiempo;
     const std::pair<ChartSeries*, Valor> lineas[] = {
         {minimo, Valor::Minimo}, {maximo, Valor::Maximo}, {medio, Valor::Medio}};
-    for (const auto& [linea, valor] : lineas) {
-        for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], valor);
-        linea->addPoints(tiempos, valores);
-    }
+    for (const auto& [linea, valor] : lineas) linea->addPoints(Tiempos(serie), Valores(serie, valor));
 }
 
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
@@ -199,7 +206,7 @@ void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int ca
         }
         r.reset();
     }
-    s->addPoints(tiempos, valores);
+    s->addPoints(std::move(tiempos), std::move(valores));
 }
 
 void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,

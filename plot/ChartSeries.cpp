@@ -70,6 +70,24 @@ void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> 
     changed();
 }
 
+void ChartSeries::addPoints(std::vector<double>&& xs, std::vector<double>&& ys) {
+    if (!xs_.empty()) {
+        addPoints(std::span<const double>(xs), std::span<const double>(ys));
+        return;
+    }
+    const std::size_t n = std::min(xs.size(), ys.size());
+    xs.resize(n);
+    ys.resize(n);
+    xs_ = std::move(xs);
+    ys_ = std::move(ys);
+    if (!labels_.empty()) labels_.resize(xs_.size());
+    if (!colors_.empty()) colors_.resize(xs_.size());
+    takeInOrder(0);
+    takeInExtremes(0);
+    takeInBlocks(0);
+    changed();
+}
+
 void ChartSeries::reserve(std::size_t n) {
     xs_.reserve(n);
     ys_.reserve(n);
@@ -171,6 +189,7 @@ void ChartSeries::takeInOrder(std::size_t from) {
 // Sums up the runs of points from the one that holds `from` on.
 void ChartSeries::takeInBlocks(std::size_t from) {
     blocks_.resize(std::min(blocks_.size(), from / kBlockPoints));
+    blocks_.reserve((xs_.size() + kBlockPoints - 1) / kBlockPoints);
     for (std::size_t b = blocks_.size() * kBlockPoints; b < xs_.size(); b += kBlockPoints) {
         Block block{ys_[b], ys_[b], true};
         for (std::size_t i = b; i < std::min(b + kBlockPoints, xs_.size()); ++i) {

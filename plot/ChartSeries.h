@@ -57,6 +57,9 @@ public:
     // Points without labels or colours of their own, in one step: the pairs of xs and ys up to
     // the shorter of the two.
     void addPoints(std::span<const double> xs, std::span<const double> ys);
+    // The same, taking over the vectors where the series holds no point yet: a long line is then
+    // neither copied nor written into fresh memory a second time.
+    void addPoints(std::vector<double>&& xs, std::vector<double>&& ys);
     // Room for `n` points in all, so that adding them one by one moves nothing.
     void reserve(std::size_t n);
     void clear();

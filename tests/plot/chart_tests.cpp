@@ -95,28 +95,49 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                           {"not finite", {NAN, 3, inf, 7}, {inf, NAN, -2, 9}, false},
                           {"after a labelled point", {10, 11}, {0.5, 0.25}, true},
                           {"empty", {}, {}, false}};
-    for (const Caso& c : casos) {
-        ChartSeries* one = chart.addSeries(SeriesKind::Line);
-        ChartSeries* all = chart.addSeries(SeriesKind::Line);
-        if (c.labelledFirst) {
-            one->add(9, 1, QStringLiteral("a"), Qt::red);
-            all->add(9, 1, QStringLiteral("a"), Qt::red);
-        }
-        for (std::size_t i = 0; i < c.xs.size(); ++i) one->add(c.xs[i], c.ys[i]);
-        const std::size_t half = c.xs.size() / 2;
-        all->addPoints(std::span(c.xs).first(half), std::span(c.ys).first(half));
-        all->addPoints(std::span(c.xs).subspan(half), std::span(c.ys).subspan(half));
-        ASSERT_EQ(all->count(), one->count()) << c.nombre;
-        for (int i = 0; i < one->count(); ++i) {
-            EXPECT_TRUE(std::isnan(one->x(i)) ? std::isnan(all->x(i)) : all->x(i) == one->x(i)) << c.nombre << i;
-            EXPECT_TRUE(std::isnan(one->y(i)) ? std::isnan(all->y(i)) : all->y(i) == one->y(i)) << c.nombre << i;
-            EXPECT_EQ(all->label(i), one->label(i)) << c.nombre << i;
-            EXPECT_EQ(all->pointColor(i), one->pointColor(i)) << c.nombre << i;
-        }
-        EXPECT_EQ(all->xAscending(), one->xAscending()) << c.nombre;
-        for (const auto extreme : {&ChartSeries::minX, &ChartSeries::maxX, &ChartSeries::minY, &ChartSeries::maxY}) {
-            const double a = (all->*extreme)(), b = (one->*extreme)();
-            EXPECT_TRUE(std::isnan(b) ? std::isnan(a) : a == b) << c.nombre;
+    // Points given as spans, or as vectors the series takes over (copied where it holds points).
+    for (const bool moved : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(moved ? "moved" : "spans");
+            ChartSeries* one = chart.addSeries(SeriesKind::Line);
+            ChartSeries* all = chart.addSeries(SeriesKind::Line);
+            if (c.labelledFirst) {
+                one->add(9, 1, QStringLiteral("a"), Qt::red);
+                all->add(9, 1, QStringLiteral("a"), Qt::red);
+            }
+            for (std::size_t i = 0; i < c.xs.size(); ++i) one->add(c.xs[i], c.ys[i]);
+            const std::size_t half = c.xs.size() / 2;
+            const auto part = [](const std::vector<double>& v, std::size_t from, std::size_t to) {
+                return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(from),
+                                           v.begin() + static_cast<std::ptrdiff_t>(to));
+            };
+            if (moved) {
+                // A longer vector of x values than of y values gives the pairs up to the shorter.
+                std::vector<double> xs = part(c.xs, 0, half);
+                xs.push_back(99);
+                all->addPoints(std::move(xs), part(c.ys, 0, half));
+                all->addPoints(part(c.xs, half, c.xs.size()), part(c.ys, half, c.ys.size()));
+            } else {
+                all->addPoints(std::span(c.xs).first(half), std::span(c.ys).first(half));
+                all->addPoints(std::span(c.xs).subspan(half), std::span(c.ys).subspan(half));
+            }
+            ASSERT_EQ(all->count(), one->count()) << c.nombre;
+            ASSERT_EQ(all->blocks().size(), one->blocks().size()) << c.nombre;
+            for (std::size_t b = 0; b < one->blocks().size(); ++b) {
+                EXPECT_EQ(all->blocks()[b].finite, one->blocks()[b].finite) << c.nombre << b;
+            }
+            for (int i = 0; i < one->count(); ++i) {
+                EXPECT_TRUE(std::isnan(one->x(i)) ? std::isnan(all->x(i)) : all->x(i) == one->x(i)) << c.nombre << i;
+                EXPECT_TRUE(std::isnan(one->y(i)) ? std::isnan(all->y(i)) : all->y(i) == one->y(i)) << c.nombre << i;
+                EXPECT_EQ(all->label(i), one->label(i)) << c.nombre << i;
+                EXPECT_EQ(all->pointColor(i), one->pointColor(i)) << c.nombre << i;
+            }
+            EXPECT_EQ(all->xAscending(), one->xAscending()) << c.nombre;
+            for (const auto extreme :
+                 {&ChartSeries::minX, &ChartSeries::maxX, &ChartSeries::minY, &ChartSeries::maxY}) {
+                const double a = (all->*extreme)(), b = (one->*extreme)();
+                EXPECT_TRUE(std::isnan(b) ? std::isnan(a) : a == b) << c.nombre;
+            }
         }
     }
 }
