@@ -194,8 +194,16 @@ public:
     // A click on an axis of the Rapid Voltage Changes chart opens the Vertical Scale dialog.
     void GraficoFrecuenciasClickAxis(lumetra::plot::Chart* grafico, lumetra::plot::AxisSide eje,
                                      Qt::MouseButton boton, int x, int y);
-    // Draws the page now when a change of the span or of its options left it stale.
+    // Draws the page now unless it was drawn from what it would be drawn from now: the span, the
+    // series boxes, its own boxes and channels, its current event; a change of anything else that pages
+    // read (the records, the colours, the chart settings) leaves every page to be drawn again.
     void AseguraPaginaDibujada(int pagina);
+    // Draws the page now whatever it was drawn from.
+    void RedibujaPagina(int pagina);
+    // The active page shows a change of what it is drawn from (the span, a series box, a channel).
+    void AseguraPaginaActiva() { AseguraPaginaDibujada(PaginaActiva()); }
+    // How many times the page has been drawn since the window was made.
+    int VecesDibujada(int pagina) const { return vecesDibujada_[static_cast<std::size_t>(pagina)]; }
     // What the chart routines read of this window and of the main window.
     lumetra::charts::VentanaGraficos ContextoGraficos() const;
     lumetra::charts::ControlesTension ControlesPaginaTension();
@@ -341,7 +349,6 @@ private:
     void AplicaFormatos();
     void DibujaPagina(int pagina);
     void DibujaTensiones();
-    void ProgramaRedibujo();
     void AplicaEstadoPagina(int pagina);
     void AplicaCajasSeries(int pagina);
     void DibujaAlEntrar(int pagina);
@@ -362,7 +369,21 @@ private:
     lumetra::charts::TextosGraficos textos_;
     QWidget* contenido_ = nullptr;
     QTimer* redibujo_ = nullptr;
-    std::array<bool, lumetra::kNumHojas> obsoleta_{};
+    // What a page was drawn from (see AseguraPaginaDibujada); none for a page to be drawn again.
+    struct EntradasPagina {
+        TDateTime inicio = 0, fin = 0;
+        std::vector<bool> marcas;  // the series boxes, the page's own buttons, its channels
+        int actual = -1;           // its current picture, transient, profile, statistics channel or grid row
+        int filas = 0;             // the grid's rows shown
+        bool operator==(const EntradasPagina&) const = default;
+    };
+    EntradasPagina EntradasDe(int pagina) const;
+    std::array<std::optional<EntradasPagina>, lumetra::kNumHojas> dibujada_;
+    void MarcaPaginasObsoletas();
+    // A click on a page's own button has drawn what the button changes.
+    void AnotaBotonesPagina(int pagina);
+    void EnlazaBotonesPaginas();
+    std::array<int, lumetra::kNumHojas> vecesDibujada_{};
     bool presentada_ = false;
     std::optional<lumetra::ResultadoRecorrido> recorrido_;  // made by Recorre, taken by MuestraDocumento
     QAction* itemMenu_ = nullptr;

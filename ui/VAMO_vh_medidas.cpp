@@ -488,6 +488,6 @@ void TVen1::SpeedButton1Click() {
     DibujaEnergias();
 }
 
-void TVen1::CheckMains1Click() { RedibujaPaginaActiva(); }
+void TVen1::CheckMains1Click() { RedibujaPagina(kHojaMainsSignaling); }
 
 void TVen1::IntervaloDipsClick() { DibujaPaginaDips(); }

@@ -130,8 +130,8 @@ void TVen1::BarraDesplGraficoScroll(int ScrollPos) {
     }
     PosicionaBarraRejilla();
     SincronizaSelectoresDia();
-    // A burst of scroll events draws once, when the events have been taken.
-    obsoleta_.fill(true);
+    // A burst of scroll events draws once, when the events have been taken; the other pages show
+    // the new span when they are next shown.
     redibujo_->start();
 }
 
@@ -183,9 +183,10 @@ void TVen1::AjustaTamanoHojaP() {
                           !(pagina == kHojaArmonicosW && Marcado(ArmHistogramaW));
     const AnchosHojas anchos = AnchosDeHojas(W);
     HojaPestanyas->setGeometry(0, 0, anchos.hojas, conBarra ? H - 14 : H);
-    // The spreadsheet's range for the rows the grid now shows, and its rows, whatever the page.
+    // The spreadsheet's range for the rows the grid now shows, and its rows when they changed,
+    // whatever the page.
     AjustaRangoRejilla(filasRejillaLayout_);
-    RellenaRejilla(0);
+    AseguraPaginaDibujada(kHojaRejilla);
     AjustaZoomDips();
     BarraDesplGrafico->setGeometry(0, H - 14, W, 14);
     // The chart stacks follow their sheets' sizes (AjustaPanelDeHoja on each sheet's resize).
@@ -221,23 +222,92 @@ static bool TienePaginaQueDibujar(const TVen1& v, int pagina) {
 
 void TVen1::RedibujaPaginaActiva() {
     if (!TienePaginaQueDibujar(*this, PaginaActiva())) return;
-    obsoleta_.fill(true);
+    MarcaPaginasObsoletas();
     AseguraPaginaDibujada(PaginaActiva());
 }
 
-void TVen1::ProgramaRedibujo() {
-    obsoleta_.fill(true);
-    redibujo_->start();
+void TVen1::MarcaPaginasObsoletas() {
+    for (std::optional<EntradasPagina>& d : dibujada_) d.reset();
 }
 
 void TVen1::AseguraPaginaDibujada(int pagina) {
-    if (pagina < 0 || pagina >= kNumHojas || !obsoleta_[static_cast<std::size_t>(pagina)]) return;
-    obsoleta_[static_cast<std::size_t>(pagina)] = false;
+    if (pagina < 0 || pagina >= kNumHojas) return;
+    std::optional<EntradasPagina>& dibujada = dibujada_[static_cast<std::size_t>(pagina)];
+    if (dibujada && *dibujada == EntradasDe(pagina)) return;
+    // Taken before and after: the drawing may tick its own boxes, and a drawing that asks for
+    // itself meanwhile finds it drawn.
+    dibujada = EntradasDe(pagina);
     DibujaPagina(pagina);
+    dibujada = EntradasDe(pagina);
+}
+
+void TVen1::RedibujaPagina(int pagina) {
+    if (pagina < 0 || pagina >= kNumHojas) return;
+    dibujada_[static_cast<std::size_t>(pagina)].reset();
+    AseguraPaginaDibujada(pagina);
+}
+
+// What each page reads besides its own buttons: the span (the Spreadsheet reads its scroll bar's
+// row instead), the series boxes, and its channel flags.
+TVen1::EntradasPagina TVen1::EntradasDe(int pagina) const {
+    EntradasPagina e;
+    const bool sinSpan = pagina == kHojaSumario || pagina == kHojaRejilla || pagina == kHojaTransitorios ||
+                         pagina == kHojaBitmaps || pagina == kHojaPerfiles || pagina == kHojaWaveform;
+    if (!sinSpan) {
+        e.inicio = Inicio;
+        e.fin = Fin;
+    }
+    const bool sinSeries = pagina == kHojaSumario || pagina == kHojaRejilla || pagina == kHojaEstadisticas ||
+                           pagina == kHojaDips || pagina == kHojaVRT || pagina == kHojaFlicker ||
+                           pagina == kHojaBitmaps;
+    if (!sinSeries) {
+        e.marcas = {VerMinimo, VerMaximo, VerMedia, VerEventos, vp_ == nullptr || vp_->Eventos->isChecked()};
+    }
+    for (const QAbstractButton* boton : Hoja(pagina)->findChildren<QAbstractButton*>()) {
+        e.marcas.push_back(boton->isChecked());
+    }
+    const FlagsCanal* canales = nullptr;
+    switch (pagina) {
+        case kHojaDips: canales = &EventosCanales; break;
+        case kHojaTransitorios: canales = &TransitorioCanales; break;
+        case kHojaWaveform: canales = &FormaCanales; break;
+        default:
+            if (const PanelHoja* p = PanelHojaDe(pagina)) canales = &Paneles[static_cast<std::size_t>(p->panel)].Visible;
+            break;
+    }
+    if (canales != nullptr) e.marcas.insert(e.marcas.end(), canales->begin(), canales->end());
+    switch (pagina) {
+        case kHojaRejilla:
+            e.actual = BarraRejilla->value();
+            e.filas = FilasVisiblesRejilla();
+            break;
+        case kHojaEstadisticas: e.actual = CanalEstadistica; break;
+        case kHojaTransitorios: e.actual = TransitorioActual; break;
+        case kHojaBitmaps: e.actual = BitmapActual; break;
+        case kHojaPerfiles: e.actual = PerfilActual; break;
+        default: break;
+    }
+    return e;
+}
+
+void TVen1::EnlazaBotonesPaginas() {
+    for (int pagina = 0; pagina < kNumHojas; ++pagina) {
+        for (QAbstractButton* boton : Hoja(pagina)->findChildren<QAbstractButton*>()) {
+            connect(boton, &QAbstractButton::clicked, this, [this, pagina] { AnotaBotonesPagina(pagina); });
+        }
+    }
+}
+
+// Connected after the page's own handlers: when the page was drawn and is shown, the handler has
+// just drawn what the click changed, so the page counts as drawn from its buttons as they are now.
+void TVen1::AnotaBotonesPagina(int pagina) {
+    std::optional<EntradasPagina>& dibujada = dibujada_[static_cast<std::size_t>(pagina)];
+    if (dibujada && PaginaActiva() == pagina) dibujada = EntradasDe(pagina);
 }
 
 void TVen1::DibujaPagina(int pagina) {
     if (!TienePaginaQueDibujar(*this, pagina)) return;
+    ++vecesDibujada_[static_cast<std::size_t>(pagina)];
     BusyCursor reloj;
     switch (pagina) {
         case kHojaTension: DibujaTensiones(); break;
@@ -306,7 +376,7 @@ ControlesTension TVen1::ControlesPaginaTension() {
 }
 
 void TVen1::RadioButtonPeriodoNormalClick() {
-    if (vp_ == nullptr || vp_->ControlesListos) RedibujaPaginaActiva();
+    if (vp_ == nullptr || vp_->ControlesListos) RedibujaPagina(kHojaTension);
 }
 
 // ---- page switching ------------------------------------------------------------------------------
@@ -413,7 +483,7 @@ void TVen1::AplicaCanalesPagina(int pagina) {
 }
 
 // The series boxes the page sets. Setting a box stands for the user's click on it: the window's
-// show flag follows, and a change leaves every chart page to be drawn again.
+// show flag follows (a page drawn with other flags is drawn again when it is next shown).
 void TVen1::AplicaCajasSeries(int pagina) {
     QCheckBox* const maximo = vp_->Maximum;
     QCheckBox* const medio = vp_->Average;
@@ -427,7 +497,6 @@ void TVen1::AplicaCajasSeries(int pagina) {
                      : caja == vp_->Average ? VerMedia
                      : caja == vp_->Minimum ? VerMinimo
                                             : VerEventos;
-        if (flag != *marcada) obsoleta_.fill(true);
         flag = *marcada;
     };
     const bool histograma = (pagina == kHojaArmonicos && Marcado(ArmHistograma)) ||
@@ -477,16 +546,13 @@ void TVen1::DibujaAlEntrar(int pagina) {
     if (pagina == kHojaEnergia && CheckEAparente != nullptr) {
         CheckEAparente->setEnabled(NumEAparente != 0);
         // Setting the box stands for the user's click on it: the charts follow.
-        if (CheckEAparente->isChecked() != (NumEAparente != 0)) obsoleta_[kHojaEnergia] = true;
         CheckEAparente->setChecked(NumEAparente != 0);
     }
-    // The spreadsheet and the statistics are drawn on every entry (a report may have rewritten
-    // the statistics labels); the spreadsheet checks its range first.
     if (pagina == kHojaRejilla) AjustaRangoRejilla(filasRejillaPagina_);
-    if (pagina == kHojaRejilla || pagina == kHojaEstadisticas) obsoleta_[static_cast<std::size_t>(pagina)] = true;
-    // So are the transient, the profiles and the waveform, whose channels the entry has just set.
+    // The transient, the profiles and the waveform (one record each) are drawn on every entry, which
+    // sets the transient's and the waveform's channels from their record and leaves no zoom behind.
     if (pagina == kHojaTransitorios || pagina == kHojaPerfiles || pagina == kHojaWaveform) {
-        obsoleta_[static_cast<std::size_t>(pagina)] = true;
+        dibujada_[static_cast<std::size_t>(pagina)].reset();
     }
     // A recording of screens alone has no records for the page drawing to wait for.
     if (pagina == kHojaBitmaps && Registros.empty()) MuestraPantallaActual();
