@@ -138,6 +138,7 @@ void TVen1::DibujaPanelArmonicos(bool potencia) {
         if (!panel.ConDatos[j] || panel.Graficos[j] == nullptr) continue;
         vista = DibujaArmonicos(v, e, *panel.Graficos[j], j, Inicio, Fin, leyenda && panel.Visible[j]);
         if (panel.Visible[j]) leyenda = false;
+        if (!PasoDibujo()) return;
     }
     if (vista) AplicaVistaArmonicos(potencia, *vista);
     // The stack shows bottom labels and title on its last chart only.

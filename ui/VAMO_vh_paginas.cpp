@@ -11,10 +11,15 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QToolButton>
 
+#include <optional>
+
+#include "AvanceTrabajo.h"
 #include "BarraHoja.h"
 #include "BusyCursor.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "VistaTemporal.h"
@@ -98,6 +103,11 @@ const FilaPagina kFilas[kNumHojas] = {
     {&TVP::PowerHarmonicsPages, true, true, true, B, B, false, Estado::No, true, true, false, true, false, true},
     {&TVP::WaveformPages, false, true, false, N, N, false, Estado::Igual, false, true, false, true, false, false},
 };
+
+int& EsperaDibujoPorPasos() {
+    static int ms = 100;
+    return ms;
+}
 
 const lumetra::TablaColores& ColoresPorDefecto() {
     static const lumetra::TablaColores tabla = [] {
@@ -228,17 +238,88 @@ void TVen1::RedibujaPaginaActiva() {
 
 void TVen1::MarcaPaginasObsoletas() {
     for (std::optional<EntradasPagina>& d : dibujada_) d.reset();
+    ++vecesObsoletas_;
 }
 
 void TVen1::AseguraPaginaDibujada(int pagina) {
     if (pagina < 0 || pagina >= kNumHojas) return;
+    if (dibujo_ != nullptr) {
+        pendientes_[static_cast<std::size_t>(pagina)] = true;
+        return;
+    }
     std::optional<EntradasPagina>& dibujada = dibujada_[static_cast<std::size_t>(pagina)];
     if (dibujada && *dibujada == EntradasDe(pagina)) return;
-    // Taken before and after: the drawing may tick its own boxes, and a drawing that asks for
-    // itself meanwhile finds it drawn.
+    // Taken after the drawing too: it may tick its own boxes.
     dibujada = EntradasDe(pagina);
-    DibujaPagina(pagina);
-    dibujada = EntradasDe(pagina);
+    const int obsoletas = vecesObsoletas_;
+    if (DibujaPagina(pagina) && obsoletas == vecesObsoletas_) {
+        dibujada = EntradasDe(pagina);
+    } else {
+        dibujada.reset();
+    }
+    for (int p = 0; p < kNumHojas; ++p) {
+        if (std::exchange(pendientes_[static_cast<std::size_t>(p)], false)) AseguraPaginaDibujada(p);
+    }
+}
+
+// ---- a long drawing --------------------------------------------------------------------------------
+
+void TVen1::FijaEsperaDibujoPorPasos(int ms) { EsperaDibujoPorPasos() = ms; }
+
+// The drawing of the shown page, chart by chart. Once it has run a moment it is a long work of
+// the window (AvanceTrabajo): between two charts the events are let in, its progress shows with
+// Cancel, and a close waits for its end. A change of what the page is drawn from that comes
+// meanwhile (the span, another page) leaves the rest of the drawing.
+class TVen1::DibujoPorPasos {
+public:
+    DibujoPorPasos(TVen1& v, int pagina) : v_(v), pagina_(pagina), graficos_(v.GraficosDePagina(pagina)) {
+        reloj_.start();
+    }
+    // After a chart: what the drawing itself ticked is no change of what the page is drawn from.
+    void Anota() { entradas_ = v_.EntradasDe(pagina_); }
+    // Then the events, and what they bring.
+    bool Paso() {
+        ++hechos_;
+        if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
+            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)));
+        }
+        if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {
+            dejado_ = true;
+        }
+        if (v_.PaginaActiva() != pagina_ || !(v_.EntradasDe(pagina_) == entradas_)) {
+            // Drawn next for the change (the user's Cancel leaves the page as it stands).
+            v_.pendientes_[static_cast<std::size_t>(v_.PaginaActiva())] = true;
+            dejado_ = true;
+        }
+        return !dejado_;
+    }
+    // True when the page was drawn whole.
+    bool Termina() {
+        if (avance_ && !avance_->Termina()) dejado_ = true;
+        return !dejado_;
+    }
+
+private:
+    TVen1& v_;
+    int pagina_, graficos_, hechos_ = 0;
+    EntradasPagina entradas_;
+    QElapsedTimer reloj_;
+    bool dejado_ = false;
+    std::optional<AvanceTrabajo> avance_;
+};
+
+bool TVen1::PasoDibujo() {
+    if (dibujo_ != nullptr) dibujo_->Anota();
+    if (TrasGraficoDePagina) TrasGraficoDePagina();
+    return dibujo_ == nullptr || dibujo_->Paso();
+}
+
+int TVen1::GraficosDePagina(int pagina) {
+    const GraficosPanel* panel = PanelDePagina(pagina);
+    if (panel == nullptr) return 1;
+    int n = 0;
+    for (int j = 0; j < kNumCanales; ++j) n += panel->ConDatos[j] && panel->Graficos[j] != nullptr ? 1 : 0;
+    return std::max(n, 1);
 }
 
 void TVen1::RedibujaPagina(int pagina) {
@@ -305,10 +386,17 @@ void TVen1::AnotaBotonesPagina(int pagina) {
     if (dibujada && PaginaActiva() == pagina) dibujada = EntradasDe(pagina);
 }
 
-void TVen1::DibujaPagina(int pagina) {
-    if (!TienePaginaQueDibujar(*this, pagina)) return;
+bool TVen1::DibujaPagina(int pagina) {
+    if (!TienePaginaQueDibujar(*this, pagina)) return true;
     ++vecesDibujada_[static_cast<std::size_t>(pagina)];
     BusyCursor reloj;
+    // The shown page of a window on the screen, drawn when no other work runs (an open, a print
+    // reading the pages draw theirs at once, inside their own progress).
+    std::optional<DibujoPorPasos> porPasos;
+    if (vp_ != nullptr && isVisible() && pagina == PaginaActiva() && !TrabajoEnCurso::HayTrabajos()) {
+        porPasos.emplace(*this, pagina);
+        dibujo_ = &*porPasos;
+    }
     switch (pagina) {
         case kHojaTension: DibujaTensiones(); break;
         case kHojaFrecuencia: DibujaFrecuencias(); break;
@@ -328,6 +416,8 @@ void TVen1::DibujaPagina(int pagina) {
         case kHojaWaveform: DibujaFormaOnda(); break;
         default: break;
     }
+    dibujo_ = nullptr;
+    return !porPasos || porPasos->Termina();
 }
 
 void TVen1::DibujaTensiones() {
@@ -342,6 +432,7 @@ void TVen1::DibujaTensiones() {
         if (!panel.ConDatos[j] || panel.Graficos[j] == nullptr) continue;
         DibujaTension(v, controles, panel, *panel.Graficos[j], j, Inicio, Fin, leyenda && panel.Visible[j]);
         if (panel.Visible[j]) leyenda = false;
+        if (!PasoDibujo()) return;
     }
 }
 

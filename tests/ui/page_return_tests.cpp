@@ -10,12 +10,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <optional>
 #include <random>
 
+#include "AvanceTrabajo.h"
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -361,3 +365,79 @@ TEST_F(PageReturnTest, GeneratedWalkDrawsExactlyWhatChanged) {
 }
 
 }  // namespace
+
+// A page whose drawing lasts: between two charts the window answers, the drawing's progress shows,
+// a close waits for its end, and a change of the span meanwhile is what the page shows at the end.
+class LongPageDrawingTest : public PageReturnTest {
+protected:
+    void SetUp() override {
+        PageReturnTest::SetUp();
+        tiempos_ = AvanceTrabajo::TiemposActuales();
+        // Every drawing is a long one, and every step of it shows.
+        AvanceTrabajo::FijaTiempos({0, 0});
+        TVen1::FijaEsperaDibujoPorPasos(0);
+    }
+    void TearDown() override {
+        TVen1::FijaEsperaDibujoPorPasos(100);
+        AvanceTrabajo::FijaTiempos(tiempos_);
+        PageReturnTest::TearDown();
+    }
+    int GraficosTension() {
+        int n = 0;
+        for (int j = 0; j < kNumCanales; ++j) n += v->Panel(kPanelTension).ConDatos[j] && v->Panel(kPanelTension).Graficos[j];
+        return n;
+    }
+
+private:
+    AvanceTrabajo::Tiempos tiempos_;
+};
+
+TEST_F(LongPageDrawingTest, WindowAnswersBetweenChartsAndShowsTheProgress) {
+    ASSERT_GT(GraficosTension(), 1);
+    bool temporizador = false, respondio = false, progreso = false;
+    int graficos = 0;
+    QTimer::singleShot(0, [&] { temporizador = true; });
+    v->TrasGraficoDePagina = [&] {
+        if (++graficos > 1) respondio = respondio || temporizador;
+        const auto* dialogo = v->findChild<QProgressDialog*>(QStringLiteral("AvanceTrabajo"));
+        progreso = progreso || (dialogo != nullptr && dialogo->isVisible());
+    };
+    ASSERT_TRUE(Ve(kHojaTension, Via::Control));
+    v->TrasGraficoDePagina = {};
+    EXPECT_EQ(graficos, GraficosTension());
+    EXPECT_TRUE(respondio) << "a timer fires while the page is drawn";
+    EXPECT_TRUE(progreso);
+    EXPECT_EQ(v->findChild<QProgressDialog*>(QStringLiteral("AvanceTrabajo")), nullptr) << "the progress goes at the end";
+    ComparaConDibujoNuevo(kHojaTension, "drawn in steps");
+}
+
+TEST_F(LongPageDrawingTest, CloseDuringTheDrawingWaitsForItsEnd) {
+    QPointer<TVen1> ventana = v;
+    int graficos = 0;
+    bool cerradaAntes = false;
+    // Asked after the second chart, when the drawing has let the events in once.
+    v->TrasGraficoDePagina = [&] {
+        if (graficos++ == 1) ventana->close();
+        else if (graficos > 2) cerradaAntes = cerradaAntes || ventana.isNull() || !ventana->isVisible();
+    };
+    v->HojaPestanyas->setCurrentIndex(kHojaTension);
+    EXPECT_FALSE(cerradaAntes) << "the window stays while its page is drawn";
+    EXPECT_EQ(graficos, GraficosTension()) << "the drawing went to its end";
+    for (int ronda = 0; ronda < 200 && !ventana.isNull() && ventana->isVisible(); ++ronda) QApplication::processEvents();
+    EXPECT_TRUE(ventana.isNull() || !ventana->isVisible()) << "the close is carried out after the drawing";
+}
+
+TEST_F(LongPageDrawingTest, SpanChangedDuringTheDrawingIsWhatThePageShows) {
+    const TDateTime inicio = v->Inicio, fin = v->Fin;
+    const int antes = Dibujos(kHojaTension);
+    int graficos = 0;
+    v->TrasGraficoDePagina = [&] {
+        if (graficos++ == 0) vp->ToolsZoomIn->trigger();
+    };
+    ASSERT_TRUE(Ve(kHojaTension, Via::Control));
+    v->TrasGraficoDePagina = {};
+    ASSERT_NE(std::pair(v->Inicio, v->Fin), std::pair(inicio, fin)) << "the zoom changed the span";
+    EXPECT_EQ(graficos, 1 + GraficosTension()) << "the old drawing stopped after its first chart";
+    EXPECT_EQ(Dibujos(kHojaTension) - antes, 2);
+    ComparaConDibujoNuevo(kHojaTension, "after a zoom during the drawing");
+}
