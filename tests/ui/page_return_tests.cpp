@@ -207,6 +207,7 @@ void AcercaYRestaura(TVen1&, TVP& vp) {
     vp.ToolsRestoreZoom->trigger();
 }
 void DesplazaGrafico(TVen1& v, TVP&) { v.BarraDesplGrafico->triggerAction(QAbstractSlider::SliderPageStepAdd); }
+void Agranda(TVen1& v, TVP&) { v.resize(v.width() + 40, v.height() + 30); }
 void QuitaMedia(TVen1&, TVP& vp) {
     if (vp.Average->isChecked()) vp.Average->click();
 }
@@ -248,6 +249,8 @@ TEST_F(PageReturnTest, ReturnDrawsOnlyAfterAChangeThePageReads) {
         {"Harmonics after its own view", kHojaArmonicos, kHojaFrecuencia, PulsaTiempoArmonicos, Nada, false},
         {"Statistics after its own value", kHojaEstadisticas, kHojaTension, PulsaMediaEstadistica, Nada, false},
         {"Power after a zoom and back", kHojaPotencia, kHojaFrecuencia, Nada, AcercaYRestaura, false},
+        {"Power after the window grew", kHojaPotencia, kHojaFrecuencia, Nada, Agranda, false},
+        {"Harmonics after the window grew", kHojaArmonicos, kHojaTension, Nada, Agranda, false},
         {"Power after a zoom", kHojaPotencia, kHojaFrecuencia, Nada, AcercaZoom, true},
         {"Statistics after a zoom", kHojaEstadisticas, kHojaTension, Nada, AcercaZoom, true},
         {"Dips after a zoom", kHojaDips, kHojaTension, Nada, AcercaZoom, true},
@@ -276,7 +279,10 @@ TEST_F(PageReturnTest, ReturnDrawsOnlyAfterAChangeThePageReads) {
             caso.fuera(*v, *vp);
             QApplication::processEvents();
             ASSERT_TRUE(Ve(caso.pagina, via)) << donde;
-            EXPECT_EQ(Dibujos(caso.pagina) - antes, caso.redibuja ? 1 : 0) << donde;
+            const int dibujos = Dibujos(caso.pagina) - antes;
+            // The grid follows the layout too: the scroll and the return may each fill it.
+            if (caso.redibuja && DibujadaSinCambio(caso.pagina)) EXPECT_GE(dibujos, 1) << donde;
+            else EXPECT_EQ(dibujos, caso.redibuja ? 1 : 0) << donde;
             ComparaConDibujoNuevo(caso.pagina, donde);
             // The series boxes and the page's own state back as they were for the next case.
             for (QCheckBox* caja : {vp->Average, vp->Eventos}) {
