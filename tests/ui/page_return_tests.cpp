@@ -183,6 +183,8 @@ protected:
     }
 
     int Dibujos(int hoja) const { return v->VecesDibujada(hoja); }
+    // The generated walk: after every visit and change, what was drawn again and what is shown.
+    void Paseo();
     // Neighbours on the tab row: the arrow keys go from one to the other with no page between.
     bool Vecinas(int a, int b) const {
         const auto ia = std::ranges::find(paginas, a), ib = std::ranges::find(paginas, b);
@@ -294,7 +296,7 @@ TEST_F(PageReturnTest, ReturnDrawsOnlyAfterAChangeThePageReads) {
 
 // Random visits by every way, with zooms, scrolls, series boxes, channel boxes and the pages' own
 // boxes between them.
-TEST_F(PageReturnTest, GeneratedWalkDrawsExactlyWhatChanged) {
+void PageReturnTest::Paseo() {
     int pasos = 80;
     if (const QByteArray n = qgetenv("LUMETRA_PAGE_WALK_STEPS"); !n.isEmpty()) pasos = n.toInt();
     std::mt19937 azar(71);
@@ -369,6 +371,8 @@ TEST_F(PageReturnTest, GeneratedWalkDrawsExactlyWhatChanged) {
         comprueba(donde + ", " + cambio + " on page " + std::to_string(hoja));
     }
 }
+
+TEST_F(PageReturnTest, GeneratedWalkDrawsExactlyWhatChanged) { Paseo(); }
 
 }  // namespace
 
@@ -447,3 +451,5 @@ TEST_F(LongPageDrawingTest, SpanChangedDuringTheDrawingIsWhatThePageShows) {
     EXPECT_EQ(Dibujos(kHojaTension) - antes, 2);
     ComparaConDibujoNuevo(kHojaTension, "after a zoom during the drawing");
 }
+
+TEST_F(LongPageDrawingTest, GeneratedWalkDrawnInStepsDrawsExactlyWhatChanged) { Paseo(); }
