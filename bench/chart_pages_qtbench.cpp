@@ -274,6 +274,47 @@ void BM_PintaPaginaAnyo(benchmark::State& state) {
     state.counters["charts"] = static_cast<double>(charts.size());
 }
 
+// The page left for another and the return to it: the Voltage and Amps page, or from it the
+// Harmonics page (each sets the series boxes its own way: Maximum, Minimum and Events on, or off).
+int OtraPagina(int pagina) { return pagina == kHojaTension ? kHojaArmonicos : kHojaTension; }
+
+// Arguments: the page, and records per 10 minutes. The page is drawn on the whole year, another
+// page shown, and the return to the page is timed (nothing it is drawn from changed meanwhile).
+// CPU ms on one core (the page's repaint into an image included), load 5-6 on 8 cores, 2 runs
+// before and 2 after, interleaved: before (main's code, which drew a page again on every return
+// after a page that set the series boxes otherwise, and the Statistics on every return) -> after a
+// page is drawn again only when what it is drawn from changed.
+//   10-minute year: Voltage and Amps 55 -> 29-30;  Harmonics 21-22 -> 7-10;  Power Harmonics 23-26
+//     -> 11-17;  Statistics 22-23 -> 12-14;  Spreadsheet 35-38 -> 37-40;  Frequency 9-10 -> 9-11;
+//     Power 11-13 -> 9-16;  Flicker 10-14 -> 8-10;  Energy 9-14 -> 9-10;  Mains Signaling 9 -> 8-9;
+//     Dips 6 -> 5-6.
+//   1-minute year: Voltage and Amps 298-317 -> 29;  Harmonics 198-259 -> 8;  Power Harmonics 215-264
+//     -> 16;  Statistics 153-169 -> 16;  Spreadsheet 39-58 -> 40-42;  Frequency 12-24 -> 12-13;
+//     Power 13-14 -> 11-12;  Flicker 4 -> 3-6;  Energy 4 -> 3-4;  Mains Signaling 12-13 -> 10-15;
+//     Dips 6 -> 5.
+void BM_VueltaPaginaAnyo(benchmark::State& state) {
+    const int pagina = static_cast<int>(state.range(0));
+    AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
+    if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
+    TVen1* v = a->v;
+    VistaCompleta(*a);
+    // One round untimed: the page drawn from what the other page's entry sets (an earlier
+    // benchmark may have left another series box state behind).
+    for (int vuelta : {pagina, OtraPagina(pagina), pagina}) {
+        v->HojaPestanyas->setCurrentIndex(vuelta);
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        v->HojaPestanyas->setCurrentIndex(OtraPagina(pagina));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        v->HojaPestanyas->setCurrentIndex(pagina);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
+    }
+}
+
 enum CambioSpan { kDesde, kHasta, kZoomMas };
 
 // Arguments: the page, the change, and records per 10 minutes. From and To move by a day and
@@ -331,8 +372,10 @@ void ArgumentosCambioSpan(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_PintaPaginaAnyo)->Args({kHojaTension, 1})->Args({kHojaTension, 10})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<1>)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

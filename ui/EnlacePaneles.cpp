@@ -122,7 +122,7 @@ void TVen1::AplicaZoomArrastre(double x0, double x1) {
     }
     PosicionaBarraDespl();
     SincronizaSelectoresDia();
-    RedibujaPaginaActiva();
+    AseguraPaginaActiva();
 }
 
 void TVen1::GraficoFrecuenciasClickAxis(plot::Chart* grafico, plot::AxisSide eje, Qt::MouseButton boton, int x, int y) {

@@ -125,6 +125,12 @@ void RejillaDatos::resizeEvent(QResizeEvent* event) {
     AjustaFijas();
 }
 
+bool RejillaDatos::viewportEvent(QEvent* event) {
+    const bool hecho = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize && VistaCambiada) VistaCambiada();
+    return hecho;
+}
+
 // A cell moved to by the keys is never left hidden under the fixed columns.
 QModelIndex RejillaDatos::moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) {
     const QModelIndex actual = QTableWidget::moveCursor(accion, modificadores);

@@ -19,6 +19,9 @@ public:
     // One wheel step down (true) or up, and the keys the grid does not handle itself.
     std::function<void(bool abajo)> Rueda;
     std::function<void(int key)> Tecla;
+    // The viewport changed its size (a column hidden takes the bottom scroll bar away): it may show
+    // another number of whole rows.
+    std::function<void()> VistaCambiada;
 
     // The number of rows the viewport shows whole.
     int FilasCompletas() const;
@@ -32,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) override;
     void scrollTo(const QModelIndex& indice, ScrollHint hint = EnsureVisible) override;
 

@@ -176,6 +176,7 @@ void TVen1::CreaPaginas() {
     CreaPaginaRejilla();
     CreaPaginaEstadisticas();
     CreaPaneles();
+    EnlazaBotonesPaginas();
 
     contenido_->installEventFilter(this);
     for (int hoja = 0; hoja < kNumHojas; ++hoja) {
@@ -402,11 +403,11 @@ void TVen1::MuestraHojas() {
     if (visibles[kHojaPotencia] || visibles[kHojaEnergia]) PresentaPaginasMedidas();
 }
 
-// Every page that shows the span is marked stale; the active one is drawn now, the others when
-// they are shown (or read by a print).
+// Every page is marked stale; the active one is drawn now, the others when they are shown (or
+// read by a print).
 void TVen1::RedibujaGraficos() {
     if (Registros.empty()) return;
-    obsoleta_.fill(true);
+    MarcaPaginasObsoletas();
     AseguraPaginaDibujada(PaginaActiva());
 }
 

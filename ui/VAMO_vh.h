@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -194,8 +195,23 @@ public:
     // A click on an axis of the Rapid Voltage Changes chart opens the Vertical Scale dialog.
     void GraficoFrecuenciasClickAxis(lumetra::plot::Chart* grafico, lumetra::plot::AxisSide eje,
                                      Qt::MouseButton boton, int x, int y);
-    // Draws the page now when a change of the span or of its options left it stale.
+    // Draws the page now unless it was drawn from what it would be drawn from now: the span, the
+    // series boxes, its own boxes and channels, its current event; a change of anything else that pages
+    // read (the records, the colours, the chart settings) leaves every page to be drawn again. The
+    // shown page is drawn chart by chart, and a long drawing lets the events in between two charts
+    // (with its progress); a page asked for meanwhile is drawn once it ends.
     void AseguraPaginaDibujada(int pagina);
+    // Draws the page now whatever it was drawn from.
+    void RedibujaPagina(int pagina);
+    // The active page shows a change of what it is drawn from (the span, a series box, a channel).
+    void AseguraPaginaActiva() { AseguraPaginaDibujada(PaginaActiva()); }
+    // How many times the page has been drawn since the window was made.
+    int VecesDibujada(int pagina) const { return vecesDibujada_[static_cast<std::size_t>(pagina)]; }
+    // Called after each chart of a page's drawing (tests slow a drawing down with it).
+    std::function<void()> TrasGraficoDePagina;
+    // How long the drawing of the shown page runs before it lets the events in between two charts,
+    // and then shows its progress (ms; 100 unless a test sets it).
+    static void FijaEsperaDibujoPorPasos(int ms);
     // What the chart routines read of this window and of the main window.
     lumetra::charts::VentanaGraficos ContextoGraficos() const;
     lumetra::charts::ControlesTension ControlesPaginaTension();
@@ -339,9 +355,17 @@ private:
     void CreaPaneles();
     void CreaGraficos();
     void AplicaFormatos();
-    void DibujaPagina(int pagina);
+    // False when the drawing was left before its end (the page is then to be drawn again).
+    bool DibujaPagina(int pagina);
+    // The drawing of the shown page under way, chart by chart; none when drawn at once.
+    class DibujoPorPasos;
+    DibujoPorPasos* dibujo_ = nullptr;
+    // The pages asked for while a drawing let the events in: drawn once it ends.
+    std::array<bool, lumetra::kNumHojas> pendientes_{};
+    // Between two charts of a drawing: false when the rest is to be left.
+    bool PasoDibujo();
+    int GraficosDePagina(int pagina);
     void DibujaTensiones();
-    void ProgramaRedibujo();
     void AplicaEstadoPagina(int pagina);
     void AplicaCajasSeries(int pagina);
     void DibujaAlEntrar(int pagina);
@@ -362,7 +386,22 @@ private:
     lumetra::charts::TextosGraficos textos_;
     QWidget* contenido_ = nullptr;
     QTimer* redibujo_ = nullptr;
-    std::array<bool, lumetra::kNumHojas> obsoleta_{};
+    // What a page was drawn from (see AseguraPaginaDibujada); none for a page to be drawn again.
+    struct EntradasPagina {
+        TDateTime inicio = 0, fin = 0;
+        std::vector<bool> marcas;  // the series boxes, the page's own buttons, its channels
+        int actual = -1;           // its current picture, transient, profile, statistics channel or grid row
+        int filas = 0;             // the grid's rows shown
+        bool operator==(const EntradasPagina&) const = default;
+    };
+    EntradasPagina EntradasDe(int pagina) const;
+    std::array<std::optional<EntradasPagina>, lumetra::kNumHojas> dibujada_;
+    void MarcaPaginasObsoletas();
+    int vecesObsoletas_ = 0;  // how many times every page was marked stale
+    // A click on a page's own button has drawn what the button changes.
+    void AnotaBotonesPagina(int pagina);
+    void EnlazaBotonesPaginas();
+    std::array<int, lumetra::kNumHojas> vecesDibujada_{};
     bool presentada_ = false;
     std::optional<lumetra::ResultadoRecorrido> recorrido_;  // made by Recorre, taken by MuestraDocumento
     QAction* itemMenu_ = nullptr;

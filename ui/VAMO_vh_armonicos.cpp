@@ -138,6 +138,7 @@ void TVen1::DibujaPanelArmonicos(bool potencia) {
         if (!panel.ConDatos[j] || panel.Graficos[j] == nullptr) continue;
         vista = DibujaArmonicos(v, e, *panel.Graficos[j], j, Inicio, Fin, leyenda && panel.Visible[j]);
         if (panel.Visible[j]) leyenda = false;
+        if (!PasoDibujo()) return;
     }
     if (vista) AplicaVistaArmonicos(potencia, *vista);
     // The stack shows bottom labels and title on its last chart only.
@@ -172,15 +173,14 @@ void TVen1::ClickArmonicos(bool potencia) {
                                  : Marcado(ArmTiempo) || Marcado(ArmPhaseAngle);
     if (vp_ != nullptr) {
         for (QAction* a : {vp_->VerCursores1, vp_->VerLeyenda1, vp_->VerCursores2, vp_->VerLeyenda2}) a->setEnabled(tiempo);
-        // Setting the series boxes stands for the user's click on them: the show flags follow.
+        // Setting the series boxes stands for the user's click on them: the show flags follow (a page
+        // drawn with other flags is drawn again when it is next shown).
         const std::pair<QCheckBox*, bool*> cajas[] = {{vp_->Maximum, &VerMaximo}, {vp_->Minimum, &VerMinimo}};
         for (const auto& [caja, flag] : cajas) {
             caja->setEnabled(!tiempo);
             caja->setChecked(!tiempo);
-            if (*flag == tiempo) obsoleta_.fill(true);
             *flag = !tiempo;
         }
     }
-    obsoleta_[static_cast<std::size_t>(potencia ? kHojaArmonicosW : kHojaArmonicos)] = false;
-    DibujaPanelArmonicos(potencia);
+    RedibujaPagina(potencia ? kHojaArmonicosW : kHojaArmonicos);
 }

@@ -139,6 +139,8 @@ ControlesEstadisticas TVen1::ControlesPaginaEstadisticas() const {
 void TVen1::CalculaEstadisticas(plot::Chart* chart, int channel, TDateTime from, TDateTime to) {
     if (chart == nullptr || channel < 0 || channel >= kNumCanales) return;
     DibujaEstadisticas(ContextoGraficos(), ControlesPaginaEstadisticas(), *chart, channel, from, to);
+    // A print's statistics leave their figures in the page's labels.
+    if (chart != Histograma) dibujada_[kHojaEstadisticas].reset();
 }
 
 // The captions of the channel buttons follow the wiring and the phase naming of the recording.
@@ -157,12 +159,12 @@ void TVen1::NombraBotonesCanal() {
     }
 }
 
-void TVen1::SelMaximoClick() { RedibujaGraficos(); }
+void TVen1::SelMaximoClick() { RedibujaPagina(kHojaEstadisticas); }
 
 void TVen1::SelCanal1Click(int numero) {
     canalPulsado_ = numero;
     int canal = numero - 1;
     if (Configuracion.Tipo == '1' && SelCanal[3]->isChecked()) canal = 1;
     CanalEstadistica = canal;
-    CalculaEstadisticas(Histograma, canal, Inicio, Fin);
+    RedibujaPagina(kHojaEstadisticas);
 }

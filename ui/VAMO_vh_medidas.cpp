@@ -243,15 +243,16 @@ ControlesMains TVen1::ControlesPaginaMains() { return {CheckMains1V, CheckMains2
 namespace {
 
 // Draws every chart of the panel that has data, the first shown one with the legend; with
-// `alPintar` each chart is repainted at once.
+// `alPintar` each chart is repainted at once. `sigue`, after each chart, may leave the rest.
 void RedibujaPanel(GraficosPanel& panel, int graficos, const std::function<void(int, bool)>& dibuja,
-                   bool alPintar = false) {
+                   bool alPintar = false, const std::function<bool()>& sigue = {}) {
     bool leyenda = true;
     for (int k = 0; k < graficos; ++k) {
         if (!panel.ConDatos[k] || panel.Graficos[k] == nullptr) continue;
         dibuja(k, leyenda && panel.Visible[k]);
         if (panel.Visible[k]) leyenda = false;
         if (alPintar) panel.Graficos[k]->repaint();
+        if (sigue && !sigue()) return;
     }
 }
 
@@ -272,6 +273,7 @@ void TVen1::DibujaFrecuencias() {
     for (int cual = 0; cual < 2; ++cual) {
         dibujado[cual] = panel.Visible[cual];
         if (dibujado[cual]) dibuja(cual);
+        if (!PasoDibujo()) return;
     }
     const bool visibles[2] = {FrecuenciaConDatos(*this, controles), SecuenciasConDatos(*this, controles)};
     bool cambio = false;
@@ -288,36 +290,40 @@ void TVen1::DibujaPotencias() {
     const VentanaGraficos v = ContextoGraficos();
     ControlesPotencia controles = ControlesPaginaPotencia();
     GraficosPanel& panel = Panel(kPanelPotencia);
-    RedibujaPanel(panel, 4, [&](int k, bool leyenda) {
+    const auto dibuja = [&](int k, bool leyenda) {
         DibujaPotencia(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda);
-    });
+    };
+    RedibujaPanel(panel, 4, dibuja, false, [this] { return PasoDibujo(); });
 }
 
 void TVen1::DibujaFlickers() {
     const VentanaGraficos v = ContextoGraficos();
     ControlesFlicker controles = ControlesPaginaFlicker();
     GraficosPanel& panel = Panel(kPanelFlicker);
-    RedibujaPanel(panel, 4, [&](int k, bool leyenda) {
+    const auto dibuja = [&](int k, bool leyenda) {
         DibujaFlicker(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda);
-    });
+    };
+    RedibujaPanel(panel, 4, dibuja, false, [this] { return PasoDibujo(); });
 }
 
 void TVen1::DibujaEnergias() {
     const VentanaGraficos v = ContextoGraficos();
     ControlesEnergia controles = ControlesPaginaEnergia();
     GraficosPanel& panel = Panel(kPanelEnergia);
-    RedibujaPanel(panel, 4, [&](int k, bool leyenda) {
+    const auto dibuja = [&](int k, bool leyenda) {
         DibujaEnergia(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda);
-    });
+    };
+    RedibujaPanel(panel, 4, dibuja, false, [this] { return PasoDibujo(); });
 }
 
 void TVen1::DibujaMainsSignalings() {
     const VentanaGraficos v = ContextoGraficos();
     ControlesMains controles = ControlesPaginaMains();
     GraficosPanel& panel = Panel(kPanelMains);
-    RedibujaPanel(panel, 4, [&](int k, bool leyenda) {
+    const auto dibuja = [&](int k, bool leyenda) {
         DibujaMainsSignaling(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda);
-    });
+    };
+    RedibujaPanel(panel, 4, dibuja, false, [this] { return PasoDibujo(); });
 }
 
 void TVen1::DibujaPaginaVRT() { DibujaVRT(ContextoGraficos(), *GraficoVRT, Inicio, Fin); }
@@ -488,6 +494,6 @@ void TVen1::SpeedButton1Click() {
     DibujaEnergias();
 }
 
-void TVen1::CheckMains1Click() { RedibujaPaginaActiva(); }
+void TVen1::CheckMains1Click() { RedibujaPagina(kHojaMainsSignaling); }
 
 void TVen1::IntervaloDipsClick() { DibujaPaginaDips(); }

@@ -11,10 +11,15 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QToolButton>
 
+#include <optional>
+
+#include "AvanceTrabajo.h"
 #include "BarraHoja.h"
 #include "BusyCursor.h"
+#include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "VistaTemporal.h"
@@ -99,6 +104,11 @@ const FilaPagina kFilas[kNumHojas] = {
     {&TVP::WaveformPages, false, true, false, N, N, false, Estado::Igual, false, true, false, true, false, false},
 };
 
+int& EsperaDibujoPorPasos() {
+    static int ms = 100;
+    return ms;
+}
+
 const lumetra::TablaColores& ColoresPorDefecto() {
     static const lumetra::TablaColores tabla = [] {
         lumetra::TablaColores t;
@@ -130,8 +140,8 @@ void TVen1::BarraDesplGraficoScroll(int ScrollPos) {
     }
     PosicionaBarraRejilla();
     SincronizaSelectoresDia();
-    // A burst of scroll events draws once, when the events have been taken.
-    obsoleta_.fill(true);
+    // A burst of scroll events draws once, when the events have been taken; the other pages show
+    // the new span when they are next shown.
     redibujo_->start();
 }
 
@@ -183,9 +193,10 @@ void TVen1::AjustaTamanoHojaP() {
                           !(pagina == kHojaArmonicosW && Marcado(ArmHistogramaW));
     const AnchosHojas anchos = AnchosDeHojas(W);
     HojaPestanyas->setGeometry(0, 0, anchos.hojas, conBarra ? H - 14 : H);
-    // The spreadsheet's range for the rows the grid now shows, and its rows, whatever the page.
+    // The spreadsheet's range for the rows the grid now shows, and its rows when they changed,
+    // whatever the page.
     AjustaRangoRejilla(filasRejillaLayout_);
-    RellenaRejilla(0);
+    AseguraPaginaDibujada(kHojaRejilla);
     AjustaZoomDips();
     BarraDesplGrafico->setGeometry(0, H - 14, W, 14);
     // The chart stacks follow their sheets' sizes (AjustaPanelDeHoja on each sheet's resize).
@@ -221,24 +232,171 @@ static bool TienePaginaQueDibujar(const TVen1& v, int pagina) {
 
 void TVen1::RedibujaPaginaActiva() {
     if (!TienePaginaQueDibujar(*this, PaginaActiva())) return;
-    obsoleta_.fill(true);
+    MarcaPaginasObsoletas();
     AseguraPaginaDibujada(PaginaActiva());
 }
 
-void TVen1::ProgramaRedibujo() {
-    obsoleta_.fill(true);
-    redibujo_->start();
+void TVen1::MarcaPaginasObsoletas() {
+    for (std::optional<EntradasPagina>& d : dibujada_) d.reset();
+    ++vecesObsoletas_;
 }
 
 void TVen1::AseguraPaginaDibujada(int pagina) {
-    if (pagina < 0 || pagina >= kNumHojas || !obsoleta_[static_cast<std::size_t>(pagina)]) return;
-    obsoleta_[static_cast<std::size_t>(pagina)] = false;
-    DibujaPagina(pagina);
+    if (pagina < 0 || pagina >= kNumHojas) return;
+    if (dibujo_ != nullptr) {
+        pendientes_[static_cast<std::size_t>(pagina)] = true;
+        return;
+    }
+    std::optional<EntradasPagina>& dibujada = dibujada_[static_cast<std::size_t>(pagina)];
+    if (dibujada && *dibujada == EntradasDe(pagina)) return;
+    // Taken after the drawing too: it may tick its own boxes.
+    dibujada = EntradasDe(pagina);
+    const int obsoletas = vecesObsoletas_;
+    if (DibujaPagina(pagina) && obsoletas == vecesObsoletas_) {
+        dibujada = EntradasDe(pagina);
+    } else {
+        dibujada.reset();
+    }
+    for (int p = 0; p < kNumHojas; ++p) {
+        if (std::exchange(pendientes_[static_cast<std::size_t>(p)], false)) AseguraPaginaDibujada(p);
+    }
 }
 
-void TVen1::DibujaPagina(int pagina) {
-    if (!TienePaginaQueDibujar(*this, pagina)) return;
+// ---- a long drawing --------------------------------------------------------------------------------
+
+void TVen1::FijaEsperaDibujoPorPasos(int ms) { EsperaDibujoPorPasos() = ms; }
+
+// The drawing of the shown page, chart by chart. Once it has run a moment it is a long work of
+// the window (AvanceTrabajo): between two charts the events are let in, its progress shows with
+// Cancel, and a close waits for its end. A change of what the page is drawn from that comes
+// meanwhile (the span, another page) leaves the rest of the drawing.
+class TVen1::DibujoPorPasos {
+public:
+    DibujoPorPasos(TVen1& v, int pagina) : v_(v), pagina_(pagina), graficos_(v.GraficosDePagina(pagina)) {
+        reloj_.start();
+    }
+    // After a chart: what the drawing itself ticked is no change of what the page is drawn from.
+    void Anota() { entradas_ = v_.EntradasDe(pagina_); }
+    // Then the events, and what they bring.
+    bool Paso() {
+        ++hechos_;
+        if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
+            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)));
+        }
+        if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {
+            dejado_ = true;
+        }
+        if (v_.PaginaActiva() != pagina_ || !(v_.EntradasDe(pagina_) == entradas_)) {
+            // Drawn next for the change (the user's Cancel leaves the page as it stands).
+            v_.pendientes_[static_cast<std::size_t>(v_.PaginaActiva())] = true;
+            dejado_ = true;
+        }
+        return !dejado_;
+    }
+    // True when the page was drawn whole.
+    bool Termina() {
+        if (avance_ && !avance_->Termina()) dejado_ = true;
+        return !dejado_;
+    }
+
+private:
+    TVen1& v_;
+    int pagina_, graficos_, hechos_ = 0;
+    EntradasPagina entradas_;
+    QElapsedTimer reloj_;
+    bool dejado_ = false;
+    std::optional<AvanceTrabajo> avance_;
+};
+
+bool TVen1::PasoDibujo() {
+    if (dibujo_ != nullptr) dibujo_->Anota();
+    if (TrasGraficoDePagina) TrasGraficoDePagina();
+    return dibujo_ == nullptr || dibujo_->Paso();
+}
+
+int TVen1::GraficosDePagina(int pagina) {
+    const GraficosPanel* panel = PanelDePagina(pagina);
+    if (panel == nullptr) return 1;
+    int n = 0;
+    for (int j = 0; j < kNumCanales; ++j) n += panel->ConDatos[j] && panel->Graficos[j] != nullptr ? 1 : 0;
+    return std::max(n, 1);
+}
+
+void TVen1::RedibujaPagina(int pagina) {
+    if (pagina < 0 || pagina >= kNumHojas) return;
+    dibujada_[static_cast<std::size_t>(pagina)].reset();
+    AseguraPaginaDibujada(pagina);
+}
+
+// What each page reads besides its own buttons: the span (the Spreadsheet reads its scroll bar's
+// row instead), the series boxes, and its channel flags.
+TVen1::EntradasPagina TVen1::EntradasDe(int pagina) const {
+    EntradasPagina e;
+    const bool sinSpan = pagina == kHojaSumario || pagina == kHojaRejilla || pagina == kHojaTransitorios ||
+                         pagina == kHojaBitmaps || pagina == kHojaPerfiles || pagina == kHojaWaveform;
+    if (!sinSpan) {
+        e.inicio = Inicio;
+        e.fin = Fin;
+    }
+    const bool sinSeries = pagina == kHojaSumario || pagina == kHojaRejilla || pagina == kHojaEstadisticas ||
+                           pagina == kHojaDips || pagina == kHojaVRT || pagina == kHojaFlicker ||
+                           pagina == kHojaBitmaps;
+    if (!sinSeries) {
+        e.marcas = {VerMinimo, VerMaximo, VerMedia, VerEventos, vp_ == nullptr || vp_->Eventos->isChecked()};
+    }
+    for (const QAbstractButton* boton : Hoja(pagina)->findChildren<QAbstractButton*>()) {
+        e.marcas.push_back(boton->isChecked());
+    }
+    const FlagsCanal* canales = nullptr;
+    switch (pagina) {
+        case kHojaDips: canales = &EventosCanales; break;
+        case kHojaTransitorios: canales = &TransitorioCanales; break;
+        case kHojaWaveform: canales = &FormaCanales; break;
+        default:
+            if (const PanelHoja* p = PanelHojaDe(pagina)) canales = &Paneles[static_cast<std::size_t>(p->panel)].Visible;
+            break;
+    }
+    if (canales != nullptr) e.marcas.insert(e.marcas.end(), canales->begin(), canales->end());
+    switch (pagina) {
+        case kHojaRejilla:
+            e.actual = BarraRejilla->value();
+            e.filas = FilasVisiblesRejilla();
+            break;
+        case kHojaEstadisticas: e.actual = CanalEstadistica; break;
+        case kHojaTransitorios: e.actual = TransitorioActual; break;
+        case kHojaBitmaps: e.actual = BitmapActual; break;
+        case kHojaPerfiles: e.actual = PerfilActual; break;
+        default: break;
+    }
+    return e;
+}
+
+void TVen1::EnlazaBotonesPaginas() {
+    for (int pagina = 0; pagina < kNumHojas; ++pagina) {
+        for (QAbstractButton* boton : Hoja(pagina)->findChildren<QAbstractButton*>()) {
+            connect(boton, &QAbstractButton::clicked, this, [this, pagina] { AnotaBotonesPagina(pagina); });
+        }
+    }
+}
+
+// Connected after the page's own handlers: when the page was drawn and is shown, the handler has
+// just drawn what the click changed, so the page counts as drawn from its buttons as they are now.
+void TVen1::AnotaBotonesPagina(int pagina) {
+    std::optional<EntradasPagina>& dibujada = dibujada_[static_cast<std::size_t>(pagina)];
+    if (dibujada && PaginaActiva() == pagina) dibujada = EntradasDe(pagina);
+}
+
+bool TVen1::DibujaPagina(int pagina) {
+    if (!TienePaginaQueDibujar(*this, pagina)) return true;
+    ++vecesDibujada_[static_cast<std::size_t>(pagina)];
     BusyCursor reloj;
+    // The shown page of a window on the screen, drawn when no other work runs (an open, a print
+    // reading the pages draw theirs at once, inside their own progress).
+    std::optional<DibujoPorPasos> porPasos;
+    if (vp_ != nullptr && isVisible() && pagina == PaginaActiva() && !TrabajoEnCurso::HayTrabajos()) {
+        porPasos.emplace(*this, pagina);
+        dibujo_ = &*porPasos;
+    }
     switch (pagina) {
         case kHojaTension: DibujaTensiones(); break;
         case kHojaFrecuencia: DibujaFrecuencias(); break;
@@ -258,6 +416,8 @@ void TVen1::DibujaPagina(int pagina) {
         case kHojaWaveform: DibujaFormaOnda(); break;
         default: break;
     }
+    dibujo_ = nullptr;
+    return !porPasos || porPasos->Termina();
 }
 
 void TVen1::DibujaTensiones() {
@@ -272,6 +432,7 @@ void TVen1::DibujaTensiones() {
         if (!panel.ConDatos[j] || panel.Graficos[j] == nullptr) continue;
         DibujaTension(v, controles, panel, *panel.Graficos[j], j, Inicio, Fin, leyenda && panel.Visible[j]);
         if (panel.Visible[j]) leyenda = false;
+        if (!PasoDibujo()) return;
     }
 }
 
@@ -306,7 +467,7 @@ ControlesTension TVen1::ControlesPaginaTension() {
 }
 
 void TVen1::RadioButtonPeriodoNormalClick() {
-    if (vp_ == nullptr || vp_->ControlesListos) RedibujaPaginaActiva();
+    if (vp_ == nullptr || vp_->ControlesListos) RedibujaPagina(kHojaTension);
 }
 
 // ---- page switching ------------------------------------------------------------------------------
@@ -413,7 +574,7 @@ void TVen1::AplicaCanalesPagina(int pagina) {
 }
 
 // The series boxes the page sets. Setting a box stands for the user's click on it: the window's
-// show flag follows, and a change leaves every chart page to be drawn again.
+// show flag follows (a page drawn with other flags is drawn again when it is next shown).
 void TVen1::AplicaCajasSeries(int pagina) {
     QCheckBox* const maximo = vp_->Maximum;
     QCheckBox* const medio = vp_->Average;
@@ -427,7 +588,6 @@ void TVen1::AplicaCajasSeries(int pagina) {
                      : caja == vp_->Average ? VerMedia
                      : caja == vp_->Minimum ? VerMinimo
                                             : VerEventos;
-        if (flag != *marcada) obsoleta_.fill(true);
         flag = *marcada;
     };
     const bool histograma = (pagina == kHojaArmonicos && Marcado(ArmHistograma)) ||
@@ -477,16 +637,13 @@ void TVen1::DibujaAlEntrar(int pagina) {
     if (pagina == kHojaEnergia && CheckEAparente != nullptr) {
         CheckEAparente->setEnabled(NumEAparente != 0);
         // Setting the box stands for the user's click on it: the charts follow.
-        if (CheckEAparente->isChecked() != (NumEAparente != 0)) obsoleta_[kHojaEnergia] = true;
         CheckEAparente->setChecked(NumEAparente != 0);
     }
-    // The spreadsheet and the statistics are drawn on every entry (a report may have rewritten
-    // the statistics labels); the spreadsheet checks its range first.
     if (pagina == kHojaRejilla) AjustaRangoRejilla(filasRejillaPagina_);
-    if (pagina == kHojaRejilla || pagina == kHojaEstadisticas) obsoleta_[static_cast<std::size_t>(pagina)] = true;
-    // So are the transient, the profiles and the waveform, whose channels the entry has just set.
+    // The transient, the profiles and the waveform (one record each) are drawn on every entry, which
+    // sets the transient's and the waveform's channels from their record and leaves no zoom behind.
     if (pagina == kHojaTransitorios || pagina == kHojaPerfiles || pagina == kHojaWaveform) {
-        obsoleta_[static_cast<std::size_t>(pagina)] = true;
+        dibujada_[static_cast<std::size_t>(pagina)].reset();
     }
     // A recording of screens alone has no records for the page drawing to wait for.
     if (pagina == kHojaBitmaps && Registros.empty()) MuestraPantallaActual();

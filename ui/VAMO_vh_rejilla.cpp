@@ -149,6 +149,11 @@ void TVen1::CreaPaginaRejilla() {
     rejilla->AjustaFijas();
     rejilla->Rueda = [this](bool abajo) { abajo ? RejillaMouseWheelDown() : RejillaMouseWheelUp(); };
     rejilla->Tecla = [this](int key) { RejillaKeyDown(key); };
+    rejilla->VistaCambiada = [this] {
+        if (!presentada_ || Registros.empty()) return;
+        AjustaRangoRejilla(filasRejillaLayout_);
+        AseguraPaginaDibujada(kHojaRejilla);
+    };
 
     // The scroll bar hands over the position it proposes; the handler sets it itself.
     connect(BarraRejilla, &QAbstractSlider::actionTriggered, this, [this](int accion) {
@@ -265,6 +270,8 @@ void TVen1::RellenaRejilla(int column) {
     const int lateral = Rejilla->horizontalScrollBar()->value();
     Rejilla->setCurrentCell(fila, column == 0 ? kUltimaColumna : column);
     Rejilla->horizontalScrollBar()->setValue(lateral);
+    // Filled on every layout and page change too: the page is drawn from the rows it shows now.
+    dibujada_[kHojaRejilla] = EntradasDe(kHojaRejilla);
 }
 
 int TVen1::UltimaPosicionRejilla() const {
@@ -306,9 +313,7 @@ void TVen1::BarraRejillaScroll(int ScrollPos) {
     }
     SincronizaSelectoresDia();
     PosicionaBarraDespl();
-    // The other pages show the new span when they are next drawn.
-    obsoleta_.fill(true);
-    obsoleta_[kHojaRejilla] = false;
+    // The other pages show the new span when they are next shown.
     RellenaRejilla(Rejilla->currentColumn());
 }
 

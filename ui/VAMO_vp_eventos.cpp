@@ -91,7 +91,7 @@ void TVP::MuestraTransitorio(TVen1& v, int t) {
 
 void TVP::RedibujaPerfiles(TVen1& v) {
     if (v.NumPerfilRMS == 0) return;
-    v.RedibujaPaginaActiva();
+    v.AseguraPaginaActiva();
     v.Panel(kPanelPerfiles).AjustaTamano(v.HojaPerfiles->width(), v.HojaPerfiles->height(), 0);
 }
 
@@ -105,7 +105,7 @@ void TVP::CierraPasoEvento(TVen1& v) {
     v.PosicionaBarraDespl();
     ActualizaBotonesEventos();
     if (v.PaginaActiva() != kHojaTransitorios) v.SincronizaSelectoresDia();
-    v.RedibujaPaginaActiva();
+    v.AseguraPaginaActiva();
 }
 
 void TVP::BotonPrimerEventoClick() {
@@ -256,7 +256,7 @@ void TVP::CierraCambioDia(TVen1& v) {
         v.ActualizaBotonesZoom();
     }
     ActualizaBotonesEventos();
-    v.RedibujaPaginaActiva();
+    v.AseguraPaginaActiva();
 }
 
 void TVP::SelectorDiaInicChange() {
@@ -320,7 +320,7 @@ void TVP::HabilitaZoom(bool mas, bool menos) {
 void TVP::CierraZoom(TVen1& v) {
     v.PosicionaBarraDespl();
     v.SincronizaSelectoresDia();
-    v.RedibujaPaginaActiva();
+    v.AseguraPaginaActiva();
 }
 
 plot::Chart* TVP::GraficoZoomPropio(TVen1& v) {

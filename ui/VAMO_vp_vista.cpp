@@ -158,7 +158,7 @@ void TVP::CheckCanalClick(int n) {
                                 : pagina == kHojaTransitorios ? v->TransitorioCanales
                                                                : v->FormaCanales;
             flags[canal] = marcado;
-            if (ControlesListos) v->RedibujaPaginaActiva();
+            if (ControlesListos) v->AseguraPaginaActiva();
             return;
         }
         case kHojaDistorsion:
@@ -176,7 +176,7 @@ void TVP::CheckCanalClick(int n) {
     const bool armonicos = pagina == kHojaArmonicos || pagina == kHojaArmonicosW;
     if (armonicos && !ControlesListos) return;
     if (ControlesListos && !panel.GraficosVisibles().isEmpty()) {
-        v->RedibujaPaginaActiva();
+        v->AseguraPaginaActiva();
         if (pagina == kHojaPotencia) AplicaTotalPotencia(*v, n);
     }
     v->AjustaPanelDeHoja(v->Hoja(pagina));
@@ -221,7 +221,7 @@ void TVP::CajaSeriesClick(QCheckBox* caja) {
     bool& flag = caja == Maximum ? v->VerMaximo : caja == Average ? v->VerMedia : caja == Minimum ? v->VerMinimo
                                                                                                 : v->VerEventos;
     flag = caja->isChecked();
-    if (caja == Eventos || ControlesListos) v->RedibujaGraficos();
+    if (caja == Eventos || ControlesListos) v->AseguraPaginaActiva();
 }
 
 void TVP::MaximumClick() { CajaSeriesClick(Maximum); }
