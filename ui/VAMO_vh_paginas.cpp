@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "AvanceTrabajo.h"
 #include "BarraHoja.h"
 #include "BusyCursor.h"
+#include "LienzoImpresion.h"
 #include "Translation.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -252,7 +254,15 @@ void TVen1::AseguraPaginaDibujada(int pagina) {
     // Taken after the drawing too: it may tick its own boxes.
     dibujada = EntradasDe(pagina);
     const int obsoletas = vecesObsoletas_;
-    if (DibujaPagina(pagina) && obsoletas == vecesObsoletas_) {
+    bool entera = false;
+    try {
+        entera = DibujaPagina(pagina);
+    } catch (...) {
+        // A drawing a printout's Cancel ended halfway is drawn again on the next need.
+        dibujada.reset();
+        throw;
+    }
+    if (entera && obsoletas == vecesObsoletas_) {
         dibujada = EntradasDe(pagina);
     } else {
         dibujada.reset();
@@ -311,7 +321,11 @@ private:
 bool TVen1::PasoDibujo() {
     if (dibujo_ != nullptr) dibujo_->Anota();
     if (TrasGraficoDePagina) TrasGraficoDePagina();
-    return dibujo_ == nullptr || dibujo_->Paso();
+    if (dibujo_ != nullptr) return dibujo_->Paso();
+    // A page drawn for a printout steps with its job: events, progress, and a Cancel that ends the
+    // drawing at once.
+    informe::PasoDeDibujo();
+    return true;
 }
 
 int TVen1::GraficosDePagina(int pagina) {
@@ -397,6 +411,7 @@ bool TVen1::DibujaPagina(int pagina) {
         porPasos.emplace(*this, pagina);
         dibujo_ = &*porPasos;
     }
+    const auto alTerminar = qScopeGuard([this] { dibujo_ = nullptr; });
     switch (pagina) {
         case kHojaTension: DibujaTensiones(); break;
         case kHojaFrecuencia: DibujaFrecuencias(); break;

@@ -217,6 +217,66 @@ TEST_F(PasosImpresionTest, ReportLetsEventsInBeforeEachPageItDrawsAndCancelThere
     }
 }
 
+// Each data window page drawn for the report is itself a long drawing on a long recording: the job
+// lets events in between its charts too, and a Cancel clicked after any chart ends the job with
+// nothing written.
+TEST_F(PasosImpresionTest, ReportLetsEventsInBetweenTheChartsOfThePagesItDraws) {
+    Rondas rondas;
+    std::vector<int> rondasTrasGrafico;
+    int cancela = 0;
+    bool cancelado = false;
+    ventana->TrasGraficoDePagina = [&] {
+        rondasTrasGrafico.push_back(rondas.cuenta);
+        if (static_cast<int>(rondasTrasGrafico.size()) == cancela) cancelado = PulsaCancelar(false);
+    };
+    InformeVentana fuente(*ventana);
+    informe->FormShow(fuente);
+    informe->SelIntervalo->setCurrentIndex(1);
+    informe->BotonInformeOKClick();
+    const auto graficos = static_cast<int>(rondasTrasGrafico.size());
+    ASSERT_GE(graficos, 6) << "the report draws pages of several charts";
+    for (std::size_t i = 1; i < rondasTrasGrafico.size(); ++i) {
+        EXPECT_GT(rondasTrasGrafico[i], rondasTrasGrafico[i - 1]) << "events handled after the chart " << i;
+    }
+    for (cancela = 1; cancela <= graficos; cancela += 2) {
+        SCOPED_TRACE("Cancel after the chart " + std::to_string(cancela));
+        Anterior();
+        ventana->RedibujaPaginaActiva();
+        rondasTrasGrafico.clear();
+        cancelado = false;
+        const test::CarpetaTemporalPropia temporal;
+        const std::size_t mensajes = dialogs.Messages().size();
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(1);
+        informe->BotonInformeOKClick();
+        EXPECT_TRUE(cancelado) << "the progress showed";
+        NadaQueda(temporal, mensajes);
+    }
+    ventana->TrasGraficoDePagina = nullptr;
+}
+
+// A page whose drawing a Cancel cut short is drawn whole at its next need, not kept half drawn.
+TEST_F(PasosImpresionTest, APageACancelCutShortIsDrawnWholeAtItsNextNeed) {
+    for (const int pagina : {kHojaTension, kHojaPotencia, kHojaEnergia}) {
+        SCOPED_TRACE("page " + std::to_string(pagina));
+        ventana->RedibujaPaginaActiva();
+        int graficos = 0;
+        ventana->TrasGraficoDePagina = [&graficos] { ++graficos; };
+        {
+            const informe::PasosDeDibujo pasos([&graficos] { return graficos < 2; });
+            EXPECT_THROW(ventana->AseguraPaginaDibujada(pagina), informe::ImpresionCancelada);
+        }
+        ASSERT_EQ(graficos, 2);
+        const int veces = ventana->VecesDibujada(pagina);
+        ventana->AseguraPaginaDibujada(pagina);
+        EXPECT_EQ(ventana->VecesDibujada(pagina), veces + 1) << "drawn again";
+        EXPECT_GT(graficos, 3) << "whole";
+        ventana->AseguraPaginaDibujada(pagina);
+        EXPECT_EQ(ventana->VecesDibujada(pagina), veces + 1) << "and then kept";
+    }
+    ventana->TrasGraficoDePagina = nullptr;
+}
+
 // The report the job prints is the report drawn without its steps: the same words in the same
 // places on every page.
 TEST_F(PasosImpresionTest, ReportPrintedWithItsStepsIsTheReportDrawnWithoutThem) {
