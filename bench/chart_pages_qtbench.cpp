@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "KvdFile.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "Vigia.h"
 
 using namespace lumetra;
 
@@ -246,14 +249,18 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     AnyoAbierto* a = AnyoOSalta(state, static_cast<int>(state.range(1)));
     if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
+    double masLargo = 0;
     for (auto _ : state) {
         state.PauseTiming();
         VistaCompleta(*a);
         state.ResumeTiming();
+        lumetra::bench::Vigia vigia;
         v->HojaPestanyas->setCurrentIndex(pagina);
         QApplication::processEvents();
         benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
+        masLargo = std::max(masLargo, vigia.MasLargoMs());
     }
+    state.counters["longest_unanswered_ms"] = masLargo;
 }
 
 // Arguments: the page, and records per 10 minutes. Paints of the page's charts as they stand
@@ -332,12 +339,16 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
     QComboBox* selector = cambio == kDesde ? vp.SelectorDiaInic : vp.SelectorDiaFin;
     const int ultimo = selector->count() - 1;
     int paso = 0;
+    double masLargo = 0;
     for (auto _ : state) {
         if (cambio == kZoomMas) {
             state.PauseTiming();
             vp.RestoreZoom1Click();
             QApplication::processEvents();
             state.ResumeTiming();
+        }
+        lumetra::bench::Vigia vigia;
+        if (cambio == kZoomMas) {
             vp.BotonZoomMasClick();
         } else {
             ++paso;
@@ -348,7 +359,9 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
         }
         QApplication::processEvents();
         benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
+        masLargo = std::max(masLargo, vigia.MasLargoMs());
     }
+    state.counters["longest_unanswered_ms"] = masLargo;
 }
 
 // The pages the year shows. The Rapid Voltage Changes page is never shown in the window (only
