@@ -167,6 +167,14 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   recording interval, 525,600 points for each counter of each chart, which each chart reads and
 //   copies into its lines on its own (about 220 ms of counter reads and 175 ms of the lines'
 //   memory per visit in a profile).
+// Then the shown page drawn chart by chart, letting the events in between its charts once it has
+// run 100 ms: `longest_unanswered_ms` is the longest the window went without an answer in any
+// iteration (the first visit's one-time costs included). One run at load 2-3, ms total /
+// longest unanswered: 1-minute year, first visits: Energy 450 / 170, Power 103 / 124, Harmonics
+// 175 / 122, Flicker 179 / 120, Voltage and Amps 69 / 93, Statistics 104 / 93; Energy's span
+// changes 267-287 / 143-168. 10-minute year, first visits: Voltage and Amps 70-91 / 108-143 (its
+// first visit reads its two kinds' records for the first time), Power 61 / 96, Mains Signaling
+// 58 / 92, every other page under 55; span changes of Voltage and Amps 34-37, Energy 22.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
