@@ -175,6 +175,12 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // changes 267-287 / 143-168. 10-minute year, first visits: Voltage and Amps 70-91 / 108-143 (its
 // first visit reads its two kinds' records for the first time), Power 61 / 96, Mains Signaling
 // 58 / 92, every other page under 55; span changes of Voltage and Amps 34-37, Energy 22.
+// Then the memory of a chart page's lines prepared inside the open's progress (a page's first
+// drawing went mostly on the page faults of fresh heap: 13 ms a chart against 3 once in memory).
+// One run at load 2: 10-minute year, first visits, ms total / longest unanswered: Voltage and
+// Amps 70-91 / 108-146 -> 46 / 45; the pages visited after it take fresh memory again: Power 66 /
+// 104, Mains Signaling 66 / 106, every other page at most 41 / 56. The open of the 1-minute year
+// takes 100-150 ms more (3.29-3.31 s -> 3.41-3.44 s), its longest unanswered time unchanged (200-252 ms).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

@@ -2,7 +2,11 @@
 
 #include "RecordPool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,10 +22,26 @@ std::atomic<int> devoluciones{0};
 void ConservaMemoriaLiberada() {
 #if defined(__GLIBC__)
     constexpr int kMayorDelMonton = 32 << 20;   // larger blocks are mapped apart
-    constexpr int kLibreConservado = 128 << 20;  // freed heap kept before trimming
     mallopt(M_MMAP_THRESHOLD, kMayorDelMonton);
-    mallopt(M_TRIM_THRESHOLD, kLibreConservado);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMemoriaLiberadaConservada));
 #endif
+}
+
+bool PreparaMemoriaLiberada(std::size_t bytes, const Avance& avance) {
+    // Blocks well below the size that is mapped apart, so that they come from the heap.
+    constexpr std::size_t kBloque = std::size_t{4} << 20;
+    constexpr std::size_t kPagina = 4096;
+    const std::size_t bloques = std::min(bytes, kMemoriaLiberadaConservada / 2) / kBloque;
+    std::vector<std::unique_ptr<char, decltype(&std::free)>> tomados;
+    tomados.reserve(bloques);
+    for (std::size_t b = 0; b < bloques; ++b) {
+        auto* bloque = static_cast<volatile char*>(std::malloc(kBloque));
+        if (bloque == nullptr) break;
+        tomados.emplace_back(const_cast<char*>(bloque), &std::free);
+        for (std::size_t i = 0; i < kBloque; i += kPagina) bloque[i] = 0;
+        if (avance && !avance(b + 1, bloques)) return false;
+    }
+    return true;
 }
 
 void DevuelveMemoriaLiberada() {

@@ -8,9 +8,23 @@
 // allocation that matters: blocks up to 32 MiB come from the heap, and up to 128 MiB of freed heap
 // is kept for the next use instead of being returned.
 
+#include <cstddef>
+
+#include "Avance.h"
+
 namespace lumetra {
 
+// Freed heap kept for reuse before the C library trims it.
+inline constexpr std::size_t kMemoriaLiberadaConservada = std::size_t{128} << 20;
+
 void ConservaMemoriaLiberada();
+
+// Fresh heap costs a page fault at the first touch of each page: on a year of records most of a
+// chart page's first drawing goes on the faults of the memory of its lines. Takes `bytes` of heap
+// (at most half of what is kept) in blocks, touching every page, tells `avance` after each block,
+// and frees them all: the freed heap kept for reuse is then in memory when the pages take it.
+// False when `avance` stopped it (what it took is freed too).
+bool PreparaMemoriaLiberada(std::size_t bytes, const Avance& avance = {});
 
 // Gives the freed memory kept for reuse back to the system, the record pool's blocks too when no
 // record is left: when nothing will reuse it soon (the last data window has closed).

@@ -30,6 +30,7 @@
 #include "Impresora.h"
 #include "KvdFile.h"
 #include "MotivosGrabacion.h"
+#include "ProcessMemory.h"
 #include "TextoFichero.h"
 #include "Translation.h"
 #include "LiberadorRegistros.h"
@@ -344,21 +345,46 @@ void TVen1::MuestraDocumento() {
     QuitaCursores();
 }
 
+namespace {
+
+// The stretch [desde, hasta) (in thousandths) of `avance` that a part of a work takes.
+Avance Tramo(const Avance& avance, std::size_t desde, std::size_t hasta) {
+    if (!avance) return {};
+    return [&avance, desde, hasta](std::size_t hecho, std::size_t total) {
+        const std::size_t parte = total == 0 ? 0 : (hasta - desde) * std::min(hecho, total) / total;
+        return avance(desde + parte, 1000);
+    };
+}
+
+// The heap the first drawing of a chart page takes on a recording whose most frequent kind has
+// `registrosDeUnaClase` records: the minimum, maximum and mean lines of each channel's chart (two
+// doubles a point) and the display windows they are made of, at most a point per record.
+std::size_t MemoriaDeUnaPagina(std::size_t registrosDeUnaClase) {
+    constexpr std::size_t kPorPunto = kNumCanales * (3 * 2 * sizeof(double) + sizeof(VentanaMedida));
+    return kPorPunto * registrosDeUnaClase;
+}
+
+}  // namespace
+
 bool TVen1::Recorre(const Avance& avance) {
     CacheRegistros = {};
-    // The walk takes the first half of the progress, the index of kinds the second.
-    const Avance recorre = !avance ? Avance{} : [&avance](std::size_t hecho, std::size_t total) {
-        return avance(hecho, 2 * total);
-    };
-    ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, recorre);
+    // The walk and the index of kinds take most of the progress, the memory for the pages the rest.
+    ResultadoRecorrido recorrido = RecorreRegistros(Registros, Configuracion, *this, Tramo(avance, 0, 450));
     if (recorrido.Cancelado) return false;
     ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
     // The pages of a sorted recording find their kinds through this index: made with the file,
     // inside its progress, the first page shown does not wait for it.
-    const Avance indexa = !avance ? Avance{} : [&avance](std::size_t hecho, std::size_t total) {
-        return avance(total + hecho, 2 * total);
-    };
-    if (ListaOrdenada && !CacheRegistros.Prepara(Registros, indexa)) return false;
+    if (ListaOrdenada && !CacheRegistros.Prepara(Registros, Tramo(avance, 450, 900))) return false;
+    std::size_t registrosDeUnaClase = Registros.size();
+    if (ListaOrdenada) {
+        registrosDeUnaClase = 0;
+        const IndiceClases& indice = CacheRegistros.De(Registros);
+        for (char clase : ClasesDeRegistro()) {
+            registrosDeUnaClase = std::max(registrosDeUnaClase, indice.Posiciones(clase).size());
+        }
+    }
+    // Nor does it wait for the faults of fresh memory for its lines.
+    if (!PreparaMemoriaLiberada(MemoriaDeUnaPagina(registrosDeUnaClase), Tramo(avance, 900, 1000))) return false;
     recorrido_ = std::move(recorrido);
     return true;
 }
