@@ -1,8 +1,8 @@
 // A close that comes while a long work of the windows runs (Save As, Export data, File > Open,
-// File > Print of the Spreadsheet with its search of the rows), offscreen. The rule: the close waits
-// for the work's end and is then carried out as it was asked. The work finishes whole (the file
-// under the name is the whole new one, no temporary file beside it), nothing crashes, and the
-// close is neither lost nor carried out before the work has ended. The close comes by every route
+// File > Print of the Spreadsheet with its search of the rows, a page drawn chart by chart),
+// offscreen. The rule: the close waits for the work's end and is then carried out as it was
+// asked. The work finishes whole (the file under the name is the whole new one, no temporary file
+// beside it), nothing crashes, and the close is neither lost nor carried out before the work has ended. The close comes by every route
 // a window or its records can go: the window manager's close of the main window, a data window's
 // close, Close, Close All, Exit, the desktop's logout (the application's quit), the releaser of a
 // window closed just before, and a download that ends and opens its window. Each case picks its
@@ -53,7 +53,7 @@ namespace {
 const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
 const QByteArray kAnterior = "the file as it was before";
 
-enum class Trabajo { GrabarComo, Exportar, Abrir, Imprimir, kCuantos };
+enum class Trabajo { GrabarComo, Exportar, Abrir, Imprimir, DibujarPagina, kCuantos };
 enum class Ruta {
     CierreDelGestor,     // the window manager closes the main window
     CierreVentanaDatos,  // a data window's own close
@@ -68,7 +68,8 @@ enum class Ruta {
 enum class Momento { AntesDelProgreso, ConProgreso, UltimoPaso, kCuantos };
 
 const char* Nombre(Trabajo t) {
-    constexpr const char* nombres[] = {"save as", "export", "open", "print the spreadsheet"};
+    constexpr const char* nombres[] = {"save as", "export", "open", "print the spreadsheet",
+                                       "draw the Voltage and Amps page"};
     return nombres[static_cast<int>(t)];
 }
 const char* Nombre(Ruta r) {
@@ -128,9 +129,12 @@ protected:
             p.setPageSize(QPageSize(QPageSize::A4));
             return true;
         });
+        // A page's drawing lets events in between its charts at once, as a long one does.
+        TVen1::FijaEsperaDibujoPorPasos(0);
         Nueva();
     }
     void TearDown() override {
+        TVen1::FijaEsperaDibujoPorPasos(100);
         informe.reset();
         informe::FijaRespuestaImpresion({});
         TExportDialog::SetAnswerer({});
@@ -171,6 +175,7 @@ protected:
                 vp->FileOpenClick();
                 break;
             case Trabajo::Imprimir: vp->FilePrintClick(); break;
+            case Trabajo::DibujarPagina: vp->VentanaDatosActiva()->HojaPestanyas->setCurrentIndex(kHojaTension); break;
             case Trabajo::kCuantos: break;
         }
     }
@@ -367,6 +372,9 @@ TEST_F(CloseDuringWorkTest, NamedCasesWaitForTheWorkAndThenClose) {
         {Trabajo::Abrir, Ruta::Descarga, Momento::ConProgreso},
         {Trabajo::Imprimir, Ruta::CierreVentanaDatos, Momento::ConProgreso},
         {Trabajo::Imprimir, Ruta::CierreDelGestor, Momento::UltimoPaso},
+        {Trabajo::DibujarPagina, Ruta::CierreDelGestor, Momento::ConProgreso},
+        {Trabajo::DibujarPagina, Ruta::CerrarTodas, Momento::UltimoPaso, 2, true},
+        {Trabajo::DibujarPagina, Ruta::Liberador, Momento::AntesDelProgreso},
     };
     for (const Caso& c : casos) {
         Comprueba(c);
