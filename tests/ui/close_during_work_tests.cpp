@@ -1,12 +1,13 @@
 // A close that comes while a long work of the windows runs (Save As, Export data, File > Open,
 // File > Print of the Spreadsheet with its search of the rows, a page drawn chart by chart),
-// offscreen. The rule: the close waits for the work's end and is then carried out as it was
-// asked. The work finishes whole (the file under the name is the whole new one, no temporary file
-// beside it), nothing crashes, and the close is neither lost nor carried out before the work has ended. The close comes by every route
-// a window or its records can go: the window manager's close of the main window, a data window's
-// close, Close, Close All, Exit, the desktop's logout (the application's quit), the releaser of a
-// window closed just before, and a download that ends and opens its window. Each case picks its
-// moment: before the progress shows, while it shows, or at the work's last step.
+// offscreen. The rule: the close waits for the work's end and is then carried out as it was asked.
+// The work finishes whole (the file under the name is the whole new one, no temporary file beside
+// it), nothing crashes, and the close is neither lost nor carried out before the work has ended.
+// The close comes by every route a window or its records can go: the window manager's close of the
+// main window, a data window's close, Close, Close All, Exit, the desktop's logout (the
+// application's quit), the releaser of a window closed just before, and a download that ends and
+// opens its window. Each case picks its moment: before the progress shows, while it shows, or at
+// the work's last step.
 
 #include <gtest/gtest.h>
 
