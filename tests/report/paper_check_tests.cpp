@@ -36,6 +36,7 @@
 #include "fixtures/RandomCases.h"
 #include "fixtures/TimeLimit.h"
 #include "CarpetaTemporalPropia.h"
+#include "RegistroDiezMinutos.h"
 
 using namespace lumetra;
 
@@ -48,33 +49,6 @@ const QByteArray kAnterior = "%PDF an earlier printout";
 QByteArray Lee(const QString& fichero) {
     QFile f(fichero);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Ten-minute records of voltages, currents, powers and energies over `dias` days from midnight,
-// the energy counters growing so that later rows print wider values.
-std::string GrabaRegistro(const QString& carpeta, int dias) {
-    ListaRegistros registros;
-    const int intervalos = dias * 144;
-    for (int i = 0; i < intervalos; ++i) {
-        const TDateTime t = 46000.0 + i * (10.0 / 1440);
-        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
-        auto& m = AgregaRegistro<Medida>(registros, t);
-        auto& p = AgregaRegistro<PReactiva>(registros, t);
-        auto& e = AgregaRegistro<EActiva>(registros, t);
-        for (int c = 0; c < 4; ++c) {
-            m.Presente[c] = p.Presente[c] = e.Presente[c] = true;
-            m.Minimo[c] = static_cast<float>(225 - 5 * carga);
-            m.Medio[c] = static_cast<float>(230 - 5 * carga);
-            m.Maximo[c] = static_cast<float>(235 - 5 * carga);
-            p.Minimo[c] = p.Medio[c] = p.Maximo[c] = static_cast<float>(9000 * carga + 20.0 * i);
-            e.Minimo[c] = e.Medio[c] = e.Maximo[c] = static_cast<float>(5000.0 * i);
-        }
-    }
-    Configuration cfg;
-    cfg.PeriodoIntegracion = 10.0 / 1440;
-    cfg.Tipo = 'F';
-    const std::string ruta = QDir(carpeta).filePath("largo.kvd").toStdString();
-    return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
 }
 
 // ---- the job that weighs its pages as it draws them ------------------------------------------
@@ -172,7 +146,7 @@ public:
 // over ten minutes.
 TEST_F(InformeLargoTest, ALongRecordingsReportByHourPrintsWithinMinutes) {
     QTemporaryDir carpeta;
-    const std::string ruta = GrabaRegistro(carpeta.path(), 20);
+    const std::string ruta = test::GrabaRegistroDiezMinutos(carpeta.path(), 20);
     ASSERT_FALSE(ruta.empty());
     Abre(ruta);
     ASSERT_NE(ventana, nullptr);
@@ -237,7 +211,7 @@ class RejillaAnchaTest : public ComprobacionTest {};
 // least paper and on random ones: where the paper is accepted, no two words overlap on any page.
 TEST_F(RejillaAnchaTest, EveryPageOfAnAcceptedPaperPrintsInsideWhatWasMeasured) {
     QTemporaryDir carpeta;
-    const std::string ruta = GrabaRegistro(carpeta.path(), 2);
+    const std::string ruta = test::GrabaRegistroDiezMinutos(carpeta.path(), 2);
     ASSERT_FALSE(ruta.empty());
     Abre(ruta);
     ASSERT_NE(ventana, nullptr);

@@ -34,6 +34,7 @@
 #include "PalabrasPdf.h"
 #include "ProgresoImpresion.h"
 #include "Records.h"
+#include "RegistroDiezMinutos.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -46,32 +47,6 @@ using namespace lumetra;
 namespace {
 
 const QByteArray kAnterior = "%PDF an earlier printout";
-
-// Ten-minute records of voltages, reactive powers and active energies over `dias` days: a
-// Spreadsheet of dozens of pages and a report by day of three chart pages a day.
-std::string GrabaRegistro(const QString& carpeta, int dias) {
-    ListaRegistros registros;
-    for (int i = 0; i < dias * 144; ++i) {
-        const TDateTime t = 46000.0 + i * (10.0 / 1440);
-        const double carga = 0.5 + 0.4 * std::sin(i * 0.0436);
-        auto& m = AgregaRegistro<Medida>(registros, t);
-        auto& p = AgregaRegistro<PReactiva>(registros, t);
-        auto& e = AgregaRegistro<EActiva>(registros, t);
-        for (int c = 0; c < 4; ++c) {
-            m.Presente[c] = p.Presente[c] = e.Presente[c] = true;
-            m.Minimo[c] = static_cast<float>(225 - 5 * carga);
-            m.Medio[c] = static_cast<float>(230 - 5 * carga);
-            m.Maximo[c] = static_cast<float>(235 - 5 * carga);
-            p.Minimo[c] = p.Medio[c] = p.Maximo[c] = static_cast<float>(9000 * carga);
-            e.Minimo[c] = e.Medio[c] = e.Maximo[c] = static_cast<float>(5000.0 * i);
-        }
-    }
-    Configuration cfg;
-    cfg.PeriodoIntegracion = 10.0 / 1440;
-    cfg.Tipo = 'F';
-    const std::string ruta = QDir(carpeta).filePath("pasos.kvd").toStdString();
-    return GrabaFicheroKVD(ruta.c_str(), registros, {}, &cfg) ? ruta : std::string();
-}
 
 // A click on the Cancel button of the progress dialog on the screen: handled in the round of
 // events under way (`ahora`), or left waiting for the next, as the user's click while the program
@@ -112,7 +87,7 @@ protected:
     void SetUp() override {
         MuestraImpresaTest::SetUp();
         ASSERT_TRUE(carpeta.isValid());
-        const std::string ruta = GrabaRegistro(carpeta.path(), 3);
+        const std::string ruta = test::GrabaRegistroDiezMinutos(carpeta.path(), 3);
         ASSERT_FALSE(ruta.empty());
         if (ventana != nullptr) ventana->Modificado = false;
         informe.reset();
