@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +30,6 @@ bool EsEntradaDelUsuario(QEvent::Type tipo) {
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
@@ -44,6 +44,17 @@ bool EsEntradaDelUsuario(QEvent::Type tipo) {
     }
 }
 
+// A drag's events cannot wait: its data goes with it.
+bool EsArrastre(QEvent::Type tipo) {
+    return tipo == QEvent::DragEnter || tipo == QEvent::DragMove || tipo == QEvent::Drop;
+}
+
+// The window of the widget an event goes to; none for an action's shortcut.
+QWidget* VentanaDe(QObject* objeto) {
+    auto* widget = qobject_cast<QWidget*>(objeto);
+    return widget != nullptr ? widget->window() : nullptr;
+}
+
 // The windows whose close waits: the main window and the data windows.
 bool CierreEspera(QObject* objeto) {
     return qobject_cast<QMainWindow*>(objeto) != nullptr || qobject_cast<QMdiSubWindow*>(objeto) != nullptr;
@@ -56,13 +67,29 @@ public:
     std::vector<QPointer<QWidget>> cerrados;  // in the order the closes came
     std::vector<std::function<void()>> pendientes;
 
+    // A work that holds the input, with the modal window that stood in front when it began: that
+    // window waits too (a preview drawn anew), what shows after it does not.
+    struct Retencion {
+        int id = 0;
+        QPointer<QWidget> modal;
+    };
+    std::vector<Retencion> retenciones;
+    // The input held, in the order it came, with the modal window in front when it came.
+    struct Retenida {
+        QPointer<QObject> destino;
+        std::unique_ptr<QEvent> evento;
+        QPointer<QWidget> modal;
+    };
+    std::deque<Retenida> retenidas;
+
     void Empieza() {
-        if (trabajos++ == 0 && qApp != nullptr) qApp->installEventFilter(this);
+        ++trabajos;
+        Filtra();
     }
 
     void Termina() {
         if (--trabajos > 0) return;
-        if (qApp != nullptr) qApp->removeEventFilter(this);
+        Filtra();
         std::erase_if(dialogos, [](const QPointer<QWidget>& d) { return d.isNull(); });
         // After the work's own caller has finished with what it did (a saved window is no longer
         // changed when its close asks).
@@ -79,7 +106,19 @@ public:
         });
     }
 
+    int RetieneEntrada() {
+        retenciones.push_back({++ultimaRetencion_, QApplication::activeModalWidget()});
+        return ultimaRetencion_;
+    }
+
+    void SueltaEntrada(int id) {
+        std::erase_if(retenciones, [id](const Retencion& r) { return r.id == id; });
+        if (retenciones.empty()) PideReparto(0);
+    }
+
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (EsEntradaDelUsuario(evento->type())) return Guarda(objeto, evento);
+        if (trabajos == 0) return false;  // only held input waits
         if (evento->type() == QEvent::Close && CierreEspera(objeto)) {
             AplazaCierre(static_cast<QWidget*>(objeto));
             evento->ignore();
@@ -90,32 +129,83 @@ public:
             evento->ignore();
             return true;
         }
-        return EsEntradaDelUsuario(evento->type()) && EntradaRetenida(objeto);
+        return false;
     }
 
 private:
-    // Input waits while a work's dialog shows, except for that dialog and for what stands in front
-    // of it (a message box, a menu); a modal window that the dialog stands over (a preview being
-    // drawn anew) waits too.
-    bool EntradaRetenida(QObject* objeto) const {
-        const auto visible = [](const QPointer<QWidget>& d) { return d != nullptr && d->isVisible(); };
-        if (std::ranges::none_of(dialogos, visible)) return false;
-        auto* widget = qobject_cast<QWidget*>(objeto);
-        if (widget == nullptr) return false;
-        QWidget* ventana = widget->window();
-        if (std::ranges::any_of(dialogos, [ventana](const QPointer<QWidget>& d) { return d == ventana; })) return false;
-        if (ventana == QApplication::activePopupWidget()) return false;
-        return ventana != QApplication::activeModalWidget() || TieneDialogoEncima(ventana);
+    // Held when a work holds the input, or older input waits, and the window it goes to does not
+    // stand in front of them. A shortcut of an action stands nowhere: held too.
+    bool Guarda(QObject* objeto, QEvent* evento) {
+        if (evento == entregando_) return false;
+        if (!qobject_cast<QWidget*>(objeto) && evento->type() != QEvent::Shortcut) return false;
+        QWidget* ventana = VentanaDe(objeto);
+        const bool porTrabajo = !retenciones.empty() && !Delante(ventana, retenciones.back().modal);
+        const bool porCola = !retenidas.empty() && !Delante(ventana, retenidas.front().modal);
+        if (!porTrabajo && !porCola) return false;
+        if (EsArrastre(evento->type())) {
+            evento->ignore();  // refused: the pointer shows the drop is not taken
+            return true;
+        }
+        retenidas.push_back({objeto, std::unique_ptr<QEvent>(evento->clone()), QApplication::activeModalWidget()});
+        Filtra();
+        if (retenciones.empty()) PideReparto(0);
+        return true;
     }
 
-    bool TieneDialogoEncima(const QWidget* ventana) const {
-        return std::ranges::any_of(dialogos, [ventana](const QPointer<QWidget>& d) {
-            for (const QWidget* w = d; w != nullptr; w = w->parentWidget()) {
-                if (w == ventana) return true;
-            }
-            return false;
-        });
+    // The window stands in front of what holds the input: a work's dialog, an open menu, or a
+    // modal window other than the one that stood there (`modal`) when the holding began.
+    bool Delante(const QWidget* ventana, const QWidget* modal) const {
+        if (ventana == nullptr) return false;
+        if (std::ranges::any_of(dialogos, [ventana](const QPointer<QWidget>& d) { return d == ventana; })) return true;
+        if (ventana == QApplication::activePopupWidget()) return true;
+        return ventana == QApplication::activeModalWidget() && ventana != modal;
     }
+
+    // Hands the oldest input held to its widget, once no work holds the input and no window that
+    // came since stands in front of the one it goes to (a message box, a chooser); one at a time,
+    // each from a round of events of its own, so that what the previous one started runs first.
+    void Reparte() {
+        repartoPedido_ = false;
+        if (!retenciones.empty() || retenidas.empty()) return;
+        Retenida& primera = retenidas.front();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (primera.destino != nullptr && modal != nullptr && modal != VentanaDe(primera.destino) && modal != primera.modal) {
+            PideReparto(kEsperaVentanaDelante);
+            return;
+        }
+        const Retenida siguiente = std::move(primera);
+        retenidas.pop_front();
+        if (!retenidas.empty()) PideReparto(0);
+        Filtra();
+        if (siguiente.destino == nullptr) return;
+        QEvent* const anterior = std::exchange(entregando_, siguiente.evento.get());
+        QCoreApplication::sendEvent(siguiente.destino, siguiente.evento.get());
+        entregando_ = anterior;
+    }
+
+    void PideReparto(int ms) {
+        if (retenidas.empty() || std::exchange(repartoPedido_, true)) return;
+        QTimer::singleShot(ms, this, [this] { Reparte(); });
+    }
+
+    // The filter watches while a work runs or held input waits.
+    void Filtra() {
+        const bool filtrar = trabajos > 0 || !retenidas.empty();
+        if (filtrar == filtrando_ || qApp == nullptr) return;
+        filtrando_ = filtrar;
+        if (filtrar) {
+            qApp->installEventFilter(this);
+        } else {
+            qApp->removeEventFilter(this);
+        }
+    }
+
+
+    static constexpr int kEsperaVentanaDelante = 50;  // ms between two looks at a window in front
+    int ultimaRetencion_ = 0;
+    bool filtrando_ = false;
+    bool repartoPedido_ = false;
+    QEvent* entregando_ = nullptr;  // the held event being handed on
 
     void Repite() {
         if (trabajos > 0) return;  // a work began meanwhile: its end carries them out
@@ -132,9 +222,15 @@ Registro& ElRegistro() {
 
 }  // namespace
 
-TrabajoEnCurso::TrabajoEnCurso() { ElRegistro().Empieza(); }
+TrabajoEnCurso::TrabajoEnCurso(Entrada entrada) {
+    ElRegistro().Empieza();
+    if (entrada == Entrada::Retenida) retencion_ = ElRegistro().RetieneEntrada();
+}
 
-TrabajoEnCurso::~TrabajoEnCurso() { ElRegistro().Termina(); }
+TrabajoEnCurso::~TrabajoEnCurso() {
+    if (retencion_ != 0) ElRegistro().SueltaEntrada(retencion_);
+    ElRegistro().Termina();
+}
 
 void TrabajoEnCurso::FijaDialogo(QWidget* dialogo) { ElRegistro().dialogos.emplace_back(dialogo); }
 

@@ -42,9 +42,10 @@ bool ProgresoImpresion::Pagina(int escritas) {
     if (dialogo_ != nullptr) {
         dialogo_->setLabelText(Rotulo(escritas));
     }
-    // Until the modal dialog stands in front, the user's input waits for the end of the job: the
-    // window being printed must not change under it.
-    QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // The user's input waits for the end of the job in the register of works, so that the window
+    // being printed does not change under it; left in the system's queue, it would be handed on only
+    // at the user's next input.
+    QCoreApplication::processEvents();
     return !Cancelado();
 }
 

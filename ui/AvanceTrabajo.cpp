@@ -27,9 +27,12 @@ void AvanceTrabajo::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
 
 AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
 
-AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto) : padre_(padre), texto_(std::move(texto)) {
+AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, TrabajoEnCurso::Entrada entrada)
+    : padre_(padre), texto_(std::move(texto)), trabajo_(entrada) {
     if (padre_ != nullptr && padre_->window()->isVisible()) padre_->window()->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // All events: the register holds what must wait. Input left in the system's queue would be
+    // handed on only at the user's next input.
+    QCoreApplication::processEvents();
     reloj_.start();
 }
 
@@ -49,7 +52,7 @@ bool AvanceTrabajo::Paso(double parte) {
     ultimaRonda_ = ahora;
     if (dialogo_ == nullptr && (ahora >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
-    QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
     cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
     return !cancelado_;
 }

@@ -1,11 +1,14 @@
 #pragma once
-// A long piece of work of a window (opening, exporting, saving a recording) done on the GUI
-// thread in steps. Between steps the events are processed, so the windows repaint and answer; once
-// the work has run a moment, a dialog shows how far it has gone and offers Cancel; the other
-// windows take no input while it shows. A short piece of work shows nothing. Until the dialog
-// stands in front, the user's input waits for the end of the work: the window worked on must not
-// change under it. The work is in the register of works (TrabajosEnCurso.h): a close that comes
-// meanwhile waits for its end, and the dialog shows at once, so that the user sees what it waits for.
+// A long piece of work of a window (opening, exporting, saving a recording, drawing a chart page)
+// done on the GUI thread in steps. Between steps all the events are processed, so the windows
+// repaint and answer; once the work has run a moment, a dialog shows how far it has gone and offers
+// Cancel. A short piece of work shows nothing. The work is in the register of works
+// (TrabajosEnCurso.h): a close that comes meanwhile waits for its end, and the dialog shows at once,
+// so that the user sees what it waits for. The user's input that comes meanwhile, before the dialog
+// shows as while it shows, is kept there and handed on in order once the work has ended, so that
+// the window worked on does not change under it; only the dialog (and what shows in front of it)
+// takes input at once. A work that changes nothing the windows show (a page's drawing) lets the
+// input through instead.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -27,7 +30,7 @@ class AvanceTrabajo {
 public:
     // `texto` says what is done ("Opening ..."); `padre`'s window is drawn again at once, so the
     // picture of a dialog just closed over it goes before the work starts.
-    AvanceTrabajo(QWidget* padre, QString texto);
+    AvanceTrabajo(QWidget* padre, QString texto, TrabajoEnCurso::Entrada entrada = TrabajoEnCurso::Entrada::Retenida);
     ~AvanceTrabajo();
     AvanceTrabajo(const AvanceTrabajo&) = delete;
     AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;

@@ -1,0 +1,373 @@
+// The user's input that comes while a long work of the windows runs, offscreen: a click on a page's
+// tab, Down in the From box, a click on Zoom In, each at a moment of the work (before its progress
+// shows, while it shows, at its last step). The rule: nothing the user does is lost. A page's
+// drawing writes nothing: the input takes effect at once and the rest of the old drawing is left,
+// the page drawn anew from what the input changed. A work that writes (Save As, Export data, File >
+// Print) keeps the input until it has ended, so that what it writes is what the window showed when
+// it began, and then hands it on in order. The input comes as the system's does: posted to the
+// widget under the pointer or with the focus, taken in at the work's next round of events.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrinter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "AvanceTrabajo.h"
+#include "ExportDialog.h"
+#include "ExportaTexto.h"
+#include "Impresora.h"
+#include "ProgresoImpresion.h"
+#include "KvdFile.h"
+#include "TrabajosEnCurso.h"
+#include "VAMO_dlgreport.h"
+#include "fixtures/RandomCases.h"
+#include "report/ServidorCups.h"
+#include "ui/MainWindowTest.h"
+#include "ui/TrabajoLargo.h"
+
+using namespace lumetra;
+
+namespace {
+
+const QString kSample = QStringLiteral(LUMETRA_SAMPLE);
+
+enum class Trabajo { DibujarPagina, GrabarComo, Exportar, Imprimir, kCuantos };
+enum class Entrada { Pestanya, TeclaDesde, Zoom, kCuantas };
+enum class Momento { AntesDelProgreso, ConProgreso, UltimoPaso, kCuantos };
+
+const char* Nombre(Trabajo t) {
+    constexpr const char* nombres[] = {"draw the Voltage and Amps page", "save as", "export", "print the page"};
+    return nombres[static_cast<int>(t)];
+}
+const char* Nombre(Entrada e) {
+    constexpr const char* nombres[] = {"a click on the Power tab", "Down in From", "a click on Zoom In"};
+    return nombres[static_cast<int>(e)];
+}
+const char* Nombre(Momento m) {
+    constexpr const char* nombres[] = {"before the progress shows", "while it shows", "at the last step"};
+    return nombres[static_cast<int>(m)];
+}
+
+struct Caso {
+    Trabajo trabajo;
+    Entrada entrada;
+    Momento momento;
+    int ronda = 2;  // the round of events (counted from 1) at which the input comes
+};
+
+// Notes when an input's last event reaches its widget (what the register let through).
+class Llegada : public QObject {
+public:
+    Llegada(QObject* widget, QEvent::Type tipo, std::function<void()> alLlegar)
+        : widget_(widget), tipo_(tipo), alLlegar_(std::move(alLlegar)) {
+        widget_->installEventFilter(this);
+    }
+    ~Llegada() override {
+        if (widget_ != nullptr) widget_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == tipo_) alLlegar_();
+        return false;
+    }
+
+private:
+    QPointer<QObject> widget_;
+    QEvent::Type tipo_;
+    std::function<void()> alLlegar_;
+};
+
+class InputDuringWorkTest : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        test::ServidorCups::DelProceso();  // the print system sees no printer of the machine
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        TExportDialog::SetAnswerer([this](TExportDialog& d) {
+            d.selectFile(Destino());
+            return true;
+        });
+        informe::FijaRespuestaImpresion([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(Destino());
+            p.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        });
+        // A page's drawing lets events in between its charts at once, as a long one does.
+        TVen1::FijaEsperaDibujoPorPasos(0);
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+    }
+    void TearDown() override {
+        TVen1::FijaEsperaDibujoPorPasos(100);
+        informe.reset();
+        informe::FijaRespuestaImpresion({});
+        TExportDialog::SetAnswerer({});
+        AvanceTrabajo::FijaTiempos({});
+        informe::ProgresoImpresion::FijaTiempos({});
+        MainWindowTest::TearDown();
+    }
+
+    QString Destino() const { return carpeta.filePath(destino); }
+
+    // Every step of the works lets the events in; the progress shows at once, or never.
+    static void FijaTiempos(Momento m) {
+        const int antes = m == Momento::AntesDelProgreso ? 1'000'000 : 0;
+        AvanceTrabajo::FijaTiempos({antes, 0});
+        informe::ProgresoImpresion::FijaTiempos({antes, 0});
+    }
+
+    void OtraVez() {
+        informe.reset();
+        test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); }, 2000);
+        test::CierraSinPreguntar(vp);
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+        for (const QString& f : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(carpeta.filePath(f));
+    }
+
+    // The recording open on a page whose span the inputs change: the Voltage and Amps page, or the
+    // Frequency page for the drawing of the Voltage and Amps page.
+    TVen1* Prepara(Trabajo t) {
+        destino = t == Trabajo::Exportar ? "data.txt" : t == Trabajo::Imprimir ? "page.pdf" : "copy.kvd";
+        TVen1* v = Abre(kSample);
+        if (v == nullptr) return nullptr;
+        v->HojaPestanyas->setCurrentIndex(t == Trabajo::DibujarPagina ? kHojaFrecuencia : kHojaTension);
+        test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); });
+        QApplication::processEvents();
+        return v;
+    }
+
+    void Ordena(Trabajo t, TVen1& v) {
+        switch (t) {
+            case Trabajo::DibujarPagina: v.HojaPestanyas->setCurrentIndex(kHojaTension); break;
+            case Trabajo::GrabarComo:
+                dialogs.QueueFile(Destino());
+                vp->FileSaveAsClick();
+                break;
+            case Trabajo::Exportar: vp->BotonExportarClick(); break;
+            case Trabajo::Imprimir: vp->FilePrintClick(); break;
+            case Trabajo::kCuantos: break;
+        }
+    }
+
+    // The rounds of events the work lets in, counted once per work with every step shown.
+    int Rondas(Trabajo t) {
+        static std::map<Trabajo, int> contadas;
+        if (const auto it = contadas.find(t); it != contadas.end()) return it->second;
+        FijaTiempos(Momento::ConProgreso);
+        TVen1* v = Prepara(t);
+        if (v == nullptr) return 1;
+        int rondas = 0;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] { ++rondas; });
+        vigia.start();
+        Ordena(t, *v);
+        vigia.stop();
+        OtraVez();
+        return contadas[t] = std::max(rondas, 1);
+    }
+
+    // What the whole work writes from the span before the input, with the export's boxes as the
+    // work set them; empty for Print.
+    std::string Esperado(Trabajo t, const TVen1& v, TDateTime inicio, TDateTime fin) const {
+        if (t == Trabajo::GrabarComo) return DatosKVD(v.Registros, v.Bitmaps, v.Configuracion);
+        if (t != Trabajo::Exportar) return {};
+        exportar::Salida salida;
+        exportar::EscribeExportacion(salida, v.Registros, inicio, fin, v.DatosExportacion());
+        return salida.texto();
+    }
+
+    // The widget the input goes to, and the event with which it does what it does.
+    QWidget* Destinatario(Entrada e, TVen1& v) const {
+        switch (e) {
+            case Entrada::Pestanya: return v.HojaPestanyas->tabBar();
+            case Entrada::TeclaDesde: return vp->SelectorDiaInic;
+            case Entrada::Zoom: return vp->BotonZoomMas;
+            case Entrada::kCuantas: break;
+        }
+        return nullptr;
+    }
+    static QEvent::Type Ultimo(Entrada e) {
+        switch (e) {
+            case Entrada::Pestanya: return QEvent::MouseButtonPress;  // a tab is taken on the press
+            case Entrada::TeclaDesde: return QEvent::KeyPress;
+            default: return QEvent::MouseButtonRelease;
+        }
+    }
+
+    // Posts the input as the system hands it to the widget.
+    void Envia(Entrada e, TVen1& v) {
+        QWidget* w = Destinatario(e, v);
+        if (e == Entrada::TeclaDesde) {
+            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+            return;
+        }
+        const QPointF punto = e == Entrada::Pestanya ? QPointF(v.HojaPestanyas->tabBar()->tabRect(kHojaPotencia).center())
+                                                     : QPointF(w->rect().center());
+        const QPointF global = w->mapToGlobal(punto);
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, punto, global, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, punto, global, Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+    }
+
+    // The window as the input leaves it; `Hecho` compares it with the window before.
+    struct Estado {
+        int pagina, desde;
+        TDateTime inicio, fin;
+    };
+    Estado Ahora(const TVen1& v) const {
+        return {v.PaginaActiva(), vp->SelectorDiaInic->currentIndex(), v.Inicio, v.Fin};
+    }
+    static bool Hecho(Entrada e, const Estado& antes, const Estado& ahora) {
+        switch (e) {
+            case Entrada::Pestanya: return ahora.pagina == kHojaPotencia;
+            case Entrada::TeclaDesde: return ahora.desde == antes.desde + 1 && ahora.inicio > antes.inicio;
+            case Entrada::Zoom: return ahora.fin - ahora.inicio < antes.fin - antes.inicio;
+            case Entrada::kCuantas: break;
+        }
+        return false;
+    }
+
+    void Comprueba(const Caso& c) {
+        SCOPED_TRACE(std::string(Nombre(c.entrada)) + " " + Nombre(c.momento) + " of " + Nombre(c.trabajo) +
+                     " (round " + std::to_string(c.ronda) + ")");
+        const int ultima = Rondas(c.trabajo);
+        FijaTiempos(c.momento);
+        TVen1* v = Prepara(c.trabajo);
+        ASSERT_NE(v, nullptr);
+        QWidget* destinatario = Destinatario(c.entrada, *v);
+        ASSERT_TRUE(destinatario->isEnabled() && destinatario->isVisible());
+        const Estado antes = Ahora(*v);
+        const bool dibujo = c.trabajo == Trabajo::DibujarPagina;
+        // The page the window shows once the input has done its part.
+        const int final = c.entrada == Entrada::Pestanya ? kHojaPotencia : kHojaTension;
+
+        bool trabajando = true, enviada = false, llegada = false, llegoTrabajando = false;
+        int rondasTrasEnvio = 0, dibujosAlLlegar = 0, sobrantes = 0;
+        const Llegada nota(destinatario, Ultimo(c.entrada), [&] {
+            if (llegada) return;
+            llegada = true;
+            llegoTrabajando = trabajando;
+            dibujosAlLlegar = v->VecesDibujada(final);
+        });
+        // A chart drawn once the input has arrived, before the page is drawn anew, is the old
+        // drawing's.
+        v->TrasGraficoDePagina = [&] {
+            if (llegada && v->VecesDibujada(final) == dibujosAlLlegar) ++sobrantes;
+        };
+        const int ronda = c.momento == Momento::UltimoPaso ? std::max(ultima - 1, 1) : c.ronda;
+        int rondas = 0;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (enviada) {
+                if (++rondasTrasEnvio == 2 && dibujo) {
+                    EXPECT_TRUE(llegada) << "the input waited for the drawing";
+                }
+                return;
+            }
+            if (c.momento == Momento::ConProgreso && test::ProgresoVisible() == nullptr) return;
+            if (++rondas < ronda) return;
+            enviada = true;
+            Envia(c.entrada, *v);
+        });
+        vigia.start();
+        Ordena(c.trabajo, *v);
+        trabajando = false;
+        vigia.stop();
+        const std::string esperado = Esperado(c.trabajo, *v, antes.inicio, antes.fin);
+        if (!enviada) {
+            v->TrasGraficoDePagina = {};
+            std::printf("not taken: the work let in fewer rounds of events than the case asks\n");
+            return;
+        }
+
+        // No input is lost: it arrives and does what it does.
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return llegada && !TrabajoEnCurso::HayTrabajos(); }))
+            << "the input never arrived";
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return Hecho(c.entrada, antes, Ahora(*v)); }))
+            << "the input did nothing";
+        test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); });
+        v->TrasGraficoDePagina = {};
+        if (dibujo) {
+            // At once, and the old drawing gave way: the page was drawn anew after it.
+            EXPECT_TRUE(llegoTrabajando || rondasTrasEnvio <= 2) << "the input waited for the drawing";
+            EXPECT_EQ(sobrantes, 0) << "the old drawing went on after the input";
+            EXPECT_GT(v->VecesDibujada(final), dibujosAlLlegar) << "the page was not drawn after the input";
+            return;
+        }
+        // Afterwards: the work wrote what the window showed when it began.
+        EXPECT_FALSE(llegoTrabajando) << "the window changed under the work";
+        EXPECT_EQ(test::ProgresoVisible(), nullptr);
+        if (!esperado.empty()) {
+            EXPECT_TRUE(test::Lee(Destino()).toStdString() == esperado) << "the whole file as the work began";
+        } else {
+            const QByteArray pdf = test::Lee(Destino());
+            EXPECT_TRUE(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF")) << "the whole printout";
+        }
+    }
+
+    QTemporaryDir carpeta;
+    QString destino;
+    std::unique_ptr<TDlgInforme> informe;
+};
+
+// The named cases: each input at each moment of a page's drawing, and of each work that writes.
+TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrArriveAfterwards) {
+    const Caso casos[] = {
+        {Trabajo::DibujarPagina, Entrada::Pestanya, Momento::AntesDelProgreso},
+        {Trabajo::DibujarPagina, Entrada::Pestanya, Momento::ConProgreso},
+        {Trabajo::DibujarPagina, Entrada::TeclaDesde, Momento::ConProgreso, 3},
+        {Trabajo::DibujarPagina, Entrada::Zoom, Momento::AntesDelProgreso, 3},
+        {Trabajo::DibujarPagina, Entrada::Zoom, Momento::UltimoPaso},
+        {Trabajo::GrabarComo, Entrada::Pestanya, Momento::AntesDelProgreso},
+        {Trabajo::GrabarComo, Entrada::TeclaDesde, Momento::ConProgreso},
+        {Trabajo::Exportar, Entrada::TeclaDesde, Momento::AntesDelProgreso},
+        {Trabajo::Exportar, Entrada::Zoom, Momento::ConProgreso, 3},
+        {Trabajo::Exportar, Entrada::Pestanya, Momento::UltimoPaso},
+        {Trabajo::Imprimir, Entrada::Zoom, Momento::AntesDelProgreso},
+        {Trabajo::Imprimir, Entrada::Pestanya, Momento::ConProgreso},
+        {Trabajo::Imprimir, Entrada::TeclaDesde, Momento::UltimoPaso},
+    };
+    for (const Caso& c : casos) {
+        Comprueba(c);
+        OtraVez();
+    }
+}
+
+// Random cases over the axes: the work, the input, the moment and its round.
+TEST_F(InputDuringWorkTest, GeneratedCasesTakeEffectOrArriveAfterwards) {
+    std::mt19937 azar(75);
+    const int n = test::RandomCases(8);
+    for (int i = 0; i < n; ++i) {
+        const Caso c{static_cast<Trabajo>(azar() % static_cast<unsigned>(Trabajo::kCuantos)),
+                     static_cast<Entrada>(azar() % static_cast<unsigned>(Entrada::kCuantas)),
+                     static_cast<Momento>(azar() % static_cast<unsigned>(Momento::kCuantos)),
+                     static_cast<int>(1 + azar() % 4)};
+        Comprueba(c);
+        OtraVez();
+    }
+}
+
+}  // namespace
