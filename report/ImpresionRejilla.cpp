@@ -101,7 +101,9 @@ private:
     void FormasDe(const FormasRejilla& formas) {
         std::unordered_set<std::string> vistas;
         const ListaRegistros& lista = *r_.registros;
-        for (const auto& [k, i] : formas.filas) {
+        for (std::size_t n = 0; n < formas.filas.size(); ++n) {
+            if (n % kFilasPorPaso == 0) PasoDeDibujo();
+            const auto [k, i] = formas.filas[n];
             if (k >= lista.size() || lista[k] == nullptr) continue;
             std::vector<FilaImpresa> filas = FilasImpresasDe(*lista[k], r_.contexto, columnas_);
             if (i >= filas.size() || !FormaNueva(filas[i], vistas)) continue;
@@ -232,7 +234,9 @@ int PuntosQueCaben(Lienzo& c, const ColumnasRejilla& columnas, const QString& ti
     const int derecha = static_cast<int>(0.98 * c.Ancho());
     const auto caben = [&] {
         const int blanco = c.AnchoTexto(QStringLiteral(" "));
-        for (const FilaImpresa& fila : filas) {
+        for (std::size_t n = 0; n < filas.size(); ++n) {
+            if (n % kFilasPorPaso == 0) PasoDeDibujo();
+            const FilaImpresa& fila = filas[n];
             for (std::size_t i = 0; i < fila.size(); ++i) {
                 const int hasta = i + 1 < fila.size() ? fila[i + 1].x - blanco : derecha;
                 if (fila[i].x + c.AnchoTexto(QString::fromStdString(fila[i].texto)) > hasta + 1) return false;
@@ -259,7 +263,9 @@ void ImprimeRejilla(Lienzo& c, const RejillaImpresa& rejilla, const std::functio
     const ListaRegistros& lista = *rejilla.registros;
     BusyCursor reloj;
     std::size_t i = 0;
-    while (i < lista.size() && (lista[i] == nullptr || lista[i]->Tiempo < rejilla.inicio)) ++i;
+    while (i < lista.size() && (lista[i] == nullptr || lista[i]->Tiempo < rejilla.inicio)) {
+        if (++i % kPasoAvance == 0) PasoDeDibujo();
+    }
     if (i == lista.size() || lista[i]->Tiempo > rejilla.fin) return;
     Impresion impresion(c, rejilla, cabecera);
     for (std::size_t leidos = 0; i < lista.size(); ++i, ++leidos) {

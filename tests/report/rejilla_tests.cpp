@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ImpresionRejilla.h"
@@ -216,4 +217,70 @@ TEST(ImpresionRejilla, RowFontShrinksOnlyWhereTheColumnsAreTooNarrow) {
         EXPECT_EQ(PuntosQueCaben(lienzo, ColumnasDe(caso.ancho, caso.k, true), tiempo), caso.puntos)
             << "W=" << caso.ancho << " k=" << caso.k;
     }
+}
+
+namespace {
+
+// A canvas that counts the texts it measures and draws since the drawing's last step.
+class LienzoContado : public LienzoGrabador {
+public:
+    LienzoContado() : LienzoGrabador(W, H, 10, 2) {}
+    int AnchoTexto(const QString& texto) override {
+        ++desdePaso;
+        return LienzoGrabador::AnchoTexto(texto);
+    }
+    void Texto(int x, int y, const QString& texto) override {
+        ++desdePaso;
+        LienzoGrabador::Texto(x, y, texto);
+    }
+    int desdePaso = 0;
+};
+
+}  // namespace
+
+// The paper check's drawing of a span whose rows print in thousands of shapes (each value one, two
+// or three digits before the point) asks for a step at least every two pages of rows' texts: from
+// the rows' size found for the shapes to the row of each shape drawn, no stretch answers nothing.
+TEST(ImpresionRejilla, PaperCheckAsksForAStepAtEveryStretchOfItsShapes) {
+    lumetra::test::App();  // the printout shows the hourglass
+    constexpr int kFormas = 3000;
+    constexpr int kTextosPorTramo = 2 * 64 * 16;
+    constexpr float kValores[] = {1.5f, 15.5f, 155.5f};
+    ListaRegistros lista;
+    for (int i = 0; i < kFormas; ++i) {
+        auto& m = AgregaRegistro<::Medida>(lista, T(0) + i / 86400.0);
+        int digitos = i;
+        for (std::size_t c = 0; c < 4; ++c) {
+            m.Presente[c] = true;
+            for (float* valor : {&m.Minimo[c], &m.Medio[c], &m.Maximo[c]}) {
+                *valor = kValores[digitos % 3];
+                digitos /= 3;
+            }
+        }
+    }
+    RejillaImpresa rejilla;
+    rejilla.registros = &lista;
+    rejilla.inicio = lista.front()->Tiempo;
+    rejilla.fin = lista.back()->Tiempo;
+    rejilla.duracion = true;
+    rejilla.grupos = kTodos;
+    rejilla.contexto.vista.NumMedidaV = 1;
+    rejilla.muestra = true;
+    rejilla.formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(rejilla));
+    ASSERT_EQ(rejilla.formas->filas.size(), std::size_t{kFormas});
+
+    LienzoContado lienzo;
+    int mayor = 0, pasos = 0;
+    {
+        const PasosDeDibujo paso([&] {
+            mayor = std::max(mayor, lienzo.desdePaso);
+            lienzo.desdePaso = 0;
+            ++pasos;
+            return true;
+        });
+        ImprimeRejilla(lienzo, rejilla, [](Lienzo&) { return 0; });
+    }
+    mayor = std::max(mayor, lienzo.desdePaso);
+    EXPECT_GT(pasos, kFormas / 64);
+    EXPECT_LE(mayor, kTextosPorTramo) << "texts measured or drawn without a step between them";
 }
