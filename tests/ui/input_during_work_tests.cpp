@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -235,6 +236,7 @@ protected:
     struct Estado {
         int pagina, desde;
         TDateTime inicio, fin;
+        bool operator==(const Estado&) const = default;
     };
     Estado Ahora(const TVen1& v) const {
         return {v.PaginaActiva(), vp->SelectorDiaInic->currentIndex(), v.Inicio, v.Fin};
@@ -299,7 +301,8 @@ protected:
         const std::string esperado = Esperado(c.trabajo, *v, antes.inicio, antes.fin);
         if (!enviada) {
             v->TrasGraficoDePagina = {};
-            std::printf("not taken: the work let in fewer rounds of events than the case asks\n");
+            std::printf("not taken (%s, %s, round %d): the work let in fewer rounds of events than the case asks\n",
+                        Nombre(c.trabajo), Nombre(c.momento), ronda);
             return;
         }
 
@@ -346,7 +349,7 @@ TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrArriveAfterwards) {
         {Trabajo::Exportar, Entrada::TeclaDesde, Momento::AntesDelProgreso},
         {Trabajo::Exportar, Entrada::Zoom, Momento::ConProgreso, 3},
         {Trabajo::Exportar, Entrada::Pestanya, Momento::UltimoPaso},
-        {Trabajo::Imprimir, Entrada::Zoom, Momento::AntesDelProgreso},
+        {Trabajo::Imprimir, Entrada::Zoom, Momento::AntesDelProgreso, 1},
         {Trabajo::Imprimir, Entrada::Pestanya, Momento::ConProgreso},
         {Trabajo::Imprimir, Entrada::TeclaDesde, Momento::UltimoPaso},
     };
@@ -354,6 +357,49 @@ TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrArriveAfterwards) {
         Comprueba(c);
         OtraVez();
     }
+}
+
+// Input made one after another while a work that writes runs arrives in the order it came: Down in
+// From, Zoom In and Down in From again, made while the export's progress shows, leave the window as
+// the same three leave it with no work running.
+TEST_F(InputDuringWorkTest, InputHeldByAWorkArrivesInTheOrderItCame) {
+    const auto envia = [this](TVen1& v) {
+        for (Entrada e : {Entrada::TeclaDesde, Entrada::Zoom, Entrada::TeclaDesde}) Envia(e, v);
+    };
+    TVen1* v = nullptr;
+    // No work runs, and ten rounds of events change nothing.
+    const auto asentado = [&] {
+        const Estado antes = Ahora(*v);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        return !TrabajoEnCurso::HayTrabajos() && Ahora(*v) == antes;
+    };
+    FijaTiempos(Momento::ConProgreso);
+    v = Prepara(Trabajo::Exportar);
+    ASSERT_NE(v, nullptr);
+    const Estado antes = Ahora(*v);
+    envia(*v);
+    ASSERT_TRUE(test::ProcessEventsUntil(asentado));
+    const Estado sinTrabajo = Ahora(*v);
+    ASSERT_NE(sinTrabajo.inicio, antes.inicio);
+
+    OtraVez();
+    v = Prepara(Trabajo::Exportar);
+    ASSERT_NE(v, nullptr);
+    bool enviada = false;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (enviada || test::ProgresoVisible() == nullptr) return;
+        enviada = true;
+        envia(*v);
+    });
+    vigia.start();
+    Ordena(Trabajo::Exportar, *v);
+    vigia.stop();
+    ASSERT_TRUE(enviada);
+    EXPECT_TRUE(test::Lee(Destino()).toStdString() == Esperado(Trabajo::Exportar, *v, antes.inicio, antes.fin));
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return asentado() && Ahora(*v) == sinTrabajo; }))
+        << "the three inputs did not leave the window as they leave it without a work";
 }
 
 // Random cases over the axes: the work, the input, the moment and its round.
