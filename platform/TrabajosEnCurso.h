@@ -1,12 +1,21 @@
 #pragma once
 // The register of the long works that let events in while they run (a recording opened, saved,
-// exported or printed, its preview drawn, the Spreadsheet's rows searched, a chart picture saved).
+// exported or printed, its preview drawn, the Spreadsheet's rows searched, a chart picture saved),
+// and of the program's message boxes and choosers, whose own loops let events in too.
 //
-// One rule for every close that comes while any of them runs: it waits. A close of the main window
-// or of a data window (its own button, Close, Close All, Exit, the window manager) and the
-// application's quit (the desktop's logout) are held back here, and carried out as they were asked
-// once the last work has ended, the save question of a changed window included. So is the opening
-// of a downloaded recording. Nothing a work reads goes while it runs.
+// A close of the main window or of a data window (its own button, Close, Close All, Exit, the
+// window manager's close of the main window's system window) and the application's quit (the
+// desktop's logout) that comes while any of them runs is held back here. Qt takes a window whose
+// own close is still on the stack (its save question, the save that its Yes started) as closed at
+// a second close, and takes its system window down: held, the second close reaches nothing. What
+// was held is carried out, in the order it came and each once, when the program is back at rest:
+// no work, message box or chooser of the program's, and no modal dialog or menu, still on the
+// stack. The save question of a changed window is asked then. So is the opening of a downloaded
+// recording. Nothing a work reads goes while it runs.
+//
+// A work that writes a file or sends a print job has the close wait for its end. A work that keeps
+// nothing (a preview, the search before it, a page drawing) gives way: a close that comes
+// meanwhile has it end at its next step, and is carried out once it has.
 //
 // While a work's progress dialog shows, the other windows take no input. The dialog is not modal:
 // a modal one would have the system drop the window manager's close of the main window, which must
@@ -18,22 +27,49 @@ class QWidget;
 
 namespace lumetra {
 
+// What a close that comes during a work does with it.
+enum class AnteCierre {
+    Espera,  // the work writes a file or sends a print job: the close waits for its end
+    Cede,    // the work keeps nothing: the close ends it
+};
+
 class TrabajoEnCurso {
 public:
-    TrabajoEnCurso();
+    explicit TrabajoEnCurso(AnteCierre ante = AnteCierre::Espera);
     ~TrabajoEnCurso();
     TrabajoEnCurso(const TrabajoEnCurso&) = delete;
     TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
 
     // The dialog that shows this work's progress: the one window that takes input while it shows.
     void FijaDialogo(QWidget* dialogo);
+    // A close waits for a work that keeps nothing: it ends at its next step.
+    bool Cede() const;
+    // How such a work ends when it waits for the user, not for a step (a preview on show).
+    void AlCeder(std::function<void()> accion);
 
     static bool HayTrabajos();
     // Something (a close, a quit, a downloaded recording) waits for the works to end.
     static bool HayAplazados();
-    // Runs `accion` now when no work runs, or else once the last one has ended, after what waited
-    // before it.
+    // Runs `accion` now when nothing runs or waits, or else once the program is back at rest,
+    // after what waited before it.
     static void CuandoTerminen(std::function<void()> accion);
+    // Runs `accion`, which continues what the caller does, once the caller has returned and the
+    // program is back at rest: before what was held meanwhile, and a close that comes until then
+    // waits behind it.
+    static void EnReposo(std::function<void()> accion);
+
+private:
+    AnteCierre ante_;
+};
+
+// A message box or chooser of the program's while it shows: a close that comes meanwhile waits,
+// as during a work.
+class PreguntaEnCurso {
+public:
+    PreguntaEnCurso();
+    ~PreguntaEnCurso();
+    PreguntaEnCurso(const PreguntaEnCurso&) = delete;
+    PreguntaEnCurso& operator=(const PreguntaEnCurso&) = delete;
 };
 
 }  // namespace lumetra

@@ -27,7 +27,8 @@ void AvanceTrabajo::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
 
 AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
 
-AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto) : padre_(padre), texto_(std::move(texto)) {
+AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante)
+    : padre_(padre), texto_(std::move(texto)), trabajo_(ante) {
     if (padre_ != nullptr && padre_->window()->isVisible()) padre_->window()->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     reloj_.start();
@@ -50,7 +51,7 @@ bool AvanceTrabajo::Paso(double parte) {
     if (dialogo_ == nullptr && (ahora >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
     QCoreApplication::processEvents(dialogo_ != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
+    cancelado_ = (dialogo_ != nullptr && dialogo_->wasCanceled()) || trabajo_.Cede();
     return !cancelado_;
 }
 
@@ -59,6 +60,7 @@ bool AvanceTrabajo::Termina() {
         QCoreApplication::processEvents();
         cancelado_ = dialogo_->wasCanceled();
     }
+    cancelado_ = cancelado_ || trabajo_.Cede();
     delete dialogo_;
     clicable_.reset();
     return !cancelado_;

@@ -5,7 +5,8 @@
 // windows take no input while it shows. A short piece of work shows nothing. Until the dialog
 // stands in front, the user's input waits for the end of the work: the window worked on must not
 // change under it. The work is in the register of works (TrabajosEnCurso.h): a close that comes
-// meanwhile waits for its end, and the dialog shows at once, so that the user sees what it waits for.
+// meanwhile waits for its end, and the dialog shows at once, so that the user sees what it waits
+// for; a work that keeps nothing is cancelled by the close instead.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -26,8 +27,9 @@ namespace lumetra {
 class AvanceTrabajo {
 public:
     // `texto` says what is done ("Opening ..."); `padre`'s window is drawn again at once, so the
-    // picture of a dialog just closed over it goes before the work starts.
-    AvanceTrabajo(QWidget* padre, QString texto);
+    // picture of a dialog just closed over it goes before the work starts. A work that keeps
+    // nothing gives way to a close (`ante`): it is then cancelled at its next step.
+    AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante = AnteCierre::Espera);
     ~AvanceTrabajo();
     AvanceTrabajo(const AvanceTrabajo&) = delete;
     AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;
@@ -35,8 +37,8 @@ public:
     // The callback for the Qt-free work; false once the user cancelled. A work of several parts
     // gives each its share of the bar, from `desde` to `hasta`.
     Avance Funcion(double desde = 0.0, double hasta = 1.0);
-    // Called when the work is done: a click on Cancel that still waits is honoured (false), and
-    // the dialog goes.
+    // Called when the work is done: a click on Cancel (or a close given way to) that still waits
+    // is honoured (false), and the dialog goes.
     bool Termina();
     bool Cancelado() const { return cancelado_; }
 

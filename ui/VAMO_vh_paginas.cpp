@@ -278,7 +278,7 @@ void TVen1::FijaEsperaDibujoPorPasos(int ms) { EsperaDibujoPorPasos() = ms; }
 
 // The drawing of the shown page, chart by chart. Once it has run a moment it is a long work of
 // the window (AvanceTrabajo): between two charts the events are let in, its progress shows with
-// Cancel, and a close waits for its end. A change of what the page is drawn from that comes
+// Cancel, and a close ends it (the drawing keeps nothing) and is then carried out. A change of what the page is drawn from that comes
 // meanwhile (the span, another page) leaves the rest of the drawing.
 class TVen1::DibujoPorPasos {
 public:
@@ -291,7 +291,7 @@ public:
     bool Paso() {
         ++hechos_;
         if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
-            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)));
+            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)), AnteCierre::Cede);
         }
         if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {
             dejado_ = true;
