@@ -45,6 +45,7 @@ Avance AvanceTrabajo::Funcion(double desde, double hasta) {
 
 bool AvanceTrabajo::Paso(double parte) {
     const qint64 ahora = reloj_.elapsed();
+    cancelado_ = cancelado_ || trabajo_.Cede();
     if (cancelado_) return false;
     if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
     ultimaRonda_ = ahora;

@@ -262,7 +262,7 @@ void TVP::FilePrintPreviewClick() {
     if (formas.Cancelada() || !formas.Admite(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
-    trabajo.AlCeder([vista = QPointer<QPrintPreviewDialog>(&dialogo)] {
+    trabajo.AlCeder([vista = QPointer<QDialog>(&dialogo)] {
         if (vista != nullptr) QMetaObject::invokeMethod(vista, &QDialog::reject, Qt::QueuedConnection);
     });
     dialogo.setWindowTitle(Traduce("Print Preview"));
