@@ -132,13 +132,17 @@ public:
         if (!Ocupado()) PideRepeticion(0);
     }
 
+    void AplazaCierreDe(QWidget* ventana) {
+        AplazaCierre(ventana, [ventana = QPointer<QWidget>(ventana)] {
+            if (ventana != nullptr) ventana->close();
+        });
+    }
+
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (evento->type() == QEvent::Close && Retiene()) {
             QWidget* ventana = VentanaQueEspera(objeto);
             if (ventana == nullptr) return false;
-            AplazaCierre(ventana, [ventana = QPointer<QWidget>(ventana)] {
-                if (ventana != nullptr) ventana->close();
-            });
+            AplazaCierreDe(ventana);
             evento->ignore();
             return true;
         }
@@ -261,6 +265,15 @@ void TrabajoEnCurso::CuandoTerminen(std::function<void()> accion) {
         return;
     }
     registro.Aplaza(std::move(accion));
+}
+
+void TrabajoEnCurso::Cierra(QWidget* ventana) {
+    Registro& registro = ElRegistro();
+    if (registro.Retiene()) {
+        registro.AplazaCierreDe(ventana);
+        return;
+    }
+    ventana->close();
 }
 
 void TrabajoEnCurso::EnReposo(std::function<void()> accion) { ElRegistro().Continua(std::move(accion)); }

@@ -53,6 +53,10 @@ public:
     // Runs `accion` now when nothing runs or waits, or else once the program is back at rest,
     // after what waited before it.
     static void CuandoTerminen(std::function<void()> accion);
+    // The program's own close commands (Close, Close All, Exit): `ventana` closes now, or is held as
+    // a close from outside would be. Qt takes a close of a window whose close is on the stack as
+    // done without a close event to hold.
+    static void Cierra(QWidget* ventana);
     // Runs `accion`, which continues what the caller does, once the caller has returned and the
     // program is back at rest: before what was held meanwhile, and a close that comes until then
     // waits behind it.

@@ -412,6 +412,9 @@ protected:
             }
             const Momento aqui = esFichero ? Momento::EnSuSelector : Momento::EnSuMensaje;
             if (!enOrden || tomada || c.momento != aqui) return;
+            // The data window's own close button cannot be reached while its save question shows
+            // (the box is modal), and Qt would take that close as done without a close event.
+            if (c.ruta == Ruta::CierreVentanaDatos && !esFichero && EsPreguntaDeGuardar(dialogs.Messages().back())) return;
             tomada = true;
             Toma(c, v, cerradas, vez = 1, cierraV);
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -561,6 +564,7 @@ TEST_F(CloseDuringWorkTest, NamedCasesWaitForTheWorkAndThenClose) {
         {Trabajo::GrabarAlCerrar, Ruta::CierreVentanaDatos, Momento::ConProgreso, 2, true, Fallo::DiscoLleno},
         {Trabajo::GrabarAlCerrar, Ruta::FinDeSesion, Momento::EnSuMensaje, 2, true, Fallo::ErrorES},
         {Trabajo::GrabarAlCerrar, Ruta::Salir, Momento::EnSuSelector, 2, true, Fallo::Ninguno, true},
+        {Trabajo::GrabarAlCerrar, Ruta::CerrarTodas, Momento::EnSuMensaje, 2, false, Fallo::ErrorES, true},
         // A work that fails, and a close during its message box or chooser.
         {Trabajo::GrabarComo, Ruta::CierreDelGestor, Momento::EnSuMensaje, 2, true, Fallo::DiscoLleno, true},
         {Trabajo::GrabarComo, Ruta::CerrarTodas, Momento::ConProgreso, 2, true, Fallo::ErrorES},
