@@ -11,7 +11,8 @@
 // was held is carried out, in the order it came and each once, when the program is back at rest:
 // no work, message box or chooser of the program's, and no modal dialog or menu, still on the
 // stack. The save question of a changed window is asked then. So is the opening of a downloaded
-// recording. Nothing a work reads goes while it runs.
+// recording. Nothing a work reads goes while it runs. (While a modal box shows, the system drops
+// the window manager's close of the windows it blocks: the user sees the box it waits for.)
 //
 // A work that writes a file or sends a print job has the close wait for its end. A work that keeps
 // nothing (a preview, the search before it, a page drawing) gives way: a close that comes
