@@ -2,6 +2,7 @@
 
 #include "ChooserIcons.h"
 #include "LocaleFormats.h"
+#include "TrabajosEnCurso.h"
 #include "Translation.h"
 
 #include <QApplication>
@@ -406,6 +407,7 @@ void SetFileAnswerer(FileAnswerer answerer) { CurrentFileAnswerer() = std::move(
 void SetColorAnswerer(ColorAnswerer answerer) { CurrentColorAnswerer() = std::move(answerer); }
 
 MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) {
+    const PreguntaEnCurso pregunta;
     if (CurrentMessageAnswerer()) return CurrentMessageAnswerer()(parent, request);
     return RealMessageBox(parent, request);
 }
@@ -415,11 +417,13 @@ void ShowMessage(QWidget* parent, const QString& text) {
 }
 
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
+    const PreguntaEnCurso pregunta;
     if (CurrentFileAnswerer()) return CurrentFileAnswerer()(parent, request);
     return RealFileChooser(parent, request);
 }
 
 std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request) {
+    const PreguntaEnCurso pregunta;
     if (CurrentColorAnswerer()) return CurrentColorAnswerer()(parent, request);
     return RealColorChooser(parent, request);
 }
@@ -427,6 +431,7 @@ std::optional<QColor> ChooseColor(QWidget* parent, const ColorRequest& request) 
 ScriptedDialogs::ScriptedDialogs() {
     SetMessageAnswerer([this](QWidget*, const MessageRequest& request) {
         messages_.push_back(request);
+        if (onRequest_) onRequest_();
         if (answers_.empty()) return MessageAnswer::Ok;
         const MessageAnswer answer = answers_.front();
         answers_.pop_front();
@@ -434,6 +439,7 @@ ScriptedDialogs::ScriptedDialogs() {
     });
     SetFileAnswerer([this](QWidget*, const FileRequest& request) -> std::optional<QString> {
         fileRequests_.push_back(request);
+        if (onRequest_) onRequest_();
         if (files_.empty()) return std::nullopt;
         const auto [chosen, name] = files_.front();
         files_.pop_front();

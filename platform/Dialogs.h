@@ -111,6 +111,9 @@ public:
     }
     // A chosen colour, or a cancelled chooser for std::nullopt.
     void QueueColor(const std::optional<QColor>& color) { colors_.push_back(color); }
+    // Runs while each message box or file chooser shows, once it is recorded and before its
+    // answer is taken from the queue (which it may fill): what the user or the system does then.
+    void OnRequest(std::function<void()> onRequest) { onRequest_ = std::move(onRequest); }
 
     const std::vector<MessageRequest>& Messages() const { return messages_; }
     QStringList MessageTexts() const;
@@ -124,6 +127,7 @@ private:
     std::vector<MessageRequest> messages_;
     std::vector<FileRequest> fileRequests_;
     std::vector<ColorRequest> colorRequests_;
+    std::function<void()> onRequest_;
 };
 
 }  // namespace lumetra

@@ -5,8 +5,10 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -60,12 +62,30 @@ bool CierreEspera(QObject* objeto) {
     return qobject_cast<QMainWindow*>(objeto) != nullptr || qobject_cast<QMdiSubWindow*>(objeto) != nullptr;
 }
 
+// The window whose close `objeto` receives, when its close waits: the window itself, or the
+// main window whose system window it is (the window manager's close comes there, and reaches the
+// main window only when no close of it is on the stack).
+QWidget* VentanaQueEspera(QObject* objeto) {
+    if (CierreEspera(objeto)) return static_cast<QWidget*>(objeto);
+    if (!objeto->isWindowType()) return nullptr;
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+        if (ventana->windowHandle() == objeto && CierreEspera(ventana)) return ventana;
+    }
+    return nullptr;
+}
+
+// A modal dialog or a menu has its own loop: what waits is not carried out inside it, but looked
+// at again after this long (ms).
+constexpr int kEsperaBucle = 100;
+
 class Registro : public QObject {
 public:
     int trabajos = 0;
+    int esperan = 0;    // the works that write: a close waits for them
+    int preguntas = 0;  // message boxes and choosers on the stack
+    bool cediendo = false;  // a close waits for works that keep nothing: they end
     std::vector<QPointer<QWidget>> dialogos;
-    std::vector<QPointer<QWidget>> cerrados;  // in the order the closes came
-    std::vector<std::function<void()>> pendientes;
+    std::vector<std::pair<const TrabajoEnCurso*, std::function<void()>>> alCeder;
 
     // A work that holds the input, with the modal window that stood in front when it began: that
     // window waits too (a preview drawn anew), what shows after it does not.
@@ -82,26 +102,63 @@ public:
     };
     std::deque<Retenida> retenidas;
 
-    void Empieza() {
-        ++trabajos;
-        Filtra();
+    void Empieza(AnteCierre ante) {
+        Entra(trabajos);
+        if (ante == AnteCierre::Espera) ++esperan;
     }
 
-    void Termina() {
-        if (--trabajos > 0) return;
-        Filtra();
+    void Termina(const TrabajoEnCurso* trabajo, AnteCierre ante) {
+        std::erase_if(alCeder, [trabajo](const auto& a) { return a.first == trabajo; });
+        if (ante == AnteCierre::Espera) --esperan;
+        if (trabajos == 1) cediendo = false;
         std::erase_if(dialogos, [](const QPointer<QWidget>& d) { return d.isNull(); });
-        // After the work's own caller has finished with what it did (a saved window is no longer
-        // changed when its close asks).
-        if (!pendientes.empty()) QTimer::singleShot(0, this, [this] { Repite(); });
+        Sale(trabajos);
     }
 
-    void Aplaza(std::function<void()> accion) { pendientes.push_back(std::move(accion)); }
+    void Entra(int& cuenta) {
+        Vigila();
+        ++cuenta;
+    }
 
-    void AplazaCierre(QWidget* ventana) {
-        if (std::ranges::any_of(cerrados, [ventana](const QPointer<QWidget>& c) { return c == ventana; })) return;
-        cerrados.emplace_back(ventana);
-        Aplaza([ventana = QPointer<QWidget>(ventana)] {
+    void Sale(int& cuenta) {
+        --cuenta;
+        // After the caller has finished with what it did (a saved window is no longer changed
+        // when its close asks).
+        if (!Ocupado() && HayPendientes()) PideRepeticion(0);
+    }
+
+    bool Ocupado() const { return trabajos > 0 || preguntas > 0; }
+    bool HayPendientes() const { return !pendientes_.empty() || !continuaciones_.empty(); }
+    // A close waits while something runs, and behind what already waits (but what waited is
+    // carried out itself, with the closes it makes).
+    bool Retiene() const { return Ocupado() || (HayPendientes() && !ejecutando_); }
+
+    void Aplaza(std::function<void()> accion) {
+        Vigila();
+        pendientes_.push_back({nullptr, std::move(accion)});
+        if (!Ocupado()) PideRepeticion(0);
+    }
+
+    // What continues the close or action running now (the save after a close's Yes): before what
+    // came while it ran.
+    void Continua(std::function<void()> accion) {
+        Vigila();
+        continuaciones_.push_back(std::move(accion));
+        if (!Ocupado()) PideRepeticion(0);
+    }
+
+    // One close carried out per window (or quit) that waits, however often it was asked meanwhile.
+    void AplazaCierre(QObject* cerrado, std::function<void()> accion) {
+        if (std::ranges::any_of(pendientes_, [cerrado](const Aplazado& p) { return p.cerrado == cerrado; })) return;
+        pendientes_.push_back({cerrado, std::move(accion)});
+        if (esperan == 0 && trabajos > 0 && !std::exchange(cediendo, true)) {
+            for (const auto& [trabajo, termina] : alCeder) termina();
+        }
+        if (!Ocupado()) PideRepeticion(0);
+    }
+
+    void AplazaCierreDe(QWidget* ventana) {
+        AplazaCierre(ventana, [ventana = QPointer<QWidget>(ventana)] {
             if (ventana != nullptr) ventana->close();
         });
     }
@@ -118,14 +175,18 @@ public:
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (EsEntradaDelUsuario(evento->type())) return Guarda(objeto, evento);
-        if (trabajos == 0) return false;  // only held input waits
-        if (evento->type() == QEvent::Close && CierreEspera(objeto)) {
-            AplazaCierre(static_cast<QWidget*>(objeto));
+        if (evento->type() == QEvent::Close && Retiene()) {
+            QWidget* ventana = VentanaQueEspera(objeto);
+            if (ventana == nullptr) return false;
+            AplazaCierreDe(ventana);
             evento->ignore();
             return true;
         }
-        if (evento->type() == QEvent::Quit && objeto == qApp) {
-            Aplaza([] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+        if (evento->type() == QEvent::Quit && objeto == qApp && Retiene()) {
+            AplazaCierre(qApp, [] {
+                QEvent salir(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &salir);
+            });
             evento->ignore();
             return true;
         }
@@ -133,6 +194,23 @@ public:
     }
 
 private:
+    struct Aplazado {
+        QPointer<QObject> cerrado;  // the window closed, or the application quit; null for another action
+        std::function<void()> accion;
+    };
+    std::deque<Aplazado> pendientes_;
+    std::deque<std::function<void()>> continuaciones_;
+    bool repeticionPedida_ = false;
+    bool ejecutando_ = false;  // what waited is being carried out
+    bool vigilando_ = false;
+
+    // The register watches the application's events from its first work, box or held action on.
+    void Vigila() {
+        if (vigilando_ || qApp == nullptr) return;
+        vigilando_ = true;
+        qApp->installEventFilter(this);
+    }
+
     // Held when a work holds the input, or older input waits, and the window it goes to does not
     // stand in front of them. A shortcut of an action stands nowhere: held too.
     bool Guarda(QObject* objeto, QEvent* evento) {
@@ -147,7 +225,6 @@ private:
             return true;
         }
         retenidas.push_back({objeto, std::unique_ptr<QEvent>(evento->clone()), QApplication::activeModalWidget()});
-        Filtra();
         if (retenciones.empty()) PideReparto(0);
         return true;
     }
@@ -176,7 +253,6 @@ private:
         const Retenida siguiente = std::move(primera);
         retenidas.pop_front();
         if (!retenidas.empty()) PideReparto(0);
-        Filtra();
         if (siguiente.destino == nullptr) return;
         QEvent* const anterior = std::exchange(entregando_, siguiente.evento.get());
         QCoreApplication::sendEvent(siguiente.destino, siguiente.evento.get());
@@ -188,30 +264,45 @@ private:
         QTimer::singleShot(ms, this, [this] { Reparte(); });
     }
 
-    // The filter watches while a work runs or held input waits.
-    void Filtra() {
-        const bool filtrar = trabajos > 0 || !retenidas.empty();
-        if (filtrar == filtrando_ || qApp == nullptr) return;
-        filtrando_ = filtrar;
-        if (filtrar) {
-            qApp->installEventFilter(this);
-        } else {
-            qApp->removeEventFilter(this);
-        }
-    }
-
-
     static constexpr int kEsperaVentanaDelante = 50;  // ms between two looks at a window in front
     int ultimaRetencion_ = 0;
-    bool filtrando_ = false;
     bool repartoPedido_ = false;
     QEvent* entregando_ = nullptr;  // the held event being handed on
 
+    void PideRepeticion(int ms) {
+        if (std::exchange(repeticionPedida_, true)) return;
+        QTimer::singleShot(ms, this, [this] {
+            repeticionPedida_ = false;
+            Repite();
+        });
+    }
+
+    // Carries out the first of what waits, when the program is at rest; the next after a round of
+    // events. A 0 ms timer fires inside any loop (a message box's too): the end of a work or of a
+    // box asks again, a modal dialog or menu is looked at again shortly.
     void Repite() {
-        if (trabajos > 0) return;  // a work began meanwhile: its end carries them out
-        std::vector<std::function<void()>> acciones = std::exchange(pendientes, {});
-        cerrados.clear();
-        for (const auto& accion : acciones) accion();
+        if (!HayPendientes() || Ocupado()) return;
+        if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+            PideRepeticion(kEsperaBucle);
+            return;
+        }
+        if (!retenidas.empty()) {  // the input that came before goes first
+            PideRepeticion(0);
+            return;
+        }
+        std::function<void()> accion;
+        if (!continuaciones_.empty()) {
+            accion = std::move(continuaciones_.front());
+            continuaciones_.pop_front();
+        } else {
+            accion = std::move(pendientes_.front().accion);
+            pendientes_.pop_front();
+        }
+        {
+            const QScopedValueRollback<bool> ejecutando(ejecutando_, true);
+            accion();
+        }
+        if (HayPendientes() && !Ocupado()) PideRepeticion(0);
     }
 };
 
@@ -222,28 +313,54 @@ Registro& ElRegistro() {
 
 }  // namespace
 
-TrabajoEnCurso::TrabajoEnCurso(Entrada entrada) {
-    ElRegistro().Empieza();
+TrabajoEnCurso::TrabajoEnCurso(AnteCierre ante, Entrada entrada) : ante_(ante) {
+    ElRegistro().Empieza(ante_);
     if (entrada == Entrada::Retenida) retencion_ = ElRegistro().RetieneEntrada();
 }
 
 TrabajoEnCurso::~TrabajoEnCurso() {
     if (retencion_ != 0) ElRegistro().SueltaEntrada(retencion_);
-    ElRegistro().Termina();
+    ElRegistro().Termina(this, ante_);
 }
 
 void TrabajoEnCurso::FijaDialogo(QWidget* dialogo) { ElRegistro().dialogos.emplace_back(dialogo); }
 
-bool TrabajoEnCurso::HayTrabajos() { return ElRegistro().trabajos > 0; }
+bool TrabajoEnCurso::Cede() const { return ante_ == AnteCierre::Cede && ElRegistro().cediendo; }
 
-bool TrabajoEnCurso::HayAplazados() { return !ElRegistro().pendientes.empty(); }
-
-void TrabajoEnCurso::CuandoTerminen(std::function<void()> accion) {
-    if (!HayTrabajos()) {
+void TrabajoEnCurso::AlCeder(std::function<void()> accion) {
+    if (Cede()) {
         accion();
         return;
     }
-    ElRegistro().Aplaza(std::move(accion));
+    if (ante_ == AnteCierre::Cede) ElRegistro().alCeder.emplace_back(this, std::move(accion));
 }
+
+bool TrabajoEnCurso::HayTrabajos() { return ElRegistro().trabajos > 0; }
+
+bool TrabajoEnCurso::HayAplazados() { return ElRegistro().HayPendientes(); }
+
+void TrabajoEnCurso::CuandoTerminen(std::function<void()> accion) {
+    Registro& registro = ElRegistro();
+    if (!registro.Retiene()) {
+        accion();
+        return;
+    }
+    registro.Aplaza(std::move(accion));
+}
+
+void TrabajoEnCurso::Cierra(QWidget* ventana) {
+    Registro& registro = ElRegistro();
+    if (registro.Retiene()) {
+        registro.AplazaCierreDe(ventana);
+        return;
+    }
+    ventana->close();
+}
+
+void TrabajoEnCurso::EnReposo(std::function<void()> accion) { ElRegistro().Continua(std::move(accion)); }
+
+PreguntaEnCurso::PreguntaEnCurso() { ElRegistro().Entra(ElRegistro().preguntas); }
+
+PreguntaEnCurso::~PreguntaEnCurso() { ElRegistro().Sale(ElRegistro().preguntas); }
 
 }  // namespace lumetra

@@ -21,7 +21,8 @@ constexpr int kPaginasAnchas = 99999;
 
 }  // namespace
 
-ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia) : padre_(padre), vistaPrevia_(vistaPrevia) {
+ProgresoImpresion::ProgresoImpresion(QWidget* padre, bool vistaPrevia)
+    : padre_(padre), vistaPrevia_(vistaPrevia), trabajo_(vistaPrevia ? AnteCierre::Cede : AnteCierre::Espera) {
     reloj_.start();
 }
 
@@ -50,7 +51,7 @@ bool ProgresoImpresion::Pagina(int escritas) {
 }
 
 bool ProgresoImpresion::Termina() {
-    if (dialogo_ == nullptr) return true;
+    if (dialogo_ == nullptr) return !Cancelado();
     QCoreApplication::processEvents();
     const bool seguir = !Cancelado();
     delete dialogo_;
@@ -62,7 +63,9 @@ QString ProgresoImpresion::Rotulo(int escritas) const {
     return (vistaPrevia_ ? Traduce("Pages prepared: %1") : Traduce("Pages printed: %1")).arg(escritas);
 }
 
-bool ProgresoImpresion::Cancelado() const { return dialogo_ != nullptr && dialogo_->wasCanceled(); }
+bool ProgresoImpresion::Cancelado() const {
+    return (dialogo_ != nullptr && dialogo_->wasCanceled()) || trabajo_.Cede();
+}
 
 void ProgresoImpresion::Muestra() {
     dialogo_ = new QProgressDialog(padre_);

@@ -2,7 +2,8 @@
 // The progress of a long print job: once the job has run a while, a dialog tells how many pages
 // are written and offers Cancel; between pages the program's windows keep painting. A short job
 // shows nothing. The job is in the register of works (TrabajosEnCurso.h): a close that comes
-// meanwhile waits for its end, and the dialog then shows at once.
+// meanwhile waits for its end, and the dialog then shows at once; a preview, which keeps nothing,
+// is cancelled by the close instead.
 
 #include <QElapsedTimer>
 #include <QPointer>

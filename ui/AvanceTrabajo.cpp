@@ -27,8 +27,8 @@ void AvanceTrabajo::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
 
 AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
 
-AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, TrabajoEnCurso::Entrada entrada)
-    : padre_(padre), texto_(std::move(texto)), trabajo_(entrada) {
+AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante, TrabajoEnCurso::Entrada entrada)
+    : padre_(padre), texto_(std::move(texto)), trabajo_(ante, entrada) {
     if (padre_ != nullptr && padre_->window()->isVisible()) padre_->window()->repaint();
     // All events: the register holds what must wait. Input left in the system's queue would be
     // handed on only at the user's next input.
@@ -47,13 +47,14 @@ Avance AvanceTrabajo::Funcion(double desde, double hasta) {
 
 bool AvanceTrabajo::Paso(double parte) {
     const qint64 ahora = reloj_.elapsed();
+    cancelado_ = cancelado_ || trabajo_.Cede();
     if (cancelado_) return false;
     if (ahora - ultimaRonda_ < Vigentes().entreRondas) return true;
     ultimaRonda_ = ahora;
     if (dialogo_ == nullptr && (ahora >= Vigentes().antesDelDialogo || TrabajoEnCurso::HayAplazados())) Muestra();
     if (dialogo_ != nullptr) dialogo_->setValue(static_cast<int>(parte * kEscala));
     QCoreApplication::processEvents();
-    cancelado_ = dialogo_ != nullptr && dialogo_->wasCanceled();
+    cancelado_ = (dialogo_ != nullptr && dialogo_->wasCanceled()) || trabajo_.Cede();
     return !cancelado_;
 }
 
@@ -62,6 +63,7 @@ bool AvanceTrabajo::Termina() {
         QCoreApplication::processEvents();
         cancelado_ = dialogo_->wasCanceled();
     }
+    cancelado_ = cancelado_ || trabajo_.Cede();
     delete dialogo_;
     clicable_.reset();
     return !cancelado_;

@@ -4,11 +4,11 @@
 // repaint and answer; once the work has run a moment, a dialog shows how far it has gone and offers
 // Cancel. A short piece of work shows nothing. The work is in the register of works
 // (TrabajosEnCurso.h): a close that comes meanwhile waits for its end, and the dialog shows at once,
-// so that the user sees what it waits for. The user's input that comes meanwhile, before the dialog
-// shows as while it shows, is kept there and handed on in order once the work has ended, so that
-// the window worked on does not change under it; only the dialog (and what shows in front of it)
-// takes input at once. A work that changes nothing the windows show (a page's drawing) lets the
-// input through instead.
+// so that the user sees what it waits for; a work that keeps nothing is cancelled by the close
+// instead. The user's input that comes meanwhile, before the dialog shows as while it shows, is
+// kept there and handed on in order once the work has ended, so that the window worked on does not
+// change under it; only the dialog (and what shows in front of it) takes input at once. A work that
+// changes nothing the windows show (a page's drawing) lets the input through instead.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -29,8 +29,10 @@ namespace lumetra {
 class AvanceTrabajo {
 public:
     // `texto` says what is done ("Opening ..."); `padre`'s window is drawn again at once, so the
-    // picture of a dialog just closed over it goes before the work starts.
-    AvanceTrabajo(QWidget* padre, QString texto, TrabajoEnCurso::Entrada entrada = TrabajoEnCurso::Entrada::Retenida);
+    // picture of a dialog just closed over it goes before the work starts. A work that keeps
+    // nothing gives way to a close (`ante`): it is then cancelled at its next step.
+    AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante = AnteCierre::Espera,
+                  TrabajoEnCurso::Entrada entrada = TrabajoEnCurso::Entrada::Retenida);
     ~AvanceTrabajo();
     AvanceTrabajo(const AvanceTrabajo&) = delete;
     AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;
@@ -38,8 +40,8 @@ public:
     // The callback for the Qt-free work; false once the user cancelled. A work of several parts
     // gives each its share of the bar, from `desde` to `hasta`.
     Avance Funcion(double desde = 0.0, double hasta = 1.0);
-    // Called when the work is done: a click on Cancel that still waits is honoured (false), and
-    // the dialog goes.
+    // Called when the work is done: a click on Cancel (or a close given way to) that still waits
+    // is honoured (false), and the dialog goes.
     bool Termina();
     bool Cancelado() const { return cancelado_; }
 

@@ -564,9 +564,15 @@ void TVen1::FormCloseQuery(bool& CanClose) {
     switch (ShowMessage(this, pregunta)) {
         case MessageAnswer::No: return;
         case MessageAnswer::Yes:
-            if (vp_ != nullptr) {
-                if (const std::optional<QString> fichero = ChooseFile(this, vp_->SaveDialog1)) GrabaComo(*fichero);
-            }
+            // The chooser and the save come once this close has returned: a close that comes while
+            // the save runs finds no close of the window on the stack (which would take it as done)
+            // and waits for the save.
+            TrabajoEnCurso::EnReposo([ventana = QPointer<TVen1>(this)] {
+                if (ventana == nullptr || ventana->vp_ == nullptr) return;
+                if (const std::optional<QString> fichero = ChooseFile(ventana, ventana->vp_->SaveDialog1)) {
+                    ventana->GrabaComo(*fichero);
+                }
+            });
             CanClose = false;
             return;
         default: CanClose = false; return;

@@ -278,9 +278,10 @@ void TVen1::FijaEsperaDibujoPorPasos(int ms) { EsperaDibujoPorPasos() = ms; }
 
 // The drawing of the shown page, chart by chart. Once it has run a moment it is a long work of
 // the window (AvanceTrabajo): between two charts the events are let in, its progress shows with
-// Cancel, and a close waits for its end. It writes nothing, so the user's input is not held: a
-// change of what the page is drawn from that comes meanwhile (another page, a zoom, the span, a
-// channel) takes effect at once and leaves the rest of the drawing, and the page is drawn anew.
+// Cancel, and a close ends it (the drawing keeps nothing) and is then carried out. It writes
+// nothing, so the user's input is not held: a change of what the page is drawn from that comes
+// meanwhile (another page, a zoom, the span, a channel) takes effect at once and leaves the rest of
+// the drawing, and the page is drawn anew.
 class TVen1::DibujoPorPasos {
 public:
     DibujoPorPasos(TVen1& v, int pagina) : v_(v), pagina_(pagina), graficos_(v.GraficosDePagina(pagina)) {
@@ -292,7 +293,7 @@ public:
     bool Paso() {
         ++hechos_;
         if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
-            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)),
+            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)), AnteCierre::Cede,
                             TrabajoEnCurso::Entrada::Libre);
         }
         if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {

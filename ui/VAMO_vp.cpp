@@ -766,18 +766,19 @@ void TVP::WindowsArrangeIconsClick() {
     }
 }
 
+// The close commands go through the register of works, which holds a close while something runs.
 void TVP::FileCloseClick() {
-    if (QMdiSubWindow* sub = AreaMDI->currentSubWindow()) sub->close();
+    if (QMdiSubWindow* sub = AreaMDI->currentSubWindow()) TrabajoEnCurso::Cierra(sub);
 }
 
 void TVP::FileCloseAllClick() {
     // A snapshot of the list, so closing one window does not move the others.
-    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) sub->close();
+    for (QMdiSubWindow* sub : AreaMDI->subWindowList()) TrabajoEnCurso::Cierra(sub);
 }
 
 void TVP::FileExitClick() {
     PuertosSerie.reset();
-    close();
+    TrabajoEnCurso::Cierra(this);
 }
 
 void TVP::showEvent(QShowEvent* event) {

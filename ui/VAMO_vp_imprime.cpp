@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -114,13 +115,14 @@ PruebaPapel PruebaPaginaActiva(TVen1& ventana, TDlgInforme& informe) {
 // span; forgotten when the command ends. The command's first paper check follows in the same work
 // (Admite), so that its progress answers from the click to the job. Other pages search nothing,
 // and their check draws the page shown once. The progress names the command (`orden`): a preview
-// prints nothing.
+// prints nothing, and a close cancels its search (`ante`).
 class FormasDeLaOrden {
 public:
-    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden) : informe_(informe) {
+    FormasDeLaOrden(QWidget* padre, TVen1& ventana, TDlgInforme& informe, const QString& orden, AnteCierre ante)
+        : informe_(informe) {
         informe_.FormasHalladas.reset();
         if (ventana.PaginaActiva() != kHojaRejilla) return;
-        avance_.emplace(padre, orden);
+        avance_.emplace(padre, orden, ante);
         const InformeVentana fuente(ventana);
         auto formas = std::make_shared<FormasRejilla>(BuscaFormasRejilla(fuente.DatosRejilla(), avance_->Funcion()));
         cancelada_ = avance_->Cancelado() || !formas->halladas;
@@ -239,13 +241,15 @@ void TVP::FilePrintClick() {
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
     TDlgInforme& informe = *findChild<TDlgInforme*>();
-    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print"));
+    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print"), AnteCierre::Espera);
     if (formas.Cancelada() || !formas.Admite(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     ImprimeConProgreso(this, *ventana, informe, {});
 }
 
+// The preview keeps nothing: a close that comes while it is drawn or shown, or while the rows are
+// searched before it, ends it and is then carried out.
 void TVP::FilePrintPreviewClick() {
-    const TrabajoEnCurso trabajo;
+    TrabajoEnCurso trabajo(AnteCierre::Cede);
     TVen1* ventana = VentanaImprimible();
     if (ventana == nullptr) return;
     const std::shared_ptr<const DatosGrabacion> datos = ventana->Datos;
@@ -253,11 +257,14 @@ void TVP::FilePrintPreviewClick() {
     QPrinter& impresora = Impresora();
     RestauraOrientacion orientacion(impresora);
     PreparaImpresora(impresora, *ventana);
-    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print Preview"));
+    FormasDeLaOrden formas(this, *ventana, informe, Traduce("Print Preview"), AnteCierre::Cede);
     // A paper the page does not print on shows no preview: the user is told, as Print tells.
     if (formas.Cancelada() || !formas.Admite(impresora, this, PruebaPaginaActiva(*ventana, informe))) return;
     // The preview paints on the printer's preview engine, so the job writes no file.
     QPrintPreviewDialog dialogo(&impresora, this);
+    trabajo.AlCeder([vista = QPointer<QDialog>(&dialogo)] {
+        if (vista != nullptr) QMetaObject::invokeMethod(vista, &QDialog::reject, Qt::QueuedConnection);
+    });
     dialogo.setWindowTitle(Traduce("Print Preview"));
     dialogo.resize(width() * 3 / 4, height() * 3 / 4);
     // A long preview draws with its progress and Cancel; a paper refused there (the preview's own

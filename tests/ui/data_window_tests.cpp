@@ -26,6 +26,7 @@
 #include "MainWindowTest.h"
 #include "ProcessMemory.h"
 #include "RecordPool.h"
+#include "TrabajosEnCurso.h"
 #include "UiTestApp.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -314,6 +315,7 @@ TEST_F(DataWindowTest, NameThatIsNotARecordingsIsNotSavedAndTheUserIsTold) {
         dialogs.QueueAnswer(MessageAnswer::Yes);
         dialogs.QueueFile(fichero);
         v->close();
+        EXPECT_TRUE(ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }));
         EXPECT_EQ(Open(), 1);
         ASSERT_EQ(dialogs.Messages().size(), mensajes + 2);
         EXPECT_EQ(dialogs.Messages().back().texto, aviso);
@@ -344,9 +346,11 @@ TEST_F(DataWindowTest, CloseQuestionAnswers) {
     dialogs.QueueAnswer(MessageAnswer::Yes);
     dialogs.QueueFile(std::nullopt);
     v->close();
+    EXPECT_TRUE(ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }));
     dialogs.QueueAnswer(MessageAnswer::Yes);
     dialogs.QueueFile(dir.filePath("no/such/x.kvd"));
     v->close();
+    EXPECT_TRUE(ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }));
     EXPECT_EQ(Open(), 1);
     EXPECT_TRUE(v->Modificado);
     // The file is named once.
@@ -360,6 +364,7 @@ TEST_F(DataWindowTest, CloseQuestionAnswers) {
     dialogs.QueueAnswer(MessageAnswer::Yes);
     dialogs.QueueFile(guardado);
     v->close();
+    EXPECT_TRUE(ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }));
     EXPECT_EQ(Open(), 1);
     EXPECT_FALSE(v->Modificado);
     EXPECT_EQ(v->windowTitle(), guardado);

@@ -421,7 +421,9 @@ TEST_F(LongPageDrawingTest, WindowAnswersBetweenChartsAndShowsTheProgress) {
     ComparaConDibujoNuevo(kHojaTension, "drawn in steps");
 }
 
-TEST_F(LongPageDrawingTest, CloseDuringTheDrawingWaitsForItsEnd) {
+// The drawing keeps nothing: a close that comes meanwhile ends it at its next step, and is carried
+// out once it has returned.
+TEST_F(LongPageDrawingTest, CloseDuringTheDrawingEndsItAndIsThenCarriedOut) {
     QPointer<TVen1> ventana = v;
     int graficos = 0;
     bool cerradaAntes = false;
@@ -432,7 +434,7 @@ TEST_F(LongPageDrawingTest, CloseDuringTheDrawingWaitsForItsEnd) {
     };
     v->HojaPestanyas->setCurrentIndex(kHojaTension);
     EXPECT_FALSE(cerradaAntes) << "the window stays while its page is drawn";
-    EXPECT_EQ(graficos, GraficosTension()) << "the drawing went to its end";
+    EXPECT_LE(graficos, 3) << "the drawing ended at its next step, of " << GraficosTension();
     for (int ronda = 0; ronda < 200 && !ventana.isNull() && ventana->isVisible(); ++ronda) QApplication::processEvents();
     EXPECT_TRUE(ventana.isNull() || !ventana->isVisible()) << "the close is carried out after the drawing";
 }

@@ -55,6 +55,7 @@
 #include "MainWindowTest.h"
 #include "ProcessStart.h"
 #include "RecordingView.h"
+#include "TrabajosEnCurso.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -276,6 +277,7 @@ protected:
                 dialogs.QueueFile(fichero);
                 bool cierra = true;
                 ventana_->FormCloseQuery(cierra);
+                test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); });  // the save follows
                 break;
             }
             case Escritor::exportar:
