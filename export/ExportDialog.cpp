@@ -109,7 +109,10 @@ void InsertaBajo(QGridLayout& rejilla, const QWidget* lista, QWidget* marco) {
 
 }  // namespace
 
-TExportDialog::TExportDialog(QWidget* parent) : QFileDialog(parent, QString(), lumetra::EmptyStartFolder()) {
+TExportDialog::TExportDialog(QWidget* parent) : TExportDialog(parent, lumetra::EmptyStartFolder()) {}
+
+TExportDialog::TExportDialog(QWidget* parent, const lumetra::EmptyStartFolder& inicio)
+    : QFileDialog(parent, QString(), inicio.Path()) {
     setObjectName("ExportDialog");
     setOption(QFileDialog::DontUseNativeDialog, true);
     lumetra::PrepareChooser(*this, QString());

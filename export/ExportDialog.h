@@ -15,6 +15,10 @@ class QCheckBox;
 class QScrollArea;
 class QWidget;
 
+namespace lumetra {
+class EmptyStartFolder;
+}
+
 class TExportDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -57,6 +61,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Made in `inicio`, which lives until the constructor has sent the dialog to its own folder.
+    TExportDialog(QWidget* parent, const lumetra::EmptyStartFolder& inicio);
+
     // Creates the boxes that are missing and applies names and states.
     void DoShow();
     // Places the shown boxes in as many columns as the frame's width holds.

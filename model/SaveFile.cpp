@@ -820,7 +820,9 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         return false;
     }
     {
-        // Until the earlier file is gone or back, an ending signal would take it with the temporary name.
+        // Until the earlier file is gone or back, an ending signal would take it with the temporary
+        // name; and until the new file has its owner, group and mode, it would leave the file the
+        // saver's alone at the name.
         const AplazaTerminacion aplazada;
         Renombre como = Renombre::nuevo;
         const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
@@ -829,11 +831,11 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
             QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
             return false;
         }
+        TomaDuenoYModo(abierto.fd(), d);
         // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
         QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? nullptr : &escrito, true, motivo);
     }
     nota.reset();
-    TomaDuenoYModo(abierto.fd(), d);
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
     return true;
 }

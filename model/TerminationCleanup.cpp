@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 namespace lumetra {
 namespace {
@@ -26,9 +28,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the note
 
 Plaza plazas[kPlazas];
 
-constexpr int kAsincronas[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
-                               SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+// The signals whose default action does not end the process, as the system tables them
+// (signal(7): Ign, Stop, Cont). Every other signal up to SIGRTMAX ends it (Term or Core), the
+// real-time ones included.
+constexpr int kNoTerminan[] = {SIGCHLD, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+// The signals a fault of the program raises; the others come from outside, at any moment.
 constexpr int kDeFallo[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// The signals the handler took at start.
+int atendidas[NSIG];
+int cuantasAtendidas = 0;
 
 // A fault's handler from before ours (a sanitizer's), handed the fault once the files are gone.
 struct sigaction previas[NSIG];
@@ -37,11 +46,16 @@ struct sigaction previas[NSIG];
 std::atomic<int> aplazando{0};
 std::atomic<int> pendiente{0};
 
-bool EsDeFallo(int senal) {
-    for (const int s : kDeFallo) {
-        if (s == senal) return true;
-    }
-    return false;
+bool EsDeFallo(int senal) { return std::find(std::begin(kDeFallo), std::end(kDeFallo), senal) != std::end(kDeFallo); }
+
+// Whether the signal's default action ends the process and a handler may take it. SIGKILL cannot
+// be caught. The C library keeps the numbers from the system's first real-time signal to the
+// first one it gives the program (SIGRTMIN) for its threads: their cancellation and set*id()
+// calls made in every thread; sigaction() refuses them. Qt takes none of these signals: its child
+// processes are watched through SIGCHLD, which does not end the process.
+bool TerminaYSePuedeAtender(int senal) {
+    if (senal == SIGKILL || (senal >= __SIGRTMIN && senal < SIGRTMIN)) return false;
+    return std::find(std::begin(kNoTerminan), std::end(kNoTerminan), senal) == std::end(kNoTerminan);
 }
 
 // Async-signal-safe from here to the handler: unlink(), rmdir(), sigaction(), pthread_sigmask(),
@@ -115,34 +129,49 @@ void PilaPropia() {
     ::sigaltstack(&propia, nullptr);
 }
 
-void Instala(int senal) {
+// Whether the handler takes the signal: one that ends the process, left at its default action at
+// start. A signal ignored at start stays ignored (SIGHUP under nohup; SIGXFSZ, which the program
+// ignores itself), and one whose handler another part of the process set stays theirs; a fault's
+// handler from before ours (a sanitizer's) gets the fault once the files are gone.
+bool Atiende(int senal, const struct sigaction& actual) {
+    if (!TerminaYSePuedeAtender(senal)) return false;
+    const bool conInfo = (actual.sa_flags & SA_SIGINFO) != 0;
+    if (conInfo && actual.sa_sigaction == AlTerminar) return true;
+    if (!conInfo && actual.sa_handler == SIG_DFL) return true;
+    return EsDeFallo(senal) && (conInfo || actual.sa_handler != SIG_IGN);
+}
+
+bool Instala(int senal) {
     struct sigaction actual {};
-    if (::sigaction(senal, nullptr, &actual) != 0 || actual.sa_handler == SIG_IGN) return;
+    if (::sigaction(senal, nullptr, &actual) != 0 || !Atiende(senal, actual)) return false;
     // Read again into its slot: a copy of the local one trips a false dangling-pointer warning.
     if (EsDeFallo(senal) && actual.sa_sigaction != AlTerminar) ::sigaction(senal, nullptr, &previas[senal]);
     struct sigaction accion {};
     accion.sa_sigaction = AlTerminar;
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-    ::sigaction(senal, &accion, nullptr);
+    return ::sigaction(senal, &accion, nullptr) == 0;
 }
 
 }  // namespace
 
 void BorraAnotadosAlTerminar() {
     PilaPropia();
-    for (const int senal : kAsincronas) Instala(senal);
-    for (const int senal : kDeFallo) Instala(senal);
+    cuantasAtendidas = 0;
+    for (int senal = 1; senal <= SIGRTMAX; ++senal) {
+        if (Instala(senal)) atendidas[cuantasAtendidas++] = senal;
+    }
 }
 
-SenalesRetenidas::SenalesRetenidas() {
-    sigset_t retenidas;
-    sigemptyset(&retenidas);
-    for (const int senal : kAsincronas) sigaddset(&retenidas, senal);
-    pthread_sigmask(SIG_BLOCK, &retenidas, &antes_);
+std::vector<int> SenalesQueTerminan() {
+    std::vector<int> senales;
+    for (int senal = 1; senal <= SIGRTMAX; ++senal) {
+        if (TerminaYSePuedeAtender(senal)) senales.push_back(senal);
+    }
+    return senales;
 }
 
-SenalesRetenidas::~SenalesRetenidas() { pthread_sigmask(SIG_SETMASK, &antes_, nullptr); }
+std::vector<int> SenalesAtendidas() { return {atendidas, atendidas + cuantasAtendidas}; }
 
 AplazaTerminacion::AplazaTerminacion() { aplazando.fetch_add(1); }
 

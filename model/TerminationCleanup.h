@@ -3,15 +3,21 @@
 // temporary file, an empty folder of the program's own, which the program removes itself on every
 // other path, would else stay behind. A noted folder is removed where it is empty.
 //
-// Every signal whose default action ends the program is caught: the asynchronous ones (SIGHUP,
-// SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
-// SIGXFSZ) and the ones a fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP),
-// on a stack of their own for the thread that installs the handler, so that an overflow of its
-// stack still removes the files. The handler unlinks the files noted at that moment and then takes
-// the signal's default action, so that the program still ends by that signal: its exit status
-// tells it, and a core is written where the signal makes one. A signal the process was started
-// ignoring (SIGHUP under nohup; SIGXFSZ, which the program ignores itself) stays ignored; a fault's
-// handler that was there before (a sanitizer's) gets the fault once the files are gone.
+// The signals caught are derived from the system at start: every signal up to SIGRTMAX whose
+// default action ends the process (signal(7): Term or Core, the real-time signals included) and
+// whose disposition is still the default, so that whatever the program or its starter chose to
+// ignore stays ignored (SIGHUP under nohup; SIGXFSZ, which the program ignores itself); SIGKILL,
+// which nothing can catch, and the numbers the C library keeps for itself are left out. They are
+// caught on a stack of their own for the thread that installs the handler, so that an overflow of
+// its stack still removes the files. The handler unlinks the files noted at that moment and then
+// takes the signal's default action, so that the program still ends by that signal: its exit
+// status tells it, and a core is written where the signal makes one. A fault's handler that was
+// there before (a sanitizer's) gets the fault once the files are gone.
+//
+// Signals the program leaves to its libraries: the print system ignores SIGPIPE for the rest of
+// the program's life once it has been asked for its printers (its own socket writes rely on that),
+// so from then on a SIGPIPE sent from outside does nothing, and a write to a closed pipe fails
+// with its error instead.
 //
 // While a save writes a file in place (SaveFile.h), an ending signal waits (AplazaTerminacion):
 // the program ends once the file holds either its new or its earlier contents, not a mix. A
@@ -19,25 +25,19 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace lumetra {
 
 // Installs the handler; once, first thing in main() (ProcessStart.h).
 void BorraAnotadosAlTerminar();
 
-// Holds the asynchronous ending signals back from the calling thread while it lives, so that a
-// file made and then noted meanwhile is found noted by the handler. Whole-process only before a
-// second thread starts: a signal sent to the process goes to a thread that does not hold it back.
-class SenalesRetenidas {
-public:
-    SenalesRetenidas();
-    ~SenalesRetenidas();
-    SenalesRetenidas(const SenalesRetenidas&) = delete;
-    SenalesRetenidas& operator=(const SenalesRetenidas&) = delete;
+// The signals whose default action ends the process and that a handler may take, as the system
+// tables them, whatever their disposition now; in increasing order.
+std::vector<int> SenalesQueTerminan();
 
-private:
-    sigset_t antes_;
-};
+// Those of them that BorraAnotadosAlTerminar() found at their default action, and caught.
+std::vector<int> SenalesAtendidas();
 
 // While any of these lives, in any thread, a signal that would end the program is kept for later;
 // when the last one ends, the first signal kept ends the program (its files removed as always).

@@ -81,33 +81,20 @@ NameIconProvider& ChooserIconProvider() {
     return provider;
 }
 
-namespace {
-
-// The empty folder, also removed when a signal ends the program (TerminationCleanup.h): removed
-// before its note ends.
-class CarpetaVacia {
-public:
-    // Named for the program also where it is made before the application object.
-    CarpetaVacia() {
-        const AplazaTerminacion aplazada;  // a signal between making the folder and noting it would leave it
-        carpeta_.emplace(QDir::tempPath() + QStringLiteral("/Lumetra-XXXXXX"));
-        if (carpeta_->isValid()) nota_.emplace(QFile::encodeName(carpeta_->path()).toStdString());
-    }
-    ~CarpetaVacia() { carpeta_->remove(); }
-    CarpetaVacia(const CarpetaVacia&) = delete;
-    CarpetaVacia& operator=(const CarpetaVacia&) = delete;
-    QString Ruta() const { return carpeta_->isValid() ? carpeta_->path() : QString(); }
-
-private:
-    std::optional<QTemporaryDir> carpeta_;
-    std::optional<AnotacionParaBorrar> nota_;
+// Removed before its note ends.
+struct EmptyStartFolder::Folder {
+    std::optional<QTemporaryDir> carpeta;
+    std::optional<AnotacionParaBorrar> nota;
 };
 
-}  // namespace
-
-QString EmptyStartFolder() {
-    static const CarpetaVacia folder;
-    return folder.Ruta();
+EmptyStartFolder::EmptyStartFolder() : folder_(std::make_unique<Folder>()) {
+    const AplazaTerminacion aplazada;  // a signal between making the folder and noting it would leave it
+    folder_->carpeta.emplace(QDir::tempPath() + QStringLiteral("/Lumetra-XXXXXX"));
+    if (folder_->carpeta->isValid()) folder_->nota.emplace(QFile::encodeName(folder_->carpeta->path()).toStdString());
 }
+
+EmptyStartFolder::~EmptyStartFolder() { folder_->carpeta->remove(); }
+
+QString EmptyStartFolder::Path() const { return folder_->carpeta->isValid() ? folder_->carpeta->path() : QString(); }
 
 }  // namespace lumetra

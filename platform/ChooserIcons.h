@@ -7,6 +7,8 @@
 
 #include <QFileIconProvider>
 
+#include <memory>
+
 class QFileDialog;
 
 namespace lumetra {
@@ -21,8 +23,23 @@ public:
 // The provider every chooser of the program uses (made on first use, kept for the program's life).
 NameIconProvider& ChooserIconProvider();
 
-// A private empty folder (made on first use, removed at exit) in which a chooser can be made: Qt's
-// chooser lists the folder it is made in before the program can give it its icon provider.
-QString EmptyStartFolder();
+// A private empty folder in which a chooser can be made: Qt's chooser lists the folder it is made
+// in before the program can give it its icon provider. It lives only while the object does (the
+// making of a chooser, up to the moment it is sent to its own folder), so that no way the program
+// ends leaves it behind: a signal that ends the program meanwhile removes it (TerminationCleanup.h).
+class EmptyStartFolder {
+public:
+    EmptyStartFolder();
+    ~EmptyStartFolder();
+    EmptyStartFolder(const EmptyStartFolder&) = delete;
+    EmptyStartFolder& operator=(const EmptyStartFolder&) = delete;
+
+    // Empty where it could not be made.
+    QString Path() const;
+
+private:
+    struct Folder;
+    std::unique_ptr<Folder> folder_;
+};
 
 }  // namespace lumetra

@@ -384,9 +384,12 @@ std::optional<QString> ChosenFile(QFileDialog& dialog) {
 }
 
 std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request) {
-    std::unique_ptr<QFileDialog> dialog =
-        std::make_unique<FileChooser>(parent, request.titulo, EmptyStartFolder(), request.filtro);
-    PrepareChooser(*dialog, request.carpeta);
+    std::unique_ptr<QFileDialog> dialog;
+    {
+        const EmptyStartFolder vacia;
+        dialog = std::make_unique<FileChooser>(parent, request.titulo, vacia.Path(), request.filtro);
+        PrepareChooser(*dialog, request.carpeta);
+    }
     dialog->setAcceptMode(request.kind == FileChooserKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(request.kind == FileChooserKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmaReemplazo);

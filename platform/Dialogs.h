@@ -64,7 +64,7 @@ void ShowMessage(QWidget* parent, const QString& text);
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
 // The chooser that ChooseFile shows when no answerer is installed, ready to be shown.
 std::unique_ptr<QFileDialog> CreateFileChooser(QWidget* parent, const FileRequest& request);
-// Readies a chooser of Qt's that was made in EmptyStartFolder() (so that it listed nothing yet):
+// Readies a chooser of Qt's that was made in an EmptyStartFolder (so that it listed nothing yet):
 // it tells each entry's type and icon without opening it, opens at `folder` (empty: where the
 // last chooser was left, else the working folder) and records what the user names (ChosenFile).
 void PrepareChooser(QFileDialog& dialog, const QString& folder);

@@ -5,21 +5,13 @@
 
 #include <exception>
 
-#include "ChooserIcons.h"
 #include "Fuentes.h"
 #include "ProcessStart.h"
 #include "Startup.h"
-#include "TerminationCleanup.h"
 #include "Translation.h"
 
 int main(int argc, char* argv[]) {
     lumetra::PreparaProceso();
-    {
-        // The choosers' empty folder is made before any thread starts, with the ending signals held
-        // back until it is noted: a signal at any moment of the start leaves nothing behind.
-        const lumetra::SenalesRetenidas retenidas;
-        lumetra::EmptyStartFolder();
-    }
     LumetraApplication app(argc, argv);
     // Only the name: a display name set as well would be appended to every window's title bar.
     QApplication::setApplicationName("Lumetra");

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "ExportDialog.h"
 #include "fixtures/ChooserListing.h"
@@ -42,6 +45,21 @@ protected:
     int mostrado = 0;
     bool respuesta = false;
 };
+
+// The empty folder the dialog is made in goes once the dialog is made: none stands in the temporary
+// folder while the dialog lives, so that no way the program ends can leave one behind.
+TEST(ExportDialogFolder, LivesWithoutAFolderOfItsOwnInTheTemporaryFolder) {
+    App();
+    QTemporaryDir temporal;
+    ASSERT_TRUE(temporal.isValid());
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    const auto dialogo = std::make_unique<TExportDialog>();
+    EXPECT_EQ(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString(),
+              "");
+    EXPECT_FALSE(dialogo->directory().absolutePath().startsWith(temporal.path()));
+    qputenv("TMPDIR", antes);
+}
 
 // The columns of the shown boxes, checking that they read down each column and then on in the
 // next one to the right, every caption whole and inside the frame's width.

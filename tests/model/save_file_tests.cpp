@@ -1593,10 +1593,25 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
     }
 }
 
-// Every signal whose default action ends a program.
-constexpr int kSenalesAsincronas[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
-                                      SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+// The signals a fault raises, and every other signal whose default action ends a program, as the
+// program derives them from the system: from outside, at any moment.
 constexpr int kSenalesDeFallo[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+const std::vector<int> kSenalesAsincronas = [] {
+    std::vector<int> senales = lumetra::SenalesQueTerminan();
+    std::erase_if(senales, [](int s) { return std::find(std::begin(kSenalesDeFallo), std::end(kSenalesDeFallo), s) !=
+                                              std::end(kSenalesDeFallo); });
+    return senales;
+}();
+
+// Sends the signal to the calling process from another one, and returns once it was delivered: the
+// handler has run when the wait for the sender returns.
+bool RecibeDeOtroProceso(int senal) {
+    const pid_t yo = ::getpid();
+    const pid_t emisor = ::fork();
+    if (emisor == 0) ::_exit(::kill(yo, senal) == 0 ? 0 : 1);
+    int estado = 0;
+    return emisor > 0 && ::waitpid(emisor, &estado, 0) == emisor && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
 
 // Where a save writes in place: a file of the saver's in a folder they may not write, or another
 // user's file in a shared folder with the sticky bit, which the finished temporary file is copied
@@ -1702,6 +1717,59 @@ TEST_F(SaveFileTest, InPlaceSaveCutBySignalEndsOnlyOnceTheFileIsWhole) {
         fs::remove_all(sitio.fichero.parent_path() == carpeta ? sitio.fichero : sitio.fichero.parent_path());
     }
     std::signal(SIGPIPE, tuberia);
+}
+
+// A signal that comes as the finished file is renamed under the name waits: the program ends by it
+// only once the new file stands there with its final owner, group and mode (an earlier file's, or
+// for a new file the umask's), never as the temporary file the saver's alone. Every signal that
+// ends the program, each with the next kind of file.
+TEST_F(SaveFileTest, SignalAtTheRenameEndsTheProgramOnlyOnceTheFileHasItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+    struct Caso {
+        const char* nombre;
+        bool anterior;  // an earlier file stands at the name
+        bool comoRoot;  // root saves (another user's file); else "nobody" of the other user's group
+        uid_t dueno;    // the file's owner, group and mode once saved
+        gid_t grupo;
+        mode_t modo;
+    };
+    const Caso tipos[] = {
+        {"the saver's file of a shared group, 0664", true, false, kNadie, kOtroGrupo, 0664},
+        {"a new file, umask 022", false, false, kNadie, kNadie, 0644},
+        {"another user's file that root saves, 0640", true, true, kOtro, kOtroGrupo, 0640},
+    };
+    std::vector<int> senales = kSenalesAsincronas;
+    senales.insert(senales.end(), std::begin(kSenalesDeFallo), std::end(kSenalesDeFallo));
+    const fs::path dentro = carpeta / "in";
+    const fs::path nombre = dentro / "t.kvd";
+    for (std::size_t i = 0; i < senales.size(); ++i) {
+        const int senal = senales[i];
+        const Caso& c = tipos[i % std::size(tipos)];
+        SCOPED_TRACE(std::string(c.nombre) + ", " + ::strsignal(senal));
+        ASSERT_TRUE(::mkdir(dentro.c_str(), 0755) == 0 && ::chown(dentro.c_str(), kNadie, kNadie) == 0);
+        if (c.anterior) {
+            { std::ofstream(nombre, std::ios::binary) << "earlier"; }
+            ASSERT_TRUE(::chown(nombre.c_str(), c.dueno, c.grupo) == 0 && ::chmod(nombre.c_str(), c.modo) == 0);
+        }
+        const Hijo hijo = GrabaEnHijo(nombre, "new", [&] {
+            const rlimit sinCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &sinCore);
+            ::umask(022);
+            if (!c.comoRoot && !SinPrivilegiosEnElGrupo()) return false;
+            lumetra::BorraAnotadosAlTerminar();
+            Arma({kRenombra, "t.kvd", [senal] { return RecibeDeOtroProceso(senal); }, {}});
+            return true;
+        });
+        EXPECT_EQ(hijo.senal, senal) << "the child ended by itself: " << hijo.error;
+        struct stat st {};
+        ASSERT_EQ(::stat(nombre.c_str(), &st), 0);
+        EXPECT_EQ(Lee(nombre), "new");
+        EXPECT_EQ(st.st_uid, c.dueno);
+        EXPECT_EQ(st.st_gid, c.grupo);
+        EXPECT_EQ(st.st_mode & 07777, c.modo) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dentro), {}), 1) << "no temporary file is left";
+        fs::remove_all(dentro);
+    }
 }
 
 // A save in place whose sync, or whose close after the sync, reports EIO: the save fails with the

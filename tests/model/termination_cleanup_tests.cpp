@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,18 +31,6 @@ using lumetra::AnotacionParaBorrar;
 
 namespace {
 
-// Every signal whose default action ends the program, and whether that action writes a core.
-struct Senal {
-    int numero;
-    bool core;
-};
-constexpr Senal kSenales[] = {
-    {SIGHUP, false},  {SIGINT, false},   {SIGQUIT, true}, {SIGTERM, false},  {SIGPIPE, false},
-    {SIGALRM, false}, {SIGUSR1, false},  {SIGUSR2, false}, {SIGVTALRM, false}, {SIGPROF, false},
-    {SIGXCPU, true},  {SIGXFSZ, true},   {SIGSEGV, true}, {SIGBUS, true},    {SIGFPE, true},
-    {SIGILL, true},   {SIGABRT, true},   {SIGSYS, true},  {SIGTRAP, true},
-};
-
 // Whether the address sanitizer keeps the signal to itself: it reports these faults and ends the
 // program its own way, and lets no other handler take them.
 bool DelSanitizador(int senal) {
@@ -62,6 +51,55 @@ bool CoreEnLaCarpeta() {
     return !patron.empty() && patron.find_first_of("|/%") == std::string::npos;
 }
 
+void QuitaCores(const fs::path& carpeta) {
+    for (const auto& e : fs::directory_iterator(carpeta)) {
+        if (e.path().filename().string().starts_with("core")) fs::remove(e.path());
+    }
+}
+
+// A signal whose default action ends a process, and whether that action writes a core.
+struct Senal {
+    int numero;
+    bool core;
+};
+
+// Every signal up to SIGRTMAX that ends a process by its default action, as the system does it: a
+// child process in `carpeta` sets the signal to its default action and raises it (cores where
+// they can be seen). Left out: the numbers the C library refuses to set (its own), and SIGKILL,
+// which no handler can take.
+std::vector<Senal> SenalesQueTerminanSegunElSistema(const fs::path& carpeta) {
+    const bool conCore = CoreEnLaCarpeta();
+    std::vector<Senal> senales;
+    for (int senal = 1; senal <= SIGRTMAX; ++senal) {
+        if (senal == SIGKILL) continue;
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit core{conCore ? rlim_t{64} << 20 : 0, conCore ? rlim_t{64} << 20 : 0};
+            struct sigaction porDefecto {};
+            porDefecto.sa_handler = SIG_DFL;
+            sigset_t sola;
+            sigemptyset(&sola);
+            sigaddset(&sola, senal);
+            if (::chdir(carpeta.c_str()) != 0 || ::setrlimit(RLIMIT_CORE, &core) != 0) ::_exit(8);
+            if (::sigaction(senal, &porDefecto, nullptr) != 0) ::_exit(3);  // the C library's own
+            ::sigprocmask(SIG_UNBLOCK, &sola, nullptr);
+            ::raise(senal);
+            ::_exit(0);  // ignored, or continued after a stop
+        }
+        int estado = 0;
+        ::waitpid(pid, &estado, WUNTRACED);
+        if (WIFSTOPPED(estado)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &estado, 0);
+            continue;
+        }
+        if (WIFSIGNALED(estado) && WTERMSIG(estado) == senal) senales.push_back({senal, WCOREDUMP(estado) != 0});
+    }
+    QuitaCores(carpeta);
+    return senales;
+}
+
 // A call that goes deeper for ever: the compiler cannot see through the pointer.
 int Baja(int n);
 int (*volatile siguiente)(int) = Baja;
@@ -77,6 +115,7 @@ protected:
         std::string plantilla = (fs::temp_directory_path() / "lumetra-notes-XXXXXX").string();
         ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
         carpeta_ = plantilla;
+        senales_ = SenalesQueTerminanSegunElSistema(carpeta_);
     }
     void TearDown() override { fs::remove_all(carpeta_); }
 
@@ -89,11 +128,13 @@ protected:
 
     // Runs `antes` in a child process that then takes `senal` (0: `antes` ends it itself), in the
     // test's folder, cores allowed: its end, as waitpid tells it.
-    int Hijo(const std::function<void()>& antes, int senal, bool hupIgnorado = false) const {
+    int Hijo(const std::function<void()>& antes, int senal, bool hupIgnorado = false,
+             const std::function<void()>& alEmpezar = {}) const {
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (hupIgnorado) std::signal(SIGHUP, SIG_IGN);
+            if (alEmpezar) alEmpezar();
             const rlimit core{64 << 20, 64 << 20};
             if (::chdir(carpeta_.c_str()) != 0 || ::setrlimit(RLIMIT_CORE, &core) != 0) ::_exit(8);
             lumetra::BorraAnotadosAlTerminar();
@@ -107,7 +148,36 @@ protected:
     }
 
     fs::path carpeta_;
+    std::vector<Senal> senales_;
 };
+
+// The program's own list is the system's: every signal that ends a process, the real-time ones
+// included; the handler takes those left at their default action, not those ignored or handled by
+// another part of the process.
+TEST_F(TerminationCleanupTest, TheSignalsTakenAreThoseTheSystemEndsAProcessWith) {
+    std::vector<int> delSistema;
+    for (const Senal& s : senales_) delSistema.push_back(s.numero);
+    EXPECT_EQ(lumetra::SenalesQueTerminan(), delSistema);
+    for (const int senal : {SIGPWR, SIGIO, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+        EXPECT_NE(std::find(delSistema.begin(), delSistema.end(), senal), delSistema.end()) << ::strsignal(senal);
+    }
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const int estado = Hijo([&] {
+        const std::vector<int> tomadas = lumetra::SenalesAtendidas();
+        if (::write(tubo[1], tomadas.data(), tomadas.size() * sizeof(int)) < 0) ::_exit(9);
+        ::_exit(0);
+    }, 0, true, [] { std::signal(SIGUSR1, [](int) {}); });
+    ::close(tubo[1]);
+    std::vector<int> tomadas(NSIG);
+    const ssize_t leido = ::read(tubo[0], tomadas.data(), tomadas.size() * sizeof(int));
+    ::close(tubo[0]);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    tomadas.resize(leido > 0 ? static_cast<std::size_t>(leido) / sizeof(int) : 0);
+    std::erase(delSistema, SIGHUP);
+    std::erase(delSistema, SIGUSR1);
+    EXPECT_EQ(tomadas, delSistema) << "all but the ignored SIGHUP and the handled SIGUSR1";
+}
 
 // Each signal, raised by the program or sent by another process, and the real faults: the noted
 // file goes, another stays, the program ends by the signal, with its core.
@@ -119,8 +189,8 @@ TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
         std::function<void()> termina;  // nothing: the signal is raised
     };
     std::vector<Caso> casos;
-    for (const Senal& s : kSenales) casos.push_back({::strsignal(s.numero), s.numero, s.core, {}});
-    for (const Senal& s : kSenales) {
+    for (const Senal& s : senales_) casos.push_back({::strsignal(s.numero), s.numero, s.core, {}});
+    for (const Senal& s : senales_) {
         casos.push_back({std::string(::strsignal(s.numero)) + ", sent by another process", s.numero, s.core, [s] {
             const pid_t yo = ::getpid();
             if (::fork() == 0) ::_exit(::kill(yo, s.numero) == 0 ? 0 : 1);
@@ -147,9 +217,7 @@ TEST_F(TerminationCleanupTest, EachSignalRemovesTheNotedFileAndEndsTheProgram) {
         if (verCore) {
             EXPECT_EQ(WCOREDUMP(estado) != 0, c.core) << "a core is written where the signal makes one";
         }
-        for (const auto& e : fs::directory_iterator(carpeta_)) {
-            if (e.path().filename().string().starts_with("core")) fs::remove(e.path());
-        }
+        QuitaCores(carpeta_);
     }
 }
 
@@ -183,7 +251,7 @@ TEST_F(TerminationCleanupTest, GeneratedNotesRemoveExactlyTheStandingOnes) {
             rutas.push_back(Fichero(i));
             if (azar() % 3 == 0) termina[i] = static_cast<int>(azar() % (i + 1));
         }
-        const int senal = kSenales[azar() % std::size(kSenales)].numero;
+        const int senal = senales_[azar() % senales_.size()].numero;
         if (DelSanitizador(senal)) continue;
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
@@ -243,7 +311,7 @@ TEST_F(TerminationCleanupTest, ASignalDuringASaveRemovesItsTemporaryFile) {
         {"a new PDF printout", "out.pdf", false, false},
         {"a recording, its folder moved meanwhile", "x.kvd", true, true},
     };
-    for (const Senal& s : kSenales) {
+    for (const Senal& s : senales_) {
         const int senal = s.numero;
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(c.nombre) + ", " + ::strsignal(senal));
@@ -298,7 +366,7 @@ TEST_F(TerminationCleanupTest, ASignalRemovesANotedEmptyFolder) {
     fs::create_directory(vacia);
     fs::create_directory(llena);
     std::ofstream(fs::path(llena) / "kept") << "kept";
-    for (const Senal& s : kSenales) {
+    for (const Senal& s : senales_) {
         const int senal = s.numero;
         SCOPED_TRACE(::strsignal(senal));
         if (DelSanitizador(senal)) continue;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -26,6 +28,7 @@
 #include "Dialogs.h"
 #include "QtTestApp.h"
 #include "fixtures/ChooserListing.h"
+#include "fixtures/EventLoop.h"
 #include "fixtures/TimeLimit.h"
 
 using namespace lumetra;
@@ -46,6 +49,35 @@ TEST(FileChooser, ListsAFolderWhereANamedPipeComesAndGoesWithoutOpeningIt) {
         const std::unique_ptr<QFileDialog> dialog = CreateFileChooser(nullptr, request);
         EXPECT_EQ(test::PipesOpenedWhileListing(*dialog), 0);
     }
+}
+
+// The empty folder a chooser is made in lives only while it is made: none stands in the temporary
+// folder while Open's or Save As's chooser shows, nor after, so that no way the program ends (an
+// exit, a fatal error, the display's connection lost) can leave one behind. The chooser shows the
+// folder asked for.
+TEST(FileChooser, ShowsWithoutAFolderOfItsOwnInTheTemporaryFolder) {
+    App();
+    QTemporaryDir temporal, carpeta;
+    ASSERT_TRUE(temporal.isValid() && carpeta.isValid());
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    const auto enTemporal = [&] {
+        return QDir(temporal.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const FileChooserKind kind : {FileChooserKind::Open, FileChooserKind::Save}) {
+        SCOPED_TRACE(kind == FileChooserKind::Open ? "Open" : "Save");
+        FileRequest request;
+        request.kind = kind;
+        request.carpeta = carpeta.path();
+        std::unique_ptr<QFileDialog> dialog = CreateFileChooser(nullptr, request);
+        dialog->show();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return dialog->isVisible(); }));
+        EXPECT_EQ(enTemporal().join(' ').toStdString(), "");
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(carpeta.path()).absolutePath());
+        dialog.reset();
+        EXPECT_EQ(enTemporal().join(' ').toStdString(), "");
+    }
+    qputenv("TMPDIR", antes);
 }
 
 // What can stand at a name of a listed folder.

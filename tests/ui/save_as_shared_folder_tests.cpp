@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <fstream>
@@ -67,23 +68,29 @@ std::string Recording() {
     return DatosKVD(registros, {}, Configuration{});
 }
 
-// Removes a folder of the other user's with what the saver left in it, or a link.
-void Remove(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return;
-    if (DIR* folder = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(folder)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                ::unlink((path + "/" + entry->d_name).c_str());
+// Removes a folder of the other user's with what the saver put in it, or a link: true once it is
+// gone. The saver may rightly make its temporary file in the folder (the one it opened, wherever it
+// was moved) between the listing and the removal: the folder is then listed again.
+bool Remove(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    for (int turn = 0; turn < 1000; ++turn) {
+        if (DIR* folder = ::opendir(path.c_str())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                    ::unlink((path + "/" + entry->d_name).c_str());
+                }
             }
+            ::closedir(folder);
         }
-        ::closedir(folder);
+        if (::rmdir(path.c_str()) == 0 || errno == ENOENT) return true;
+        if (errno != ENOTEMPTY && errno != EEXIST) return false;
     }
-    ::rmdir(path.c_str());
+    return false;
 }
 
 // The other user's loop: moves shared/bdir away (and removes it) and puts back in turn a new
 // folder of theirs and a link of theirs to the saver's folder, until the saver says stop (closes
-// `stop`). The result: 0, or 1 when a swap failed.
+// `stop`). The result: 0, or 1 when a swap failed for a reason of the other user's own.
 int SwapFolder(const std::string& shared, const std::string& own, int stop) {
     const std::string bdir = shared + "/bdir";
     const std::string next = shared + "/next";
@@ -94,9 +101,8 @@ int SwapFolder(const std::string& shared, const std::string& own, int stop) {
         const bool link = i % 2 == 1;
         if ((link ? ::symlink(own.c_str(), next.c_str()) : ::mkdir(next.c_str(), 0777)) != 0) return 1;
         if (!link && ::chmod(next.c_str(), 0777) != 0) return 1;
-        ::rename(bdir.c_str(), gone.c_str());
-        if (::rename(next.c_str(), bdir.c_str()) != 0) return 1;
-        Remove(gone);
+        if (::rename(bdir.c_str(), gone.c_str()) != 0 && errno != ENOENT) return 1;
+        if (::rename(next.c_str(), bdir.c_str()) != 0 || !Remove(gone)) return 1;
         ::usleep(500);  // the other user's pace: a thousand swaps a second, or so
     }
 }

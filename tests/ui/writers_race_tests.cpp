@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +57,7 @@
 #include "MainWindowTest.h"
 #include "ProcessStart.h"
 #include "RecordingView.h"
+#include "TerminationCleanup.h"
 #include "TrabajosEnCurso.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
@@ -536,26 +539,45 @@ TEST_F(WritersRaceTest, WriterRacedByAnotherUserLeavesTheSaversFilesAlone) {
 
 // --- Every signal that ends the program, at any moment of a writer ------------------------------
 // The writer runs in a child process of the test (the program's own start-up settings made there,
-// the saver an ordinary user), and another process sends it a signal whose default action ends a
-// program after a random delay, while the writer runs or once it is done. The file is saved
-// through a temporary file, or in place where the saver may write the file but not its folder. The
-// child ends by that signal; no temporary file or printout draft is left; the file at the name
-// holds its earlier contents or the writer's whole, never a mix of the two.
+// the saver an ordinary user of a group the earlier file shares), and another process sends it a
+// signal whose default action ends a program (every one the system has, the real-time ones
+// included, as the program derives them) after a random delay, while the writer runs or once it is
+// done, or just as the writer renames its file under the name. The file is saved through a
+// temporary file, or in place where the saver may write the file but not its folder. The child
+// ends by that signal; no temporary file or printout draft is left; the file at the name holds its
+// earlier contents or the writer's whole, never a mix of the two, and the writer's with the
+// earlier file's owner, group and mode.
 
-constexpr int kSenalesQueTerminan[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
-                                       SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,
-                                       SIGILL,  SIGABRT, SIGSYS,  SIGTRAP};
+constexpr gid_t kGrupoCompartido = 4243;  // the earlier file's group, of which the saver is a member
+constexpr mode_t kModoAnterior = 0664;
+
+const std::vector<int> kSenalesQueTerminan = SenalesQueTerminan();
+
+// As the child renames a file under this name, it asks the test for the signal (writes to
+// `pideSenal`) and goes on once the test has sent it (reads from `senalEnviada`: 'k'), or found
+// that the child ignores it by then ('i': the child then ends with kSenalIgnorada once the writer
+// is done). Empty: no signal at the rename.
+std::string nombreAlRenombrar;
+int pideSenal = -1;
+int senalEnviada = -1;
+bool senalIgnorada = false;
+constexpr int kSenalIgnorada = 42;
+
+constexpr int kAlEmpezar = -1;    // as the write starts
+constexpr int kAlRenombrar = -2;  // as the finished file is renamed under the name
 
 struct CasoDeSenal {
     Escritor escritor = Escritor::guardarComo;
     bool enSuSitio = false;  // the saver may write the file, not its folder
     int senal = SIGTERM;
-    int demora = -1;         // microseconds from the writer's start to the signal; -1: as the write starts
+    int demora = kAlEmpezar;  // microseconds from the writer's start to the signal, or one of the moments above
 
     std::string Describe() const {
+        const std::string cuando = demora == kAlEmpezar    ? " as the write starts"
+                                   : demora == kAlRenombrar ? " at the rename"
+                                                            : " after " + std::to_string(demora) + " us";
         return std::string(Datos(escritor).descripcion) + (enSuSitio ? ", in place" : ", through a temporary file") +
-               ", " + ::strsignal(senal) +
-               (demora < 0 ? std::string(" as the write starts") : " after " + std::to_string(demora) + " us");
+               ", " + ::strsignal(senal) + cuando;
     }
 };
 
@@ -586,6 +608,17 @@ bool TerminaONoLaAtiende(pid_t pid, int senal, int& estado) {
     return true;
 }
 
+// Sends the child its signal when it asks, as it renames its file (or nothing, where it ends
+// without asking); tells it whether the signal was sent or would go unseen.
+void EnviaAlRenombrar(pid_t pid, int senal, int pide, int enviada) {
+    pollfd espera{pide, POLLIN, 0};
+    char c = 0;
+    if (::poll(&espera, 1, 60000) != 1 || ::read(pide, &c, 1) != 1) return;
+    const bool ignorada = Ignora(pid, senal);
+    if (!ignorada) ::kill(pid, senal);
+    (void)!::write(enviada, ignorada ? "i" : "k", 1);
+}
+
 class WritersSignalTest : public WritersRaceTest {
 protected:
     // Runs the case: what it broke, or nothing.
@@ -597,18 +630,28 @@ protected:
         fs::remove_all(carpeta, e);
         const uid_t elQueGraba = test::kOtherUser;
         if (!Carpeta(carpeta, c.enSuSitio ? 0 : elQueGraba, c.enSuSitio ? 0 : elQueGraba, 0755) ||
-            !Crea(nombre, anterior, elQueGraba, 0644) || ::chown(a_.temporal.c_str(), elQueGraba, elQueGraba) != 0) {
+            !Crea(nombre, anterior, elQueGraba, kModoAnterior) || ::chown(nombre.c_str(), elQueGraba, kGrupoCompartido) != 0 ||
+            ::chown(a_.temporal.c_str(), elQueGraba, elQueGraba) != 0) {
             return "could not set up the case";
         }
+        int pide[2], enviada[2];
+        if (::pipe2(pide, O_CLOEXEC) != 0 || ::pipe2(enviada, O_CLOEXEC) != 0) return "no pipe";
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const rlimit sinCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &sinCore);
             for (const int s : kSenalesQueTerminan) std::signal(s, SIG_DFL);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(elQueGraba) != 0 || ::setuid(elQueGraba) != 0) ::_exit(2);
+            const gid_t grupos[] = {kGrupoCompartido};
+            if (::setgroups(1, grupos) != 0 || ::setgid(elQueGraba) != 0 || ::setuid(elQueGraba) != 0) ::_exit(2);
             PreparaProceso();  // as main() does
+            if (c.demora == kAlRenombrar) {
+                nombreAlRenombrar = Datos(c.escritor).nombre;
+                pideSenal = pide[1];
+                senalEnviada = enviada[0];
+            }
             (void)Escribe(c.escritor, QString::fromStdString(nombre.string()));
+            if (senalIgnorada) ::_exit(kSenalIgnorada);
             for (;;) ::pause();
         }
         // As the write starts: a temporary file beside the file, or the file's first bytes changed.
@@ -620,12 +663,26 @@ protected:
             return cambiado || std::distance(fs::directory_iterator(carpeta), {}) > 1;
         };
         const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(c.demora < 0 ? 5000000 : c.demora);
-        while (std::chrono::steady_clock::now() < hasta && (c.demora >= 0 || !empezada())) {
+        while (c.demora != kAlRenombrar && std::chrono::steady_clock::now() < hasta &&
+               (c.demora >= 0 || !empezada())) {
         }
-        ::kill(pid, c.senal);
+        ::close(pide[1]);
+        ::close(enviada[0]);
+        if (c.demora == kAlRenombrar) EnviaAlRenombrar(pid, c.senal, pide[0], enviada[1]);
+        ::close(pide[0]);
+        ::close(enviada[1]);
         int estado = 0;
+        if (c.demora != kAlRenombrar && Ignora(pid, c.senal)) {
+            // It would go unseen (SIGXFSZ, which the program ignores): nothing to check.
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &estado, 0);
+            for (const auto& entrada : fs::directory_iterator(a_.temporal)) fs::remove_all(entrada.path());
+            return {};
+        }
+        if (c.demora != kAlRenombrar) ::kill(pid, c.senal);
         if (!TerminaONoLaAtiende(pid, c.senal, estado)) return {};
-        if (!WIFSIGNALED(estado) || WTERMSIG(estado) != c.senal) {
+        const bool ignorada = WIFEXITED(estado) && WEXITSTATUS(estado) == kSenalIgnorada;
+        if (!ignorada && (!WIFSIGNALED(estado) || WTERMSIG(estado) != c.senal)) {
             return "the child did not end by the signal: status " + std::to_string(estado);
         }
         if (!fs::is_empty(a_.temporal)) return "the printout's draft is left" + ArbolComoTexto(a_.base);
@@ -637,25 +694,46 @@ protected:
             return "the file holds neither its earlier contents nor the writer's whole: " + std::to_string(ahora.size()) +
                    " bytes";
         }
+        struct stat st {};
+        if (::stat(nombre.c_str(), &st) != 0 || st.st_uid != elQueGraba || st.st_gid != kGrupoCompartido ||
+            (st.st_mode & 07777) != kModoAnterior) {
+            std::ostringstream visto;
+            visto << "the file's owner, group and mode are " << st.st_uid << ", " << st.st_gid << ", " << std::oct
+                  << (st.st_mode & 07777) << (ahora == anterior ? " (its earlier contents)" : " (the writer's)");
+            return visto.str();
+        }
+        if (c.demora == kAlRenombrar && ahora == anterior) return "the writer never renamed its file under the name";
         return {};
     }
 };
 
 TEST_F(WritersSignalTest, EverySignalThatEndsTheProgramLeavesTheFileWhole) {
     std::vector<CasoDeSenal> casos;
-    // Named: every signal, through a temporary file and in place, each with the next writer.
+    // The print dialog does not come up in the test's child process: it never reaches the rename
+    // there. Its file is written as the PDF printout's is.
+    constexpr Escritor kRenombran[] = {Escritor::guardarComo, Escritor::guardarAlCerrar, Escritor::exportar,
+                                       Escritor::impresion, Escritor::imagen};
+    // Named: every signal, as the write starts through a temporary file and in place, each with the
+    // next writer; and at the rename, each with the next writer that gets there.
     int siguiente = 0;
-    for (const int senal : kSenalesQueTerminan) {
+    for (std::size_t i = 0; i < kSenalesQueTerminan.size(); ++i) {
+        const int senal = kSenalesQueTerminan[i];
         for (const bool enSuSitio : {false, true}) {
-            casos.push_back({kEscritores[siguiente++ % std::size(kEscritores)], enSuSitio, senal, -1});
+            casos.push_back({kEscritores[siguiente++ % std::size(kEscritores)], enSuSitio, senal, kAlEmpezar});
         }
+        casos.push_back({kRenombran[i % std::size(kRenombran)], false, senal, kAlRenombrar});
     }
     // Generated: writer, place, signal and moment at random.
     std::mt19937 azar(69);
     for (int i = 0, n = test::RandomCases(30); i < n; ++i) {
-        casos.push_back({kEscritores[azar() % std::size(kEscritores)], azar() % 2 == 0,
-                         kSenalesQueTerminan[azar() % std::size(kSenalesQueTerminan)],
-                         azar() % 3 == 0 ? -1 : static_cast<int>(azar() % 30000)});
+        CasoDeSenal c{kEscritores[azar() % std::size(kEscritores)], azar() % 2 == 0,
+                      kSenalesQueTerminan[azar() % kSenalesQueTerminan.size()], static_cast<int>(azar() % 30000)};
+        if (const unsigned momento = azar() % 6; momento < 2) c.demora = momento == 0 ? kAlEmpezar : kAlRenombrar;
+        if (c.demora == kAlRenombrar) {
+            c.escritor = kRenombran[azar() % std::size(kRenombran)];
+            c.enSuSitio = false;  // a write in place renames nothing
+        }
+        casos.push_back(c);
     }
     int fallos = 0;
     for (std::size_t i = 0; i < casos.size() && fallos < 5; ++i) {
@@ -668,3 +746,16 @@ TEST_F(WritersSignalTest, EverySignalThatEndsTheProgramLeavesTheFileWhole) {
 }
 
 }  // namespace
+
+// The renames of the program, passed on to the system's; where the child was told to, the test
+// sends it its signal just as the writer renames its file under the name.
+extern "C" int renameat2(int desde, const char* viejo, int hacia, const char* nuevo, unsigned int banderas) noexcept {
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned int)>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (!nombreAlRenombrar.empty() && nombreAlRenombrar == nuevo) {
+        nombreAlRenombrar.clear();
+        char respuesta = 0;
+        if (::write(pideSenal, "r", 1) == 1 && ::read(senalEnviada, &respuesta, 1) == 1) senalIgnorada = respuesta == 'i';
+    }
+    return real(desde, viejo, hacia, nuevo, banderas);
+}
