@@ -59,6 +59,7 @@
 #include "fixtures/RandomCases.h"
 #include "report/ServidorCups.h"
 #include "ui/MainWindowTest.h"
+#include "ui/TrabajosFixture.h"
 #include "ui/TrabajoLargo.h"
 
 using namespace lumetra;
@@ -191,61 +192,27 @@ QString EscribeAlmacen(const QString& carpeta) {
     return ruta;
 }
 
-class CloseDuringWorkTest : public test::MainWindowTest {
+class CloseDuringWorkTest : public test::TrabajosTest {
 protected:
     void SetUp() override {
-        test::ServidorCups::DelProceso();  // the print system sees no printer of the machine
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(carpeta.isValid());
+        TrabajosTest::SetUp();
         ASSERT_TRUE(muestras.isValid());
         almacen = EscribeAlmacen(muestras.path());
         ASSERT_FALSE(almacen.isEmpty());
         // A copy of the sample recording: no save of a case can reach the one of the sources.
         muestra = muestras.filePath("sample-week.kvd");
         ASSERT_TRUE(QFile::copy(QStringLiteral(LUMETRA_SAMPLE), muestra));
-        TExportDialog::SetAnswerer([this](TExportDialog& d) {
-            d.selectFile(Destino());
-            return true;
-        });
-        informe::FijaRespuestaImpresion([this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(Destino());
-            p.setPageSize(QPageSize(QPageSize::A4));
-            return true;
-        });
-        // A page's drawing lets events in between its charts at once, as a long one does.
-        TVen1::FijaEsperaDibujoPorPasos(0);
-        Nueva();
     }
     void TearDown() override {
-        TVen1::FijaEsperaDibujoPorPasos(100);
         dialogs.OnRequest({});
-        informe.reset();
-        informe::FijaRespuestaImpresion({});
-        TExportDialog::SetAnswerer({});
-        AvanceTrabajo::FijaTiempos({});
-        informe::ProgresoImpresion::FijaTiempos({});
-        MainWindowTest::TearDown();
+        TrabajosTest::TearDown();
     }
 
-    QString Destino() const { return carpeta.filePath(destino); }
-
-    // A fresh main window with its report dialog (the Print command prints through it).
-    void Nueva() {
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-    }
-    void Limpia() {
-        informe.reset();
-        test::CierraSinPreguntar(vp);
-        test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }, 2000);
-    }
     void OtraVez() {
-        Limpia();
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        Nueva();
-        for (const QString& f : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(carpeta.filePath(f));
+        TrabajosTest::OtraVez([this] {
+            test::CierraSinPreguntar(vp);
+            test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayAplazados(); }, 2000);
+        });
     }
 
     // Starts the case's work; returns once the command has returned.
@@ -530,12 +497,9 @@ protected:
             << dialogs.MessageTexts().join('|').toStdString();
     }
 
-    QTemporaryDir carpeta;
     QTemporaryDir muestras;
     QString almacen;
     QString muestra;
-    QString destino;
-    std::unique_ptr<TDlgInforme> informe;
 };
 
 // The named cases: each work with the routes that hurt it most today, at each moment.

@@ -41,6 +41,7 @@
 #include "fixtures/RandomCases.h"
 #include "report/ServidorCups.h"
 #include "ui/MainWindowTest.h"
+#include "ui/TrabajosFixture.h"
 #include "ui/TrabajoLargo.h"
 
 using namespace lumetra;
@@ -94,38 +95,8 @@ private:
     std::function<void()> alLlegar_;
 };
 
-class InputDuringWorkTest : public test::MainWindowTest {
+class InputDuringWorkTest : public test::TrabajosTest {
 protected:
-    void SetUp() override {
-        test::ServidorCups::DelProceso();  // the print system sees no printer of the machine
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(carpeta.isValid());
-        TExportDialog::SetAnswerer([this](TExportDialog& d) {
-            d.selectFile(Destino());
-            return true;
-        });
-        informe::FijaRespuestaImpresion([this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(Destino());
-            p.setPageSize(QPageSize(QPageSize::A4));
-            return true;
-        });
-        // A page's drawing lets events in between its charts at once, as a long one does.
-        TVen1::FijaEsperaDibujoPorPasos(0);
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-    }
-    void TearDown() override {
-        TVen1::FijaEsperaDibujoPorPasos(100);
-        informe.reset();
-        informe::FijaRespuestaImpresion({});
-        TExportDialog::SetAnswerer({});
-        AvanceTrabajo::FijaTiempos({});
-        informe::ProgresoImpresion::FijaTiempos({});
-        MainWindowTest::TearDown();
-    }
-
-    QString Destino() const { return carpeta.filePath(destino); }
-
     // Every step of the works lets the events in; the progress shows at once, or never.
     static void FijaTiempos(Momento m) {
         const int antes = m == Momento::AntesDelProgreso ? 1'000'000 : 0;
@@ -134,14 +105,10 @@ protected:
     }
 
     void OtraVez() {
-        informe.reset();
-        test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); }, 2000);
-        test::CierraSinPreguntar(vp);
-        vp = std::make_unique<TVP>();
-        vp->resize(1200, 800);
-        vp->show();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-        for (const QString& f : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(carpeta.filePath(f));
+        TrabajosTest::OtraVez([this] {
+            test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); }, 2000);
+            test::CierraSinPreguntar(vp);
+        });
     }
 
     // The recording open on a page whose span the inputs change: the Voltage and Amps page, or the
@@ -331,9 +298,6 @@ protected:
         }
     }
 
-    QTemporaryDir carpeta;
-    QString destino;
-    std::unique_ptr<TDlgInforme> informe;
 };
 
 // The named cases: each input at each moment of a page's drawing, and of each work that writes.
