@@ -42,7 +42,7 @@ bool DialogoConfigurarImpresora(QWidget* padre);
 // orientation tells the page's shape to the print dialogs and the preview as it does for a named
 // paper.
 void OrientaPapel(QPrinter& impresora, bool apaisada);
-// True when the printer's page is wider than tall.
+// True when the printer's page prints across: wider than tall, or square and laid across.
 bool PaginaApaisada(const QPrinter& impresora);
 
 // True while a job is open.
@@ -90,9 +90,12 @@ void AvisaRechazo(QWidget* padre, const PapelCorto& rechazo);
 // illegible on the printer's page.
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
 
-// The least paper of the pages' own shape on which `paginas` finds every page legible, searched
-// on the pages up to `hasta` (the first page found illegible on the user's paper) and checked on
-// them all: a later page that does not print there takes the search on to it.
+// The least paper of the pages' own shape on which `paginas` finds the pages legible, searched on
+// the pages up to `hasta` (the first page found illegible on the user's paper) and confirmed on
+// twice as many (at least 32): a later page among them that does not print there takes the search
+// on to it. Each paper is weighed once. A page further on that needs more is refused by the job
+// that reaches it, which names a paper for it in turn: a search on a year's report so ends in
+// seconds instead of drawing the whole report again for each paper.
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
