@@ -21,6 +21,7 @@
 
 #include "Chart.h"
 #include "ChartLayout.h"
+#include "DrawnBars.h"
 #include "platform/QtTestApp.h"
 
 using namespace lumetra;
@@ -926,35 +927,6 @@ public:
     std::vector<Text> texts;
 };
 
-class TextDevice : public QPaintDevice {
-public:
-    explicit TextDevice(QSize size) : size_(size) {}
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable TextRecorder engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth: return size_.width();
-            case PdmHeight: return size_.height();
-            case PdmWidthMM: return size_.width() * 254 / 960;
-            case PdmHeightMM: return size_.height() * 254 / 960;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0x7fffffff;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return QPaintDevice::metric(m);
-        }
-    }
-
-private:
-    QSize size_;
-};
-
 }  // namespace
 
 // A title that does not fit along its axis even at the least scale of one line (a long unit list,
@@ -973,7 +945,7 @@ TEST(ChartAxisTitle, ATitleTooLongForItsAxisIsWrittenWholeOnTwoLines) {
             chart.leftAxis().setMinMax(0, 1);
             const QSize size(400, height);
             const ChartLayout layout = chart.layoutAt(QSizeF(size));
-            TextDevice device(size);
+            test::detail::RecordingDevice<TextRecorder> device(size);
             {
                 QPainter painter(&device);
                 chart.render(painter, QRectF(QPointF(0, 0), QSizeF(size)), QSizeF(size));

@@ -60,21 +60,8 @@ QByteArray Lee(const QString& fichero) {
 
 // ---- the job that weighs its pages as it draws them ------------------------------------------
 
-// The sample's window and report dialog, or a recording's of the test's own in their place.
-class ComprobacionTest : public test::MuestraImpresaTest {
-protected:
-    void Abre(const std::string& ruta) {
-        if (ventana != nullptr) ventana->Modificado = false;
-        informe.reset();
-        vp.reset();
-        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
-        vp->resize(1200, 800);
-        vp->show();
-        vp->AbreFicheroInicial();
-        ventana = vp->VentanaDatosActiva();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-    }
-};
+// The sample's window and report dialog, or a recording's of the test's own in their place (Abre).
+class ComprobacionTest : public test::MuestraImpresaTest {};
 
 class TrabajoComprobadoTest : public ComprobacionTest {};
 

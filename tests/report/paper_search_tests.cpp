@@ -92,12 +92,7 @@ protected:
             if (diezMinutos_.empty()) diezMinutos_ = test::GrabaRegistroDiezMinutos(dir.path(), 2);
             ruta = diezMinutos_;
         }
-        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
-        vp->resize(1200, 800);
-        vp->show();
-        vp->AbreFicheroInicial();
-        ventana = vp->VentanaDatosActiva();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+        Abre(ruta);
         idioma_ = idioma;
         grabacion_ = grabacion;
     }
