@@ -127,17 +127,35 @@ std::unique_ptr<QPrinter> ImpresoraPdfComo(const QPrinter& impresora, const QStr
     return pdf;
 }
 
-// True when the bytes end as a whole PDF does: "startxref", the offset of the cross-reference
+// True when the draft ends as a whole PDF does: "startxref", the offset of the cross-reference
 // table, and "%%EOF", with the table standing at that offset. A piece of the file lost on the way
-// moves the table or cuts the end.
-bool PdfCompleto(const QByteArray& pdf) {
-    const QByteArray cola = pdf.right(64).trimmed();
+// moves the table or cuts the end. Only the end and the table are read.
+bool PdfCompleto(QFile& pdf) {
+    const qint64 largo = pdf.size();
+    if (!pdf.seek(std::max<qint64>(0, largo - 64))) return false;
+    const QByteArray cola = pdf.read(64).trimmed();
     if (!cola.endsWith("%%EOF")) return false;
     const qsizetype marca = cola.lastIndexOf("startxref");
     if (marca < 0) return false;
     bool ok = false;
     const qint64 tabla = cola.mid(marca + 9, cola.size() - 5 - marca - 9).trimmed().toLongLong(&ok);
-    return ok && tabla >= 0 && tabla < pdf.size() && pdf.mid(tabla, 4) == "xref";
+    return ok && tabla >= 0 && tabla < largo && pdf.seek(tabla) && pdf.read(4) == "xref";
+}
+
+// Copies `origen` from its start into `destino` in pieces, with a round of events (no input of the
+// user's) between them: the save of a long printout (hundreds of megabytes) keeps the windows
+// painting. False when a piece could not be read or written.
+bool CopiaEnTrozos(QFile& origen, std::FILE* destino) {
+    constexpr qint64 kTrozo = qint64{4} << 20;
+    if (!origen.seek(0)) return false;
+    while (!origen.atEnd()) {
+        const QByteArray trozo = origen.read(kTrozo);
+        if (trozo.isEmpty()) return false;
+        const auto n = static_cast<std::size_t>(trozo.size());
+        if (std::fwrite(trozo.constData(), 1, n, destino) != n) return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
 }
 
 // Why the printer's engine, which keeps its write errors to itself, left the draft short: the
@@ -720,23 +738,19 @@ void TrabajoImpresion::Cancela() {
     borrador_.reset();  // the draft goes with its file, and nothing reached a print server
 }
 
-std::optional<QByteArray> TrabajoImpresion::BorradorEntero() const {
-    borrador_->seek(0);
-    QByteArray bytes = borrador_->readAll();
-    if (PdfCompleto(bytes)) return bytes;
+bool TrabajoImpresion::BorradorEntero() const {
+    if (PdfCompleto(*borrador_)) return true;
     const int causa = ErrorBorradorCorto(*borrador_);
     const std::string error = causa == 0 ? "write failed" : std::string("write failed: ") + std::strerror(causa);
     Avisa(TraduceMotivoGrabacion(error), causa == ENOSPC || causa == EDQUOT ? carpetaTemporal_ : QString());
-    return std::nullopt;
+    return false;
 }
 
 bool TrabajoImpresion::GrabaPdf() const {
-    const std::optional<QByteArray> bytes = BorradorEntero();
-    if (!bytes) return false;
+    if (!BorradorEntero()) return false;
     std::string error;
-    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
-        return std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), f) == static_cast<std::size_t>(bytes->size());
-    }, &error);
+    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(),
+                                 [this](std::FILE* f) { return CopiaEnTrozos(*borrador_, f); }, &error);
     if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;

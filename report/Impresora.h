@@ -71,9 +71,12 @@ struct PruebaPapel {
 
 // The least paper of the pages' own shape (across or upright) on which `legible` holds, as the
 // pages print, from 50 to 1000 mm: the least sheet of an A paper's proportions, then its long side
-// shortened as far as it prints, down to the short side. The pages print on it, set to that size
-// exactly or typed into a print dialog that takes the named paper next to it, and not on the same
-// shape 1 mm smaller both ways, nor 1 mm shorter.
+// shortened as far as it prints, down to the short side, then brought down 1 mm at a time while
+// it still prints (a layout need not print on every paper larger than one it prints on). The pages
+// print on it, set to that size exactly or typed into a print dialog that takes the named paper
+// next to it; the same shape 1 mm smaller both ways, or 1 mm shorter, does not print set one of
+// those ways. `apaisada`: the orientation the print lays the pages in (PaginaApaisada), also on a
+// square paper.
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada);
 
 // Where `prueba` finds the job's pages illegible on the printer's page: the least paper that prints
@@ -138,8 +141,8 @@ public:
 private:
     // Opens the draft, its name ending in `sufijo`; false, the user told, when it cannot be made.
     bool AbreBorrador(const char* sufijo = ".pdf");
-    // The draft's bytes when the engine wrote it whole; nothing, the user told, when it did not.
-    std::optional<QByteArray> BorradorEntero() const;
+    // True when the engine wrote the draft whole; false, the user told, when it did not.
+    bool BorradorEntero() const;
     // Hands the whole draft to the printer's queue: false, the user told, when it was not taken.
     bool EnviaBorrador() const;
     // Tells the user why the printout could not be written to `lugar` (the file when empty).
