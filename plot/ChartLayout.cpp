@@ -1,6 +1,7 @@
 #include "ChartLayout.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -319,7 +320,11 @@ void LayoutBuilder::placeVerticalAxis(AxisSide side) {
         }
     }
     g.room = widest + st.tickLength + 3;
-    if (!st.title.trimmed().isEmpty()) g.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
+    g.titleLines.clear();
+    if (st.title.trimmed().isEmpty()) return;
+    const QFontMetricsF title(LogicalFont(st.titleFont));
+    g.titleLines = VerticalTitleLines(st.title, title, bottom_ - L_.axis(AxisSide::Bottom).room - top_);
+    g.room += title.height() + title.lineSpacing() * static_cast<double>(g.titleLines.size() - 1) + 2;
 }
 
 // Widens an automatic range so that the markers at its ends stand inside the plot. Fixed
@@ -469,6 +474,24 @@ QFont LogicalFont(const QFont& font) {
 double FittingScale(double width, double length) {
     if (!(width > length) || !(length > 0)) return 1.0;
     return length / width;
+}
+
+QStringList VerticalTitleLines(const QString& title, const QFontMetricsF& fm, double length) {
+    const QString whole = title.trimmed();
+    if (fm.horizontalAdvance(whole) * kLeastTitleScale <= length) return {whole};
+    QStringList best{whole};
+    double widest = fm.horizontalAdvance(whole);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, whole);
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < whole.size(); at = breaks.toNextBoundary()) {
+        const QString first = whole.left(at).trimmed(), second = whole.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty()) continue;
+        const double w = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
+        if (w < widest) {
+            widest = w;
+            best = {first, second};
+        }
+    }
+    return best;
 }
 
 QStringList TextLines(const QString& text, bool breakAtBlanks) {

@@ -31,6 +31,7 @@ struct AxisGeometry {
     std::vector<AxisLabel> labels;  // also when the label texts are hidden: the grid stands on them
     QRectF band;  // line, labels and title, for the hit test
     double room = 0;  // room taken across the axis outside the plot
+    QStringList titleLines;  // a vertical axis' title as it is written: one line or two
 
     double toPixel(double v) const { return p0 + (v - lo) / (hi - lo) * (p1 - p0); }
     double toValue(double p) const { return lo + (p - p0) * (hi - lo) / (p1 - p0); }
@@ -70,6 +71,13 @@ inline constexpr double kLogicalDpi = 96.0;
 QFont LogicalFont(const QFont& font);
 // The scale (at most 1) that makes a text `width` long fit into `length`.
 double FittingScale(double width, double length);
+// The least scale at which a vertical axis' title is written on one line: one longer than the
+// axis at that scale is written on two lines.
+inline constexpr double kLeastTitleScale = 0.8;
+// A vertical axis' title as written along an axis `length` long: one line, or two broken where a
+// line may break (a blank in most languages, between any two characters in Chinese) so that the
+// longer of the two is as short as it can be.
+QStringList VerticalTitleLines(const QString& title, const QFontMetricsF& fm, double length);
 // The lines of a text broken at line ends (\r, \n, \r\n), and also at blanks if asked.
 QStringList TextLines(const QString& text, bool breakAtBlanks);
 double TextWidth(const QFontMetricsF& fm, const QStringList& lines);

@@ -791,19 +791,20 @@ void ChartPainter::paintAxisTitle(AxisSide side) {
         p_.drawText(QRectF(plot.left(), g.band.top() + g.room - th - 1, plot.width(), th), Qt::AlignCenter, st.title);
         return;
     }
-    // A title longer than the plot is high is written smaller, in the column its font reserved, down
-    // to a size near the chart's other texts; one longer still (a long translation) is cut there with
-    // "…", so that it prints as legibly as they do.
-    constexpr double kLeastTitleScale = 0.8;
+    // A title longer than the plot is high is written smaller, on the one or two lines the layout
+    // gave it, as small as it takes to stand whole along the plot: the page that prints it tells
+    // whether that size is still legible.
     const QFontMetricsF fm(titleFont);
-    const double k = std::max(kLeastTitleScale, FittingScale(fm.horizontalAdvance(st.title), plot.height()));
-    const QString title = fm.elidedText(st.title, Qt::ElideRight, plot.height() / k);
+    const QStringList lines = g.titleLines.isEmpty() ? QStringList{st.title} : g.titleLines;
+    const double column = th + fm.lineSpacing() * static_cast<double>(lines.size() - 1);
+    const double k = FittingScale(TextWidth(fm, lines), plot.height());
     p_.save();
-    const double x = side == AxisSide::Left ? g.band.left() : g.band.left() + g.room - th;
-    p_.translate(x + th / 2, (g.p0 + g.p1) / 2);
+    const double x = side == AxisSide::Left ? g.band.left() : g.band.left() + g.room - column;
+    p_.translate(x + column / 2, (g.p0 + g.p1) / 2);
     p_.rotate(side == AxisSide::Left ? -90 : 90);
     p_.scale(k, k);
-    p_.drawText(QRectF(-plot.height() / k / 2, -th / k / 2, plot.height() / k, th / k), Qt::AlignCenter, title);
+    p_.drawText(QRectF(-plot.height() / k / 2, -column / 2, plot.height() / k, column), Qt::AlignCenter,
+                lines.join(QLatin1Char('\n')));
     p_.restore();
 }
 

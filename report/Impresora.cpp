@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -126,17 +127,35 @@ std::unique_ptr<QPrinter> ImpresoraPdfComo(const QPrinter& impresora, const QStr
     return pdf;
 }
 
-// True when the bytes end as a whole PDF does: "startxref", the offset of the cross-reference
+// True when the draft ends as a whole PDF does: "startxref", the offset of the cross-reference
 // table, and "%%EOF", with the table standing at that offset. A piece of the file lost on the way
-// moves the table or cuts the end.
-bool PdfCompleto(const QByteArray& pdf) {
-    const QByteArray cola = pdf.right(64).trimmed();
+// moves the table or cuts the end. Only the end and the table are read.
+bool PdfCompleto(QFile& pdf) {
+    const qint64 largo = pdf.size();
+    if (!pdf.seek(std::max<qint64>(0, largo - 64))) return false;
+    const QByteArray cola = pdf.read(64).trimmed();
     if (!cola.endsWith("%%EOF")) return false;
     const qsizetype marca = cola.lastIndexOf("startxref");
     if (marca < 0) return false;
     bool ok = false;
     const qint64 tabla = cola.mid(marca + 9, cola.size() - 5 - marca - 9).trimmed().toLongLong(&ok);
-    return ok && tabla >= 0 && tabla < pdf.size() && pdf.mid(tabla, 4) == "xref";
+    return ok && tabla >= 0 && tabla < largo && pdf.seek(tabla) && pdf.read(4) == "xref";
+}
+
+// Copies `origen` from its start into `destino` in pieces, with a round of events between them (the
+// register of works holds the user's input meanwhile): the save of a long printout (hundreds of
+// megabytes) keeps the windows painting. False when a piece could not be read or written.
+bool CopiaEnTrozos(QFile& origen, std::FILE* destino) {
+    constexpr qint64 kTrozo = qint64{4} << 20;
+    if (!origen.seek(0)) return false;
+    while (!origen.atEnd()) {
+        const QByteArray trozo = origen.read(kTrozo);
+        if (trozo.isEmpty()) return false;
+        const auto n = static_cast<std::size_t>(trozo.size());
+        if (std::fwrite(trozo.constData(), 1, n, destino) != n) return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 // Why the printer's engine, which keeps its write errors to itself, left the draft short: the
@@ -458,6 +477,8 @@ void OrientaPapel(QPrinter& impresora, bool apaisada) {
 
 bool PaginaApaisada(const QPrinter& impresora) {
     const QSizeF hoja = impresora.pageLayout().fullRect().size();
+    // A square page has the shape of the orientation it is laid in.
+    if (hoja.width() == hoja.height()) return impresora.pageLayout().orientation() == QPageLayout::Landscape;
     return hoja.width() > hoja.height();
 }
 
@@ -475,16 +496,64 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
         return std::ranges::all_of(PapelesPuestos(mm), [&legible](QSizeF p) { return legible(p); });
     };
     const auto largoA = [](int corto) { return static_cast<int>(std::ceil(corto * std::sqrt(2.0))); };
-    const int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return imprime(hoja(mm, largoA(mm))); });
-    const int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return imprime(hoja(corto, mm)); });
+    int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return imprime(hoja(mm, largoA(mm))); });
+    int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return imprime(hoja(corto, mm)); });
+    // The halving takes a page that prints on a paper to print on every larger one, which a
+    // layout need not keep at every millimetre: the paper found comes down while one 1 mm smaller
+    // both ways, or 1 mm shorter, still prints.
+    for (;;) {
+        if (corto > kMenor && imprime(hoja(corto - 1, largo - 1))) {
+            --corto, --largo;
+        } else if (largo > corto && imprime(hoja(corto, largo - 1))) {
+            --largo;
+        } else {
+            break;
+        }
+    }
     const QSizeF menor = hoja(corto, largo);
     return {menor.width(), menor.height()};
 }
 
-MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta) {
+namespace {
+
+// The pages on which the paper found on the first `hasta` pages is confirmed: the pages of a
+// printout repeat their kinds, so twice as many, and at least a few groups of a report, show what
+// later pages need; the job weighs the rest as it prints them.
+int PaginasQueConfirman(int hasta) {
+    constexpr int kMenos = 32;
+    return std::max(2 * hasta, kMenos);
+}
+
+// What the pages were found to need on each paper weighed: the first page illegible there, or how
+// many pages printed legibly there (all of them: 0), so that a search weighs no paper twice.
+class PaginasPesadas {
+public:
+    explicit PaginasPesadas(const PaginasLegibles& paginas) : paginas_(paginas) {}
+    int operator()(QSizeF mm, int maximo) {
+        const auto clave = std::pair(mm.width(), mm.height());
+        const auto hallado = pesadas_.find(clave);
+        if (hallado != pesadas_.end()) {
+            const auto [ilegible, legibles] = hallado->second;
+            if (ilegible > 0) return maximo == 0 || ilegible <= maximo ? ilegible : 0;
+            if (legibles == 0 || (maximo > 0 && maximo <= legibles)) return 0;
+        }
+        const int ilegible = paginas_(mm, maximo);
+        pesadas_[clave] = {ilegible, ilegible > 0 ? 0 : maximo};
+        return ilegible;
+    }
+
+private:
+    const PaginasLegibles& paginas_;
+    std::map<std::pair<double, double>, std::pair<int, int>> pesadas_;  // the first illegible, the legible pages
+};
+
+}  // namespace
+
+MinimoPapel MenorPapelDePaginas(const PaginasLegibles& dibujadas, bool apaisada, int hasta) {
+    PaginasPesadas paginas(dibujadas);
     for (;;) {
         const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, hasta) == 0; }, apaisada);
-        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), 0);
+        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta));
         if (ilegible == 0 || ilegible <= hasta) return minimo;
         hasta = ilegible;
     }
@@ -513,7 +582,7 @@ std::optional<PapelCorto> RechazoDelPapel(const QPrinter& impresora, const Prueb
     const QSizeF pagina = PaginaImpresa(impresora);
     if (!prueba.legible || prueba.legible(pagina)) return std::nullopt;
     BusyCursor reloj;
-    const MinimoPapel minimo = MenorPapel(prueba.legible, pagina.width() > pagina.height());
+    const MinimoPapel minimo = MenorPapel(prueba.legible, PaginaApaisada(impresora));
     return PapelCorto{minimo, prueba.girable && prueba.legible(pagina.transposed())};
 }
 
@@ -561,6 +630,7 @@ bool TrabajoImpresion::Admitido(const PruebaPapel& prueba) {
     std::optional<PapelCorto> rechazo;
     try {
         const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
+        const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
         rechazo = RechazoDelPapel(impresora_, prueba);
     } catch (const ImpresionCancelada&) {
         return false;
@@ -612,6 +682,10 @@ bool TrabajoImpresion::Termina() {
 bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
     if (!abierto_) return false;
     int ilegible = 0;
+    // A job that weighs its pages as it draws them may still refuse its paper, which is then the
+    // one thing it tells: what its pages tell waits until they are all drawn.
+    std::optional<AvisosRetenidos> retenidos;
+    if (paginas_) retenidos.emplace();
     if (!DibujaConProgreso(paginas, ilegible)) {
         Cancela();
         if (ilegible > 0) {
@@ -621,8 +695,9 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
             PapelCorto rechazo;
             try {
                 const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
+                const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
                 BusyCursor reloj;
-                rechazo.minimo = MenorPapelDePaginas(paginas_, pagina.width() > pagina.height(), ilegible);
+                rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
                 rechazo.girada = girable_ && paginas_(pagina.transposed(), 0) == 0;
             } catch (const ImpresionCancelada&) {
                 return false;
@@ -631,6 +706,7 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
         }
         return false;
     }
+    if (retenidos) retenidos->Suelta();
     return Termina();
 }
 
@@ -662,23 +738,19 @@ void TrabajoImpresion::Cancela() {
     borrador_.reset();  // the draft goes with its file, and nothing reached a print server
 }
 
-std::optional<QByteArray> TrabajoImpresion::BorradorEntero() const {
-    borrador_->seek(0);
-    QByteArray bytes = borrador_->readAll();
-    if (PdfCompleto(bytes)) return bytes;
+bool TrabajoImpresion::BorradorEntero() const {
+    if (PdfCompleto(*borrador_)) return true;
     const int causa = ErrorBorradorCorto(*borrador_);
     const std::string error = causa == 0 ? "write failed" : std::string("write failed: ") + std::strerror(causa);
     Avisa(TraduceMotivoGrabacion(error), causa == ENOSPC || causa == EDQUOT ? carpetaTemporal_ : QString());
-    return std::nullopt;
+    return false;
 }
 
 bool TrabajoImpresion::GrabaPdf() const {
-    const std::optional<QByteArray> bytes = BorradorEntero();
-    if (!bytes) return false;
+    if (!BorradorEntero()) return false;
     std::string error;
-    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(), [&bytes](std::FILE* f) {
-        return std::fwrite(bytes->constData(), 1, static_cast<std::size_t>(bytes->size()), f) == static_cast<std::size_t>(bytes->size());
-    }, &error);
+    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(),
+                                 [this](std::FILE* f) { return CopiaEnTrozos(*borrador_, f); }, &error);
     if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;

@@ -42,7 +42,7 @@ bool DialogoConfigurarImpresora(QWidget* padre);
 // orientation tells the page's shape to the print dialogs and the preview as it does for a named
 // paper.
 void OrientaPapel(QPrinter& impresora, bool apaisada);
-// True when the printer's page is wider than tall.
+// True when the printer's page prints across: wider than tall, or square and laid across.
 bool PaginaApaisada(const QPrinter& impresora);
 
 // True while a job is open.
@@ -71,9 +71,12 @@ struct PruebaPapel {
 
 // The least paper of the pages' own shape (across or upright) on which `legible` holds, as the
 // pages print, from 50 to 1000 mm: the least sheet of an A paper's proportions, then its long side
-// shortened as far as it prints, down to the short side. The pages print on it, set to that size
-// exactly or typed into a print dialog that takes the named paper next to it, and not on the same
-// shape 1 mm smaller both ways, nor 1 mm shorter.
+// shortened as far as it prints, down to the short side, then brought down 1 mm at a time while
+// it still prints (a layout need not print on every paper larger than one it prints on). The pages
+// print on it, set to that size exactly or typed into a print dialog that takes the named paper
+// next to it; the same shape 1 mm smaller both ways, or 1 mm shorter, does not print set one of
+// those ways. `apaisada`: the orientation the print lays the pages in (PaginaApaisada), also on a
+// square paper.
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada);
 
 // Where `prueba` finds the job's pages illegible on the printer's page: the least paper that prints
@@ -90,9 +93,12 @@ void AvisaRechazo(QWidget* padre, const PapelCorto& rechazo);
 // illegible on the printer's page.
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
 
-// The least paper of the pages' own shape on which `paginas` finds every page legible, searched
-// on the pages up to `hasta` (the first page found illegible on the user's paper) and checked on
-// them all: a later page that does not print there takes the search on to it.
+// The least paper of the pages' own shape on which `paginas` finds the pages legible, searched on
+// the pages up to `hasta` (the first page found illegible on the user's paper) and confirmed on
+// twice as many (at least 32): a later page among them that does not print there takes the search
+// on to it. Each paper is weighed once. A page further on that needs more is refused by the job
+// that reaches it, which names a paper for it in turn: a search on a year's report so ends in
+// seconds instead of drawing the whole report again for each paper.
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
@@ -135,8 +141,8 @@ public:
 private:
     // Opens the draft, its name ending in `sufijo`; false, the user told, when it cannot be made.
     bool AbreBorrador(const char* sufijo = ".pdf");
-    // The draft's bytes when the engine wrote it whole; nothing, the user told, when it did not.
-    std::optional<QByteArray> BorradorEntero() const;
+    // True when the engine wrote the draft whole; false, the user told, when it did not.
+    bool BorradorEntero() const;
     // Hands the whole draft to the printer's queue: false, the user told, when it was not taken.
     bool EnviaBorrador() const;
     // Tells the user why the printout could not be written to `lugar` (the file when empty).

@@ -4,7 +4,9 @@
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QWidget>
 #include <QTextItem>
 
 #include <algorithm>
@@ -12,10 +14,13 @@
 #include <utility>
 #include <climits>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <cmath>
 
 #include "Chart.h"
 #include "ChartLayout.h"
+#include "Dialogs.h"
 #include "GeometriaInforme.h"
 
 namespace lumetra::informe {
@@ -490,8 +495,12 @@ QStringList LienzoMedida::Faltas() const { return faltas_ + FaltasDesde(textoPag
 QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const {
     const std::span<const TextoMedido> textos(medida.textos.begin() + static_cast<std::ptrdiff_t>(texto), medida.textos.end());
     QStringList faltas = TextosSolapados(textos, ppp_) + TextosJuntos(textos, ppp_);
-    // Texts and charts stay within the frame's line; white strips leave the line whole.
-    const QRectF marco(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto()));
+    // Texts and charts stay within the frame's line; white strips leave the line whole. The page
+    // routines place things in whole device units, truncated: what they place a fraction of a
+    // unit past the line is laid out on the line (a text of another script than its font's, taller
+    // by that fraction, would else print on one paper and not on a larger one).
+    const QRectF marco =
+        QRectF(QPointF(0.02 * Ancho(), 0.02 * Alto()), QPointF(0.98 * Ancho(), 0.98 * Alto())).adjusted(-1, -1, 1, 1);
     const Rectangulo r = DentroDelMarco(Ancho(), Alto());
     const QRectF dentro(QPointF(r.izquierda, r.arriba), QPointF(r.derecha, r.abajo));
     const double mm = ppp_ / 25.4;
@@ -554,11 +563,56 @@ PasosDeDibujo::PasosDeDibujo(PasoDibujo paso) : anterior_(std::exchange(PasoVige
 
 PasosDeDibujo::~PasosDeDibujo() { PasoVigente() = std::move(anterior_); }
 
+namespace {
+
+// The page routines' messages: told at once (no list), dropped (a list of none, while pages are
+// weighed) or held in the list of the job that holds them.
+struct Avisos {
+    int callados = 0;
+    std::optional<std::vector<std::pair<QPointer<QWidget>, QString>>> retenidos;
+};
+Avisos& AvisosVigentes() {
+    static Avisos avisos;
+    return avisos;
+}
+
+// The page routines draw silently while it lives.
+class AvisosCallados {
+public:
+    AvisosCallados() { ++AvisosVigentes().callados; }
+    ~AvisosCallados() { --AvisosVigentes().callados; }
+    AvisosCallados(const AvisosCallados&) = delete;
+    AvisosCallados& operator=(const AvisosCallados&) = delete;
+};
+
+}  // namespace
+
+void AvisoDePagina(QWidget* padre, const QString& texto) {
+    Avisos& avisos = AvisosVigentes();
+    if (avisos.callados > 0) return;
+    if (avisos.retenidos) {
+        avisos.retenidos->emplace_back(padre, texto);
+        return;
+    }
+    ShowMessage(padre, texto);
+}
+
+AvisosRetenidos::AvisosRetenidos() { AvisosVigentes().retenidos.emplace(); }
+
+AvisosRetenidos::~AvisosRetenidos() { AvisosVigentes().retenidos.reset(); }
+
+void AvisosRetenidos::Suelta() {
+    auto retenidos = std::exchange(AvisosVigentes().retenidos, std::nullopt);
+    if (!retenidos) return;
+    for (const auto& [padre, texto] : *retenidos) ShowMessage(padre, texto);
+}
+
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
     return PrimeraIlegible(milimetros, paginas, maximoPaginas) == 0;
 }
 
 int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
+    const AvisosCallados callados;
     LienzoMedida c(milimetros);
     c.ConservaPaginas(false);
     // A page found illegible decides: the pages after it are not drawn.

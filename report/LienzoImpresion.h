@@ -18,6 +18,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QWidget;
 
 namespace lumetra::plot {
 class Chart;
@@ -299,6 +300,21 @@ private:
 
     LienzoPainter& impresora_;
     LienzoMedida medida_;
+};
+
+// What a page routine tells the user as it draws (a logo of a kind it does not read): told at once,
+// except while the pages are drawn to weigh them on a paper (PrimeraIlegible), which tries them
+// silently, and while a job that may still refuse its paper draws them (AvisosRetenidos).
+void AvisoDePagina(QWidget* padre, const QString& texto);
+// Holds the page routines' messages while it lives: Suelta() tells them, once each; those still
+// held when it goes are dropped (the job told the user something else, or nothing).
+class AvisosRetenidos {
+public:
+    AvisosRetenidos();
+    ~AvisosRetenidos();
+    AvisosRetenidos(const AvisosRetenidos&) = delete;
+    AvisosRetenidos& operator=(const AvisosRetenidos&) = delete;
+    void Suelta();
 };
 
 // Draws `paginas` on a measuring canvas of a paper of `milimetros` (as the page prints), the first

@@ -59,9 +59,20 @@ bool ProgresoImpresion::Termina() {
     return seguir;
 }
 
-QString ProgresoImpresion::Rotulo(int escritas) const {
+ProgresoImpresion::BuscandoPapel::BuscandoPapel(ProgresoImpresion& progreso) : progreso_(progreso) {
+    progreso_.buscandoPapel_ = true;
+    if (progreso_.dialogo_ != nullptr) progreso_.dialogo_->setLabelText(progreso_.Rotulo(progreso_.escritas_));
+}
+
+ProgresoImpresion::BuscandoPapel::~BuscandoPapel() { progreso_.buscandoPapel_ = false; }
+
+QString ProgresoImpresion::Rotulo(int escritas) const { return buscandoPapel_ ? TextoBusqueda() : TextoPaginas(escritas); }
+
+QString ProgresoImpresion::TextoPaginas(int escritas) const {
     return (vistaPrevia_ ? Traduce("Pages prepared: %1") : Traduce("Pages printed: %1")).arg(escritas);
 }
+
+QString ProgresoImpresion::TextoBusqueda() { return Traduce("Looking for a paper that fits the pages…"); }
 
 bool ProgresoImpresion::Cancelado() const {
     return (dialogo_ != nullptr && dialogo_->wasCanceled()) || trabajo_.Cede();
@@ -76,7 +87,7 @@ void ProgresoImpresion::Muestra() {
     dialogo_->setAutoClose(false);
     dialogo_->setRange(0, 0);  // the number of pages is known only at the end
     dialogo_->setMinimumDuration(0);
-    MakeRoomInProgress(*dialogo_, {Rotulo(kPaginasAnchas)});
+    MakeRoomInProgress(*dialogo_, {TextoPaginas(kPaginasAnchas), TextoBusqueda()});
     trabajo_.FijaDialogo(dialogo_);
     clicable_.emplace();
     dialogo_->show();

@@ -36,6 +36,18 @@ public:
     // and the dialog goes before anything more is done, so that no Cancel the user could click
     // is dropped.
     bool Termina();
+    // While it lives, the progress tells that the job looks for a paper that fits its pages, in
+    // place of the pages written.
+    class BuscandoPapel {
+    public:
+        explicit BuscandoPapel(ProgresoImpresion& progreso);
+        ~BuscandoPapel();
+        BuscandoPapel(const BuscandoPapel&) = delete;
+        BuscandoPapel& operator=(const BuscandoPapel&) = delete;
+
+    private:
+        ProgresoImpresion& progreso_;
+    };
 
     // How long a job runs before its dialog shows, and the longest time between two rounds of
     // events at the steps inside its pages (ms). Tests set both to 0: then the dialog shows at once
@@ -49,11 +61,14 @@ public:
 private:
     void Muestra();
     QString Rotulo(int escritas) const;  // the label's text
+    QString TextoPaginas(int escritas) const;
+    static QString TextoBusqueda();
     bool Cancelado() const;
 
     QWidget* padre_;
     bool vistaPrevia_;
     int escritas_ = 0;
+    bool buscandoPapel_ = false;
     qint64 ultimaRonda_ = 0;
     QElapsedTimer reloj_;
     TrabajoEnCurso trabajo_;

@@ -221,7 +221,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
 
 std::optional<QImage> TDlgInforme::LeeLogotipo() {
     if (TipoDeLogotipo(FicheroLogotipo.toStdString()) == TipoLogotipo::Invalido) {
-        ShowMessage(this, CadenaPrincipal("LabelInvFileExt", "Invalid file extension"));
+        AvisoDePagina(this, CadenaPrincipal("LabelInvFileExt", "Invalid file extension"));
         return std::nullopt;
     }
     // A FIFO would keep the reader waiting for a writer for good: only a regular file is opened.

@@ -65,11 +65,13 @@ private:
     QTransform transform_;
 };
 
+// A device of `size` logical pixels at 96 dpi that paints through `Engine`, which records.
+template <typename Engine = RectangleRecorder>
 class RecordingDevice : public QPaintDevice {
 public:
     explicit RecordingDevice(QSize size) : size_(size) {}
     QPaintEngine* paintEngine() const override { return &engine; }
-    mutable RectangleRecorder engine;
+    mutable Engine engine;
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -100,7 +102,7 @@ private:
 // its colour and outlined in its darker shade (its bars, then its legend symbol) and the white
 // boxes outlined in its colour (its marks). A series draws as many bars as it has points.
 inline std::vector<DrawnBarSeries> DrawnBars(plot::Chart& chart, QSize logicalSize) {
-    detail::RecordingDevice device(logicalSize);
+    detail::RecordingDevice<> device(logicalSize);
     {
         QPainter painter(&device);
         chart.render(painter, QRectF(QPointF(0, 0), logicalSize), logicalSize);

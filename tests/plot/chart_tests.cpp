@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QSvgRenderer>
+#include <QTextItem>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "Chart.h"
+#include "ChartLayout.h"
+#include "DrawnBars.h"
 #include "platform/QtTestApp.h"
 
 using namespace lumetra;
@@ -896,6 +900,67 @@ TEST(ChartAxisNumbers, NumbersAtThePlotsEndsStayWholeInAShortChart) {
     chart.recalcLayout();
     EXPECT_EQ(chart.plotRect().top(), 12);
     EXPECT_EQ(chart.plotRect().bottom() + 1, 200 - 2 - 4);
+}
+
+namespace {
+
+// The texts a chart draws, each with its box on the device, from a paint engine that draws
+// nothing else.
+class TextRecorder : public QPaintEngine {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+    };
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.push_back({item.text(), painter()->combinedTransform().mapRect(box)});
+    }
+    std::vector<Text> texts;
+};
+
+}  // namespace
+
+// A title that does not fit along its axis even at the least scale of one line (a long unit list,
+// a long translation on a low chart) is written whole, on two lines, beside its plot: never cut
+// with "…", as "L2 ( MWh, MVARh, MV…" was printed on A5.
+TEST(ChartAxisTitle, ATitleTooLongForItsAxisIsWrittenWholeOnTwoLines) {
+    App();
+    const QString titles[] = {QStringLiteral("L2 ( MWh, MVARh, MVAh )"), QStringLiteral("Gesamt (MWh, MVARh, MVAh)"),
+                              QStringLiteral("\u7e3d\u8a08\uff08MWh\u3001MVARh\u3001MVAh\uff09")};
+    for (const QString& title : titles) {
+        for (const int height : {90, 60, 45}) {
+            SCOPED_TRACE(title.toStdString() + " in a chart " + std::to_string(height) + " high");
+            Chart chart;
+            chart.leftAxis().editStyle().title = title;
+            chart.leftAxis().editStyle().labelsVisible = false;
+            chart.leftAxis().setMinMax(0, 1);
+            const QSize size(400, height);
+            const ChartLayout layout = chart.layoutAt(QSizeF(size));
+            test::detail::RecordingDevice<TextRecorder> device(size);
+            {
+                QPainter painter(&device);
+                chart.render(painter, QRectF(QPointF(0, 0), QSizeF(size)), QSizeF(size));
+            }
+            QString written;
+            for (const auto& t : device.engine.texts) {
+                if (t.box.right() > layout.plot.left()) continue;  // the bottom axis' numbers
+                written += t.text;
+                EXPECT_GE(t.box.top(), layout.plot.top() - 1) << t.text.toStdString();
+                EXPECT_LE(t.box.bottom(), layout.plot.bottom() + 1) << t.text.toStdString();
+                EXPECT_GE(t.box.left(), 0) << t.text.toStdString();
+            }
+            EXPECT_EQ(written.remove(u' ').toStdString(), QString(title).remove(u' ').toStdString());
+        }
+    }
 }
 
 TEST(ChartAxisTitle, ATitleLongerThanThePlotIsHighIsWrittenSmallerToFit) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 #include "Dialogs.h"
 #include "Fuentes.h"
@@ -37,6 +38,19 @@ protected:
         dialogs.QueueFile(QStringLiteral(LUMETRA_SAMPLE));
         vp->FileOpenClick();
         ventana = vp->VentanaDatosActiva();
+    }
+    // The main window made anew on the recording at `ruta`, with its report dialog, in place of
+    // the sample's.
+    void Abre(const std::string& ruta) {
+        if (ventana != nullptr) ventana->Modificado = false;
+        informe.reset();
+        vp.reset();
+        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
+        vp->resize(1200, 800);
+        vp->show();
+        vp->AbreFicheroInicial();
+        ventana = vp->VentanaDatosActiva();
+        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
     }
     void TearDown() override {
         informe::FijaRespuestaImpresion({});

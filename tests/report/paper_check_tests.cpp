@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,9 +21,13 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "ImpresionRejilla.h"
 #include "Impresora.h"
@@ -30,6 +36,7 @@
 #include "LienzoImpresion.h"
 #include "MuestraImpresa.h"
 #include "PalabrasPdf.h"
+#include "ProgresoImpresion.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
@@ -53,21 +60,8 @@ QByteArray Lee(const QString& fichero) {
 
 // ---- the job that weighs its pages as it draws them ------------------------------------------
 
-// The sample's window and report dialog, or a recording's of the test's own in their place.
-class ComprobacionTest : public test::MuestraImpresaTest {
-protected:
-    void Abre(const std::string& ruta) {
-        if (ventana != nullptr) ventana->Modificado = false;
-        informe.reset();
-        vp.reset();
-        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
-        vp->resize(1200, 800);
-        vp->show();
-        vp->AbreFicheroInicial();
-        ventana = vp->VentanaDatosActiva();
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
-    }
-};
+// The sample's window and report dialog, or a recording's of the test's own in their place (Abre).
+class ComprobacionTest : public test::MuestraImpresaTest {};
 
 class TrabajoComprobadoTest : public ComprobacionTest {};
 
@@ -120,6 +114,88 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
         const informe::MinimoPapel minimo = informe::MenorPapel([&](QSizeF mm) { return legibles(mm, 0) == 0; }, false);
         EXPECT_EQ(informe::MenorPapelDePaginas(legibles, false, mala), minimo);
         EXPECT_EQ(legibles(QSizeF(minimo.ancho, minimo.alto), 0), 0);
+    }
+}
+
+// While the job searches for the least paper, its progress says so instead of the pages printed.
+TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
+    informe::ProgresoImpresion::FijaTiempos({0, 0});  // the progress shows at once
+    const auto tiempos = qScopeGuard([] { informe::ProgresoImpresion::FijaTiempos({}); });
+    const auto paginas = [](informe::Lienzo& c) {
+        c.FijaFuente("Arial");
+        c.FijaTamanoFuente(10);
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1) c.NuevaPagina();
+            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
+            if (n == 3) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
+        }
+    };
+    QStringList rotulos;  // the progress's labels while the search weighs papers
+    bool buscando = false;
+    const informe::PaginasLegibles legibles = [&](QSizeF mm, int maximo) {
+        if (buscando) {
+            auto* progreso = vp->findChild<QProgressDialog*>(QStringLiteral("ProgresoImpresion"));
+            rotulos << (progreso != nullptr ? progreso->labelText() : QStringLiteral("no progress"));
+        }
+        return informe::PrimeraIlegible(mm, paginas, maximo);
+    };
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(QSizeF(80, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    informe::TrabajoImpresion trabajo(impresora, vp.get(), {{}, false, legibles});
+    ASSERT_TRUE(trabajo.Abierto());
+    buscando = true;
+    EXPECT_FALSE(trabajo.Imprime(paginas));
+    ASSERT_FALSE(rotulos.isEmpty());
+    for (const QString& rotulo : rotulos) EXPECT_EQ(rotulo.toStdString(), "Looking for a paper that fits the pages\u2026");
+}
+
+// The least paper of a long job's pages, searched from the page the job found illegible: pages
+// that need papers of their own (a threshold each), thousands of them. The search draws each
+// paper's pages once, and no more pages than a few times the first illegible one: drawing the
+// whole job again for each paper took ten minutes on a year's report by hour. A page that needs
+// more paper among those it confirms on is taken into the search.
+TEST(MenorPapelDePaginasTest, TheSearchDrawsAFewTimesThePagesUpToTheIllegibleOne) {
+    constexpr int kPaginas = 5000;
+    const struct {
+        const char* caso;
+        int hasta;                                  // the first page illegible on the user's paper
+        std::vector<std::pair<int, QSizeF>> necesitan;  // pages that need more than 60 x 80 mm
+        QSizeF menor;                               // the paper their search must name at least
+    } casos[] = {
+        {"the first page", 1, {{1, {100, 140}}}, {100, 140}},
+        {"the first page, a later one among those confirmed wider", 1, {{1, {100, 140}}, {20, {130, 100}}}, {130, 140}},
+        {"the tenth page", 10, {{10, {90, 150}}}, {90, 150}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        long dibujadas = 0;
+        std::map<std::tuple<double, double, int>, int> pesos;  // the drawings of each paper and page count
+        const informe::PaginasLegibles paginas = [&](QSizeF mm, int maximo) {
+            ++pesos[{mm.width(), mm.height(), maximo}];
+            const int hasta = maximo == 0 ? kPaginas : std::min(maximo, kPaginas);
+            for (int p = 1; p <= hasta; ++p) {
+                ++dibujadas;
+                QSizeF necesita(60, 80);
+                for (const auto& [pagina, tamano] : c.necesitan) {
+                    if (pagina == p) necesita = tamano;
+                }
+                if (mm.width() < necesita.width() || mm.height() < necesita.height()) return p;
+            }
+            return 0;
+        };
+        const informe::MinimoPapel m = informe::MenorPapelDePaginas(paginas, false, c.hasta);
+        for (const auto& [papel, veces] : pesos) {
+            EXPECT_EQ(veces, 1) << std::get<0>(papel) << " x " << std::get<1>(papel) << " mm, " << std::get<2>(papel) << " pages";
+        }
+        EXPECT_GE(m.ancho, c.menor.width());
+        EXPECT_GE(m.alto, c.menor.height());
+        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), 64), 0);
+        // Some fifty papers tried, each on the pages up to the illegible one, and the paper found
+        // confirmed on a few dozen: a small share of the job's pages.
+        EXPECT_LT(dibujadas, kPaginas / 4) << "pages drawn";
     }
 }
 

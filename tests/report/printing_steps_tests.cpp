@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -89,16 +90,8 @@ protected:
         ASSERT_TRUE(carpeta.isValid());
         const std::string ruta = test::GrabaRegistroDiezMinutos(carpeta.path(), 3);
         ASSERT_FALSE(ruta.empty());
-        if (ventana != nullptr) ventana->Modificado = false;
-        informe.reset();
-        vp.reset();
-        vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
-        vp->resize(1200, 800);
-        vp->show();
-        vp->AbreFicheroInicial();
-        ventana = vp->VentanaDatosActiva();
+        Abre(ruta);
         ASSERT_NE(ventana, nullptr);
-        informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
         QPrinter& impresora = informe::Impresora();
         impresora.setOutputFormat(QPrinter::PdfFormat);
         impresora.setOutputFileName(pdf);
@@ -436,3 +429,34 @@ TEST_F(PasosImpresionTest, SpreadsheetCommandsAdmitAndRefuseThePapersAsTheCheckD
 }
 
 }  // namespace
+
+// The save of a printout lets events in between the pieces it copies from the draft into the
+// file: the window went 2.77 s without answering at the last page of a year's report by day, while
+// the draft of hundreds of megabytes was read whole and written in one piece. Events come in while
+// the file's temporary sibling stands, and what is saved is the whole printout.
+TEST_F(PasosImpresionTest, APrintoutIsSavedWithEventsLetInBetweenItsPieces) {
+    QImage ruido(1200, 1200, QImage::Format_RGB888);
+    std::mt19937 azar(7);
+    for (int y = 0; y < ruido.height(); ++y) {
+        uchar* linea = ruido.scanLine(y);
+        for (int x = 0; x < 3 * ruido.width(); ++x) linea[x] = static_cast<uchar>(azar());
+    }
+    int rondasGrabando = 0;  // rounds of events while the save's temporary file stands
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        const QStringList hermanos = QDir(dir.path()).entryList({QStringLiteral("out.pdf.*")}, QDir::Files | QDir::Hidden);
+        if (!hermanos.isEmpty()) ++rondasGrabando;
+    });
+    mira.start(0);
+    informe::TrabajoImpresion trabajo(informe::Impresora(), vp.get());
+    ASSERT_TRUE(trabajo.Abierto());
+    EXPECT_TRUE(trabajo.Imprime([&ruido](informe::Lienzo& c) {
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1) c.NuevaPagina();
+            c.Imagen(QRect(c.Ancho() / 10, c.Alto() / 10, c.Ancho() / 2, c.Ancho() / 2), ruido);
+        }
+    }));
+    mira.stop();
+    EXPECT_GE(rondasGrabando, 1) << "rounds of events during the save";
+    EXPECT_EQ(PaginasPdf(pdf), 3);
+}
