@@ -931,8 +931,7 @@ QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos)
             if (!hayDatos) return Traduce("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, motivo);
             return Traduce("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
                            "the file was skipped.")
-                .arg(fichero, motivo)
-                .arg(r.records);
+                .arg(fichero, motivo, QString::number(r.records));
     }
     return {};
 }
