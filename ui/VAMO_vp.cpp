@@ -507,7 +507,7 @@ void TVP::CreaDialogos() {
     OpenDialog1.filtro = Traduce("Lumetra Data files") + " (*.kvd *.zlb);;*.dat";
     SaveDialog1.kind = FileChooserKind::Save;
     SaveDialog1.extension = "kvd";
-    SaveDialog1.fichero = "Untitled.kvd";
+    SaveDialog1.fichero = NombreSinTitulo() + ".kvd";
     SaveDialog1.filtro = Traduce("Lumetra data files") + " (*.kvd)";
     // Chart pictures are saved as SVG, the vector format of this platform.
     SavePictureDialog1.kind = FileChooserKind::Save;

@@ -177,6 +177,11 @@ TEST_F(RunTimeTextTest, TextsSetWhileTheProgramRunsFollowTheLanguage) {
     german("Amps", chart.rightAxis().style().title);
     TVP vp;
     german("Peak Voltage", vp.ExportDialog->CheckBoxesNames().value(2));
+    // The names the choosers propose for a new file, their extensions kept.
+    EXPECT_EQ(vp.SaveDialog1.fichero.toStdString(), "Unbenannt.kvd");
+    const auto* exportado = vp.ExportDialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(exportado, nullptr);
+    EXPECT_EQ(exportado->text().toStdString(), "Unbenannt.txt");
     TDlgSettingsM620 settings(vp, &vp);
     settings.ClickBotonCancelar();
     german("Closing", settings.StatusBarM620->currentMessage());
