@@ -467,7 +467,8 @@ std::string TextoDuracion(TDateTime duracion, FormaDuracion forma) {
 std::string TextoTiempoRejilla(TDateTime t, const FormatSettings& formatos) {
     const auto dt = DecodeDateTime(t);
     if (!dt) return {};
-    return FormatoFecha("ddddd tt ", t, formatos) + std::to_string(dt->time.millisecond) + "ms";
+    return FormatoFecha("ddddd tt ", t, formatos) +
+           FormatDuration(formatos.dateTime.millisecondsPattern, {double(dt->time.millisecond)}, formatos.dateTime);
 }
 
 LlenadoRejilla LlenaRejilla(const ListaRegistros& registros, int posicion, int visibles, const ContextoFilas& ctx) {

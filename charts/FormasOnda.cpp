@@ -29,7 +29,7 @@ Limites LimitesEjeDerecho(std::optional<Limites> tensiones, Limites corrientes, 
 std::string TiempoConMilisegundos(TDateTime t, const DateTimeFormatSettings& ajustes) {
     const auto partes = DecodeDateTime(t);
     const int ms = partes ? partes->time.millisecond : 0;
-    return FormatDateTime(" c ", t, ajustes) + std::to_string(ms) + "ms";
+    return FormatDateTime(" c ", t, ajustes) + FormatDuration(ajustes.millisecondsPattern, {double(ms)}, ajustes);
 }
 
 int PrimeraForma(const ListaRegistros& registros) {

@@ -32,6 +32,9 @@ struct DateTimeFormatSettings {
     std::array<std::string, 7> shortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::array<std::string, 7> longDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
+    // The milliseconds after a time stamp, "%1" their number, with the unit as the program's language
+    // writes it ("%1ms", "%1毫秒"): a pattern of FormatDuration.
+    std::string millisecondsPattern = "%1ms";
 };
 
 // The time stamp t written with the pattern; an empty text when t is not a date of years 1 to 9999.

@@ -419,6 +419,8 @@ void ShowMessage(QWidget* parent, const QString& text) {
     ShowMessage(parent, MessageRequest{text, {}, MessageIcon::None, MessageButtons::Ok});
 }
 
+QString NombreSinTitulo() { return TraduceEnContexto("the name proposed for a new file, before its extension", "Untitled"); }
+
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
     const PreguntaEnCurso pregunta;
     if (CurrentFileAnswerer()) return CurrentFileAnswerer()(parent, request);

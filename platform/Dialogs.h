@@ -60,6 +60,8 @@ void SetColorAnswerer(ColorAnswerer answerer);
 MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request);
 // A plain box with the text and an OK button.
 void ShowMessage(QWidget* parent, const QString& text);
+// The name, in the user's language and without its extension, that a chooser proposes for a new file.
+QString NombreSinTitulo();
 // The chosen file, or nothing when the chooser was cancelled.
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
 // The chooser that ChooseFile shows when no answerer is installed, ready to be shown.

@@ -212,6 +212,7 @@ QLocale LocaleDeFechas() {
 FormatSettings LeeFormatosDelPrograma() {
     FormatSettings f = LeeFormatosLocales();
     f.dateTime = LeeFormatosLocales(LocaleDeFechas()).dateTime;
+    f.dateTime.millisecondsPattern = Utf8(TraduceEnContexto("the milliseconds after a time stamp", "%1ms"));
     return f;
 }
 

@@ -68,9 +68,13 @@ QString TraduceMotivoGrabacion(const std::string& motivo) {
     for (const TextoEnContexto& m : kMotivos) {
         const std::optional<std::vector<std::string>> partes = Encaja(m.msgid, motivo);
         if (!partes) continue;
-        QString texto = TraduceEnContexto(m.contexto, m.msgid);
-        for (const std::string& parte : *partes) texto = texto.arg(TraduceMotivoGrabacion(parte));
-        return texto;
+        const QString texto = TraduceEnContexto(m.contexto, m.msgid);
+        // In one pass: a path put at "%1" may hold a "%2" of its own.
+        switch (partes->size()) {
+            case 0: return texto;
+            case 1: return texto.arg(TraduceMotivoGrabacion((*partes)[0]));
+            default: return texto.arg(TraduceMotivoGrabacion((*partes)[0]), TraduceMotivoGrabacion((*partes)[1]));
+        }
     }
     return QString::fromStdString(motivo);
 }

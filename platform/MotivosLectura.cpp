@@ -70,10 +70,10 @@ QString TraduceMotivoLectura(const MotivoLectura& m) {
         case Tipo::ErrorDeLectura: return motivo.arg(byte, DelSistema(m.error));
         case Tipo::FueraDeRango:
         case Tipo::PasaElFin:
-        case Tipo::CanalFueraDeRango: return motivo.arg(m.valor).arg(byte);
+        case Tipo::CanalFueraDeRango: return motivo.arg(QString::number(m.valor), byte);
         case Tipo::ClaseDesconocida:
             return motivo.arg(QStringLiteral("0x") + QString::number(m.valor, 16).toUpper().rightJustified(2, u'0'), byte);
-        case Tipo::BloqueCortado: return motivo.arg(byte).arg(m.total);
+        case Tipo::BloqueCortado: return motivo.arg(byte, QString::number(m.total));
         default: return motivo;
     }
 }

@@ -18,7 +18,9 @@ class LabelWidths {
 public:
     LabelWidths(const QFontMetricsF& fm, const QFont& font, bool multiLine)
         : fm_(fm), multiLine_(multiLine),
-          prefix_((font.key() + QStringLiteral("|%1|%2|%3|").arg(fm.height()).arg(fm.averageCharWidth()).arg(multiLine))
+          prefix_(QStringLiteral("%1|%2|%3|%4|")
+                      .arg(font.key(), QString::number(fm.height()), QString::number(fm.averageCharWidth()),
+                           QString::number(multiLine))
                       .toStdString()) {}
 
     double operator()(const std::string& text) const {

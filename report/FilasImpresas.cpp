@@ -479,7 +479,8 @@ std::string TiempoImpreso(TDateTime t, const FormatSettings& formatos) {
     // The date formatting and the milliseconds come from the same rounding to the millisecond.
     const auto partes = DecodeDateTime(t);
     if (!partes) return {};
-    return FormatoFecha("dd/mm/yyyy h:nn:ss", t, formatos) + " " + std::to_string(partes->time.millisecond) + "ms";
+    return FormatoFecha("dd/mm/yyyy h:nn:ss", t, formatos) + " " +
+           FormatDuration(formatos.dateTime.millisecondsPattern, {double(partes->time.millisecond)}, formatos.dateTime);
 }
 
 }  // namespace lumetra::informe

@@ -433,7 +433,7 @@ void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize log
 
 namespace {
 
-QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(pagina).arg(que); }
+QString Donde(int pagina, const QString& que) { return QStringLiteral("page %1: %2").arg(QString::number(pagina), que); }
 
 // Two of the page's texts, those inside its charts too, printed over each other.
 QStringList TextosSolapados(std::span<const TextoMedido> textos, int ppp) {
@@ -506,7 +506,8 @@ QStringList LienzoMedida::FaltasDesde(std::size_t texto, std::size_t blanco, std
     const double mm = ppp_ / 25.4;
     for (const TextoMedido& t : textos) {
         const double legible = PuntosLegibles(t.texto, t.enGrafico);
-        if (t.puntos < legible - 0.05) faltas << Donde(t.pagina, QStringLiteral("\"%1\" at %2 pt").arg(t.texto).arg(t.puntos, 0, 'f', 1));
+        if (t.puntos < legible - 0.05)
+            faltas << Donde(t.pagina, QStringLiteral("\"%1\" at %2 pt").arg(t.texto, QString::number(t.puntos, 'f', 1)));
         if (t.cortado) faltas << Donde(t.pagina, QStringLiteral("\"%1\" cut").arg(t.texto));
         if (!marco.contains(t.caja)) faltas << Donde(t.pagina, QStringLiteral("\"%1\" past the frame").arg(t.texto));
     }

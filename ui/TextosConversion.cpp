@@ -21,7 +21,8 @@ QString TextoRechazosQ58(const std::vector<RechazoQ58>& rechazos) {
     if (rechazos.empty()) return {};
     QString lista;
     for (std::size_t i = 0; i < rechazos.size(); ++i) {
-        const QString pantalla = Traduce("%1 (code %2)").arg(rechazos[i].Pantalla).arg(rechazos[i].Codigo);
+        const QString pantalla = Traduce("%1 (code %2)")
+                                    .arg(QString::number(rechazos[i].Pantalla), QString::number(rechazos[i].Codigo));
         if (i == 0) {
             lista = pantalla;
         } else {

@@ -293,7 +293,7 @@ public:
     bool Paso() {
         ++hechos_;
         if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
-            avance_.emplace(&v_, Traduce("Drawing %1").arg(v_.HojaPestanyas->tabText(pagina_)), AnteCierre::Cede,
+            avance_.emplace(&v_, Traduce("Drawing: %1").arg(v_.HojaPestanyas->tabText(pagina_)), AnteCierre::Cede,
                             TrabajoEnCurso::Entrada::Libre);
         }
         if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {

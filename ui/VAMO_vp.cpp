@@ -507,7 +507,7 @@ void TVP::CreaDialogos() {
     OpenDialog1.filtro = Traduce("Lumetra Data files") + " (*.kvd *.zlb);;*.dat";
     SaveDialog1.kind = FileChooserKind::Save;
     SaveDialog1.extension = "kvd";
-    SaveDialog1.fichero = "Untitled.kvd";
+    SaveDialog1.fichero = NombreSinTitulo() + ".kvd";
     SaveDialog1.filtro = Traduce("Lumetra data files") + " (*.kvd)";
     // Chart pictures are saved as SVG, the vector format of this platform.
     SavePictureDialog1.kind = FileChooserKind::Save;
@@ -932,8 +932,7 @@ QString TextoLectura(const QString& fichero, const ReadResult& r, bool hayDatos)
             if (!hayDatos) return Traduce("The file %1 is damaged (%2) and holds no readable records.").arg(fichero, motivo);
             return Traduce("The file %1 is damaged (%2). The %3 records before the damage were opened; the rest of "
                            "the file was skipped.")
-                .arg(fichero, motivo)
-                .arg(r.records);
+                .arg(fichero, motivo, QString::number(r.records));
     }
     return {};
 }

@@ -24,7 +24,7 @@ void TVP::CreaDialogoExportar() {
     ExportDialog = new TExportDialog(this);
     ExportDialog->setDefaultSuffix("txt");
     ExportDialog->setNameFilter(Traduce("Text file, tab delimited") + " (*.txt)");
-    ExportDialog->selectFile("Untitled.txt");
+    ExportDialog->selectFile(NombreSinTitulo() + ".txt");
     QStringList nombres;
     for (const char* nombre : kNombresCajasExportar) nombres << Traduce(nombre);
     ExportDialog->SetCheckBoxesNames(nombres);

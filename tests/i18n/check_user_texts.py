@@ -3,7 +3,9 @@
 through the catalogue: a string literal with a letter in it, put straight into such a call, must
 stand inside a lookup (Traduce, TraduceEnContexto, ...), or be a text of the template that a form
 translates when it is made (TranslateComponent: the build gathers those texts by making the forms).
-Prints each one that does neither and exits 1.
+And a text fills its places in one pass: in `.arg(name).arg(n)` the second pass fills a "%1" that
+the name brought with it, so a chained `.arg` is allowed only after a number.
+Prints each fault and exits 1.
 
   check_user_texts.py              scan the program's sources
   check_user_texts.py FILE...      scan these files
@@ -14,6 +16,8 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "scripts"))
+import poplaces  # noqa: E402
 SKIPPED = {"tests", "fuzz", "bench", "tools", "examples", ".git"}  # none of them the program
 
 # The calls whose text reaches the user, and the assignments of a message's text.
@@ -124,6 +128,39 @@ def unlooked(path, template):
     return sorted(set(found))
 
 
+# What a chained `.arg` may follow: a number, which brings no "%" with it.
+NUMBER_TYPES = (r"(?:unsigned|signed|short|int|long|double|float|bool|char|std::size_t|size_t|qsizetype|qint64"
+                r"|quint64|qint32|quint32|std::u?int(?:8|16|32|64)_t|u?int(?:8|16|32|64)_t)")
+NUMBER = re.compile(r"\s*(?:[-+]?\d[\w.']*|QString::number\s*\(.*|static_cast<" + NUMBER_TYPES + r">\s*\(.*)\s*",
+                    re.S)
+ARG = re.compile(r"\.\s*arg\s*\(")
+
+
+def numbers_declared(code):
+    """The names that the file declares with a type of number."""
+    return set(re.findall(r"\b" + NUMBER_TYPES + r"(?:\s+const)?\s*&?\s+([A-Za-z_]\w*)\s*[=;,){]", code))
+
+
+def chained_args(path):
+    """The `.arg` calls that fill a text whose places an earlier pass filled with other than a number:
+    `.arg(a).arg(b)`, and `t = t.arg(...)` (a pass in a loop)."""
+    code = code_only(path.read_text(encoding="utf-8", errors="replace"))
+    numbers = numbers_declared(code)
+    found = []
+    for m in ARG.finditer(code):
+        open_at = m.end() - 1
+        end = argument_end(code, open_at)
+        if not ARG.match(code, end + 1) and not re.match(r"\s*\.\s*arg\s*\(", code[end + 1:end + 200]):
+            continue
+        first = (poplaces.arguments(code, open_at) or [""])[0].strip()
+        if NUMBER.fullmatch(first) or first in numbers:
+            continue
+        found.append((code.count("\n", 0, m.start()) + 1, f".arg({first}) is followed by another .arg"))
+    for m in re.finditer(r"\b([A-Za-z_]\w*)\s*=\s*\1\s*\.\s*arg\s*\(", code):
+        found.append((code.count("\n", 0, m.start()) + 1, f"{m.group(1)} is filled again by .arg"))
+    return found
+
+
 def sources():
     for path in sorted(ROOT.rglob("*")):
         rel = path.relative_to(ROOT)
@@ -148,6 +185,23 @@ void F(QWidget* w, int n) {
 }
 """
 
+# Each line ending in "// chained" must be found by the scan of chained `.arg`, no other.
+SAMPLE_CHAINED = r"""
+QString G(const QString& name, int n, const Reason& r) {
+    QString a = Traduce("%1 of %2").arg(name).arg(n);  // chained
+    QString b = Traduce("%1 of %2").arg(name, QString::number(n));
+    QString c = Traduce("%1 (%2) at %3").arg(name, r.text)  // chained
+                    .arg(r.count);
+    QString d = Traduce("%1 of %2").arg(n).arg(name);
+    QString e = Traduce("%1 of %2").arg(QString::number(r.count)).arg(name);
+    QString f = Traduce("%1 of %2").arg(r.count).arg(name);  // chained
+    QString g = Traduce("%1 at %2 pt").arg(name).arg(2.5, 0, 'f', 1);  // chained
+    QString h = Traduce("%1 of %2").arg(static_cast<int>(r.count)).arg(name);
+    for (const QString& p : parts) h = h.arg(p);  // chained
+    return QStringLiteral("[%1, %2]").arg(3).arg(name);
+}
+"""
+
 
 def self_test():
     import tempfile
@@ -155,11 +209,18 @@ def self_test():
         f.write(SAMPLE)
     found = {line for line, _ in unlooked(pathlib.Path(f.name), set())}
     pathlib.Path(f.name).unlink()
-    wrong = {i + 1 for i, text in enumerate(SAMPLE.split("\n")) if text.endswith("// wrong")}
-    if found != wrong:
-        print(f"the scan found lines {sorted(found)} of the sample, the wrong ones are {sorted(wrong)}")
-        return 1
-    return 0
+    with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as f:
+        f.write(SAMPLE_CHAINED)
+    chained = {line for line, _ in chained_args(pathlib.Path(f.name))}
+    pathlib.Path(f.name).unlink()
+    bad = 0
+    for what, sample, lines, mark in (("texts", SAMPLE, found, "// wrong"),
+                                      ("chained .arg", SAMPLE_CHAINED, chained, "// chained")):
+        wrong = {i + 1 for i, text in enumerate(sample.split("\n")) if text.endswith(mark)}
+        if lines != wrong:
+            print(f"the scan of {what} found lines {sorted(lines)} of its sample, the wrong ones are {sorted(wrong)}")
+            bad += 1
+    return 1 if bad else 0
 
 
 def main(args):
@@ -177,6 +238,9 @@ def main(args):
                 used.update(allowed)
                 continue
             print(f"{rel}:{line}: {literal} is shown without the catalogue")
+            bad += 1
+        for line, what in chained_args(path):
+            print(f"{rel}:{line}: {what}: fill the text in one pass (a number as QString::number)")
             bad += 1
     if not args:
         for key in sorted(set(ALLOWED) - used):

@@ -93,13 +93,18 @@ QString CataloguePseudo(const QString& plantilla) {
 }
 
 // The part of a message outside the catalogue's texts and outside what was put into them (`libres`:
-// file names, the system's words, numbers): empty for a message wholly from the catalogue.
+// file names, the system's words, numbers): empty for a message wholly from the catalogue, each of
+// its places filled.
 QString SinMarcar(QString texto, const QStringList& libres) {
     if (!texto.contains(QStringLiteral("⟦"))) return texto.isEmpty() ? QStringLiteral("(empty)") : texto;
     for (const QString& libre : libres) texto.remove(libre);
     texto.remove(QRegularExpression("0x[0-9A-F]+"));
-    return texto.contains(QRegularExpression("[A-Za-z]")) ? texto : QString();
+    return texto.contains(QRegularExpression("[A-Za-z]|%L?\\d")) ? texto : QString();
 }
+
+// What a name from outside may hold that a text's places look like: every file name and every
+// typed text of these tests begins with it, and must reach the message as it is.
+const QString kComoPlazas = QStringLiteral("Site%2C1 a%1b %99 %L1 %% %n ");
 
 // The system's words for its errors, which the system translates.
 QStringList PalabrasDelSistema() {
@@ -134,8 +139,11 @@ protected:
         MainWindowTest::SetUp();
     }
 
+    // The path of a file of the test, its name beginning with what looks like places of a text.
+    QString Ruta(const QString& nombre) const { return dir.filePath(kComoPlazas + nombre); }
+
     QString Escribe(const QString& nombre, const std::string& bytes) {
-        const QString ruta = dir.filePath(nombre);
+        const QString ruta = Ruta(nombre);
         std::ofstream(ruta.toStdString(), std::ios::binary) << bytes;
         return ruta;
     }
@@ -206,18 +214,18 @@ TEST_F(PseudoLanguage, EveryReadingOutcomeIsToldInTheLanguage) {
     bloqueCortado.tag(259).u48(1000).entry(266, 0, 1, 2, 3).end();
     bloqueCortado.tag(259).u48(2000).entry(266, 0, 1, 2, 3);
 
-    ASSERT_EQ(::mkfifo(dir.filePath("pipe.kvd").toLocal8Bit().constData(), 0600), 0);
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kvd"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dat"));
+    ASSERT_EQ(::mkfifo(Ruta("pipe.kvd").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Ruta("folder.kvd")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Ruta("folder.dat")));
     // The kernel refuses to read a process's memory at its first byte.
-    ASSERT_TRUE(QFile::link("/proc/self/mem", dir.filePath("unreadable.kvd")));
-    ASSERT_TRUE(QFile::link("/proc/self/mem", dir.filePath("unreadable.dat")));
+    ASSERT_TRUE(QFile::link("/proc/self/mem", Ruta("unreadable.kvd")));
+    ASSERT_TRUE(QFile::link("/proc/self/mem", Ruta("unreadable.dat")));
 
     const QString casos[] = {
-        dir.filePath("missing.kvd"),
-        dir.filePath("folder.kvd"),
-        dir.filePath("pipe.kvd"),
-        dir.filePath("unreadable.kvd"),
+        Ruta("missing.kvd"),
+        Ruta("folder.kvd"),
+        Ruta("pipe.kvd"),
+        Ruta("unreadable.kvd"),
         Escribe("empty.kvd", std::string()),
         Escribe("text.kvd", std::string("a letter, not a recording")),
         Escribe("version.kvd", "Fichero KVD V 3.0" + std::string(100, '\0')),
@@ -230,9 +238,9 @@ TEST_F(PseudoLanguage, EveryReadingOutcomeIsToldInTheLanguage) {
         Escribe("length.kvd", texto.buffer() + "abc"),
         Escribe("old.zlb", "Fichero ZLB V 1.0" + std::string("\x05\x00\x00\x00", 4) + std::string(10, '\0')),
         Escribe("old3.zlb", "Fichero ZLB V 3.0" + std::string(10, '\0')),
-        dir.filePath("missing.dat"),
-        dir.filePath("folder.dat"),
-        dir.filePath("unreadable.dat"),
+        Ruta("missing.dat"),
+        Ruta("folder.dat"),
+        Ruta("unreadable.dat"),
         Escribe("empty.dat", std::string()),
         Escribe("wiring.dat", sinCableado.bytes),
         Escribe("date.dat", fechaMala.bytes),
@@ -252,7 +260,7 @@ TEST_F(PseudoLanguage, AFileLargerThanTheMemoryIsRefusedInTheLanguage) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer stops the program where the memory would throw";
 #endif
-    const QString fichero = dir.filePath("huge.dat");
+    const QString fichero = Ruta("huge.dat");
     const bool grande = std::ofstream(fichero.toStdString()).good() &&
                         ::truncate(fichero.toLocal8Bit().constData(), off_t{1} << 42) == 0;
     if (!grande) GTEST_SKIP() << "the file system holds no sparse file of that size";
@@ -270,11 +278,11 @@ TEST_F(PseudoLanguage, TheHandheldDownloadsTroublesAreToldInTheLanguage) {
     bloqueCortado.tag(259).u48(2000).entry(266, 0, 1, 2, 3);
     const QString almacen = Escribe("Data1.DAT", bloqueCortado.bytes);
     const QString noImagen = Escribe("G6xScreen.bmp", std::string("BM not a picture"));
-    const QString falta = dir.filePath("none.bmp");
+    const QString falta = Ruta("none.bmp");
     vp->AbreDescargaG6x(almacen, noImagen);
     ExpectMarked("damaged log store, no picture", {almacen, noImagen});
-    vp->AbreDescargaG6x(dir.filePath("none.dat"), falta);
-    ExpectMarked("nothing downloaded", {dir.filePath("none.dat"), falta});
+    vp->AbreDescargaG6x(Ruta("none.dat"), falta);
+    ExpectMarked("nothing downloaded", {Ruta("none.dat"), falta});
 }
 
 // Every reason a reader gives, and every reason of a save, told in the language.
@@ -284,8 +292,8 @@ TEST_F(PseudoLanguage, EveryReasonOfAReadOrASaveIsToldInTheLanguage) {
                               .error = EIO};
         // As the window shows it: the system's own words are never shown alone.
         const QString texto =
-            Traduce("The file %1 could not be opened: %2").arg("/tmp/week.kvd", TraduceMotivoLectura(m));
-        EXPECT_EQ(SinMarcar(texto, QStringList{"/tmp/week.kvd"} + sistema_).toStdString(), "") << m;
+            Traduce("The file %1 could not be opened: %2").arg(Ruta("week.kvd"), TraduceMotivoLectura(m));
+        EXPECT_EQ(SinMarcar(texto, QStringList{Ruta("week.kvd")} + sistema_).toStdString(), "") << m;
     }
     // The save's reasons as its code words them: each wording of the template's, its places
     // filled with the system's words, a path, or another reason.
@@ -293,7 +301,7 @@ TEST_F(PseudoLanguage, EveryReasonOfAReadOrASaveIsToldInTheLanguage) {
     ASSERT_TRUE(pot.open(QIODevice::ReadOnly));
     const QString plantilla = QString::fromUtf8(pot.readAll());
     const QRegularExpression entrada("msgctxt \"save\"\nmsgid \"([^\"]*)\"");
-    const QString ruta = dir.filePath(".week.kvd.tmp");
+    const QString ruta = Ruta(".week.kvd.tmp");
     const QString otro = "write failed: " + QString::fromUtf8(std::strerror(ENOSPC));
     int motivos = 0;
     for (auto it = entrada.globalMatch(plantilla); it.hasNext(); ++motivos) {
@@ -354,9 +362,9 @@ TEST_F(PseudoLanguage, EveryQuestionOfTheChoosersIsAskedInTheLanguage) {
         QString escrito;
     };
     const Caso casos[] = {
-        {vp->SaveDialog1, "week.kvd"},
-        {vp->OpenDialog1, "missing.kvd"},
-        {vp->OpenDialog1, "nofolder/"},
+        {vp->SaveDialog1, kComoPlazas + "week.kvd"},
+        {vp->OpenDialog1, kComoPlazas + "missing.kvd"},
+        {vp->OpenDialog1, kComoPlazas + "nofolder/"},
     };
     for (const Caso& c : casos) {
         const std::unique_ptr<QFileDialog> chooser = CreateFileChooser(vp.get(), c.peticion);
@@ -376,7 +384,7 @@ TEST_F(PseudoLanguage, EveryQuestionOfTheChoosersIsAskedInTheLanguage) {
         AcceptNamedFile(*chooser);
         ASSERT_EQ(preguntas.size(), 2) << c.escrito.toStdString() << ": no question";
         for (const QString& p : preguntas) {
-            EXPECT_EQ(SinMarcar(p, {semana, c.escrito, "week.kvd"}).toStdString(), "") << p.toStdString();
+            EXPECT_EQ(SinMarcar(p, {semana, c.escrito, kComoPlazas + "week.kvd"}).toStdString(), "") << p.toStdString();
         }
     }
 }

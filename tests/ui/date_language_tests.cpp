@@ -138,7 +138,9 @@ QByteArray LocaleDe(const char* idioma) { return QLocale(idioma).name().toUtf8()
 // record (midnight, 2 November 2026) in the Summary, the window's day selector, the Spreadsheet, the
 // report's span (its Summary and the titles of its chart pages), the printed Spreadsheet and the
 // exported file; and the chooser's file changed on 16 December 2026 at 14:05. A 12-hour clock
-// names its half of the day ("上午12:00:00"), never a pattern letter.
+// names its half of the day ("上午12:00:00"), never a pattern letter. The milliseconds on the
+// screen and on paper carry the unit as the language writes it ("0毫秒", "0 мс"); the exported file
+// keeps "ms" for the programs that read it.
 struct Lectura {
     const char* idioma;
     std::array<const char*, 7> textos;  // Summary, window, Spreadsheet, span, printed, export, chooser
@@ -172,8 +174,8 @@ const Lectura kLecturas[] = {
      {"02.11.2026", "02.11.2026", "02.11.2026 00:00:00 0ms", "De la 02.11.2026 00:00:00 până la 09.11.2026 00:00:00",
       "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
     {"ru",
-     {"02.11.2026", "02.11.2026", "02.11.2026 00:00:00 0ms", "С 02.11.2026 00:00:00 по 09.11.2026 00:00:00",
-      "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
+     {"02.11.2026", "02.11.2026", "02.11.2026 00:00:00 0 мс", "С 02.11.2026 00:00:00 по 09.11.2026 00:00:00",
+      "02.11.2026 0:00:00 0 мс", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
     {"sk",
      {"2. 11. 2026", "2. 11. 2026", "2. 11. 2026 0:00:00 0ms", "Od 2. 11. 2026 0:00:00 do 9. 11. 2026 0:00:00",
       "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16. 12. 2026 14:05"}},
@@ -184,11 +186,11 @@ const Lectura kLecturas[] = {
      {"2.11.2026", "2.11.2026", "2.11.2026 00:00:00 0ms", "Başlangıç 2.11.2026 00:00:00 - 9.11.2026 00:00:00",
       "02.11.2026 0:00:00 0ms", "02.11.2026 00:00:00 0ms", "16.12.2026 14:05"}},
     {"zh_CN",
-     {"2026/11/2", "2026/11/2", "2026/11/2 00:00:00 0ms", "从 2026/11/2 00:00:00 至 2026/11/9 00:00:00",
-      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "2026/12/16 14:05"}},
+     {"2026/11/2", "2026/11/2", "2026/11/2 00:00:00 0毫秒", "从 2026/11/2 00:00:00 至 2026/11/9 00:00:00",
+      "02/11/2026 0:00:00 0毫秒", "02/11/2026 00:00:00 0ms", "2026/12/16 14:05"}},
     {"zh_TW",
-     {"2026/11/2", "2026/11/2", "2026/11/2 上午12:00:00 0ms", "從 2026/11/2 上午12:00:00 至 2026/11/9 上午12:00:00",
-      "02/11/2026 0:00:00 0ms", "02/11/2026 00:00:00 0ms", "2026/12/16 下午2:05"}},
+     {"2026/11/2", "2026/11/2", "2026/11/2 上午12:00:00 0毫秒", "從 2026/11/2 上午12:00:00 至 2026/11/9 上午12:00:00",
+      "02/11/2026 0:00:00 0毫秒", "02/11/2026 00:00:00 0ms", "2026/12/16 下午2:05"}},
 };
 
 // Every place reads as its language's table says, whether only LANGUAGE names the language under
