@@ -26,6 +26,7 @@
 #include "Chart.h"
 #include "FicheroBench.h"
 #include "KvdFile.h"
+#include "MemoriaResidente.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "Vigia.h"
@@ -181,6 +182,15 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // Amps 70-91 / 108-146 -> 46 / 45; the pages visited after it take fresh memory again: Power 66 /
 // 104, Mains Signaling 66 / 106, every other page at most 41 / 56. The open of the 1-minute year
 // takes 100-150 ms more (3.29-3.31 s -> 3.41-3.44 s), its longest unanswered time unchanged (200-252 ms).
+// Then the lines drawn from the same windows sharing one vector of times (the three lines of a
+// kind, and the kinds of a chart whose windows open at the same times) instead of a copy each:
+// `first_visit_faults` counts the pages of fresh memory the first visit touched. 10-minute year,
+// first visits after the pages before them in the list below, load 18-27 on 8 cores, CPU ms (the
+// mean of the 3 iterations) / faults / longest unanswered ms, before (three runs) -> after:
+//   Power 105-181 / 6598-6638 / 138-210 -> 77 / 4005 / 129;  Mains Signaling 111-146 / 6575-6584 /
+//   162-271 -> 80 / 4086 / 178;  Frequency 53-101 / 3750 / 85-533 -> 40 / 2396 / 41;  Energy 49-57 /
+//   2775-2795 / 63-68 -> 42 / 2034 / 74.  Instructions of the pages' drawing (callgrind, every first
+//   visit of the 10-minute year): 6.12 -> 5.57 G, of the lines' making 1.05 -> 0.96 G.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
@@ -264,17 +274,22 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     double masLargo = 0;
+    long faltas = -1;
     for (auto _ : state) {
         state.PauseTiming();
         VistaCompleta(*a);
         state.ResumeTiming();
         lumetra::bench::Vigia vigia;
+        const long faltasAntes = lumetra::bench::FaltasDePagina();
         v->HojaPestanyas->setCurrentIndex(pagina);
         QApplication::processEvents();
         benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
         masLargo = std::max(masLargo, vigia.MasLargoMs());
+        if (faltas < 0) faltas = lumetra::bench::FaltasDePagina() - faltasAntes;
     }
     state.counters["longest_unanswered_ms"] = masLargo;
+    // The pages of fresh memory the first visit touched (the later iterations reuse them).
+    state.counters["first_visit_faults"] = static_cast<double>(faltas);
 }
 
 // Arguments: the page, and records per 10 minutes. Paints of the page's charts as they stand
