@@ -186,11 +186,15 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // kind, and the kinds of a chart whose windows open at the same times) instead of a copy each:
 // `first_visit_faults` counts the pages of fresh memory the first visit touched. 10-minute year,
 // first visits after the pages before them in the list below, load 18-27 on 8 cores, CPU ms (the
-// mean of the 3 iterations) / faults / longest unanswered ms, before (three runs) -> after:
-//   Power 105-181 / 6598-6638 / 138-210 -> 77 / 4005 / 129;  Mains Signaling 111-146 / 6575-6584 /
-//   162-271 -> 80 / 4086 / 178;  Frequency 53-101 / 3750 / 85-533 -> 40 / 2396 / 41;  Energy 49-57 /
-//   2775-2795 / 63-68 -> 42 / 2034 / 74.  Instructions of the pages' drawing (callgrind, every first
-//   visit of the 10-minute year): 6.12 -> 5.57 G, of the lines' making 1.05 -> 0.96 G.
+// mean of the 3 iterations) / faults / longest unanswered ms, before (three runs) -> after (two
+// runs, the second beside the whole test suite):
+//   Power 105-181 / 6598-6638 / 138-210 -> 77-102 / 4005-4670 / 129-147;  Mains Signaling 111-146 /
+//   6575-6584 / 162-271 -> 80-117 / 4086-4504 / 178-234;  Frequency 53-101 / 3750 / 85-533 -> 40-90 /
+//   2396-2415 / 41-160;  Energy 49-57 / 2775-2795 / 63-68 -> 42-61 / 1954-2034 / 74-76.
+//   Instructions of the pages' drawing (callgrind, every first visit of the 10-minute year): 6.12 ->
+//   5.57 G, of the lines' making 1.05 -> 0.96 G. Still over the goal on a loaded machine: Power and
+//   Mains Signaling (about 4,500 pages of fresh memory each: the lines' values, a double a point),
+//   and the 1-minute year's Energy, 801 / 19,440 / 1065 after, at load 25.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
