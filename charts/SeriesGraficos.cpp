@@ -55,14 +55,22 @@ bool MismosTiempos(const std::vector<double>& tiempos, const SerieMedida& serie)
     return true;
 }
 
-// The opening times of the windows, which the lines of their values share: the vector a line of
-// the chart already shares where its times are the same (the kinds of a recording are mostly
-// written together), or a new one. One of their values, a vector of each line's own.
-std::shared_ptr<const std::vector<double>> Tiempos(const Chart& chart, const SerieMedida& serie) {
+// The vector of times a line of the chart already shares where `iguales` finds it the same (the
+// kinds of a recording are mostly written together); null where none is.
+template <class Iguales>
+std::shared_ptr<const std::vector<double>> TiemposDeOtraLinea(const Chart& chart, Iguales iguales) {
     for (int i = 0; i < chart.seriesCount(); ++i) {
         const auto& compartidos = chart.series(i)->sharedXValues();
-        if (compartidos != nullptr && MismosTiempos(*compartidos, serie)) return compartidos;
+        if (compartidos != nullptr && iguales(*compartidos)) return compartidos;
     }
+    return nullptr;
+}
+
+// The opening times of the windows, which the lines of their values share: the vector of another
+// line of the same times, or a new one. One of their values, a vector of each line's own.
+std::shared_ptr<const std::vector<double>> Tiempos(const Chart& chart, const SerieMedida& serie) {
+    auto otra = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) { return MismosTiempos(t, serie); });
+    if (otra != nullptr) return otra;
     auto t = std::make_shared<std::vector<double>>(serie.size());
     for (std::size_t i = 0; i < serie.size(); ++i) (*t)[i] = serie[i].tiempo;
     return t;
@@ -131,6 +139,16 @@ void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, 
     for (std::size_t k = 0; k < lineas.size(); ++k) series[k]->addPoints(tiempos, Valores(serie, lineas[k].valor));
 }
 
+// One stair line that takes over the times and values of `serie` (the times of another line of the
+// chart where they are the same).
+void AnyadeLineaValores(Chart& chart, const LineaMedida& linea, SerieValores serie, VerticalAxis eje,
+                        const QString& titulo) {
+    ChartSeries* s = NuevasLineas(chart, {linea}, eje, titulo, true).front();
+    auto tiempos = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) { return t == serie.tiempos; });
+    if (tiempos == nullptr) tiempos = std::make_shared<const std::vector<double>>(std::move(serie.tiempos));
+    s->addPoints(std::move(tiempos), std::move(serie.valores));
+}
+
 ChartSeries* NuevosMarcadores(Chart& chart, TColor color, PointerStyle puntero, const QString& titulo, bool activa,
                               bool marcas) {
     ChartSeries* s = chart.addSeries(SeriesKind::Point);
@@ -192,6 +210,16 @@ void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& co
 void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
                     VerticalAxis eje, const QString& titulo) {
     AnyadeLineasVentanas(chart, LineaMed(o, colores), serie, eje, titulo, true);
+}
+
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineaValores(chart, LineaMax(o, colores).front(), std::move(serie), eje, titulo);
+}
+
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineaValores(chart, LineaMed(o, colores).front(), std::move(serie), eje, titulo);
 }
 
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,

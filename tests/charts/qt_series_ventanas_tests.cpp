@@ -119,6 +119,39 @@ TEST(SeriesVentanas, PlainWindowsDrawTheSameLinesAsRecords) {
     }
 }
 
+// The energy lines made from their times and values, taken over by the line, are the lines of the
+// windows, and two counters of the same windows share one vector of times.
+TEST(SeriesVentanas, EnergyLinesFromTheirValuesDrawTheSame) {
+    App();
+    const ListaRegistros l = Mezcla();
+    const ListaTemporal lista{l, true};
+    Exponentes exp{};
+    exp[kCanal] = 3;
+    const OpcionesSeries o;
+    const FilaColores colores{0x0000ff, 0x00ff00, 0xff0000};
+    const TDateTime desde = kDia + 2 * kMinuto, hasta = kDia + 30 * kMinuto, intervalo = 3 * kMinuto;
+    for (const bool media : {false, true}) {
+        const char* caso = media ? "avg" : "max";
+        Chart a, b;
+        for (const char clase : {'W', 'V'}) {
+            const QString titulo(QChar::fromLatin1(clase));
+            const SerieMedida ventanas = AgregaSerieEnergia(lista, desde, hasta, clase, kCanal, intervalo, exp, 'F');
+            SerieValores valores = AgregaValoresEnergia(lista, desde, hasta, clase, kCanal, intervalo, exp, 'F');
+            ASSERT_GT(ventanas.size(), 3u) << caso;
+            if (media) {
+                AnyadeSerieMed(o, a, colores, ventanas, VerticalAxis::Left, titulo);
+                AnyadeSerieMed(o, b, colores, std::move(valores), VerticalAxis::Left, titulo);
+            } else {
+                AnyadeSerieMax(o, a, colores, ventanas, VerticalAxis::Left, titulo);
+                AnyadeSerieMax(o, b, colores, std::move(valores), VerticalAxis::Left, titulo);
+            }
+        }
+        ExpectMismasSeries(a, b, caso);
+        ASSERT_NE(b.series(0)->sharedXValues(), nullptr) << caso;
+        EXPECT_EQ(b.series(0)->sharedXValues(), b.series(1)->sharedXValues()) << caso;
+    }
+}
+
 // The lines of windows that open at the same times hold one vector of times between them (the
 // charts of a year's page would otherwise take a copy for each line); lines of other times keep
 // their own, and every line keeps the times of its windows.
