@@ -195,6 +195,23 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   5.57 G, of the lines' making 1.05 -> 0.96 G. Still over the goal on a loaded machine: Power and
 //   Mains Signaling (about 4,500 pages of fresh memory each: the lines' values, a double a point),
 //   and the 1-minute year's Energy, 801 / 19,440 / 1065 after, at load 25.
+// Where the 1-minute year's Energy first visit takes its fresh memory (the page faults of every
+// first visit of that year recorded with their call stacks, load 12-14): all in its default
+// lines, which rise per recording interval. Each of the four charts reads its counter into a list
+// of windows of its own (24 bytes a reading, 525,600 readings: 3,080 pages a counter; about 12,300
+// over the page's two iterations), and then copies the list into its lines' values and times
+// (a double a point each; about 10,600). The table of every channel's windows kept for the page's
+// other charts takes about 600 pages over all the first visits of the year, and none on this page
+// (its default lines read no such table). Then the cumulative lines made straight from the
+// readings as a line's times and values, which the line takes over, without the list of windows
+// in between. 1-minute year's Energy, CPU ms / faults / longest unanswered ms, before (four runs)
+// -> after (two runs; the first pair side by side in the same minute, load 9-14):
+//   512-1142 / 19,057-21,336 / 210-501 -> 402-519 / 18,436-20,268 / 142-256.
+//   The faults stay: the page's counters share their windows' times, and each line still writes
+//   a vector of times of its own before it finds the one its chart shares (about 4,100 pages a
+//   chart, half of them freed again at once); reading each chart's times once would spare them.
+//   10-minute year, the same pair (its before run slower on every page, Power 130 against 59):
+//   Energy 80 -> 33 / 2,278 -> 1,997 faults, no change beyond the spread.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
