@@ -26,6 +26,7 @@
 #include "Chart.h"
 #include "FicheroBench.h"
 #include "KvdFile.h"
+#include "MemoriaResidente.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "Vigia.h"
@@ -181,6 +182,36 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // Amps 70-91 / 108-146 -> 46 / 45; the pages visited after it take fresh memory again: Power 66 /
 // 104, Mains Signaling 66 / 106, every other page at most 41 / 56. The open of the 1-minute year
 // takes 100-150 ms more (3.29-3.31 s -> 3.41-3.44 s), its longest unanswered time unchanged (200-252 ms).
+// Then the lines drawn from the same windows sharing one vector of times (the three lines of a
+// kind, and the kinds of a chart whose windows open at the same times) instead of a copy each:
+// `first_visit_faults` counts the pages of fresh memory the first visit touched. 10-minute year,
+// first visits after the pages before them in the list below, load 18-27 on 8 cores, CPU ms (the
+// mean of the 3 iterations) / faults / longest unanswered ms, before (three runs) -> after (two
+// runs, the second beside the whole test suite):
+//   Power 105-181 / 6598-6638 / 138-210 -> 77-102 / 4005-4670 / 129-147;  Mains Signaling 111-146 /
+//   6575-6584 / 162-271 -> 80-117 / 4086-4504 / 178-234;  Frequency 53-101 / 3750 / 85-533 -> 40-90 /
+//   2396-2415 / 41-160;  Energy 49-57 / 2775-2795 / 63-68 -> 42-61 / 1954-2034 / 74-76.
+//   Instructions of the pages' drawing (callgrind, every first visit of the 10-minute year): 6.12 ->
+//   5.57 G, of the lines' making 1.05 -> 0.96 G. Still over the goal on a loaded machine: Power and
+//   Mains Signaling (about 4,500 pages of fresh memory each: the lines' values, a double a point),
+//   and the 1-minute year's Energy, 801 / 19,440 / 1065 after, at load 25.
+// Where the 1-minute year's Energy first visit takes its fresh memory (the page faults of every
+// first visit of that year recorded with their call stacks, load 12-14): all in its default
+// lines, which rise per recording interval. Each of the four charts reads its counter into a list
+// of windows of its own (24 bytes a reading, 525,600 readings: 3,080 pages a counter; about 12,300
+// over the page's two iterations), and then copies the list into its lines' values and times
+// (a double a point each; about 10,600). The table of every channel's windows kept for the page's
+// other charts takes about 600 pages over all the first visits of the year, and none on this page
+// (its default lines read no such table). Then the cumulative lines made straight from the
+// readings as a line's times and values, which the line takes over, without the list of windows
+// in between. 1-minute year's Energy, CPU ms / faults / longest unanswered ms, before (four runs)
+// -> after (two runs; the first pair side by side in the same minute, load 9-14):
+//   512-1142 / 19,057-21,336 / 210-501 -> 402-519 / 18,436-20,268 / 142-256.
+//   The faults stay: the page's counters share their windows' times, and each line still writes
+//   a vector of times of its own before it finds the one its chart shares (about 4,100 pages a
+//   chart, half of them freed again at once); reading each chart's times once would spare them.
+//   10-minute year, the same pair (its before run slower on every page, Power 130 against 59):
+//   Energy 80 -> 33 / 2,278 -> 1,997 faults, no change beyond the spread.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
@@ -264,17 +295,22 @@ void BM_PrimeraVisitaAnyo(benchmark::State& state) {
     if (a == nullptr || !PaginaVisibleOSalta(state, *a->v, pagina)) return;
     TVen1* v = a->v;
     double masLargo = 0;
+    long faltas = -1;
     for (auto _ : state) {
         state.PauseTiming();
         VistaCompleta(*a);
         state.ResumeTiming();
         lumetra::bench::Vigia vigia;
+        const long faltasAntes = lumetra::bench::FaltasDePagina();
         v->HojaPestanyas->setCurrentIndex(pagina);
         QApplication::processEvents();
         benchmark::DoNotOptimize(v->Hoja(pagina)->grab());
         masLargo = std::max(masLargo, vigia.MasLargoMs());
+        if (faltas < 0) faltas = lumetra::bench::FaltasDePagina() - faltasAntes;
     }
     state.counters["longest_unanswered_ms"] = masLargo;
+    // The pages of fresh memory the first visit touched (the later iterations reuse them).
+    state.counters["first_visit_faults"] = static_cast<double>(faltas);
 }
 
 // Arguments: the page, and records per 10 minutes. Paints of the page's charts as they stand

@@ -579,12 +579,16 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
     return salida;
 }
 
-SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
-                               TDateTime intervalo, const Exponentes& exp, char instrumento) {
-    SerieMedida salida;
-    if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return salida;
+namespace {
+
+// The energy windows of AgregaSerieEnergia, each handed to `emite` with its value; `reserva` is
+// told beforehand how many windows there will be at most.
+template <class Reserva, class Emite>
+void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                     TDateTime intervalo, const Exponentes& exp, char instrumento, Reserva reserva, Emite emite) {
+    if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return;
     const Recorrido recorrido = RecorridoDeClase(l, desde, hasta, clase);
-    if (recorrido.empty()) return salida;
+    if (recorrido.empty()) return;
 
     const ListaRegistros& r = l.registros;
     const double divisor = Divisor(exp, canal);
@@ -603,7 +607,7 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
     const auto cierra = [&](TDateTime t) {
         if (!primeraVentana) {
             const float valor = static_cast<float>(static_cast<float>(actual - anterior) / divisor);
-            salida.push_back({apertura, valor, valor, valor});
+            emite(apertura, valor);
         }
         primeraVentana = false;
         apertura = t;
@@ -624,7 +628,7 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
         if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) {
             ventanas = static_cast<std::size_t>(porLongitud);
         }
-        salida.reserve(ventanas);
+        reserva(ventanas);
         BuscaTiempos tiempos(l);
         while (it != finDeClase) {
             const auto alcanza = GalopaHasta(it, finDeClase, tiempos.PrimeroDesde(*it, ultimo, fin));
@@ -650,6 +654,30 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
         });
     }
     cierra(NAN);
+}
+
+}  // namespace
+
+SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                               TDateTime intervalo, const Exponentes& exp, char instrumento) {
+    SerieMedida salida;
+    VentanasEnergia(
+        l, desde, hasta, clase, canal, intervalo, exp, instrumento, [&](std::size_t n) { salida.reserve(n); },
+        [&](TDateTime t, float valor) { salida.push_back({t, valor, valor, valor}); });
+    return salida;
+}
+
+SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                                  TDateTime intervalo, const Exponentes& exp, char instrumento) {
+    SerieValores salida;
+    const auto reserva = [&](std::size_t n) {
+        salida.tiempos.reserve(n);
+        salida.valores.reserve(n);
+    };
+    VentanasEnergia(l, desde, hasta, clase, canal, intervalo, exp, instrumento, reserva, [&](TDateTime t, float valor) {
+        salida.tiempos.push_back(t);
+        salida.valores.push_back(valor);
+    });
     return salida;
 }
 

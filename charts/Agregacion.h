@@ -187,6 +187,14 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
 // pages plot without a record per window.
 SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                TDateTime intervalo, const Exponentes& exp, char instrumento);
+// The windows' opening times and one value each, as a chart line holds them.
+struct SerieValores {
+    std::vector<double> tiempos, valores;
+};
+// The same energy windows as a line's times and values, with no list of windows in between: the
+// line of a long recording, one point per reading, takes its memory once.
+SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                                  TDateTime intervalo, const Exponentes& exp, char instrumento);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AgregacionConjunta.h"
@@ -92,12 +93,12 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
         if (!caja->isChecked()) continue;
         const FilaColores& colores = v.colores.filas[e.colores];
         if (acumulada) {
-            const SerieMedida serie = AgregaSerieEnergia(
+            SerieValores serie = AgregaValoresEnergia(
                 v.registros, desde, hasta, e.clase, indice,
                 IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo), exponentes,
                 v.cfg.Tipo);
-            if (media) AnyadeSerieMed(v.series, chart, colores, serie, VerticalAxis::Left, caja->text());
-            else AnyadeSerieMax(v.series, chart, colores, serie, VerticalAxis::Left, caja->text());
+            if (media) AnyadeSerieMed(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());
+            else AnyadeSerieMax(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());
         } else if (media) {
             AnyadeSerieMed(v.series, chart, colores, medidas[k], VerticalAxis::Left, caja->text());
         } else {

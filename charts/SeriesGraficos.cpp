@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Agregacion.h"
@@ -46,10 +47,32 @@ float ValorDe(const VentanaMedida& w, Valor v) {
     return v == Valor::Minimo ? w.minimo : v == Valor::Maximo ? w.maximo : w.medio;
 }
 
-// The opening times of the windows, and one of their values: each line takes vectors of its own.
-std::vector<double> Tiempos(const SerieMedida& serie) {
-    std::vector<double> t(serie.size());
-    for (std::size_t i = 0; i < serie.size(); ++i) t[i] = serie[i].tiempo;
+bool MismosTiempos(const std::vector<double>& tiempos, const SerieMedida& serie) {
+    if (tiempos.size() != serie.size()) return false;
+    for (std::size_t i = 0; i < serie.size(); ++i) {
+        if (!(tiempos[i] == serie[i].tiempo)) return false;
+    }
+    return true;
+}
+
+// The vector of times a line of the chart already shares where `iguales` finds it the same (the
+// kinds of a recording are mostly written together); null where none is.
+template <class Iguales>
+std::shared_ptr<const std::vector<double>> TiemposDeOtraLinea(const Chart& chart, Iguales iguales) {
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const auto& compartidos = chart.series(i)->sharedXValues();
+        if (compartidos != nullptr && iguales(*compartidos)) return compartidos;
+    }
+    return nullptr;
+}
+
+// The opening times of the windows, which the lines of their values share: the vector of another
+// line of the same times, or a new one. One of their values, a vector of each line's own.
+std::shared_ptr<const std::vector<double>> Tiempos(const Chart& chart, const SerieMedida& serie) {
+    auto otra = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) { return MismosTiempos(t, serie); });
+    if (otra != nullptr) return otra;
+    auto t = std::make_shared<std::vector<double>>(serie.size());
+    for (std::size_t i = 0; i < serie.size(); ++i) (*t)[i] = serie[i].tiempo;
     return t;
 }
 std::vector<double> Valores(const SerieMedida& serie, Valor v) {
@@ -105,18 +128,25 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
         }
         r.reset();
     }
-    for (std::size_t i = 0; i < lineas.size(); ++i) {
-        series[i]->addPoints(i + 1 < lineas.size() ? std::vector<double>(tiempos) : std::move(tiempos),
-                             std::move(valores[i]));
-    }
+    const auto compartidos = std::make_shared<const std::vector<double>>(std::move(tiempos));
+    for (std::size_t i = 0; i < lineas.size(); ++i) series[i]->addPoints(compartidos, std::move(valores[i]));
 }
 
 void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, const SerieMedida& serie,
                           VerticalAxis eje, const QString& titulo, bool enLeyenda) {
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
-    for (std::size_t k = 0; k < lineas.size(); ++k) {
-        series[k]->addPoints(Tiempos(serie), Valores(serie, lineas[k].valor));
-    }
+    const auto tiempos = Tiempos(chart, serie);
+    for (std::size_t k = 0; k < lineas.size(); ++k) series[k]->addPoints(tiempos, Valores(serie, lineas[k].valor));
+}
+
+// One stair line that takes over the times and values of `serie` (the times of another line of the
+// chart where they are the same).
+void AnyadeLineaValores(Chart& chart, const LineaMedida& linea, SerieValores serie, VerticalAxis eje,
+                        const QString& titulo) {
+    ChartSeries* s = NuevasLineas(chart, {linea}, eje, titulo, true).front();
+    auto tiempos = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) { return t == serie.tiempos; });
+    if (tiempos == nullptr) tiempos = std::make_shared<const std::vector<double>>(std::move(serie.tiempos));
+    s->addPoints(std::move(tiempos), std::move(serie.valores));
 }
 
 ChartSeries* NuevosMarcadores(Chart& chart, TColor color, PointerStyle puntero, const QString& titulo, bool activa,
@@ -182,6 +212,16 @@ void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& co
     AnyadeLineasVentanas(chart, LineaMed(o, colores), serie, eje, titulo, true);
 }
 
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineaValores(chart, LineaMax(o, colores).front(), std::move(serie), eje, titulo);
+}
+
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo) {
+    AnyadeLineaValores(chart, LineaMed(o, colores).front(), std::move(serie), eje, titulo);
+}
+
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
                                const SerieMedida& serie, VerticalAxis eje, const QString& titulo) {
     ChartSeries* minimo = NuevaEscalera(chart, colores[0], eje, titulo + ' ' + o.CadenaMin, o.VerMinimo);
@@ -189,7 +229,8 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     ChartSeries* medio = NuevaEscalera(chart, colores[2], eje, titulo + ' ' + o.CadenaAvg, o.VerMedia);
     const std::pair<ChartSeries*, Valor> lineas[] = {
         {minimo, Valor::Minimo}, {maximo, Valor::Maximo}, {medio, Valor::Medio}};
-    for (const auto& [linea, valor] : lineas) linea->addPoints(Tiempos(serie), Valores(serie, valor));
+    const auto tiempos = Tiempos(chart, serie);
+    for (const auto& [linea, valor] : lineas) linea->addPoints(tiempos, Valores(serie, valor));
 }
 
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,

@@ -48,6 +48,12 @@ void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& co
                     VerticalAxis eje, const QString& titulo);
 void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, const SerieMedida& serie,
                     VerticalAxis eje, const QString& titulo);
+// The same line from values aggregated with their times (AgregaValoresEnergia): the line takes
+// over their memory.
+void AnyadeSerieMax(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo);
+void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& colores, SerieValores serie,
+                    VerticalAxis eje, const QString& titulo);
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
                                const SerieMedida& serie, VerticalAxis eje, const QString& titulo);
 void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,

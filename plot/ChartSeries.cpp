@@ -39,8 +39,8 @@ void ChartSeries::setMarks(const MarksLook& marks) {
 }
 
 int ChartSeries::add(double x, double y, const QString& label, const QColor& color) {
-    const std::size_t i = xs_.size();
-    xs_.push_back(x);
+    const std::size_t i = ys_.size();
+    ownXs().push_back(x);
     ys_.push_back(y);
     if (!label.isEmpty() || !labels_.empty()) {
         labels_.resize(i);
@@ -58,12 +58,13 @@ int ChartSeries::add(double x, double y, const QString& label, const QColor& col
 }
 
 void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> ys) {
-    const std::size_t from = xs_.size();
+    const std::size_t from = ys_.size();
     const std::size_t n = std::min(xs.size(), ys.size());
-    xs_.insert(xs_.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<double>& own = ownXs();
+    own.insert(own.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
     ys_.insert(ys_.end(), ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
-    if (!labels_.empty()) labels_.resize(xs_.size());
-    if (!colors_.empty()) colors_.resize(xs_.size());
+    if (!labels_.empty()) labels_.resize(ys_.size());
+    if (!colors_.empty()) colors_.resize(ys_.size());
     takeInOrder(from);
     takeInExtremes(from);
     takeInBlocks(from);
@@ -71,29 +72,55 @@ void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> 
 }
 
 void ChartSeries::addPoints(std::vector<double>&& xs, std::vector<double>&& ys) {
-    if (!xs_.empty()) {
+    if (!ys_.empty()) {
         addPoints(std::span<const double>(xs), std::span<const double>(ys));
         return;
     }
     const std::size_t n = std::min(xs.size(), ys.size());
     xs.resize(n);
     ys.resize(n);
+    sharedXs_.reset();
     xs_ = std::move(xs);
+    takeOverYs(std::move(ys));
+}
+
+void ChartSeries::addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<double>&& ys) {
+    if (xs == nullptr) return;
+    if (!ys_.empty() || ys.size() != xs->size()) {
+        addPoints(std::span<const double>(*xs), std::span<const double>(ys));
+        return;
+    }
+    xs_ = {};
+    sharedXs_ = std::move(xs);
+    takeOverYs(std::move(ys));
+}
+
+// Takes over `ys` as the values of the series, which held none, for the x values it now holds.
+void ChartSeries::takeOverYs(std::vector<double>&& ys) {
     ys_ = std::move(ys);
-    if (!labels_.empty()) labels_.resize(xs_.size());
-    if (!colors_.empty()) colors_.resize(xs_.size());
+    if (!labels_.empty()) labels_.resize(ys_.size());
+    if (!colors_.empty()) colors_.resize(ys_.size());
     takeInOrder(0);
     takeInExtremes(0);
     takeInBlocks(0);
     changed();
 }
 
+std::vector<double>& ChartSeries::ownXs() {
+    if (sharedXs_ != nullptr) {
+        xs_ = *sharedXs_;
+        sharedXs_.reset();
+    }
+    return xs_;
+}
+
 void ChartSeries::reserve(std::size_t n) {
-    xs_.reserve(n);
+    ownXs().reserve(n);
     ys_.reserve(n);
 }
 
 void ChartSeries::clear() {
+    sharedXs_.reset();
     xs_.clear();
     ys_.clear();
     labels_.clear();
@@ -115,24 +142,26 @@ QColor ChartSeries::pointColor(int i) const {
 }
 
 int ChartSeries::nearestIndex(double x) const {
-    if (xs_.empty() || !std::isfinite(x)) return -1;
+    const std::vector<double>& xs = xValues();
+    if (xs.empty() || !std::isfinite(x)) return -1;
     auto distance = [x](double v) { return std::isfinite(v) ? std::fabs(v - x) : INFINITY; };
     if (xAscending_) {
-        const auto it = std::lower_bound(xs_.begin(), xs_.end(), x);
-        std::size_t i = static_cast<std::size_t>(it - xs_.begin());
-        if (i == xs_.size() || (i > 0 && distance(xs_[i - 1]) <= distance(xs_[i]))) {
+        const auto it = std::lower_bound(xs.begin(), xs.end(), x);
+        std::size_t i = static_cast<std::size_t>(it - xs.begin());
+        if (i == xs.size() || (i > 0 && distance(xs[i - 1]) <= distance(xs[i]))) {
             --i;
-            while (i > 0 && xs_[i - 1] == xs_[i]) --i;  // the first of equal x values
+            while (i > 0 && xs[i - 1] == xs[i]) --i;  // the first of equal x values
         }
         return static_cast<int>(i);
     }
     std::size_t best = 0;
-    for (std::size_t i = 1; i < xs_.size(); ++i)
-        if (distance(xs_[i]) < distance(xs_[best])) best = i;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        if (distance(xs[i]) < distance(xs[best])) best = i;
     return static_cast<int>(best);
 }
 
 void ChartSeries::setRectangle(double x0, double y0, double x1, double y1) {
+    sharedXs_.reset();
     xs_ = {x0, x1};
     ys_ = {y0, y1};
     labels_.clear();
@@ -144,11 +173,11 @@ void ChartSeries::setRectangle(double x0, double y0, double x1, double y1) {
 }
 
 void ChartSeries::setCorner1(double x1, double y1) {
-    if (xs_.size() < 2) {
+    if (ys_.size() < 2) {
         setRectangle(x1, y1, x1, y1);
         return;
     }
-    setRectangle(xs_[0], ys_[0], x1, y1);
+    setRectangle(xValues()[0], ys_[0], x1, y1);
 }
 
 void ChartSeries::recomputeExtremes() {
@@ -175,27 +204,29 @@ void WidenByFinite(std::span<const double> values, double& lo, double& hi) {
 
 // Widens the extremes by the finite values of the points from `from` on.
 void ChartSeries::takeInExtremes(std::size_t from) {
-    WidenByFinite(std::span(xs_).subspan(from), minX_, maxX_);
+    WidenByFinite(std::span(xValues()).subspan(from), minX_, maxX_);
     WidenByFinite(std::span(ys_).subspan(from), minY_, maxY_);
 }
 
 // Notes whether the points from `from` on keep the x values ascending.
 void ChartSeries::takeInOrder(std::size_t from) {
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < xs_.size() && xAscending_; ++i) {
-        if (!(xs_[i] >= xs_[i - 1])) xAscending_ = false;
+    const std::vector<double>& xs = xValues();
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < xs.size() && xAscending_; ++i) {
+        if (!(xs[i] >= xs[i - 1])) xAscending_ = false;
     }
 }
 
 // Sums up the runs of points from the one that holds `from` on.
 void ChartSeries::takeInBlocks(std::size_t from) {
+    const std::vector<double>& xs = xValues();
     blocks_.resize(std::min(blocks_.size(), from / kBlockPoints));
-    blocks_.reserve((xs_.size() + kBlockPoints - 1) / kBlockPoints);
-    for (std::size_t b = blocks_.size() * kBlockPoints; b < xs_.size(); b += kBlockPoints) {
+    blocks_.reserve((xs.size() + kBlockPoints - 1) / kBlockPoints);
+    for (std::size_t b = blocks_.size() * kBlockPoints; b < xs.size(); b += kBlockPoints) {
         Block block{ys_[b], ys_[b], true};
-        for (std::size_t i = b; i < std::min(b + kBlockPoints, xs_.size()); ++i) {
+        for (std::size_t i = b; i < std::min(b + kBlockPoints, xs.size()); ++i) {
             block.lo = ys_[i] < block.lo ? ys_[i] : block.lo;
             block.hi = ys_[i] > block.hi ? ys_[i] : block.hi;
-            block.finite = block.finite && std::isfinite(xs_[i]) && std::isfinite(ys_[i]);
+            block.finite = block.finite && std::isfinite(xs[i]) && std::isfinite(ys_[i]);
         }
         blocks_.push_back(block);
     }

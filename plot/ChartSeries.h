@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,15 +61,20 @@ public:
     // The same, taking over the vectors where the series holds no point yet: a long line is then
     // neither copied nor written into fresh memory a second time.
     void addPoints(std::vector<double>&& xs, std::vector<double>&& ys);
+    // The same with x values that other series hold too (the lines drawn over the same times):
+    // the series keeps the shared vector, and takes a copy of its own only where it changes it.
+    void addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<double>&& ys);
     // Room for `n` points in all, so that adding them one by one moves nothing.
     void reserve(std::size_t n);
     void clear();
-    int count() const { return static_cast<int>(xs_.size()); }
-    double x(int i) const { return xs_[static_cast<std::size_t>(i)]; }
+    int count() const { return static_cast<int>(ys_.size()); }
+    double x(int i) const { return xValues()[static_cast<std::size_t>(i)]; }
     double y(int i) const { return ys_[static_cast<std::size_t>(i)]; }
     QString label(int i) const;
     QColor pointColor(int i) const;
-    const std::vector<double>& xValues() const { return xs_; }
+    const std::vector<double>& xValues() const { return sharedXs_ ? *sharedXs_ : xs_; }
+    // The x values where they are shared with other series; null where the series holds its own.
+    const std::shared_ptr<const std::vector<double>>& sharedXValues() const { return sharedXs_; }
     const std::vector<double>& yValues() const { return ys_; }
     bool xAscending() const { return xAscending_; }
     // Per run of kBlockPoints points from the first (the last run may be shorter): the least and
@@ -143,7 +149,11 @@ private:
     VerticalAxis axis_ = VerticalAxis::Left;
     bool xDateTime_ = false;
 
+    void takeOverYs(std::vector<double>&& ys);
+    std::vector<double>& ownXs();
+
     std::vector<double> xs_, ys_;
+    std::shared_ptr<const std::vector<double>> sharedXs_;  // in place of xs_ where set
     std::vector<QString> labels_;  // empty until a point has a label
     std::vector<QColor> colors_;   // empty until a point has its own colour
     bool xAscending_ = true;

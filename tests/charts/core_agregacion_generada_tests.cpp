@@ -123,8 +123,19 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
                 << "kind " << kMedidas[k] << " by AgregaMedidas";
         }
         const TDateTime intervalo = (1 + azar() % 20) * kSegundo;
-        EXPECT_EQ(Texto(AgregaSerieEnergia(ordenada, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F')),
-                  Texto(AgregaSerieEnergia(recorrida, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F')));
+        const SerieMedida energia = AgregaSerieEnergia(ordenada, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F');
+        EXPECT_EQ(Texto(energia), Texto(AgregaSerieEnergia(recorrida, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F')));
+        // The same windows as a line's times and values.
+        std::vector<double> tiempos, valores;
+        for (const VentanaMedida& w : energia) {
+            tiempos.push_back(w.tiempo);
+            valores.push_back(w.medio);
+        }
+        for (const ListaTemporal* vista : {&ordenada, &recorrida}) {
+            const SerieValores linea = AgregaValoresEnergia(*vista, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F');
+            EXPECT_EQ(linea.tiempos, tiempos) << (vista->ordenada ? "sorted" : "walked");
+            EXPECT_EQ(linea.valores, valores) << (vista->ordenada ? "sorted" : "walked");
+        }
     }
     EXPECT_EQ(Texto(AgregaSerieDesequilibrio(ordenada, s.desde, s.hasta, 'F', periodo)),
               Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, 'F', periodo)));

@@ -119,4 +119,82 @@ TEST(SeriesVentanas, PlainWindowsDrawTheSameLinesAsRecords) {
     }
 }
 
+// The energy lines made from their times and values, taken over by the line, are the lines of the
+// windows, and two counters of the same windows share one vector of times.
+TEST(SeriesVentanas, EnergyLinesFromTheirValuesDrawTheSame) {
+    App();
+    const ListaRegistros l = Mezcla();
+    const ListaTemporal lista{l, true};
+    Exponentes exp{};
+    exp[kCanal] = 3;
+    const OpcionesSeries o;
+    const FilaColores colores{0x0000ff, 0x00ff00, 0xff0000};
+    const TDateTime desde = kDia + 2 * kMinuto, hasta = kDia + 30 * kMinuto, intervalo = 3 * kMinuto;
+    for (const bool media : {false, true}) {
+        const char* caso = media ? "avg" : "max";
+        Chart a, b;
+        for (const char clase : {'W', 'V'}) {
+            const QString titulo(QChar::fromLatin1(clase));
+            const SerieMedida ventanas = AgregaSerieEnergia(lista, desde, hasta, clase, kCanal, intervalo, exp, 'F');
+            SerieValores valores = AgregaValoresEnergia(lista, desde, hasta, clase, kCanal, intervalo, exp, 'F');
+            ASSERT_GT(ventanas.size(), 3u) << caso;
+            if (media) {
+                AnyadeSerieMed(o, a, colores, ventanas, VerticalAxis::Left, titulo);
+                AnyadeSerieMed(o, b, colores, std::move(valores), VerticalAxis::Left, titulo);
+            } else {
+                AnyadeSerieMax(o, a, colores, ventanas, VerticalAxis::Left, titulo);
+                AnyadeSerieMax(o, b, colores, std::move(valores), VerticalAxis::Left, titulo);
+            }
+        }
+        ExpectMismasSeries(a, b, caso);
+        ASSERT_NE(b.series(0)->sharedXValues(), nullptr) << caso;
+        EXPECT_EQ(b.series(0)->sharedXValues(), b.series(1)->sharedXValues()) << caso;
+    }
+}
+
+// The lines of windows that open at the same times hold one vector of times between them (the
+// charts of a year's page would otherwise take a copy for each line); lines of other times keep
+// their own, and every line keeps the times of its windows.
+TEST(SeriesVentanas, LinesOfTheSameTimesShareThem) {
+    App();
+    const ListaRegistros l = Mezcla();
+    const ListaTemporal lista{l, true};
+    const Exponentes exp{};
+    const OpcionesSeries o;
+    const FilaColores colores{0x0000ff, 0x00ff00, 0xff0000};
+    const TDateTime desde = kDia, hasta = kDia + 30 * kMinuto, periodo = kMinuto;
+    const auto ventanas = AgregaSeriesConjuntas(lista, desde, hasta, "WV1", kCanal, periodo, exp);
+    SerieMedida desplazada = ventanas[0];
+    for (VentanaMedida& w : desplazada) w.tiempo += kMinuto / 2;
+
+    Chart chart;
+    AnyadeSeriesMinMaxMed(o, chart, colores, ventanas[0], VerticalAxis::Left, QStringLiteral("W"));
+    AnyadeSerieMax(o, chart, colores, ventanas[1], VerticalAxis::Left, QStringLiteral("V"));
+    AnyadeSeriesDesequilibrio(o, chart, colores, ventanas[2], VerticalAxis::Right, QStringLiteral("1"));
+    AnyadeSeriesMinMaxMed(o, chart, colores, desplazada, VerticalAxis::Left, QStringLiteral("W'"));
+    auto registros = AgregaMedidasConjuntas(lista, desde, hasta, "W", kCanal, periodo, exp);
+    AnyadeSeriesMinMaxMed(o, chart, colores, std::move(registros[0]), kCanal, VerticalAxis::Left,
+                          QStringLiteral("W records"));
+    const std::pair<int, const SerieMedida*> lineas[] = {{0, &ventanas[0]}, {1, &ventanas[0]}, {2, &ventanas[0]},
+                                                         {3, &ventanas[1]}, {4, &ventanas[2]}, {5, &ventanas[2]},
+                                                         {6, &ventanas[2]}, {7, &desplazada}, {8, &desplazada},
+                                                         {9, &desplazada}, {10, &ventanas[0]}, {11, &ventanas[0]},
+                                                         {12, &ventanas[0]}};
+    ASSERT_EQ(chart.seriesCount(), 13);
+    for (const auto& [linea, serie] : lineas) {
+        const plot::ChartSeries& s = *chart.series(linea);
+        ASSERT_NE(s.sharedXValues(), nullptr) << linea;
+        ASSERT_EQ(s.count(), static_cast<int>(serie->size())) << linea;
+        for (int i = 0; i < s.count(); ++i) EXPECT_EQ(s.x(i), (*serie)[static_cast<std::size_t>(i)].tiempo) << linea;
+    }
+    const auto mismas = [&chart](int a, int b) {
+        return chart.series(a)->sharedXValues() == chart.series(b)->sharedXValues();
+    };
+    for (const int linea : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(mismas(0, linea)) << linea;
+    for (const int linea : {8, 9}) EXPECT_TRUE(mismas(7, linea)) << linea;
+    EXPECT_FALSE(mismas(0, 7));
+    // The lines of records share the times among themselves.
+    for (const int linea : {11, 12}) EXPECT_TRUE(mismas(10, linea)) << linea;
+}
+
 }  // namespace

@@ -99,10 +99,12 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                           {"not finite", {NAN, 3, inf, 7}, {inf, NAN, -2, 9}, false},
                           {"after a labelled point", {10, 11}, {0.5, 0.25}, true},
                           {"empty", {}, {}, false}};
-    // Points given as spans, or as vectors the series takes over (copied where it holds points).
-    for (const bool moved : {false, true}) {
+    // Points given as spans, as vectors the series takes over (copied where it holds points), or
+    // with x values shared with another series, which a change of either leaves to the other.
+    enum class Modo { Spans, Moved, Shared };
+    for (const Modo modo : {Modo::Spans, Modo::Moved, Modo::Shared}) {
         for (const Caso& c : casos) {
-            SCOPED_TRACE(moved ? "moved" : "spans");
+            SCOPED_TRACE(modo == Modo::Moved ? "moved" : modo == Modo::Shared ? "shared" : "spans");
             ChartSeries* one = chart.addSeries(SeriesKind::Line);
             ChartSeries* all = chart.addSeries(SeriesKind::Line);
             if (c.labelledFirst) {
@@ -115,12 +117,28 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                 return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(from),
                                            v.begin() + static_cast<std::ptrdiff_t>(to));
             };
-            if (moved) {
+            ChartSeries* sharer = nullptr;
+            if (modo == Modo::Moved) {
                 // A longer vector of x values than of y values gives the pairs up to the shorter.
                 std::vector<double> xs = part(c.xs, 0, half);
                 xs.push_back(99);
                 all->addPoints(std::move(xs), part(c.ys, 0, half));
                 all->addPoints(part(c.xs, half, c.xs.size()), part(c.ys, half, c.ys.size()));
+            } else if (modo == Modo::Shared) {
+                // The sharer holds the first half's x values and then changes them.
+                const auto firstXs = std::make_shared<const std::vector<double>>(part(c.xs, 0, half));
+                sharer = chart.addSeries(SeriesKind::Line);
+                sharer->addPoints(firstXs, std::vector<double>(half, 1.0));
+                all->addPoints(firstXs, part(c.ys, 0, half));
+                sharer->add(-1, 1);
+                all->addPoints(std::make_shared<const std::vector<double>>(part(c.xs, half, c.xs.size())),
+                               part(c.ys, half, c.ys.size()));
+                ASSERT_EQ(sharer->count(), static_cast<int>(half) + 1) << c.nombre;
+                for (std::size_t i = 0; i < half; ++i) {
+                    const double x = sharer->xValues()[i], given = (*firstXs)[i];
+                    EXPECT_TRUE(std::isnan(given) ? std::isnan(x) : x == given) << c.nombre << i;
+                }
+                EXPECT_EQ(sharer->x(static_cast<int>(half)), -1) << c.nombre;
             } else {
                 all->addPoints(std::span(c.xs).first(half), std::span(c.ys).first(half));
                 all->addPoints(std::span(c.xs).subspan(half), std::span(c.ys).subspan(half));
