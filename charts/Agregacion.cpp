@@ -581,38 +581,50 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
 
 namespace {
 
-// The energy windows of AgregaSerieEnergia, each handed to `emite` with its value; `reserva` is
-// told beforehand how many windows there will be at most.
+// One channel's walk over the energy readings of a kind: the window that is open and the counter
+// readings it has seen. A walk over a sorted list can stop at any reading and go on later, so
+// that the walks of several channels go over the same records while they are in the cache.
+struct CanalEnergia {
+    int canal;
+    double divisor;
+    bool primeraVentana = true;  // the first window has no earlier reading to subtract
+    double anterior = 0, actual = 0;
+    TDateTime apertura, fin;
+    IteradorPosiciones it{};
+};
+
+// The energy windows of AgregaSerieEnergia on each of `canales`, each handed to `emite` with the
+// channel's place in `canales`, its opening time and its value; `reserva` is told beforehand
+// how many windows a channel will have at most. Only readings of the channel close its windows.
 template <class Reserva, class Emite>
-void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
-                     TDateTime intervalo, const Exponentes& exp, char instrumento, Reserva reserva, Emite emite) {
-    if (!CanalValido(canal) || !CodigoDe<Medida>(clase)) return;
+void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                     std::span<const int> canales, TDateTime intervalo, const Exponentes& exp, char instrumento,
+                     Reserva reserva, Emite emite) {
+    if (!CodigoDe<Medida>(clase)) return;
     const Recorrido recorrido = RecorridoDeClase(l, desde, hasta, clase);
     if (recorrido.empty()) return;
 
     const ListaRegistros& r = l.registros;
-    const double divisor = Divisor(exp, canal);
+    std::vector<CanalEnergia> estados;
+    for (const int canal : canales) {
+        const TDateTime apertura = recorrido.front()->Tiempo;
+        estados.push_back({canal, CanalValido(canal) ? Divisor(exp, canal) : 1.0, true, 0, 0, apertura,
+                           apertura + intervalo - kMillonesimaDia});
+    }
     // The counter of a record, NaN when it holds no reading of the channel.
-    const auto lectura = [&](std::size_t i) {
+    const auto lectura = [&](std::size_t i, int canal) {
+        if (!CanalValido(canal)) return static_cast<double>(NAN);
         const Medida& m = Como<Medida>(*r[i]);
         const double valor = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
         return m.Presente[canal] && std::isfinite(valor) ? valor : NAN;
     };
-    // Only readings of the channel close windows; the first window has no earlier reading to subtract.
-    bool primeraVentana = true;
-    double anterior = 0;
-    double actual = 0;
-    TDateTime apertura = recorrido.front()->Tiempo;
-    TDateTime fin = apertura + intervalo - kMillonesimaDia;
-    const auto cierra = [&](TDateTime t) {
-        if (!primeraVentana) {
-            const float valor = static_cast<float>(static_cast<float>(actual - anterior) / divisor);
-            emite(apertura, valor);
-        }
-        primeraVentana = false;
-        apertura = t;
-        fin = t + intervalo - kMillonesimaDia;
-        anterior = actual;
+    const auto cierra = [&](std::size_t k, TDateTime t) {
+        CanalEnergia& e = estados[k];
+        if (!e.primeraVentana) emite(k, e.apertura, static_cast<float>(static_cast<float>(e.actual - e.anterior) / e.divisor));
+        e.primeraVentana = false;
+        e.apertura = t;
+        e.fin = t + intervalo - kMillonesimaDia;
+        e.anterior = e.actual;
     };
     if (l.ordenada) {
         // The same windows, each end found in the table of times: of the readings before it only
@@ -620,41 +632,87 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
         const std::size_t primero = static_cast<std::size_t>(recorrido.data() - r.data());
         const std::size_t ultimo = primero + recorrido.size();
         const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
-        auto it = std::lower_bound(p.begin(), p.end(), primero);
-        const auto finDeClase = std::lower_bound(it, p.end(), ultimo);
+        const auto inicio = std::lower_bound(p.begin(), p.end(), primero);
+        const auto finDeClase = std::lower_bound(inicio, p.end(), ultimo);
         // A window per reading at most, and one per window length.
         const double porLongitud = std::floor((hasta - desde) / (intervalo - kMillonesimaDia)) + 1;
-        std::size_t ventanas = static_cast<std::size_t>(finDeClase - it);
+        std::size_t ventanas = static_cast<std::size_t>(finDeClase - inicio);
         if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) {
             ventanas = static_cast<std::size_t>(porLongitud);
         }
         reserva(ventanas);
-        BuscaTiempos tiempos(l);
-        while (it != finDeClase) {
-            const auto alcanza = GalopaHasta(it, finDeClase, tiempos.PrimeroDesde(*it, ultimo, fin));
-            for (auto k = alcanza; k != it;) {
-                if (const double valor = lectura(*--k); !std::isnan(valor)) {
-                    actual = valor;
-                    break;
+        std::vector<BuscaTiempos> tiempos(estados.size(), BuscaTiempos(l));
+        for (CanalEnergia& e : estados) e.it = inicio;
+        // The channels walk a stretch of readings after one another.
+        constexpr std::ptrdiff_t kTramo = 512;
+        for (auto tramo = inicio; tramo != finDeClase;) {
+            tramo += std::min(kTramo, finDeClase - tramo);
+            for (std::size_t k = 0; k < estados.size(); ++k) {
+                CanalEnergia& e = estados[k];
+                while (e.it < tramo) {
+                    const auto alcanza = GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
+                    for (auto j = alcanza; j != e.it;) {
+                        if (const double valor = lectura(*--j, e.canal); !std::isnan(valor)) {
+                            e.actual = valor;
+                            break;
+                        }
+                    }
+                    e.it = alcanza;
+                    AnticipaRegistro(r, std::to_address(e.it), std::to_address(finDeClase));
+                    while (e.it != finDeClase && std::isnan(lectura(*e.it, e.canal))) ++e.it;
+                    if (e.it == finDeClase) break;
+                    cierra(k, r[*e.it]->Tiempo);
+                    e.actual = lectura(*e.it++, e.canal);
                 }
             }
-            it = alcanza;
-            AnticipaRegistro(r, std::to_address(it), std::to_address(finDeClase));
-            while (it != finDeClase && std::isnan(lectura(*it))) ++it;
-            if (it == finDeClase) break;
-            cierra(r[*it]->Tiempo);
-            actual = lectura(*it++);
         }
     } else {
         RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
-            const double valor = lectura(i);
-            if (std::isnan(valor)) return;
-            if (r[i]->Tiempo >= fin) cierra(r[i]->Tiempo);
-            actual = valor;
+            for (std::size_t k = 0; k < estados.size(); ++k) {
+                const double valor = lectura(i, estados[k].canal);
+                if (std::isnan(valor)) continue;
+                if (r[i]->Tiempo >= estados[k].fin) cierra(k, r[i]->Tiempo);
+                estados[k].actual = valor;
+            }
         });
     }
-    cierra(NAN);
+    for (std::size_t k = 0; k < estados.size(); ++k) cierra(k, NAN);
 }
+
+// The times and values of one channel's line as they come. Its times are those of `comunes`
+// (which may still grow) for as long as they are the same, and a vector of its own from the
+// first that differs.
+class LineaEnergia {
+public:
+    explicit LineaEnergia(const std::vector<double>* comunes) : comunes_(comunes) {}
+    void Reserva(std::size_t n) {
+        valores_.reserve(n);
+        if (comunes_ == nullptr) propios_.reserve(n);
+    }
+    void Anyade(TDateTime t, float valor) {
+        const std::size_t i = valores_.size();
+        if (comunes_ != nullptr && !(i < comunes_->size() && (*comunes_)[i] == t)) SeparaTiempos();
+        if (comunes_ == nullptr) propios_.push_back(t);
+        valores_.push_back(valor);
+    }
+    // Own times where they are not those of `comunes` to the end.
+    void Termina() {
+        if (comunes_ != nullptr && comunes_->size() != valores_.size()) SeparaTiempos();
+    }
+    bool TiemposPropios() const { return comunes_ == nullptr; }
+    std::vector<double>& Propios() { return propios_; }
+    std::vector<double>& Valores() { return valores_; }
+
+private:
+    void SeparaTiempos() {
+        const std::size_t n = valores_.size();
+        propios_.reserve(std::max(valores_.capacity(), n));
+        propios_.assign(comunes_->begin(), comunes_->begin() + static_cast<std::ptrdiff_t>(n));
+        comunes_ = nullptr;
+    }
+    const std::vector<double>* comunes_;
+    std::vector<double> propios_, valores_;
+};
 
 }  // namespace
 
@@ -662,23 +720,45 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
                                TDateTime intervalo, const Exponentes& exp, char instrumento) {
     SerieMedida salida;
     VentanasEnergia(
-        l, desde, hasta, clase, canal, intervalo, exp, instrumento, [&](std::size_t n) { salida.reserve(n); },
-        [&](TDateTime t, float valor) { salida.push_back({t, valor, valor, valor}); });
+        l, desde, hasta, clase, std::span<const int>(&canal, 1), intervalo, exp, instrumento,
+        [&](std::size_t n) { salida.reserve(n); },
+        [&](std::size_t, TDateTime t, float valor) { salida.push_back({t, valor, valor, valor}); });
+    return salida;
+}
+
+std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                               std::span<const int> canales, TDateTime intervalo,
+                                               const Exponentes& exp, char instrumento,
+                                               std::shared_ptr<const std::vector<double>> comunes) {
+    // Without times to share, the first channel's are shared with the others.
+    std::vector<LineaEnergia> lineas;
+    lineas.reserve(canales.size());
+    for (std::size_t k = 0; k < canales.size(); ++k) {
+        lineas.emplace_back(comunes != nullptr ? comunes.get() : k == 0 ? nullptr : &lineas.front().Propios());
+    }
+    const auto reserva = [&](std::size_t n) {
+        for (LineaEnergia& linea : lineas) linea.Reserva(n);
+    };
+    VentanasEnergia(l, desde, hasta, clase, canales, intervalo, exp, instrumento, reserva,
+                    [&](std::size_t k, TDateTime t, float valor) { lineas[k].Anyade(t, valor); });
+    // The first line's times, where no others were given, are the ones the later lines followed.
+    for (LineaEnergia& linea : lineas) linea.Termina();
+    std::vector<SerieValores> salida;
+    for (LineaEnergia& linea : lineas) {
+        auto tiempos = linea.TiemposPropios()
+                           ? std::make_shared<const std::vector<double>>(std::move(linea.Propios()))
+                           : comunes;
+        if (comunes == nullptr) comunes = tiempos;
+        salida.push_back({std::move(tiempos), std::move(linea.Valores())});
+    }
     return salida;
 }
 
 SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                   TDateTime intervalo, const Exponentes& exp, char instrumento) {
-    SerieValores salida;
-    const auto reserva = [&](std::size_t n) {
-        salida.tiempos.reserve(n);
-        salida.valores.reserve(n);
-    };
-    VentanasEnergia(l, desde, hasta, clase, canal, intervalo, exp, instrumento, reserva, [&](TDateTime t, float valor) {
-        salida.tiempos.push_back(t);
-        salida.valores.push_back(valor);
-    });
-    return salida;
+    return std::move(
+        AgregaValoresEnergia(l, desde, hasta, clase, std::span<const int>(&canal, 1), intervalo, exp, instrumento)
+            .front());
 }
 
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp) {

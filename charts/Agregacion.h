@@ -187,14 +187,23 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
 // pages plot without a record per window.
 SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                TDateTime intervalo, const Exponentes& exp, char instrumento);
-// The windows' opening times and one value each, as a chart line holds them.
+// The windows' opening times and one value each, as a chart line holds them; the times may be
+// shared with other lines (never null).
 struct SerieValores {
-    std::vector<double> tiempos, valores;
+    std::shared_ptr<const std::vector<double>> tiempos;
+    std::vector<double> valores;
 };
 // The same energy windows as a line's times and values, with no list of windows in between: the
 // line of a long recording, one point per reading, takes its memory once.
 SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                   TDateTime intervalo, const Exponentes& exp, char instrumento);
+// The same lines of several channels, one per entry of `canales`, in one walk over the kind's
+// readings. A line whose windows open at the times of `comunes` holds that very vector; without
+// `comunes`, the first line's times are shared in the same way by the lines after it.
+std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                               std::span<const int> canales, TDateTime intervalo,
+                                               const Exponentes& exp, char instrumento,
+                                               std::shared_ptr<const std::vector<double>> comunes = nullptr);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

@@ -63,8 +63,32 @@ QString TituloEnergia(const QString& fase, const QString& prefijo, bool activa, 
     return t;
 }
 
+SerieValores LineasEnergiaPagina::Toma(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                       int canal, TDateTime intervalo, const Exponentes& exp, char instrumento) {
+    const Clave clave{&l.registros, desde, hasta, intervalo, exp, instrumento};
+    if (clave != clave_) {
+        clave_ = clave;
+        lineas_.clear();
+        comunes_ = nullptr;
+    }
+    auto& lineas = lineas_[clase];
+    const auto c = static_cast<std::size_t>(canal);
+    if (canal < 0 || c >= lineas.size()) return AgregaValoresEnergia(l, desde, hasta, clase, canal, intervalo, exp, instrumento);
+    if (!lineas[c].has_value()) {
+        constexpr std::array<int, 4> kCanales{0, 1, 2, 3};
+        std::vector<SerieValores> leidas =
+            AgregaValoresEnergia(l, desde, hasta, clase, kCanales, intervalo, exp, instrumento, comunes_);
+        if (comunes_ == nullptr) comunes_ = leidas.front().tiempos;
+        for (std::size_t k = 0; k < lineas.size(); ++k) lineas[k] = std::move(leidas[k]);
+    }
+    SerieValores linea = std::move(*lineas[c]);
+    lineas[c].reset();
+    return linea;
+}
+
 void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const GraficosPanel& panel,
-                   plot::Chart& chart, int indice, TDateTime desde, TDateTime hasta, bool leyenda) {
+                   plot::Chart& chart, int indice, TDateTime desde, TDateTime hasta, bool leyenda,
+                   LineasEnergiaPagina* pagina) {
     if (indice < 0 || indice > 3) return;
     const ContadoresRegistros& c = v.contadores;
     BorraSeries(chart);
@@ -93,10 +117,13 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
         if (!caja->isChecked()) continue;
         const FilaColores& colores = v.colores.filas[e.colores];
         if (acumulada) {
-            SerieValores serie = AgregaValoresEnergia(
-                v.registros, desde, hasta, e.clase, indice,
-                IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo), exponentes,
-                v.cfg.Tipo);
+            const TDateTime intervalo =
+                IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo);
+            SerieValores serie =
+                pagina != nullptr
+                    ? pagina->Toma(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes, v.cfg.Tipo)
+                    : AgregaValoresEnergia(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes,
+                                           v.cfg.Tipo);
             if (media) AnyadeSerieMed(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());
             else AnyadeSerieMax(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());
         } else if (media) {

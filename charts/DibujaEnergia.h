@@ -5,7 +5,15 @@
 
 #include <QString>
 
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include "Chart.h"
+#include "Agregacion.h"
 #include "ContextoGraficos.h"
 
 class GraficosPanel;
@@ -36,8 +44,26 @@ TDateTime IntervaloEnergia(const QString& minutos, const QString& segundos, TDat
 // "VARh", "VAh" of the ticked quantities separated by ",", and ")".
 QString TituloEnergia(const QString& fase, const QString& prefijo, bool activa, bool reactiva, bool aparente);
 
-// Draws chart `indice` (0-3: slot and value index) of the Energy panel for the span.
+// The lines of counters aggregated in intervals of the charts of one drawing of the page: the
+// first chart that asks for a counter has it read on the channels of all four charts at once, in
+// one walk over its readings, and the later charts take their lines from here. The lines of every
+// chart share one vector of times where their windows open at the same times.
+class LineasEnergiaPagina {
+public:
+    SerieValores Toma(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
+                      TDateTime intervalo, const Exponentes& exp, char instrumento);
+
+private:
+    using Clave = std::tuple<const ListaRegistros*, TDateTime, TDateTime, TDateTime, Exponentes, char>;
+    Clave clave_{};
+    std::map<char, std::array<std::optional<SerieValores>, 4>> lineas_;
+    std::shared_ptr<const std::vector<double>> comunes_;
+};
+
+// Draws chart `indice` (0-3: slot and value index) of the Energy panel for the span; the lines
+// aggregated in intervals come from `pagina` where the page's charts are drawn together.
 void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const GraficosPanel& panel,
-                   plot::Chart& chart, int indice, TDateTime desde, TDateTime hasta, bool leyenda);
+                   plot::Chart& chart, int indice, TDateTime desde, TDateTime hasta, bool leyenda,
+                   LineasEnergiaPagina* pagina = nullptr);
 
 }  // namespace lumetra::charts

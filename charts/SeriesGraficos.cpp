@@ -144,9 +144,11 @@ void AnyadeLineasVentanas(Chart& chart, const std::vector<LineaMedida>& lineas, 
 void AnyadeLineaValores(Chart& chart, const LineaMedida& linea, SerieValores serie, VerticalAxis eje,
                         const QString& titulo) {
     ChartSeries* s = NuevasLineas(chart, {linea}, eje, titulo, true).front();
-    auto tiempos = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) { return t == serie.tiempos; });
-    if (tiempos == nullptr) tiempos = std::make_shared<const std::vector<double>>(std::move(serie.tiempos));
-    s->addPoints(std::move(tiempos), std::move(serie.valores));
+    if (serie.tiempos == nullptr) return;
+    auto tiempos = TiemposDeOtraLinea(chart, [&serie](const std::vector<double>& t) {
+        return &t == serie.tiempos.get() || t == *serie.tiempos;
+    });
+    s->addPoints(tiempos != nullptr ? std::move(tiempos) : std::move(serie.tiempos), std::move(serie.valores));
 }
 
 ChartSeries* NuevosMarcadores(Chart& chart, TColor color, PointerStyle puntero, const QString& titulo, bool activa,

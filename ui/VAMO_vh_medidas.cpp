@@ -310,8 +310,9 @@ void TVen1::DibujaEnergias() {
     const VentanaGraficos v = ContextoGraficos();
     ControlesEnergia controles = ControlesPaginaEnergia();
     GraficosPanel& panel = Panel(kPanelEnergia);
+    LineasEnergiaPagina lineas;
     const auto dibuja = [&](int k, bool leyenda) {
-        DibujaEnergia(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda);
+        DibujaEnergia(v, controles, panel, *panel.Graficos[k], k, Inicio, Fin, leyenda, &lineas);
     };
     RedibujaPanel(panel, 4, dibuja, false, [this] { return PasoDibujo(); });
 }

@@ -5,9 +5,11 @@
 // included (no tolerance). LUMETRA_RANDOM_CASES runs more than the suite's few.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,7 +135,7 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
         }
         for (const ListaTemporal* vista : {&ordenada, &recorrida}) {
             const SerieValores linea = AgregaValoresEnergia(*vista, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F');
-            EXPECT_EQ(linea.tiempos, tiempos) << (vista->ordenada ? "sorted" : "walked");
+            EXPECT_EQ(*linea.tiempos, tiempos) << (vista->ordenada ? "sorted" : "walked");
             EXPECT_EQ(linea.valores, valores) << (vista->ordenada ? "sorted" : "walked");
         }
     }
@@ -170,6 +172,55 @@ TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
                          std::to_string((s.hasta - kInicio) / kSegundo));
             Compara(l, ordenada, s, periodos[azar() % 4], exp, azar);
             anterior = s;
+        }
+    }
+}
+
+// The energy lines of several channels made in one walk over the counter's readings (the
+// channels taking turns a stretch of readings at a time) against each channel's line by the plain
+// walk: the same times and values, to the bit. A line holds the shared vector of times exactly
+// where its times are those: the vector given, or without one the first line's. The lists are long
+// enough for many stretches, and the windows short and long enough to cross their ends.
+TEST(AggregationByKindIndex, EnergyOfSeveralChannelsInOneWalkIsEachChannelsLine) {
+    std::mt19937 azar(4409);
+    const int casos = Casos(12);
+    for (int caso = 0; caso < casos; ++caso) {
+        SCOPED_TRACE("case " + std::to_string(caso));
+        const ListaRegistros l = Genera(azar, 1500 + static_cast<int>(azar() % 4000), kSegundo);
+        const ListaTemporal ordenada{l, true}, recorrida{l, false};
+        const TDateTime primero = l.front()->Tiempo, ultimo = l.back()->Tiempo;
+        std::uniform_real_distribution<double> tiempo(primero - 20 * kSegundo, ultimo + 20 * kSegundo);
+        Span s{tiempo(azar), tiempo(azar)};
+        if (s.hasta < s.desde) std::swap(s.desde, s.hasta);
+        if (caso % 3 == 0) s = {primero, ultimo};
+        const TDateTime intervalos[] = {kSegundo, (2 + azar() % 20) * kSegundo, 700 * kSegundo, 3000 * kSegundo};
+        const TDateTime intervalo = intervalos[azar() % 4];
+        Exponentes exp{};
+        for (int& e : exp) e = static_cast<int>(azar() % 4);
+        // Channels in an order of their own, now and then one twice or one that does not exist.
+        std::vector<int> canales{0, 1, 2, 3, 4, 5, 6, 7};
+        std::shuffle(canales.begin(), canales.end(), azar);
+        canales.resize(1 + azar() % canales.size());
+        if (azar() % 4 == 0) canales.push_back(canales.front());
+        if (azar() % 6 == 0) canales.push_back(azar() % 2 == 0 ? -1 : kNumCanales);
+        const char instrumento = azar() % 2 == 0 ? 'F' : '4';
+        const auto sola = [&](int canal) {
+            return AgregaValoresEnergia(recorrida, s.desde, s.hasta, 'w', canal, intervalo, exp, instrumento);
+        };
+        // Given times: those of one channel's own line, or none.
+        const std::shared_ptr<const std::vector<double>> dados =
+            azar() % 2 == 0 ? sola(static_cast<int>(azar() % kNumCanales)).tiempos : nullptr;
+        const auto lineas =
+            AgregaValoresEnergia(ordenada, s.desde, s.hasta, 'w', canales, intervalo, exp, instrumento, dados);
+        ASSERT_EQ(lineas.size(), canales.size());
+        const std::shared_ptr<const std::vector<double>> comunes = dados != nullptr ? dados : lineas.front().tiempos;
+        for (std::size_t k = 0; k < canales.size(); ++k) {
+            SCOPED_TRACE("channel " + std::to_string(canales[k]));
+            const SerieValores esperada = sola(canales[k]);
+            ASSERT_NE(lineas[k].tiempos, nullptr);
+            EXPECT_EQ(*lineas[k].tiempos, *esperada.tiempos);
+            EXPECT_EQ(lineas[k].valores, esperada.valores);
+            EXPECT_EQ(lineas[k].tiempos == comunes, *lineas[k].tiempos == *comunes);
         }
     }
 }

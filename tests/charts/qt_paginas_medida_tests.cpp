@@ -10,6 +10,11 @@
 #include <QSet>
 #include <QWidget>
 
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "AgregacionConjunta.h"
 #include "AjusteEjes.h"
 #include "DibujaEnergia.h"
@@ -18,6 +23,7 @@
 #include "DibujaMainsSignaling.h"
 #include "DibujaPotencia.h"
 #include "GraficosPanel.h"
+#include "fixtures/RandomCases.h"
 #include "platform/QtTestApp.h"
 
 using namespace lumetra;
@@ -315,6 +321,81 @@ TEST(Energia, ASpanShorterThanOneIntervalShowsNoPointAndAZeroIntervalIsRefused) 
     p.c.SecAgregarE->setText("0");
     plot::Chart& otro = p.Dibuja(0);
     EXPECT_EQ(Serie(otro, "Active Energy Avg")->count(), 9);
+}
+
+// The three counters on channels 0-3, one reading a minute, rising; with `faltan`, a channel's
+// reading is missing now and then, so that the charts' windows open at times of their own.
+void Contadores(PaginaEnergia& p, std::mt19937& azar, int minutos, bool faltan) {
+    std::array<double, 4> contador{};
+    for (int i = 0; i < minutos; ++i) {
+        for (const char clase : {'w', 'v', '8'}) {
+            auto r = CreaRegistro(clase);
+            auto& m = static_cast<Medida&>(*r);
+            m.Tiempo = kDia + i * kMinuto;
+            for (int k = 0; k < 4; ++k) {
+                contador[k] += azar() % 500;
+                if (faltan && azar() % 7 == 0) continue;
+                m.Presente[k] = true;
+                m.Maximo[k] = m.Medio[k] = static_cast<float>(contador[k]);
+            }
+            p.registros.push_back(std::move(r));
+        }
+    }
+}
+
+// The lines of a chart that hold points.
+std::vector<const plot::ChartSeries*> Lineas(const plot::Chart& chart) {
+    std::vector<const plot::ChartSeries*> lineas;
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        if (chart.series(i)->kind() == plot::SeriesKind::Line && chart.series(i)->count() > 0)
+            lineas.push_back(chart.series(i));
+    }
+    return lineas;
+}
+
+// The four charts drawn as the page draws them, each counter read once for all of them: every
+// line holds the points of the line its chart draws alone, to the digit, and the lines of all
+// four charts whose windows open at the same times hold one vector of times between them.
+// Generated recordings, intervals and spans from a fixed seed.
+TEST(Energia, ChartsDrawnTogetherHoldTheLinesEachDrawsAloneAndShareTheirTimes) {
+    std::mt19937 azar(6053);
+    const int casos = lumetra::test::RandomCases(8);
+    for (int caso = 0; caso < casos; ++caso) {
+        SCOPED_TRACE("case " + std::to_string(caso));
+        PaginaEnergia p;
+        const bool faltan = caso % 2 == 1;
+        const int minutos = 20 + static_cast<int>(azar() % 300);
+        Contadores(p, azar, minutos, faltan);
+        p.cfg.Tipo = azar() % 2 == 0 ? 'F' : '3';
+        p.c.MinAgregarE->setText(QString::number(azar() % 4));
+        p.c.SecAgregarE->setText(QString::number(azar() % 60));
+        p.c.CheckEReactiva->setChecked(azar() % 3 != 0);
+        const VentanaGraficos v = p.Presenta(kPanelEnergia);
+        const int inicio = static_cast<int>(azar() % 10), fin = minutos - static_cast<int>(azar() % 10);
+        const TDateTime desde = kDia + inicio * kMinuto, hasta = kDia + fin * kMinuto;
+        LineasEnergiaPagina lineas;
+        std::array<plot::Chart, 4> juntos, solos;
+        const plot::ChartSeries* primera = nullptr;
+        for (int k = 0; k < 4; ++k) {
+            DibujaEnergia(v, p.c, *p.panel, juntos[k], k, desde, hasta, true, &lineas);
+            DibujaEnergia(v, p.c, *p.panel, solos[k], k, desde, hasta, true);
+            const auto a = Lineas(juntos[k]), b = Lineas(solos[k]);
+            ASSERT_EQ(a.size(), b.size()) << "chart " << k;
+            ASSERT_FALSE(a.empty()) << "chart " << k;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i]->title(), b[i]->title()) << "chart " << k;
+                EXPECT_EQ(a[i]->xValues(), b[i]->xValues()) << "chart " << k << ", line " << i;
+                EXPECT_EQ(a[i]->yValues(), b[i]->yValues()) << "chart " << k << ", line " << i;
+                if (primera == nullptr) primera = a[i];
+                ASSERT_NE(a[i]->sharedXValues(), nullptr) << "chart " << k << ", line " << i;
+                EXPECT_EQ(a[i]->sharedXValues() == primera->sharedXValues(), a[i]->xValues() == primera->xValues())
+                    << "chart " << k << ", line " << i;
+                if (!faltan) {
+                    EXPECT_EQ(a[i]->sharedXValues(), primera->sharedXValues()) << "chart " << k;
+                }
+            }
+        }
+    }
 }
 
 // ---- Power ---------------------------------------------------------------------------------------

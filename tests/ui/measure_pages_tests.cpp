@@ -152,6 +152,27 @@ TEST_F(MeasurePagesTest, EnergyPageTicksApparentEnergyAgainAndDrawsIt) {
     EXPECT_EQ(g.seriesCount(), series) << "the apparent energy is drawn again";
 }
 
+// The page reads each counter once for its four charts: the lines of every chart whose windows
+// open at the same times (the sample's counters are read together) hold one vector of times.
+TEST_F(MeasurePagesTest, EnergyChartsShareOneVectorOfTimes) {
+    Muestra(kHojaEnergia);
+    const plot::ChartSeries* primera = nullptr;
+    int lineas = 0;
+    for (plot::Chart* g : v->Panel(kPanelEnergia).GraficosVisibles()) {
+        for (int i = 0; i < g->seriesCount(); ++i) {
+            const plot::ChartSeries* s = g->series(i);
+            if (s->kind() != plot::SeriesKind::Line || s->count() == 0) continue;
+            if (primera == nullptr) primera = s;
+            ++lineas;
+            ASSERT_EQ(s->xValues(), primera->xValues()) << s->title().toStdString();
+            EXPECT_EQ(s->sharedXValues(), primera->sharedXValues()) << s->title().toStdString();
+        }
+    }
+    ASSERT_NE(primera, nullptr);
+    EXPECT_NE(primera->sharedXValues(), nullptr);
+    EXPECT_GT(lineas, 4) << "lines of several charts";
+}
+
 TEST_F(MeasurePagesTest, EnergyEditsFollowThePeriodAndKeepTheirScales) {
     Muestra(kHojaEnergia);
     // The sample's integration period is 10 minutes.
