@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "Agregacion.h"
@@ -102,17 +103,37 @@ const ListaRegistros& Anyo(int porIntervalo) {
 
 // Voltage and Amps (4 voltage and 4 current charts of the RMS kind with the crest factor), Power
 // (three powers on 4 charts) and Energy (the rise of three counters on 4 charts, per recording
-// interval, as the page shows it first).
+// interval, as the page shows it first): each chart reading its own channel, or as the page reads
+// the lines of its charts (chart k reads the k-th counter for itself and the charts after it in one
+// walk, a later counter for itself alone).
 struct PaginaAnyo {
     std::string_view clases;
     int canales;
-    bool energia;
+    bool energia, lineasDePagina;
 };
-constexpr PaginaAnyo kPaginasAnyo[] = {{"JM", 8, false}, {"WVC", 4, false}, {"wv8", 4, true}};
+constexpr PaginaAnyo kPaginasAnyo[] = {
+    {"JM", 8, false, false}, {"WVC", 4, false, false}, {"wv8", 4, true, false}, {"wv8", 4, true, true}};
+
+std::size_t LineasEnergiaDeCanal(const ListaTemporal& lista, const PaginaAnyo& pagina, TDateTime desde,
+                                 TDateTime hasta, int canal, TDateTime periodo) {
+    constexpr int kCanales[] = {0, 1, 2, 3};
+    std::size_t puntos = 0;
+    for (std::size_t k = 0; k < pagina.clases.size(); ++k) {
+        if (static_cast<int>(k) < canal) continue;  // read by an earlier chart
+        const std::span<const int> canales = static_cast<int>(k) == canal
+                                                 ? std::span<const int>(kCanales).subspan(static_cast<std::size_t>(canal))
+                                                 : std::span<const int>(&kCanales[canal], 1);
+        const auto lineas = AgregaValoresEnergia(lista, desde, hasta, pagina.clases[k], canales, periodo, {}, 'F');
+        benchmark::DoNotOptimize(lineas.data());
+        puntos = lineas.front().valores.size();
+    }
+    return puntos;
+}
 
 std::size_t AgregaCanal(const ListaTemporal& lista, const PaginaAnyo& pagina, TDateTime desde, TDateTime hasta,
                         int canal, TDateTime periodo) {
     const Exponentes exp{};
+    if (pagina.lineasDePagina) return LineasEnergiaDeCanal(lista, pagina, desde, hasta, canal, periodo);
     if (!pagina.energia) {
         const auto series = AgregaSeriesConjuntas(lista, desde, hasta, pagina.clases, canal, periodo, exp);
         benchmark::DoNotOptimize(series.data());
@@ -144,11 +165,11 @@ void BM_AgregaPaginaAnyo(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(puntos);
 }
-// Page (0 Voltage and Amps, 1 Power, 2 Energy), records per 10 minutes: the pages of one year
+// Page (0 Voltage and Amps, 1 Power, 2 Energy, 3 Energy's lines as its page reads them), records per 10 minutes: the pages of one year
 // run together, so that each year is made once.
 void ArgumentosAnyo(benchmark::internal::Benchmark* b) {
     for (int porIntervalo : {1, 10}) {
-        for (int pagina = 0; pagina < 3; ++pagina) b->Args({pagina, porIntervalo});
+        for (int pagina = 0; pagina < 4; ++pagina) b->Args({pagina, porIntervalo});
     }
 }
 BENCHMARK(BM_AgregaPaginaAnyo)->Apply(ArgumentosAnyo)->Unit(benchmark::kMillisecond)->Iterations(3);

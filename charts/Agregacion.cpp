@@ -650,7 +650,11 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
             for (std::size_t k = 0; k < estados.size(); ++k) {
                 CanalEnergia& e = estados[k];
                 while (e.it < tramo) {
-                    const auto alcanza = GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
+                    // A reading at or after the window's end closes it at once (one window per
+                    // reading): no search.
+                    const auto alcanza = r[*e.it]->Tiempo >= e.fin
+                                             ? e.it
+                                             : GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
                     for (auto j = alcanza; j != e.it;) {
                         if (const double valor = lectura(*--j, e.canal); !std::isnan(valor)) {
                             e.actual = valor;
@@ -659,10 +663,11 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
                     }
                     e.it = alcanza;
                     AnticipaRegistro(r, std::to_address(e.it), std::to_address(finDeClase));
-                    while (e.it != finDeClase && std::isnan(lectura(*e.it, e.canal))) ++e.it;
+                    double valor = NAN;
+                    while (e.it != finDeClase && std::isnan(valor = lectura(*e.it, e.canal))) ++e.it;
                     if (e.it == finDeClase) break;
-                    cierra(k, r[*e.it]->Tiempo);
-                    e.actual = lectura(*e.it++, e.canal);
+                    cierra(k, r[*e.it++]->Tiempo);
+                    e.actual = valor;
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ QString TituloEnergia(const QString& fase, const QString& prefijo, bool activa, 
 }
 
 SerieValores LineasEnergiaPagina::Toma(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
-                                       int canal, TDateTime intervalo, const Exponentes& exp, char instrumento) {
+                                       int canal, TDateTime intervalo, const Exponentes& exp, char instrumento,
+                                       bool siguientes) {
     const Clave clave{&l.registros, desde, hasta, intervalo, exp, instrumento};
     if (clave != clave_) {
         clave_ = clave;
@@ -73,17 +75,19 @@ SerieValores LineasEnergiaPagina::Toma(const ListaTemporal& l, TDateTime desde, 
     }
     auto& lineas = lineas_[clase];
     const auto c = static_cast<std::size_t>(canal);
-    if (canal < 0 || c >= lineas.size()) return AgregaValoresEnergia(l, desde, hasta, clase, canal, intervalo, exp, instrumento);
-    if (!lineas[c].has_value()) {
-        constexpr std::array<int, 4> kCanales{0, 1, 2, 3};
-        std::vector<SerieValores> leidas =
-            AgregaValoresEnergia(l, desde, hasta, clase, kCanales, intervalo, exp, instrumento, comunes_);
-        if (comunes_ == nullptr) comunes_ = leidas.front().tiempos;
-        for (std::size_t k = 0; k < lineas.size(); ++k) lineas[k] = std::move(leidas[k]);
+    if (c < lineas.size() && lineas[c].has_value()) {
+        SerieValores linea = std::move(*lineas[c]);
+        lineas[c].reset();
+        return linea;
     }
-    SerieValores linea = std::move(*lineas[c]);
-    lineas[c].reset();
-    return linea;
+    constexpr std::array<int, 4> kCanales{0, 1, 2, 3};
+    const std::span<const int> canales = siguientes && c < lineas.size() ? std::span<const int>(kCanales).subspan(c)
+                                                                          : std::span<const int>(&canal, 1);
+    std::vector<SerieValores> leidas =
+        AgregaValoresEnergia(l, desde, hasta, clase, canales, intervalo, exp, instrumento, comunes_);
+    if (comunes_ == nullptr) comunes_ = leidas.front().tiempos;
+    for (std::size_t k = 1; k < leidas.size(); ++k) lineas[c + k] = std::move(leidas[k]);
+    return std::move(leidas.front());
 }
 
 void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const GraficosPanel& panel,
@@ -119,9 +123,12 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
         if (acumulada) {
             const TDateTime intervalo =
                 IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo);
+            // The page's walks spread over its charts: chart k reads the k-th counter for itself
+            // and the charts after it, a later counter for itself alone.
             SerieValores serie =
                 pagina != nullptr
-                    ? pagina->Toma(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes, v.cfg.Tipo)
+                    ? pagina->Toma(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes, v.cfg.Tipo,
+                                   static_cast<int>(k) <= indice)
                     : AgregaValoresEnergia(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes,
                                            v.cfg.Tipo);
             if (media) AnyadeSerieMed(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());

@@ -44,14 +44,14 @@ TDateTime IntervaloEnergia(const QString& minutos, const QString& segundos, TDat
 // "VARh", "VAh" of the ticked quantities separated by ",", and ")".
 QString TituloEnergia(const QString& fase, const QString& prefijo, bool activa, bool reactiva, bool aparente);
 
-// The lines of counters aggregated in intervals of the charts of one drawing of the page: the
-// first chart that asks for a counter has it read on the channels of all four charts at once, in
-// one walk over its readings, and the later charts take their lines from here. The lines of every
-// chart share one vector of times where their windows open at the same times.
+// The lines of counters aggregated in intervals of the charts of one drawing of the page. A
+// counter read with `siguientes` is read on the chart's channel and those of the charts after it
+// (channels up to 3) in one walk over its readings, and the later charts take their lines from
+// here. The lines of every chart share one vector of times where their windows open together.
 class LineasEnergiaPagina {
 public:
     SerieValores Toma(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
-                      TDateTime intervalo, const Exponentes& exp, char instrumento);
+                      TDateTime intervalo, const Exponentes& exp, char instrumento, bool siguientes);
 
 private:
     using Clave = std::tuple<const ListaRegistros*, TDateTime, TDateTime, TDateTime, Exponentes, char>;
