@@ -89,6 +89,10 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 //   10-minute year (a window per record): Voltage and Amps 19-22 -> 17-21, Power 14-16 -> 16-18,
 //   Energy 15 -> 11-12; 1-minute year: Voltage and Amps 459 -> 52-67, Power 335 -> 71-107,
 //   Energy 342 -> 224-313.
+// Then the Energy lines as their page reads them (page 3): each counter read for several charts in
+// one walk, 6 walks of a counter's readings in all instead of the 12 of page 2. ms on one core at
+// load 5-6, two runs: page 2 -> page 3: 10-minute year 13-15 -> 10.5-11.3; 1-minute year 211-231 ->
+// 151-168.
 
 const ListaRegistros& Anyo(int porIntervalo) {
     static std::unique_ptr<ListaRegistros> anyo;

@@ -212,6 +212,25 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   chart, half of them freed again at once); reading each chart's times once would spare them.
 //   10-minute year, the same pair (its before run slower on every page, Power 130 against 59):
 //   Energy 80 -> 33 / 2,278 -> 1,997 faults, no change beyond the spread.
+// Then each counter read for several charts in one walk over its readings (the channels taking
+// turns a stretch of 512 readings at a time, so that the later channels find the records in the
+// cache), spread over the page's charts: chart k reads the k-th counter for itself and the charts
+// after it, a later counter for itself alone (6 walks of a counter's readings for the page instead
+// of 12, and never more in one chart than before: reading all 12 lines in the first chart made it
+// one stretch of up to 765 ms without an answer). Every line of the page holds one vector of times
+// where their windows open together (the counters are read together), and a reading past its
+// window's end closes it without a search. A profile of the span changes: 60% of the CPU in the
+// counters' walks, mostly waiting for the records (the readings of a kind lie a record of each of
+// the other 32 kinds apart), the lines' bookkeeping and drawing 15%. Two runs before and two
+// after, interleaved (load 4-6 on 8 cores), before -> after, CPU ms / faults / longest unanswered ms:
+//   1-minute year's Energy, first visit (after the pages before it in the list of the first
+//     visits): 455-530 / 18,248-18,887 / 184-189 -> 288-343 / 15,592-16,073 / 148-251; span
+//     changes 272-669 / 138-356 -> 158-209 / 120-194; the return to the page 9-13 -> 2.
+//   10-minute year's Energy: first visit 36-55 / 1,997-2,100 / 38-63 -> 31-56 / 1,586 / 30-50; span
+//     changes 22-32 -> 17-25.
+//   Still over the goal on the 1-minute year: the three counters' readings (525,600 each) are read
+//   from their records on every drawing, about 30-50 ms a walk, and the twelve lines' values take
+//   12 vectors of 4.2 MB (about 12,300 pages of fresh memory on the first visit).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
