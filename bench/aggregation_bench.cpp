@@ -3,6 +3,7 @@
 // inside it. Goal: at most 30 ms for the whole span on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -124,9 +125,10 @@ std::size_t LineasEnergiaDeCanal(const ListaTemporal& lista, const PaginaAnyo& p
     std::size_t puntos = 0;
     for (std::size_t k = 0; k < pagina.clases.size(); ++k) {
         if (static_cast<int>(k) < canal) continue;  // read by an earlier chart
+        const std::span<const int> todos(kCanales);
         const std::span<const int> canales = static_cast<int>(k) == canal
-                                                 ? std::span<const int>(kCanales).subspan(static_cast<std::size_t>(canal))
-                                                 : std::span<const int>(&kCanales[canal], 1);
+                                                 ? todos.subspan(static_cast<std::size_t>(canal))
+                                                 : todos.subspan(static_cast<std::size_t>(canal), 1);
         const auto lineas = AgregaValoresEnergia(lista, desde, hasta, pagina.clases[k], canales, periodo, {}, 'F');
         benchmark::DoNotOptimize(lineas.data());
         puntos = lineas.front().valores.size();
@@ -164,13 +166,13 @@ void BM_AgregaPaginaAnyo(benchmark::State& state) {
         lista.cache.Prepara(registros, {});
         state.ResumeTiming();
         for (int canal = 0; canal < pagina.canales; ++canal) {
-            puntos = AgregaCanal(lista, pagina, desde, hasta, canal, periodo);
+            puntos = std::max(puntos, AgregaCanal(lista, pagina, desde, hasta, canal, periodo));
         }
     }
     state.counters["points"] = static_cast<double>(puntos);
 }
-// Page (0 Voltage and Amps, 1 Power, 2 Energy, 3 Energy's lines as its page reads them), records per 10 minutes: the pages of one year
-// run together, so that each year is made once.
+// Page (0 Voltage and Amps, 1 Power, 2 Energy, 3 Energy's lines as its page reads them), records
+// per 10 minutes: the pages of one year run together, so that each year is made once.
 void ArgumentosAnyo(benchmark::internal::Benchmark* b) {
     for (int porIntervalo : {1, 10}) {
         for (int pagina = 0; pagina < 4; ++pagina) b->Args({pagina, porIntervalo});

@@ -620,7 +620,9 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
     };
     const auto cierra = [&](std::size_t k, TDateTime t) {
         CanalEnergia& e = estados[k];
-        if (!e.primeraVentana) emite(k, e.apertura, static_cast<float>(static_cast<float>(e.actual - e.anterior) / e.divisor));
+        if (!e.primeraVentana) {
+            emite(k, e.apertura, static_cast<float>(static_cast<float>(e.actual - e.anterior) / e.divisor));
+        }
         e.primeraVentana = false;
         e.apertura = t;
         e.fin = t + intervalo - kMillonesimaDia;
@@ -652,9 +654,10 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
                 while (e.it < tramo) {
                     // A reading at or after the window's end closes it at once (one window per
                     // reading): no search.
-                    const auto alcanza = r[*e.it]->Tiempo >= e.fin
-                                             ? e.it
-                                             : GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
+                    const auto alcanza =
+                        r[*e.it]->Tiempo >= e.fin
+                            ? e.it
+                            : GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
                     for (auto j = alcanza; j != e.it;) {
                         if (const double valor = lectura(*--j, e.canal); !std::isnan(valor)) {
                             e.actual = valor;
