@@ -13,19 +13,24 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
 #include <string>
 
 #include "AnyoEnFichero.h"
+#include "Dialogs.h"
 #include "FicheroBench.h"
 #include "Impresora.h"
 #include "KvdFile.h"
 #include "InformeVentana.h"
+#include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "Vigia.h"
 
 namespace {
 
@@ -59,6 +64,18 @@ void ImprimeInforme(benchmark::State& state, int intervalo) {
     QFile::remove(pdf);
     lumetra::informe::FijaRespuestaImpresion({});
     v->Modificado = false;
+}
+
+// The pages a print job's progress dialog tells written; -1 while none shows (0 while it looks for
+// a paper).
+int PaginasDelProgreso() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        if (p == nullptr || !p->isVisible()) continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(p->labelText());
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    return -1;
 }
 
 const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("report"); }
@@ -172,6 +189,84 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
     v->Modificado = false;
 }
 BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The year's report by hour in German, printed by the job on a paper as the dialog's OK prints it,
+// its pages weighed as they are drawn: on 75 x 110 mm (0), which a page refuses, until the job has
+// searched the least paper and named it; on that paper (1), which prints the pages the refusal was
+// found on, for the job's first 400 pages, then Cancel. Counters: the job's seconds, the longest
+// time the window went unanswered, the papers the search weighed and the pages it drew for them,
+// and the paper the refusal named.
+void BM_ReportYearByHourPaper(benchmark::State& state) {
+    const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
+    qputenv("LANGUAGE", "de");
+    lumetra::InicializaTraduccion(QStringLiteral(LUMETRA_LOCALE_DIR));
+    const auto ingles = qScopeGuard([] {
+        qunsetenv("LANGUAGE");
+        lumetra::InicializaTraduccion(QStringLiteral(LUMETRA_LOCALE_DIR));
+    });
+    auto vp = AbreAnyo(state);
+    if (vp == nullptr) return;
+    TVen1* v = vp->VentanaDatosActiva();
+    TDlgInforme informe(nullptr, vp.get());
+    InformeVentana fuente(*v);
+    informe.FormShow(fuente);
+    informe.SelIntervalo->setCurrentIndex(kPorHora);
+    QPrinter& impresora = lumetra::informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    // The paper the refusal on 75 x 110 mm names, found once.
+    static QSizeF nombrado;
+    QSizeF papel(75, 110);
+    if (state.range(0) == 1) {
+        if (nombrado.isEmpty()) return state.SkipWithError("run with the refused paper first");
+        papel = nombrado;
+    }
+    impresora.setPageSize(QPageSize(papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    lumetra::informe::OrientaPapel(impresora, papel.width() > papel.height());
+    lumetra::ScriptedDialogs dialogos;
+    int tamanos = 0, paginas = 0;
+    for (auto _ : state) {
+        lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
+        prueba.paginas = [&, medida = prueba.paginas](QSizeF mm, int maximo) {
+            const int ilegible = medida(mm, maximo);
+            ++tamanos;
+            paginas += ilegible > 0 ? ilegible : maximo;
+            return ilegible;
+        };
+        QTimer cancela;
+        cancela.setInterval(20);
+        QObject::connect(&cancela, &QTimer::timeout, [&] {
+            if (PaginasDelProgreso() < 400) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p != nullptr && p->isVisible()) p->cancel();
+            }
+        });
+        cancela.start();
+        QElapsedTimer reloj;
+        reloj.start();
+        lumetra::bench::Vigia vigia;
+        lumetra::informe::TrabajoImpresion trabajo(impresora, nullptr, prueba);
+        trabajo.Imprime([&](lumetra::informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe.EscribeInforme(c, fuente);
+        });
+        state.counters["job_s"] = static_cast<double>(reloj.elapsed()) / 1000;
+        state.counters["longest_unanswered_ms"] = vigia.MasLargoMs();
+        state.counters["refused"] = trabajo.PapelRechazado();
+    }
+    state.counters["sizes_weighed"] = tamanos;
+    state.counters["pages_weighed"] = paginas;
+    if (!dialogos.Messages().empty()) {
+        static const QRegularExpression medida(QStringLiteral("(\\d+)\\D{1,8}?(\\d+)"));
+        const QRegularExpressionMatch m = medida.match(dialogos.Messages().back().texto);
+        if (m.hasMatch() && state.range(0) == 0) nombrado = QSizeF(m.captured(1).toInt(), m.captured(2).toInt());
+        state.counters["named_w_mm"] = m.captured(1).toInt();
+        state.counters["named_h_mm"] = m.captured(2).toInt();
+    }
+    QFile::remove(pdf);
+    v->Modificado = false;
+}
+BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
