@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -516,46 +517,59 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
 
 namespace {
 
-// The pages on which the paper found on the first `hasta` pages is confirmed: the pages of a
-// printout repeat their kinds, so twice as many, and at least a few groups of a report, show what
-// later pages need; the job weighs the rest as it prints them.
-int PaginasQueConfirman(int hasta) {
-    constexpr int kMenos = 32;
-    return std::max(2 * hasta, kMenos);
+// The first pages on which a search weighs each paper, and the pages on which it confirms the paper
+// found from the first page illegible, `hasta` (with the later pages `sueltas`), as the paper set
+// turned the other way is weighed: the pages of a printout repeat their kinds, so twice as many
+// first pages, and at least a few groups of a report, show what later pages need; the job weighs
+// the rest as it prints them.
+constexpr int kPrimerasBuscadas = 16;
+PaginasAPesar PaginasQueConfirman(int hasta, std::vector<int> sueltas) {
+    constexpr int kMenos = 32, kMas = 64;
+    return {std::clamp(2 * hasta, kMenos, kMas), std::move(sueltas)};
 }
 
-// What the pages were found to need on each paper weighed: the first page illegible there, or how
-// many pages printed legibly there (all of them: 0), so that a search weighs no paper twice.
+// True when every page of `q` before `antes` is among the pages of `s`.
+bool Incluye(const PaginasAPesar& s, const PaginasAPesar& q, int antes) {
+    if (s.Todas()) return true;
+    const int primeras = q.Todas() ? antes - 1 : std::min(q.primeras, antes - 1);
+    if (q.Todas() && antes == std::numeric_limits<int>::max()) return false;
+    return primeras <= s.primeras &&
+           std::ranges::all_of(q.sueltas, [&](int p) { return p >= antes || s.Contiene(p); });
+}
+
+// What the pages were found to need on each paper weighed: the first page illegible among the
+// pages weighed there, or none, so that a search weighs no paper twice on the same pages.
 class PaginasPesadas {
 public:
     explicit PaginasPesadas(const PaginasLegibles& paginas) : paginas_(paginas) {}
-    int operator()(QSizeF mm, int maximo) {
-        const auto clave = std::pair(mm.width(), mm.height());
-        const auto hallado = pesadas_.find(clave);
-        if (hallado != pesadas_.end()) {
-            const auto [ilegible, legibles] = hallado->second;
-            if (ilegible > 0) return maximo == 0 || ilegible <= maximo ? ilegible : 0;
-            if (legibles == 0 || (maximo > 0 && maximo <= legibles)) return 0;
+    int operator()(QSizeF mm, const PaginasAPesar& cuales) {
+        auto& pesadas = pesadas_[std::pair(mm.width(), mm.height())];
+        for (const auto& [pesadas_en, ilegible] : pesadas) {
+            if (ilegible > 0 && cuales.Contiene(ilegible) && Incluye(pesadas_en, cuales, ilegible)) return ilegible;
+            if (ilegible == 0 && Incluye(pesadas_en, cuales, std::numeric_limits<int>::max())) return 0;
         }
-        const int ilegible = paginas_(mm, maximo);
-        pesadas_[clave] = {ilegible, ilegible > 0 ? 0 : maximo};
+        const int ilegible = paginas_(mm, cuales);
+        pesadas.emplace_back(cuales, ilegible);
         return ilegible;
     }
 
 private:
     const PaginasLegibles& paginas_;
-    std::map<std::pair<double, double>, std::pair<int, int>> pesadas_;  // the first illegible, the legible pages
+    std::map<std::pair<double, double>, std::vector<std::pair<PaginasAPesar, int>>> pesadas_;
 };
 
 }  // namespace
 
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& dibujadas, bool apaisada, int hasta) {
     PaginasPesadas paginas(dibujadas);
+    PaginasAPesar busqueda{std::min(hasta, kPrimerasBuscadas)};
+    if (hasta > busqueda.primeras) busqueda.sueltas.push_back(hasta);
     for (;;) {
-        const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, hasta) == 0; }, apaisada);
-        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta));
-        if (ilegible == 0 || ilegible <= hasta) return minimo;
-        hasta = ilegible;
+        const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, busqueda) == 0; }, apaisada);
+        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta, busqueda.sueltas));
+        // A page the search weighed prints on the paper it found.
+        if (ilegible == 0 || busqueda.Contiene(ilegible)) return minimo;
+        busqueda.sueltas.insert(std::ranges::upper_bound(busqueda.sueltas, ilegible), ilegible);
     }
 }
 
@@ -698,7 +712,7 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
                 const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
                 BusyCursor reloj;
                 rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
-                rechazo.girada = girable_ && paginas_(pagina.transposed(), 0) == 0;
+                rechazo.girada = girable_ && paginas_(pagina.transposed(), PaginasQueConfirman(ilegible, {ilegible})) == 0;
             } catch (const ImpresionCancelada&) {
                 return false;
             }
