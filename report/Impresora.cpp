@@ -20,13 +20,16 @@
 #include <QToolButton>
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -143,20 +146,30 @@ bool PdfCompleto(QFile& pdf) {
     return ok && tabla >= 0 && tabla < largo && pdf.seek(tabla) && pdf.read(4) == "xref";
 }
 
-// Copies `origen` from its start into `destino` in pieces, with a round of events between them (the
-// register of works holds the user's input meanwhile): the save of a long printout (hundreds of
-// megabytes) keeps the windows painting. False when a piece could not be read or written.
-bool CopiaEnTrozos(QFile& origen, std::FILE* destino) {
-    constexpr qint64 kTrozo = qint64{4} << 20;
-    if (!origen.seek(0)) return false;
-    while (!origen.atEnd()) {
-        const QByteArray trozo = origen.read(kTrozo);
-        if (trozo.isEmpty()) return false;
-        const auto n = static_cast<std::size_t>(trozo.size());
-        if (std::fwrite(trozo.constData(), 1, n, destino) != n) return false;
-        QCoreApplication::processEvents();
+// Copies the file at `origen` from its start into `destino` in pieces: false when a piece could not
+// be read or written.
+bool CopiaEnTrozos(const QByteArray& origen, std::FILE* destino) {
+    const int fd = ::open(origen.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto cierra = qScopeGuard([fd] { ::close(fd); });
+    std::vector<char> trozo(std::size_t{4} << 20);
+    for (;;) {
+        const ssize_t n = ::read(fd, trozo.data(), trozo.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        if (std::fwrite(trozo.data(), 1, static_cast<std::size_t>(n), destino) != static_cast<std::size_t>(n)) return false;
     }
-    return true;
+}
+
+// Runs `trabajo` on a thread of its own while the windows handle their events (the register of
+// works holds the user's input meanwhile), and gives its answer: the save of a long printout
+// (hundreds of megabytes), its closing wait for the disk too, keeps the windows answering.
+bool ConEventos(const std::function<bool()>& trabajo) {
+    std::future<bool> hecho = std::async(std::launch::async, trabajo);
+    while (hecho.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return hecho.get();
 }
 
 // Why the printer's engine, which keeps its write errors to itself, left the draft short: the
@@ -763,8 +776,11 @@ bool TrabajoImpresion::BorradorEntero() const {
 bool TrabajoImpresion::GrabaPdf() const {
     if (!BorradorEntero()) return false;
     std::string error;
-    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(),
-                                 [this](std::FILE* f) { return CopiaEnTrozos(*borrador_, f); }, &error);
+    const std::string destino = QFile::encodeName(fichero_).toStdString();
+    const QByteArray borrador = QFile::encodeName(borrador_->fileName());
+    const bool ok = ConEventos([&] {
+        return GrabaFichero(destino, [&borrador](std::FILE* f) { return CopiaEnTrozos(borrador, f); }, &error);
+    });
     if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;
