@@ -151,6 +151,11 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
 void BM_ReportYearByWeek(benchmark::State& state) { ImprimeAnyo(state, kPorSemana, 0); }
 BENCHMARK(BM_ReportYearByWeek)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The longest time unanswered (Release, one core pinned, load 6-9), 4,887 pages, 45 MB: before,
+// 102, 207 and 329 ms in three runs, the end of the job taking 27-40 ms in the PDF writer's end
+// (one call, which Qt does not split), up to 110 ms per piece copied from the draft and 100-210 ms
+// in the closing sync of the file; with the save on a thread of its own while events are handled,
+// 61 and 76 ms.
 void BM_ReportYearByDay(benchmark::State& state) { ImprimeAnyo(state, kPorDia, 0); }
 BENCHMARK(BM_ReportYearByDay)->Unit(benchmark::kSecond)->Iterations(1);
 
