@@ -530,12 +530,13 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
 
 namespace {
 
-// The first pages on which a search weighs each paper, and the pages on which it confirms the paper
-// found from the first page illegible, `hasta` (with the later pages `sueltas`), as the paper set
-// turned the other way is weighed: the pages of a printout repeat their kinds, so twice as many
-// first pages, and at least a few groups of a report, show what later pages need; the job weighs
-// the rest as it prints them.
+// The pages of a printout repeat their kinds, so its first pages, a few groups of a report, show
+// what later pages need; the job weighs the rest as it prints them. A search weighs each paper on
+// the first pages, at most this many, and on the later pages found illegible.
 constexpr int kPrimerasBuscadas = 16;
+// The pages on which the paper found from the first page illegible, `hasta`, is confirmed (and the
+// paper set turned the other way weighed): twice as many first pages, a few dozen, and the later
+// pages `sueltas`.
 PaginasAPesar PaginasQueConfirman(int hasta, std::vector<int> sueltas) {
     constexpr int kMenos = 32, kMas = 64;
     return {std::clamp(2 * hasta, kMenos, kMas), std::move(sueltas)};
@@ -544,8 +545,8 @@ PaginasAPesar PaginasQueConfirman(int hasta, std::vector<int> sueltas) {
 // True when every page of `q` before `antes` is among the pages of `s`.
 bool Incluye(const PaginasAPesar& s, const PaginasAPesar& q, int antes) {
     if (s.Todas()) return true;
-    const int primeras = q.Todas() ? antes - 1 : std::min(q.primeras, antes - 1);
     if (q.Todas() && antes == std::numeric_limits<int>::max()) return false;
+    const int primeras = q.Todas() ? antes - 1 : std::min(q.primeras, antes - 1);
     return primeras <= s.primeras &&
            std::ranges::all_of(q.sueltas, [&](int p) { return p >= antes || s.Contiene(p); });
 }

@@ -108,8 +108,8 @@ MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, i
 // (TMPDIR), or beside the file where none can be made there, and the draft, when whole, is saved
 // as the recordings are (SaveFile.h), on a thread of its own while the windows handle their events:
 // the file is replaced only when all of it was written, so a full disk, the file-size limit or a
-// closed folder leave the earlier file as it was. A draft that
-// runs out of room in the temporary folder is told as that folder's failure. Printed to a printer
+// closed folder leave the earlier file as it was. A draft that runs out of room in the temporary
+// folder is told as that folder's failure. Printed to a printer
 // of the system, the printer's engine writes its draft in the temporary folder and the draft, when
 // whole, is handed to the printer's queue: until then no print server hears of the job. Termina()
 // ends the job and tells the user over `padre` when it failed; leaving without it (an error)
