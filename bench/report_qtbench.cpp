@@ -1,8 +1,8 @@
 // A full report of the sample week to a PDF file, offscreen, one core.
 // Goals: at most 5 s with the default group interval and at most 20 s with 12-hour groups.
 // A year of 10-minute records: the job's first page within a second whatever the groups (by
-// hour too), and the paper check adding at most a fifth to the job (by day, checked against
-// unchecked).
+// hour too), the paper check adding at most a fifth to the job (by day, checked against
+// unchecked), and the search for a paper that fits ending in seconds however late the page refused.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,19 +13,25 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "AnyoEnFichero.h"
+#include "Dialogs.h"
 #include "FicheroBench.h"
 #include "Impresora.h"
 #include "KvdFile.h"
 #include "InformeVentana.h"
+#include "Translation.h"
 #include "VAMO_dlgreport.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "Vigia.h"
 
 namespace {
 
@@ -61,6 +67,18 @@ void ImprimeInforme(benchmark::State& state, int intervalo) {
     v->Modificado = false;
 }
 
+// The pages a print job's progress dialog tells written; -1 while none shows (0 while it looks for
+// a paper).
+int PaginasDelProgreso() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QProgressDialog*>(w);
+        if (p == nullptr || !p->isVisible()) continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(p->labelText());
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    return -1;
+}
+
 const std::string& Anyo() { return lumetra::bench::AnyoEnFichero("report"); }
 
 // The main window with the year's recording opened in its data window.
@@ -84,7 +102,8 @@ constexpr int kPorSemana = 0, kPorDia = 1, kPorHora = 5;
 
 // The year's report with groups of the list's item `intervalo`, to a PDF file through the dialog's
 // OK. `segundos` > 0 cancels the job that long after it began. Counters: the seconds until the job
-// drew its first page (the first moment events are handled) and until it ended, and the pages.
+// drew its first page (the first moment events are handled) and until it ended, the longest time
+// the window went unanswered meanwhile, and the printout's bytes.
 void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-year-%1.pdf").arg(::getpid());
     lumetra::informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
@@ -98,7 +117,7 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
     TVen1* v = vp->VentanaDatosActiva();
     TDlgInforme informe(nullptr, vp.get());
     InformeVentana fuente(*v);
-    double primera = 0, total = 0;
+    double primera = 0, total = 0, sinRespuesta = 0;
     for (auto _ : state) {
         informe.FormShow(fuente);
         informe.SelIntervalo->setCurrentIndex(intervalo);
@@ -115,9 +134,12 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
         });
         if (segundos > 0) cancela.start();
         reloj.start();
+        lumetra::bench::Vigia vigia;
         informe.BotonInformeOKClick();
         total = reloj.elapsed() / 1000.0;
+        sinRespuesta = vigia.MasLargoMs();
     }
+    state.counters["longest_unanswered_ms"] = sinRespuesta;
     state.counters["first_page_s"] = primera;
     state.counters["job_s"] = total;
     state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
@@ -129,6 +151,11 @@ void ImprimeAnyo(benchmark::State& state, int intervalo, double segundos) {
 void BM_ReportYearByWeek(benchmark::State& state) { ImprimeAnyo(state, kPorSemana, 0); }
 BENCHMARK(BM_ReportYearByWeek)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The longest time unanswered (Release, one core pinned, load 6-9), 4,887 pages, 45 MB: before,
+// 102, 207 and 329 ms in three runs, the end of the job taking 27-40 ms in the PDF writer's end
+// (one call, which Qt does not split), up to 110 ms per piece copied from the draft and 100-210 ms
+// in the closing sync of the file; with the save on a thread of its own while events are handled,
+// 61 and 76 ms.
 void BM_ReportYearByDay(benchmark::State& state) { ImprimeAnyo(state, kPorDia, 0); }
 BENCHMARK(BM_ReportYearByDay)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -172,6 +199,110 @@ void BM_ReportYearByDayCheck(benchmark::State& state) {
     v->Modificado = false;
 }
 BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The year's report by hour in German, printed by the job on a paper as the dialog's OK prints it,
+// its pages weighed as they are drawn: on 75 x 110 mm (0), which a page refuses, until the job has
+// searched the least paper and named it; on that paper (1), which prints the pages the refusal was
+// found on, for the job's first 400 pages, then Cancel; and the search itself as a job that found
+// page 4000 illegible starts it (2). Counters: the job's seconds, the longest time the window went
+// unanswered, the papers the search weighed and the pages it weighed on them, and the paper named.
+// Figures (Release, one core pinned with taskset, the machine at load 5-8):
+//   before: (0) 2.96 s, 41 papers, 186 pages weighed, 58 ms unanswered, 85 x 121 mm named;
+//   (1) 7.98 s, 41 ms unanswered; (2) stopped after 300 s (each paper drew every page up to 4000;
+//   the whole report on 85 x 121 mm did not end in 22 minutes).
+//   after (the search weighs the first 16 pages and the refused one, passing over those between):
+//   (0) 2.13 s, 41 papers, 98 pages; (1) 9.09 s, 49 ms unanswered; (2) 5.48 s, 22 papers,
+//   85 x 121 mm named.
+void BM_ReportYearByHourPaper(benchmark::State& state) {
+    const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
+    qputenv("LANGUAGE", "de");
+    lumetra::InicializaTraduccion(QStringLiteral(LUMETRA_LOCALE_DIR));
+    const auto ingles = qScopeGuard([] {
+        qunsetenv("LANGUAGE");
+        lumetra::InicializaTraduccion(QStringLiteral(LUMETRA_LOCALE_DIR));
+    });
+    auto vp = AbreAnyo(state);
+    if (vp == nullptr) return;
+    TVen1* v = vp->VentanaDatosActiva();
+    TDlgInforme informe(nullptr, vp.get());
+    InformeVentana fuente(*v);
+    informe.FormShow(fuente);
+    informe.SelIntervalo->setCurrentIndex(kPorHora);
+    QPrinter& impresora = lumetra::informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    // The paper the refusal on 75 x 110 mm names, found once.
+    static QSizeF nombrado;
+    QSizeF papel(75, 110);
+    if (state.range(0) == 2) {
+        // The search as a job that found page 4000 illegible starts it.
+        lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
+        int tamanos = 0;
+        const lumetra::informe::PaginasLegibles contadas = [&](QSizeF mm, const lumetra::informe::PaginasAPesar& cuales) {
+            ++tamanos;
+            return prueba.paginas(mm, cuales);
+        };
+        for (auto _ : state) {
+            const lumetra::informe::MinimoPapel m = lumetra::informe::MenorPapelDePaginas(contadas, false, 4000);
+            state.counters["named_w_mm"] = m.ancho;
+            state.counters["named_h_mm"] = m.alto;
+        }
+        state.counters["sizes_weighed"] = tamanos;
+        return;
+    }
+    if (state.range(0) == 1) {
+        if (nombrado.isEmpty()) return state.SkipWithError("run with the refused paper first");
+        papel = nombrado;
+    }
+    impresora.setPageSize(QPageSize(papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    lumetra::informe::OrientaPapel(impresora, papel.width() > papel.height());
+    lumetra::ScriptedDialogs dialogos;
+    int tamanos = 0, paginas = 0;
+    for (auto _ : state) {
+        lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
+        prueba.paginas = [&, medida = prueba.paginas](QSizeF mm, const lumetra::informe::PaginasAPesar& cuales) {
+            const int ilegible = medida(mm, cuales);
+            ++tamanos;
+            const int ultima = ilegible > 0 ? ilegible : cuales.Ultima();
+            paginas += cuales.Todas() ? ultima
+                                      : static_cast<int>(std::min(ultima, cuales.primeras) +
+                                                         std::ranges::count_if(cuales.sueltas, [ultima](int p) { return p <= ultima; }));
+            return ilegible;
+        };
+        QTimer cancela;
+        cancela.setInterval(20);
+        QObject::connect(&cancela, &QTimer::timeout, [&] {
+            if (PaginasDelProgreso() < 400) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p != nullptr && p->isVisible()) p->cancel();
+            }
+        });
+        cancela.start();
+        QElapsedTimer reloj;
+        reloj.start();
+        lumetra::bench::Vigia vigia;
+        lumetra::informe::TrabajoImpresion trabajo(impresora, nullptr, prueba);
+        trabajo.Imprime([&](lumetra::informe::Lienzo& c) {
+            c.FijaFuente("Arial");
+            informe.EscribeInforme(c, fuente);
+        });
+        state.counters["job_s"] = static_cast<double>(reloj.elapsed()) / 1000;
+        state.counters["longest_unanswered_ms"] = vigia.MasLargoMs();
+        state.counters["refused"] = trabajo.PapelRechazado();
+    }
+    state.counters["sizes_weighed"] = tamanos;
+    state.counters["pages_weighed"] = paginas;
+    if (!dialogos.Messages().empty()) {
+        static const QRegularExpression medida(QStringLiteral("(\\d+)\\D{1,8}?(\\d+)"));
+        const QRegularExpressionMatch m = medida.match(dialogos.Messages().back().texto);
+        if (m.hasMatch() && state.range(0) == 0) nombrado = QSizeF(m.captured(1).toInt(), m.captured(2).toInt());
+        state.counters["named_w_mm"] = m.captured(1).toInt();
+        state.counters["named_h_mm"] = m.captured(2).toInt();
+    }
+    QFile::remove(pdf);
+    v->Modificado = false;
+}
+BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -20,13 +20,17 @@
 #include <QToolButton>
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -142,20 +146,30 @@ bool PdfCompleto(QFile& pdf) {
     return ok && tabla >= 0 && tabla < largo && pdf.seek(tabla) && pdf.read(4) == "xref";
 }
 
-// Copies `origen` from its start into `destino` in pieces, with a round of events between them (the
-// register of works holds the user's input meanwhile): the save of a long printout (hundreds of
-// megabytes) keeps the windows painting. False when a piece could not be read or written.
-bool CopiaEnTrozos(QFile& origen, std::FILE* destino) {
-    constexpr qint64 kTrozo = qint64{4} << 20;
-    if (!origen.seek(0)) return false;
-    while (!origen.atEnd()) {
-        const QByteArray trozo = origen.read(kTrozo);
-        if (trozo.isEmpty()) return false;
-        const auto n = static_cast<std::size_t>(trozo.size());
-        if (std::fwrite(trozo.constData(), 1, n, destino) != n) return false;
-        QCoreApplication::processEvents();
+// Copies the file at `origen` from its start into `destino` in pieces: false when a piece could not
+// be read or written.
+bool CopiaEnTrozos(const QByteArray& origen, std::FILE* destino) {
+    const int fd = ::open(origen.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto cierra = qScopeGuard([fd] { ::close(fd); });
+    std::vector<char> trozo(std::size_t{4} << 20);
+    for (;;) {
+        const ssize_t n = ::read(fd, trozo.data(), trozo.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        if (std::fwrite(trozo.data(), 1, static_cast<std::size_t>(n), destino) != static_cast<std::size_t>(n)) return false;
     }
-    return true;
+}
+
+// Runs `trabajo` on a thread of its own while the windows handle their events (the register of
+// works holds the user's input meanwhile), and gives its answer: the save of a long printout
+// (hundreds of megabytes), its closing wait for the disk too, keeps the windows answering.
+bool ConEventos(const std::function<bool()>& trabajo) {
+    std::future<bool> hecho = std::async(std::launch::async, trabajo);
+    while (hecho.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return hecho.get();
 }
 
 // Why the printer's engine, which keeps its write errors to itself, left the draft short: the
@@ -516,46 +530,60 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
 
 namespace {
 
-// The pages on which the paper found on the first `hasta` pages is confirmed: the pages of a
-// printout repeat their kinds, so twice as many, and at least a few groups of a report, show what
-// later pages need; the job weighs the rest as it prints them.
-int PaginasQueConfirman(int hasta) {
-    constexpr int kMenos = 32;
-    return std::max(2 * hasta, kMenos);
+// The pages of a printout repeat their kinds, so its first pages, a few groups of a report, show
+// what later pages need; the job weighs the rest as it prints them. A search weighs each paper on
+// the first pages, at most this many, and on the later pages found illegible.
+constexpr int kPrimerasBuscadas = 16;
+// The pages on which the paper found from the first page illegible, `hasta`, is confirmed (and the
+// paper set turned the other way weighed): twice as many first pages, a few dozen, and the later
+// pages `sueltas`.
+PaginasAPesar PaginasQueConfirman(int hasta, std::vector<int> sueltas) {
+    constexpr int kMenos = 32, kMas = 64;
+    return {std::clamp(2 * hasta, kMenos, kMas), std::move(sueltas)};
 }
 
-// What the pages were found to need on each paper weighed: the first page illegible there, or how
-// many pages printed legibly there (all of them: 0), so that a search weighs no paper twice.
+// True when every page of `q` before `antes` is among the pages of `s`.
+bool Incluye(const PaginasAPesar& s, const PaginasAPesar& q, int antes) {
+    if (s.Todas()) return true;
+    if (q.Todas() && antes == std::numeric_limits<int>::max()) return false;
+    const int primeras = q.Todas() ? antes - 1 : std::min(q.primeras, antes - 1);
+    return primeras <= s.primeras &&
+           std::ranges::all_of(q.sueltas, [&](int p) { return p >= antes || s.Contiene(p); });
+}
+
+// What the pages were found to need on each paper weighed: the first page illegible among the
+// pages weighed there, or none, so that a search weighs no paper twice on the same pages.
 class PaginasPesadas {
 public:
     explicit PaginasPesadas(const PaginasLegibles& paginas) : paginas_(paginas) {}
-    int operator()(QSizeF mm, int maximo) {
-        const auto clave = std::pair(mm.width(), mm.height());
-        const auto hallado = pesadas_.find(clave);
-        if (hallado != pesadas_.end()) {
-            const auto [ilegible, legibles] = hallado->second;
-            if (ilegible > 0) return maximo == 0 || ilegible <= maximo ? ilegible : 0;
-            if (legibles == 0 || (maximo > 0 && maximo <= legibles)) return 0;
+    int operator()(QSizeF mm, const PaginasAPesar& cuales) {
+        auto& pesadas = pesadas_[std::pair(mm.width(), mm.height())];
+        for (const auto& [pesadas_en, ilegible] : pesadas) {
+            if (ilegible > 0 && cuales.Contiene(ilegible) && Incluye(pesadas_en, cuales, ilegible)) return ilegible;
+            if (ilegible == 0 && Incluye(pesadas_en, cuales, std::numeric_limits<int>::max())) return 0;
         }
-        const int ilegible = paginas_(mm, maximo);
-        pesadas_[clave] = {ilegible, ilegible > 0 ? 0 : maximo};
+        const int ilegible = paginas_(mm, cuales);
+        pesadas.emplace_back(cuales, ilegible);
         return ilegible;
     }
 
 private:
     const PaginasLegibles& paginas_;
-    std::map<std::pair<double, double>, std::pair<int, int>> pesadas_;  // the first illegible, the legible pages
+    std::map<std::pair<double, double>, std::vector<std::pair<PaginasAPesar, int>>> pesadas_;
 };
 
 }  // namespace
 
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& dibujadas, bool apaisada, int hasta) {
     PaginasPesadas paginas(dibujadas);
+    PaginasAPesar busqueda{std::min(hasta, kPrimerasBuscadas)};
+    if (hasta > busqueda.primeras) busqueda.sueltas.push_back(hasta);
     for (;;) {
-        const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, hasta) == 0; }, apaisada);
-        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta));
-        if (ilegible == 0 || ilegible <= hasta) return minimo;
-        hasta = ilegible;
+        const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, busqueda) == 0; }, apaisada);
+        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta, busqueda.sueltas));
+        // A page the search weighed prints on the paper it found.
+        if (ilegible == 0 || busqueda.Contiene(ilegible)) return minimo;
+        busqueda.sueltas.insert(std::ranges::upper_bound(busqueda.sueltas, ilegible), ilegible);
     }
 }
 
@@ -698,7 +726,7 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
                 const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
                 BusyCursor reloj;
                 rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
-                rechazo.girada = girable_ && paginas_(pagina.transposed(), 0) == 0;
+                rechazo.girada = girable_ && paginas_(pagina.transposed(), PaginasQueConfirman(ilegible, {ilegible})) == 0;
             } catch (const ImpresionCancelada&) {
                 return false;
             }
@@ -749,8 +777,11 @@ bool TrabajoImpresion::BorradorEntero() const {
 bool TrabajoImpresion::GrabaPdf() const {
     if (!BorradorEntero()) return false;
     std::string error;
-    const bool ok = GrabaFichero(QFile::encodeName(fichero_).toStdString(),
-                                 [this](std::FILE* f) { return CopiaEnTrozos(*borrador_, f); }, &error);
+    const std::string destino = QFile::encodeName(fichero_).toStdString();
+    const QByteArray borrador = QFile::encodeName(borrador_->fileName());
+    const bool ok = ConEventos([&] {
+        return GrabaFichero(destino, [&borrador](std::FILE* f) { return CopiaEnTrozos(borrador, f); }, &error);
+    });
     if (ok) AvisaNotaGrabacion(padre_, fichero_, error);
     if (!ok) Avisa(TraduceMotivoGrabacion(error));
     return ok;

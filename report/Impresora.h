@@ -58,11 +58,11 @@ struct MinimoPapel {
 // Whether a job's pages print legibly on a paper of a size in millimetres, as the pages print
 // (ImprimeLegible draws them to tell). `girable`: the job's pages keep the paper's orientation, so
 // the same paper turned the other way is the user's to choose.
-// `paginas`, where given, weighs the first pages of the job (every page when 0) on a paper and
-// tells the first that prints illegibly (0 when none does): the job's own pages are then weighed
-// as the job draws them (LienzoComprobado) instead of before it begins, and a refused paper is
-// told once the job has found it, before anything is written or sent.
-using PaginasLegibles = std::function<int(QSizeF milimetros, int maximoPaginas)>;
+// `paginas`, where given, weighs pages of the job (PaginasAPesar) on a paper and tells the first
+// that prints illegibly (0 when none does): the job's own pages are then weighed as the job draws
+// them (LienzoComprobado) instead of before it begins, and a refused paper is told once the job
+// has found it, before anything is written or sent.
+using PaginasLegibles = std::function<int(QSizeF milimetros, const PaginasAPesar& cuales)>;
 struct PruebaPapel {
     std::function<bool(QSizeF)> legible;
     bool girable = false;
@@ -94,19 +94,22 @@ void AvisaRechazo(QWidget* padre, const PapelCorto& rechazo);
 bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel& prueba);
 
 // The least paper of the pages' own shape on which `paginas` finds the pages legible, searched on
-// the pages up to `hasta` (the first page found illegible on the user's paper) and confirmed on
-// twice as many (at least 32): a later page among them that does not print there takes the search
-// on to it. Each paper is weighed once. A page further on that needs more is refused by the job
-// that reaches it, which names a paper for it in turn: a search on a year's report so ends in
-// seconds instead of drawing the whole report again for each paper.
+// the first pages up to `hasta` (the first page found illegible on the user's paper), at most 16,
+// and on `hasta` itself, and confirmed on twice as many first pages (at least 32, at most 64) and
+// `hasta`: a page among them that does not print there is taken into the search. The pages
+// between, passed over, printed on the user's paper. Each paper is weighed once on each set of
+// pages. A page further on, or one passed over, that needs more is refused by the job that
+// reaches it, which names a paper for it in turn: a search from a late page of a year's report so
+// weighs a few dozen pages per paper instead of every page up to it.
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
 // printer's settings (the print dialog's colour mode too) writes a draft in the temporary folder
 // (TMPDIR), or beside the file where none can be made there, and the draft, when whole, is saved
-// as the recordings are (SaveFile.h): the file is replaced only when all of it was written, so a
-// full disk, the file-size limit or a closed folder leave the earlier file as it was. A draft that
-// runs out of room in the temporary folder is told as that folder's failure. Printed to a printer
+// as the recordings are (SaveFile.h), on a thread of its own while the windows handle their events:
+// the file is replaced only when all of it was written, so a full disk, the file-size limit or a
+// closed folder leave the earlier file as it was. A draft that runs out of room in the temporary
+// folder is told as that folder's failure. Printed to a printer
 // of the system, the printer's engine writes its draft in the temporary folder and the draft, when
 // whole, is handed to the printer's queue: until then no print server hears of the job. Termina()
 // ends the job and tells the user over `padre` when it failed; leaving without it (an error)

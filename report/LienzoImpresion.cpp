@@ -374,15 +374,18 @@ void LienzoMedida::CierraPagina() {
 LienzoMedida::~LienzoMedida() = default;
 
 void LienzoMedida::Texto(int x, int y, const QString& texto) {
+    if (pasada_) return;
     ++medida.trazo;
     LienzoPainter::Texto(x, y, texto);
 }
 
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
+    if (pasada_) return;
     medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
 }
 
 void LienzoMedida::Imagen(const QRect& destino, const QImage&) {
+    if (pasada_) return;
     medida.imagenes.push_back({medida.pagina, QRectF(destino)});
 }
 
@@ -396,7 +399,7 @@ bool& GraficosDeNuevo() {
 void MideGraficosDeNuevo(bool deNuevo) { GraficosDeNuevo() = deNuevo; }
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
-    if (logico.isEmpty() || destino.isEmpty()) return;
+    if (pasada_ || logico.isEmpty() || destino.isEmpty()) return;
     if (GraficosDeNuevo()) {
         logico = LogicoLegible(destino, grafico, logico);
         medida.dentroGrafico = true;
@@ -608,20 +611,26 @@ void AvisosRetenidos::Suelta() {
     for (const auto& [padre, texto] : *retenidos) ShowMessage(padre, texto);
 }
 
-bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
-    return PrimeraIlegible(milimetros, paginas, maximoPaginas) == 0;
+bool PaginasAPesar::Contiene(int pagina) const {
+    return Todas() || pagina <= primeras || std::ranges::binary_search(sueltas, pagina);
 }
 
-int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
+bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas) {
+    return PrimeraIlegible(milimetros, paginas, {maximoPaginas}) == 0;
+}
+
+int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, const PaginasAPesar& cuales) {
     const AvisosCallados callados;
     LienzoMedida c(milimetros);
     c.ConservaPaginas(false);
+    c.PasaPagina(!cuales.Contiene(1));
     // A page found illegible decides: the pages after it are not drawn.
     int ilegible = 0;
     bool bastan = false;  // the drawing stopped here, not by the user's Cancel
-    c.FijaAvance([&c, &ilegible, &bastan, maximoPaginas](int escritas) {
+    c.FijaAvance([&c, &ilegible, &bastan, &cuales](int escritas) {
         if (!c.Faltas().isEmpty()) ilegible = escritas;
-        bastan = ilegible != 0 || (maximoPaginas > 0 && escritas >= maximoPaginas);
+        bastan = ilegible != 0 || (!cuales.Todas() && escritas >= cuales.Ultima());
+        c.PasaPagina(!cuales.Contiene(escritas + 1));
         return !bastan;
     });
     try {

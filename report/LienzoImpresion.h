@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     // A chart as it looks at `logico` (1000 units wide), stretched into the rectangle; a canvas
     // that prints may draw it smaller, so that its texts keep a legible size.
     virtual void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) = 0;
+    // True while the page being drawn is passed over (a measure that weighs other pages): nothing
+    // drawn on it counts, so a page routine may leave out its long parts (a chart's records).
+    virtual bool PaginaPasada() const { return false; }
 };
 
 // The font the printer canvas keeps between jobs: "Arial" at size 10 until something changes it.
@@ -237,6 +241,9 @@ public:
 
     const Medida& Medido() const { return medida; }
     int PuntosPorPulgada() const { return ppp_; }
+    // Passes over the page being drawn (until the next begins) or weighs it.
+    void PasaPagina(bool pasada) { pasada_ = pasada; }
+    bool PaginaPasada() const override { return pasada_; }
     // What prints illegibly: a text under its legible size, cut, covered (by another text, a
     // white strip or a picture), run into the next text of its line (less than a blank between
     // them, so that they read as one word), a chart's plot too low
@@ -255,6 +262,7 @@ private:
 
     int ppp_;
     bool conserva_ = true;
+    bool pasada_ = false;
     QStringList faltas_;  // of the pages weighed
     std::size_t textoPagina_ = 0, blancoPagina_ = 0, graficoPagina_ = 0, imagenPagina_ = 0;  // the open page's first records
 };
@@ -317,12 +325,24 @@ public:
     void Suelta();
 };
 
+// The pages of a drawing that are weighed: the first `primeras` (every page when 0 and none listed),
+// then those listed in `sueltas` (in ascending order); the pages between are passed over.
+struct PaginasAPesar {
+    int primeras = 0;
+    std::vector<int> sueltas = {};
+    bool Todas() const { return primeras == 0 && sueltas.empty(); }
+    bool Contiene(int pagina) const;
+    // The last page weighed; 0 for every page.
+    int Ultima() const { return sueltas.empty() ? primeras : std::max(primeras, sueltas.back()); }
+};
+
 // Draws `paginas` on a measuring canvas of a paper of `milimetros` (as the page prints), the first
 // `maximoPaginas` pages of it (every page when 0): true when they print legibly. The drawing stops
 // at the first page that does not. A Cancel at a step of the drawing (PasosDeDibujo) throws
 // ImpresionCancelada out of both.
 bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
-// The same drawing: the number of the first page that prints illegibly, 0 when they all print.
-int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, int maximoPaginas = 0);
+// The same drawing of the pages `cuales`, the others passed over and none drawn after the last:
+// the number of the first page weighed that prints illegibly, 0 when they all print.
+int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, const PaginasAPesar& cuales = {});
 
 }  // namespace lumetra::informe

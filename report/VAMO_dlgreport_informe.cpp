@@ -357,17 +357,17 @@ void TDlgInforme::BotonInformeOKClick() {
 // The report is weighed page by page as the job draws it: drawn whole only to be weighed, a long
 // recording's report would keep the job from starting.
 PruebaPapel TDlgInforme::PruebaInforme(VentanaInforme& v) {
-    const PaginasLegibles paginas = [this, &v](QSizeF papel, int maximo) {
+    const PaginasLegibles paginas = [this, &v](QSizeF papel, const PaginasAPesar& cuales) {
         // The logo prints on the job's first page whatever the measuring drew (a Cancel at a step
         // of the drawing too).
         const auto logotipo = qScopeGuard([this, impreso = LogotipoImpreso] { LogotipoImpreso = impreso; });
         const int ilegible = PrimeraIlegible(papel, [this, &v](Lienzo& c) {
             c.FijaFuente("Arial");
             EscribeInforme(c, v);
-        }, maximo);
+        }, cuales);
         return ilegible;
     };
-    return {[paginas](QSizeF papel) { return paginas(papel, 0) == 0; }, true, paginas};
+    return {[paginas](QSizeF papel) { return paginas(papel, {}) == 0; }, true, paginas};
 }
 
 PruebaPapel TDlgInforme::PruebaPagina(VentanaInforme& v, int pagina, int paginas) {
@@ -564,6 +564,12 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                 if (!panel->Visible[slot] || panel->Graficos[slot] == nullptr) continue;
                 if (f.omite != nullptr && f.omite(v, slot)) continue;
                 n = CompruebaSaltoPagina(c, n, fichero);
+                if (c.PaginaPasada()) {
+                    // A page passed over takes its cell, not the chart's records.
+                    leyenda = leyendaSiempre;
+                    ++n;
+                    continue;
+                }
                 FormatoGrafico(*scratch);
                 PreparaEjes(*scratch, panel->Graficos[slot]);
                 if (f.vista != nullptr) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -86,8 +88,8 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
                 if (n == mala) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
             }
         };
-        const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, int maximo) {
-            return informe::PrimeraIlegible(mm, paginas, maximo);
+        const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, const informe::PaginasAPesar& cuales) {
+            return informe::PrimeraIlegible(mm, paginas, cuales);
         };
         {
             QFile f(pdf);
@@ -99,7 +101,7 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
         impresora.setOutputFileName(pdf);
         impresora.setPageSize(QPageSize(QSizeF(80, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
         impresora.setPageOrientation(QPageLayout::Portrait);
-        ASSERT_NE(legibles(QSizeF(80, 120), 0), 0) << "the paper must be refused";
+        ASSERT_NE(legibles(QSizeF(80, 120), {}), 0) << "the paper must be refused";
         const std::size_t avisos = dialogs.Messages().size();
         informe::TrabajoImpresion trabajo(impresora, vp.get(), {{}, false, legibles});
         ASSERT_TRUE(trabajo.Abierto()) << "weighed as it is drawn, the job begins at once";
@@ -111,9 +113,9 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
         ASSERT_EQ(dialogs.Messages().size(), avisos + 1);
         const QString aviso = dialogs.Messages().back().texto;
         EXPECT_TRUE(aviso.contains("at least")) << aviso.toStdString();
-        const informe::MinimoPapel minimo = informe::MenorPapel([&](QSizeF mm) { return legibles(mm, 0) == 0; }, false);
+        const informe::MinimoPapel minimo = informe::MenorPapel([&](QSizeF mm) { return legibles(mm, {}) == 0; }, false);
         EXPECT_EQ(informe::MenorPapelDePaginas(legibles, false, mala), minimo);
-        EXPECT_EQ(legibles(QSizeF(minimo.ancho, minimo.alto), 0), 0);
+        EXPECT_EQ(legibles(QSizeF(minimo.ancho, minimo.alto), {}), 0);
     }
 }
 
@@ -132,12 +134,12 @@ TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
     };
     QStringList rotulos;  // the progress's labels while the search weighs papers
     bool buscando = false;
-    const informe::PaginasLegibles legibles = [&](QSizeF mm, int maximo) {
+    const informe::PaginasLegibles legibles = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
         if (buscando) {
             auto* progreso = vp->findChild<QProgressDialog*>(QStringLiteral("ProgresoImpresion"));
             rotulos << (progreso != nullptr ? progreso->labelText() : QStringLiteral("no progress"));
         }
-        return informe::PrimeraIlegible(mm, paginas, maximo);
+        return informe::PrimeraIlegible(mm, paginas, cuales);
     };
     QPrinter& impresora = informe::Impresora();
     impresora.setOutputFormat(QPrinter::PdfFormat);
@@ -153,11 +155,11 @@ TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
 }
 
 // The least paper of a long job's pages, searched from the page the job found illegible: pages
-// that need papers of their own (a threshold each), thousands of them. The search draws each
-// paper's pages once, and no more pages than a few times the first illegible one: drawing the
-// whole job again for each paper took ten minutes on a year's report by hour. A page that needs
-// more paper among those it confirms on is taken into the search.
-TEST(MenorPapelDePaginasTest, TheSearchDrawsAFewTimesThePagesUpToTheIllegibleOne) {
+// that need papers of their own (a threshold each), thousands of them. The search weighs each
+// paper once on each set of pages, and a few dozen pages per paper, however late the illegible
+// page: drawing every page up to it again for each paper took minutes from a late page of a year's
+// report by hour. A page that needs more paper among those it confirms on is taken into the search.
+TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
     constexpr int kPaginas = 5000;
     const struct {
         const char* caso;
@@ -168,16 +170,20 @@ TEST(MenorPapelDePaginasTest, TheSearchDrawsAFewTimesThePagesUpToTheIllegibleOne
         {"the first page", 1, {{1, {100, 140}}}, {100, 140}},
         {"the first page, a later one among those confirmed wider", 1, {{1, {100, 140}}, {20, {130, 100}}}, {130, 140}},
         {"the tenth page", 10, {{10, {90, 150}}}, {90, 150}},
+        {"the 3000th page", 3000, {{3000, {90, 150}}}, {90, 150}},
+        {"the 3000th page, one among the first confirmed taller", 3000, {{3000, {90, 150}}, {40, {70, 190}}}, {90, 190}},
+        {"the 4999th page, the first wider", 4999, {{4999, {90, 150}}, {1, {120, 100}}}, {120, 150}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        long dibujadas = 0;
-        std::map<std::tuple<double, double, int>, int> pesos;  // the drawings of each paper and page count
-        const informe::PaginasLegibles paginas = [&](QSizeF mm, int maximo) {
-            ++pesos[{mm.width(), mm.height(), maximo}];
-            const int hasta = maximo == 0 ? kPaginas : std::min(maximo, kPaginas);
+        long pesadas = 0;
+        std::map<std::tuple<double, double, int, std::vector<int>>, int> pesos;  // the drawings of each paper and pages
+        const informe::PaginasLegibles paginas = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
+            ++pesos[{mm.width(), mm.height(), cuales.primeras, cuales.sueltas}];
+            const int hasta = cuales.Todas() ? kPaginas : std::min(cuales.Ultima(), kPaginas);
             for (int p = 1; p <= hasta; ++p) {
-                ++dibujadas;
+                if (!cuales.Contiene(p)) continue;
+                ++pesadas;
                 QSizeF necesita(60, 80);
                 for (const auto& [pagina, tamano] : c.necesitan) {
                     if (pagina == p) necesita = tamano;
@@ -192,10 +198,10 @@ TEST(MenorPapelDePaginasTest, TheSearchDrawsAFewTimesThePagesUpToTheIllegibleOne
         }
         EXPECT_GE(m.ancho, c.menor.width());
         EXPECT_GE(m.alto, c.menor.height());
-        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), 64), 0);
-        // Some fifty papers tried, each on the pages up to the illegible one, and the paper found
-        // confirmed on a few dozen: a small share of the job's pages.
-        EXPECT_LT(dibujadas, kPaginas / 4) << "pages drawn";
+        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {64, {c.hasta}}), 0);
+        // Some fifty papers tried, each on a few dozen pages at most, and the paper found confirmed
+        // on a few dozen: a small share of the job's pages.
+        EXPECT_LT(pesadas, kPaginas / 4) << "pages weighed";
     }
 }
 
@@ -494,6 +500,69 @@ void EsperaIgual(const Registro& a, const Registro& b) {
         EXPECT_EQ(a.medida.graficos[k].destino, b.medida.graficos[k].destino);
         EXPECT_DOUBLE_EQ(a.medida.graficos[k].altoPlot, b.medida.graficos[k].altoPlot);
         EXPECT_EQ(a.medida.graficos[k].numerosEscala, b.medida.graficos[k].numerosEscala);
+    }
+}
+
+// What a measuring canvas records of `paginas` on a paper weighed on the pages `cuales`, the others
+// passed over.
+Registro MidePaginas(QSizeF mm, const std::function<void(informe::Lienzo&)>& paginas, const informe::PaginasAPesar& cuales) {
+    informe::LienzoMedida c(mm);
+    c.PasaPagina(!cuales.Contiene(1));
+    c.FijaAvance([&](int escritas) {
+        c.PasaPagina(!cuales.Contiene(escritas + 1));
+        return escritas < cuales.Ultima();
+    });
+    try {
+        paginas(c);
+    } catch (const informe::ImpresionCancelada&) {
+    }
+    return {c.Medido(), c.Faltas()};
+}
+
+// The records of `r` on the pages `cuales`.
+Registro DePaginas(const Registro& r, const informe::PaginasAPesar& cuales) {
+    Registro de;
+    std::ranges::copy_if(r.medida.textos, std::back_inserter(de.medida.textos), [&](const auto& t) { return cuales.Contiene(t.pagina); });
+    std::ranges::copy_if(r.medida.graficos, std::back_inserter(de.medida.graficos), [&](const auto& g) { return cuales.Contiene(g.pagina); });
+    for (const QString& falta : r.faltas) {
+        if (cuales.Contiene(falta.section(u' ', 1, 1).chopped(1).toInt())) de.faltas << falta;
+    }
+    return de;
+}
+
+// The report weighed on a few of its pages, those between passed over, as a search from a late
+// page weighs it: each page weighed records the same texts, charts and faults as in the whole
+// drawing, by day and by hour with every family, on papers that take, shrink or refuse the pages,
+// and on random papers from a fixed seed.
+TEST_F(RegistroGraficoTest, APageWeighedAmongPagesPassedOverMeasuresAsInTheWholeDrawing) {
+    ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
+    const auto paginas = [&](informe::Lienzo& c) {
+        c.FijaFuente("Arial");
+        informe->EscribeInforme(c, fuente);
+    };
+    std::vector<QSizeF> papeles = {{210, 297}, {100, 150}, {60, 80}};
+    std::mt19937 azar(76);
+    std::uniform_real_distribution<double> lado(50, 300);
+    for (int i = test::RandomCases(2); i > 0; --i) papeles.emplace_back(lado(azar), lado(azar));
+    const informe::PaginasAPesar pesadas{0, {3, 8, 17, 31}};
+    for (const int intervalo : {1, 5}) {  // a day, an hour
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(intervalo);
+        // Every family, so that a group's charts begin in the middle of a page.
+        for (QCheckBox* caja : {informe->CBVoltsAmps, informe->CBArmonicos, informe->CBFreqUnb, informe->CBUnbalance,
+                                informe->CBFlicker, informe->CBPotencia, informe->CBEnergia, informe->CBMainsSign,
+                                informe->CBArmPotencia}) {
+            caja->setChecked(true);
+        }
+        for (const QSizeF& mm : papeles) {
+            SCOPED_TRACE("groups " + std::to_string(intervalo) + " on " + std::to_string(mm.width()) + " x " +
+                         std::to_string(mm.height()) + " mm");
+            const Registro sueltas = MidePaginas(mm, paginas, pesadas);
+            const Registro todas = DePaginas(MidePaginas(mm, paginas, {pesadas.Ultima()}), pesadas);
+            EXPECT_FALSE(sueltas.medida.textos.empty());
+            EsperaIgual(todas, sueltas);
+        }
     }
 }
 

@@ -430,8 +430,8 @@ TEST_F(PasosImpresionTest, SpreadsheetCommandsAdmitAndRefuseThePapersAsTheCheckD
 
 }  // namespace
 
-// The save of a printout lets events in between the pieces it copies from the draft into the
-// file: the window went 2.77 s without answering at the last page of a year's report by day, while
+// The save of a printout lets events in while it copies the draft into the file and waits for the
+// disk: the window went 2.77 s without answering at the last page of a year's report by day, while
 // the draft of hundreds of megabytes was read whole and written in one piece. Events come in while
 // the file's temporary sibling stands, and what is saved is the whole printout.
 TEST_F(PasosImpresionTest, APrintoutIsSavedWithEventsLetInBetweenItsPieces) {
