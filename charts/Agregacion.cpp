@@ -882,27 +882,38 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     return salida;
 }
 
-ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
-    ListaRegistros salida;
+SeriePst ExtraeValoresPst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
+    SeriePst salida;
     if (!CanalValido(canal) || !CodigoDe<Pst>(clase)) return salida;
-    const auto copia = [&](const Pst& origen, TDateTime t) {
-        auto c = std::make_unique<Pst>();
-        c->Tiempo = t;
-        c->Presente[canal] = true;
-        c->Valor[canal] = origen.Valor[canal];
-        salida.push_back(std::move(c));
-    };
     const auto toma = [&](const BaseEvent& r) {
         if (r.Clase != clase) return;
         const Pst& origen = Como<Pst>(r);
-        if (origen.Presente[canal] && std::isfinite(origen.Valor[canal])) copia(origen, origen.Tiempo);
+        if (!origen.Presente[canal] || !std::isfinite(origen.Valor[canal])) return;
+        salida.tiempos.push_back(origen.Tiempo);
+        salida.valores.push_back(origen.Valor[canal]);
     };
     const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
     if (w.enVigor != nullptr) toma(*w.enVigor);
     RecorreDeClase(l, w.recorrido, clase, [&](std::size_t i) { toma(*l.registros[i]); });
-    if (salida.empty()) return salida;
-    const Pst& ultimo = static_cast<const Pst&>(*salida.back());
-    if (const TDateTime t = Cierre(ultimo.Tiempo, hasta, w.siguiente); !std::isnan(t)) copia(ultimo, t);
+    if (salida.tiempos.empty()) return salida;
+    if (const TDateTime t = Cierre(salida.tiempos.back(), hasta, w.siguiente); !std::isnan(t)) {
+        salida.tiempos.push_back(t);
+        salida.valores.push_back(salida.valores.back());
+    }
+    return salida;
+}
+
+ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
+    const SeriePst serie = ExtraeValoresPst(l, desde, hasta, clase, canal);
+    ListaRegistros salida;
+    salida.reserve(serie.tiempos.size());
+    for (std::size_t i = 0; i < serie.tiempos.size(); ++i) {
+        auto c = std::make_unique<Pst>();
+        c->Tiempo = serie.tiempos[i];
+        c->Presente[canal] = true;
+        c->Valor[canal] = serie.valores[i];
+        salida.push_back(std::move(c));
+    }
     return salida;
 }
 

@@ -234,22 +234,9 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     for (const auto& [linea, valor] : lineas) linea->addPoints(tiempos, Valores(serie, valor));
 }
 
-void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
-                        const QString& titulo) {
+void AnyadeSerieFlicker(Chart& chart, TColor color, SeriePst serie, VerticalAxis eje, const QString& titulo) {
     ChartSeries* s = NuevaEscalera(chart, color, eje, titulo, true);
-    std::vector<double> tiempos;
-    std::vector<float> valores;
-    tiempos.reserve(lista.size());
-    valores.reserve(lista.size());
-    for (std::unique_ptr<BaseEvent>& r : lista) {
-        const auto* p = ComoClase<Pst>(r);
-        if (p != nullptr && canal >= 0 && canal < kNumCanales) {
-            tiempos.push_back(p->Tiempo);
-            valores.push_back(p->Valor[canal]);
-        }
-        r.reset();
-    }
-    s->addPoints(std::make_shared<const std::vector<double>>(std::move(tiempos)), std::move(valores));
+    s->addPoints(std::make_shared<const std::vector<double>>(std::move(serie.tiempos)), std::move(serie.valores));
 }
 
 void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,
