@@ -178,6 +178,16 @@ void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Vis
     }
 }
 
+// How many records of kind `clase` RecorreDeClase visits: counted on a sorted list, 0 on any other
+// (unknown before the walk).
+std::size_t RegistrosDeClase(const ListaTemporal& l, Recorrido recorrido, char clase) {
+    if (recorrido.empty() || !l.ordenada) return 0;
+    const std::size_t primero = static_cast<std::size_t>(recorrido.data() - l.registros.data());
+    const auto p = l.Indice().Posiciones(clase);
+    const auto desde = std::lower_bound(p.begin(), p.end(), primero);
+    return static_cast<std::size_t>(std::lower_bound(desde, p.end(), primero + recorrido.size()) - desde);
+}
+
 // The last record of kind `clase` that passes `coincide` before the first record at or after
 // `desde`: on a sorted list through the index of kinds, on any other list by the scan rule of
 // BuscaRecorrido, back from its first record at or after `desde`. Null when there is none.
@@ -893,6 +903,11 @@ SeriePst ExtraeValoresPst(const ListaTemporal& l, TDateTime desde, TDateTime has
         salida.valores.push_back(origen.Valor[canal]);
     };
     const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
+    // Room for the points at once (the record in force and the close besides): a line of a long
+    // recording grown point by point would take fresh memory for each doubling.
+    const std::size_t puntos = RegistrosDeClase(l, w.recorrido, clase) + 2;
+    salida.tiempos.reserve(puntos);
+    salida.valores.reserve(puntos);
     if (w.enVigor != nullptr) toma(*w.enVigor);
     RecorreDeClase(l, w.recorrido, clase, [&](std::size_t i) { toma(*l.registros[i]); });
     if (salida.tiempos.empty()) return salida;
