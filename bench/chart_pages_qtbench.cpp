@@ -231,6 +231,33 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   Still over the goal on the 1-minute year: the three counters' readings (525,600 each) are read
 //   from their records on every drawing, about 30-50 ms a walk, and the twelve lines' values take
 //   12 vectors of 4.2 MB (about 12,300 pages of fresh memory on the first visit).
+// Then the lines of measured values kept as the floats they are (4 bytes a point instead of 8),
+// the open preparing the memory of every chart page's lines in that layout (each measured kind's
+// records times the channels they hold, within the 64 MiB the preparation may take) instead of one
+// page's lines in the old one, the windows of one channel written straight into its line's windows,
+// the Flicker lines made from the recorded values without a record a point, and the Statistics
+// reading only their sample kinds through the index of kinds. First visits after the pages before
+// them in the list below, CPU ms / faults / longest unanswered ms, before (main's code) -> after,
+// runs side by side in the same minutes on one core, load 6-9 on 8 cores:
+//   10-minute year (four runs before, four after): Power 50-124 / 4,160-4,589 / 69-152 -> 30-41 / 0 /
+//   33-44;  Mains Signaling 46-150 / 3,836-4,277 / 63-156 -> 44-68 / 2,636 / 50-86;  Frequency 33-87 /
+//   2,396-2,415 / 35-121 -> 18-27 / 0 / 19-38;  Flicker 23-43 / 1,323-1,426 / 21-73 -> 12-16 / 0-1 / 13-18;
+//   Power Harmonics 20-55 / 753-878 / 17-65 -> 15-19 / 0 / 15-21;  Statistics 17-34 -> 10-13;  Dips
+//   14-19 / 158 -> 13-18 / 4;  Voltage and Amps 37-57 and Harmonics 15-22 unchanged. Mains Signaling,
+//   visited last, still takes fresh memory: the pages before it, Energy's double lines among them,
+//   fill the 64 MiB prepared. Span changes unchanged (every page and change 8-50 ms).
+//   1-minute year (four runs before, three after; the Statistics and Flicker steps came after the
+//   first two): Power 90-132 / 4,492-5,384 / 128-228 -> 71-82 / 895-1,829 / 101-110;  Statistics
+//   104-148 / 1,028 -> 34 / 1;  Flicker 192-279 / 7,926-8,213 / 137-238 -> 137 / 7,859 / 158 with its
+//   values straight from the records, and 52 / 0 / 68 with room for its points taken at once and
+//   the prepared memory in place (its Pst1min lines have a point a minute);  Mains Signaling 77-112 /
+//   4,087-5,534 / 107-153 -> 65-148 / 3,411-4,007 / 124-205 and Frequency 80-113 -> 75-119 (no gain
+//   beyond the spread);  Dips 84-117 unchanged. Still over 100 ms: Harmonics and Power Harmonics
+//   (154-213, no change: the histograms add up every order of every spectrum of the year, half a
+//   million spectra), Dips, the pages visited late, and Energy (its own work). The year's lines
+//   outgrow the memory the open may prepare (their values alone take several times the 64 MiB),
+//   so a page visited late still takes fresh memory. A further pair beside the whole test suite
+//   (load 13) doubled every page alike.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

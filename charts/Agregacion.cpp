@@ -178,6 +178,16 @@ void RecorreDeClase(const ListaTemporal& l, Recorrido recorrido, char clase, Vis
     }
 }
 
+// How many records of kind `clase` RecorreDeClase visits: counted on a sorted list, 0 on any other
+// (unknown before the walk).
+std::size_t RegistrosDeClase(const ListaTemporal& l, Recorrido recorrido, char clase) {
+    if (recorrido.empty() || !l.ordenada) return 0;
+    const std::size_t primero = static_cast<std::size_t>(recorrido.data() - l.registros.data());
+    const auto p = l.Indice().Posiciones(clase);
+    const auto desde = std::lower_bound(p.begin(), p.end(), primero);
+    return static_cast<std::size_t>(std::lower_bound(desde, p.end(), primero + recorrido.size()) - desde);
+}
+
 // The last record of kind `clase` that passes `coincide` before the first record at or after
 // `desde`: on a sorted list through the index of kinds, on any other list by the scan rule of
 // BuscaRecorrido, back from its first record at or after `desde`. Null when there is none.
@@ -970,27 +980,43 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
     return salida;
 }
 
-ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
-    ListaRegistros salida;
+SeriePst ExtraeValoresPst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
+    SeriePst salida;
     if (!CanalValido(canal) || !CodigoDe<Pst>(clase)) return salida;
-    const auto copia = [&](const Pst& origen, TDateTime t) {
-        auto c = std::make_unique<Pst>();
-        c->Tiempo = t;
-        c->Presente[canal] = true;
-        c->Valor[canal] = origen.Valor[canal];
-        salida.push_back(std::move(c));
-    };
     const auto toma = [&](const BaseEvent& r) {
         if (r.Clase != clase) return;
         const Pst& origen = Como<Pst>(r);
-        if (origen.Presente[canal] && std::isfinite(origen.Valor[canal])) copia(origen, origen.Tiempo);
+        if (!origen.Presente[canal] || !std::isfinite(origen.Valor[canal])) return;
+        salida.tiempos.push_back(origen.Tiempo);
+        salida.valores.push_back(origen.Valor[canal]);
     };
     const RecorridoEscalera w = RecorridoConBordes(l, desde, hasta, clase);
+    // Room for the points at once (the record in force and the close besides): a line of a long
+    // recording grown point by point would take fresh memory for each doubling.
+    const std::size_t puntos = RegistrosDeClase(l, w.recorrido, clase) + 2;
+    salida.tiempos.reserve(puntos);
+    salida.valores.reserve(puntos);
     if (w.enVigor != nullptr) toma(*w.enVigor);
     RecorreDeClase(l, w.recorrido, clase, [&](std::size_t i) { toma(*l.registros[i]); });
-    if (salida.empty()) return salida;
-    const Pst& ultimo = static_cast<const Pst&>(*salida.back());
-    if (const TDateTime t = Cierre(ultimo.Tiempo, hasta, w.siguiente); !std::isnan(t)) copia(ultimo, t);
+    if (salida.tiempos.empty()) return salida;
+    if (const TDateTime t = Cierre(salida.tiempos.back(), hasta, w.siguiente); !std::isnan(t)) {
+        salida.tiempos.push_back(t);
+        salida.valores.push_back(salida.valores.back());
+    }
+    return salida;
+}
+
+ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal) {
+    const SeriePst serie = ExtraeValoresPst(l, desde, hasta, clase, canal);
+    ListaRegistros salida;
+    salida.reserve(serie.tiempos.size());
+    for (std::size_t i = 0; i < serie.tiempos.size(); ++i) {
+        auto c = std::make_unique<Pst>();
+        c->Tiempo = serie.tiempos[i];
+        c->Presente[canal] = true;
+        c->Valor[canal] = serie.valores[i];
+        salida.push_back(std::move(c));
+    }
     return salida;
 }
 

@@ -218,6 +218,13 @@ ListaRegistros AgregaTransitorios(const ListaTemporal& l, TDateTime desde, TDate
                                   TDateTime periodo);
 // Copies, as 'K' records, of the records of kind `clase` ('K', 'L', 'k', '5') that hold the channel.
 ListaRegistros ExtraePst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal);
+// The times and values of those copies, as a chart line holds them (the values floats, as recorded),
+// without a record for each.
+struct SeriePst {
+    std::vector<double> tiempos;
+    std::vector<float> valores;
+};
+SeriePst ExtraeValoresPst(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal);
 
 // " k" for 3, " M" for 6, a single blank otherwise.
 std::string PrefijoUnidad(int exponente);

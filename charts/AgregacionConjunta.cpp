@@ -97,32 +97,32 @@ struct AcumuladorCanales {
             ++n[c];
         }
     }
+    // The window's values of channel `c`; NaN where it took none.
+    VentanasCanales::Valores Valores(int c) const {
+        return n[c] == 0 ? VentanasCanales::Valores{NAN, NAN, NAN}
+                         : VentanasCanales::Valores{static_cast<float>(minimo[c]), static_cast<float>(maximo[c]),
+                                                    static_cast<float>(suma[c] / n[c])};
+    }
     void Emite(TDateTime apertura, VentanasCanales& salida) const {
         salida.aperturas.push_back(apertura);
-        for (int c = desde; c < hasta; ++c) {
-            salida.canales[c].push_back(n[c] == 0 ? VentanasCanales::Valores{NAN, NAN, NAN}
-                                                  : VentanasCanales::Valores{static_cast<float>(minimo[c]),
-                                                                             static_cast<float>(maximo[c]),
-                                                                             static_cast<float>(suma[c] / n[c])});
-        }
+        for (int c = desde; c < hasta; ++c) salida.canales[c].push_back(Valores(c));
     }
 };
 
 // The windows of one kind of a sorted list over [inicio, fin), the records of the span, for the
-// channels [canalDesde, canalHasta) (the others left empty): only the records of the kind are
-// read, through the index of kinds, and each window end is found in the table of times. A window
-// ends at the first record of any kind that reaches its end, so these are the windows of a walk
-// over every record, and each kind costs its own records and windows.
-std::shared_ptr<VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
-                                                   char clase, TDateTime intervalo, int canalDesde, int canalHasta) {
-    auto salida = std::make_shared<VentanasCanales>();
+// channels of `a`, each given in turn to `emite` with its opening time: only the records of the
+// kind are read, through the index of kinds, and each window end is found in the table of times.
+// A window ends at the first record of any kind that reaches its end, so these are the windows of
+// a walk over every record, and each kind costs its own records and windows.
+template <class Emite>
+void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, char clase, TDateTime intervalo,
+                       AcumuladorCanales a, Emite emite) {
     const ListaRegistros& r = l.registros;
     const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
     const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
     const auto ultimo = std::lower_bound(primero, p.end(), fin);
-    if (primero == ultimo) return salida;
+    if (primero == ultimo) return;
     BuscaTiempos tiempos(l);
-    AcumuladorCanales a{canalDesde, canalHasta};
     TDateTime apertura = 0;
     std::size_t cierre = 0;
     const auto abre = [&](std::size_t i) {
@@ -134,24 +134,26 @@ std::shared_ptr<VentanasCanales> VentanasOrdenadas(const ListaTemporal& l, std::
     for (auto it = primero; it != ultimo; ++it) {
         AnticipaRegistro(r, std::to_address(it), std::to_address(ultimo));
         while (cierre <= *it) {
-            a.Emite(apertura, *salida);
+            emite(apertura, a);
             abre(cierre);
         }
         a.Anyade(static_cast<const Medida&>(*r[*it]));
     }
-    a.Emite(apertura, *salida);
-    return salida;
+    emite(apertura, a);
 }
 
-// The windows of `v`'s channel from the windows of every channel, scaled.
+// The window opened at `apertura` with the values `w` of `v`'s channel, scaled; none where the
+// window took no value of the channel.
+void TomaVentana(TDateTime apertura, const VentanasCanales::Valores& w, Ventanas& v) {
+    if (std::isnan(w.minimo)) return;
+    v.salida->push_back({apertura, static_cast<float>(w.minimo / v.divisor), static_cast<float>(w.maximo / v.divisor),
+                         static_cast<float>(w.medio / v.divisor)});
+}
+
+// The windows of `v`'s channel from the windows of every channel.
 void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
     const auto& valores = ventanas.canales[canal];
-    for (std::size_t k = 0; k < valores.size(); ++k) {
-        const VentanasCanales::Valores& w = valores[k];
-        if (std::isnan(w.minimo)) continue;
-        v.salida->push_back({ventanas.aperturas[k], static_cast<float>(w.minimo / v.divisor),
-                             static_cast<float>(w.maximo / v.divisor), static_cast<float>(w.medio / v.divisor)});
-    }
+    for (std::size_t k = 0; k < valores.size(); ++k) TomaVentana(ventanas.aperturas[k], valores[k], v);
 }
 
 // The memory the windows kept for the next charts may take: a small part of the records' own.
@@ -236,12 +238,20 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
         const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
         for (Ventanas& v : ventanas) {
             if (!deTodos) {
-                TomaVentanas(*VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, canal, canal + 1), canal, v);
+                // Straight into the line's windows, without a table of them in between.
+                VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {canal, canal + 1},
+                                  [&](TDateTime apertura, const AcumuladorCanales& a) {
+                                      TomaVentana(apertura, a.Valores(canal), v);
+                                  });
                 continue;
             }
             const auto tabla =
                 l.cache.Ventanas({v.clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
-                    auto todas = VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, 0, kNumCanales);
+                    auto todas = std::make_shared<VentanasCanales>();
+                    VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {0, kNumCanales},
+                                      [&todas](TDateTime apertura, const AcumuladorCanales& a) {
+                                          a.Emite(apertura, *todas);
+                                      });
                     todas->aperturas.shrink_to_fit();  // kept: no room left over
                     for (auto& c : todas->canales) c.shrink_to_fit();
                     return std::shared_ptr<const VentanasCanales>(std::move(todas));

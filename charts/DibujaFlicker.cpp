@@ -56,7 +56,7 @@ void DibujaFlicker(const VentanaGraficos& v, ControlesFlicker& controles, const 
         if (!(controles.*s.caja)->isChecked()) continue;
         const QString titulo = s.titulo != nullptr ? v.textos.*s.titulo : QStringLiteral("PF5");
         AnyadeSerieFlicker(chart, v.colores.filas[s.color][ColorMin],
-                           ExtraePst(v.registros, desde, hasta, s.clase, indice), indice, VerticalAxis::Left, titulo);
+                           ExtraeValoresPst(v.registros, desde, hasta, s.clase, indice), VerticalAxis::Left, titulo);
     }
     AjustaEjeTiempo(chart, desde, hasta);
     AjustaEjes(chart, !panel.ManualDer[indice], !panel.ManualIzq[indice], kMaximoAutomatico, kMinimoAutomatico,

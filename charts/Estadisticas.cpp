@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "RecorridoClases.h"
 #include "VistaTemporal.h"
 
 namespace lumetra::charts {
@@ -16,9 +18,8 @@ constexpr int kPrimerIndice = -6;
 constexpr int kNumAnchos = static_cast<int>(std::size(kAnchos));
 constexpr double kAnchoMinimo = 0.005;
 
-bool EsMuestra(const BaseEvent& r, char tipo) {
-    return r.Clase == 'M' || (r.Clase == 'G' && (tipo == '1' || tipo == '4'));
-}
+// The kinds of the samples: half-cycle records count for the RQM620 and the G6x analysers only.
+std::string_view ClasesDeMuestra(char tipo) { return tipo == '1' || tipo == '4' ? "MG" : "M"; }
 
 double ValorDe(const Medida& m, int canal, ValorMuestra valor) {
     const auto c = static_cast<std::size_t>(canal);
@@ -60,26 +61,38 @@ std::vector<double> RecogeMuestras(const ListaTemporal& l, int canal, ValorMuest
                                    TDateTime hasta) {
     std::vector<double> muestras;
     if (canal < 0 || canal >= kNumCanales) return muestras;
-    const auto n = l.registros.size();
-    std::size_t i = 0;
-    if (l.ordenada) {
-        const int primero = PrimerIndiceDesde(l, desde);
-        if (primero < 0) return muestras;
-        i = static_cast<std::size_t>(primero);
-        // Room for a sample of every record of the span at once: a long span has millions.
-        const auto fin = std::partition_point(l.registros.begin() + primero, l.registros.end(),
-                                              [hasta](const auto& r) { return r->Tiempo <= hasta; });
-        muestras.reserve(static_cast<std::size_t>(fin - l.registros.begin()) - i);
-    }
-    for (; i < n; ++i) {
-        const BaseEvent& r = *l.registros[i];
-        if (r.Tiempo > hasta) break;
-        if (r.Tiempo < desde || !EsMuestra(r, tipo)) continue;
+    const std::string_view clases = ClasesDeMuestra(tipo);
+    const auto toma = [&](const BaseEvent& r) {
+        if (r.Tiempo < desde || clases.find(r.Clase) == std::string_view::npos) return;
         // Both sample kinds are measured-value records: the kind code ties the class.
         const auto& m = static_cast<const Medida&>(r);
-        if (!m.Presente[static_cast<std::size_t>(canal)]) continue;
+        if (!m.Presente[static_cast<std::size_t>(canal)]) return;
         if (const double v = ValorDe(m, canal, valor); std::isfinite(v)) muestras.push_back(v);
+    };
+    if (!l.ordenada) {
+        for (const auto& r : l.registros) {
+            if (r->Tiempo > hasta) break;
+            toma(*r);
+        }
+        return muestras;
     }
+    // A sorted list reads only the records of the sample kinds, through the index of kinds.
+    const int primero = PrimerIndiceDesde(l, desde);
+    if (primero < 0) return muestras;
+    const auto inicio = static_cast<std::size_t>(primero);
+    const auto fin = static_cast<std::size_t>(
+        std::partition_point(l.registros.begin() + primero, l.registros.end(),
+                             [hasta](const auto& r) { return r->Tiempo <= hasta; }) -
+        l.registros.begin());
+    // Room for a sample of every record of those kinds in the span at once: a long span has millions.
+    std::size_t registros = 0;
+    for (char clase : clases) {
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+        registros += static_cast<std::size_t>(std::lower_bound(p.begin(), p.end(), fin) -
+                                              std::lower_bound(p.begin(), p.end(), inicio));
+    }
+    muestras.reserve(registros);
+    RecorrePosicionesDeClases(l, inicio, fin, clases, [&](std::size_t i) { toma(*l.registros[i]); });
     return muestras;
 }
 

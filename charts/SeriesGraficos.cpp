@@ -75,8 +75,9 @@ std::shared_ptr<const std::vector<double>> Tiempos(const Chart& chart, const Ser
     for (std::size_t i = 0; i < serie.size(); ++i) (*t)[i] = serie[i].tiempo;
     return t;
 }
-std::vector<double> Valores(const SerieMedida& serie, Valor v) {
-    std::vector<double> valores(serie.size());
+// Kept as the floats they are: a line holds them in half the memory of doubles.
+std::vector<float> Valores(const SerieMedida& serie, Valor v) {
+    std::vector<float> valores(serie.size());
     for (std::size_t i = 0; i < serie.size(); ++i) valores[i] = ValorDe(serie[i], v);
     return valores;
 }
@@ -117,9 +118,9 @@ void AnyadeLineasMedida(Chart& chart, const std::vector<LineaMedida>& lineas, Li
     if (canal < 0 || canal >= kNumCanales) return;
     const std::vector<ChartSeries*> series = NuevasLineas(chart, lineas, eje, titulo, enLeyenda);
     std::vector<double> tiempos;
-    std::vector<std::vector<double>> valores(lineas.size());
+    std::vector<std::vector<float>> valores(lineas.size());
     tiempos.reserve(lista.size());
-    for (std::vector<double>& v : valores) v.reserve(lista.size());
+    for (std::vector<float>& v : valores) v.reserve(lista.size());
     for (std::unique_ptr<BaseEvent>& r : lista) {
         const auto* m = ComoClase<Medida>(r);
         if (m != nullptr) {
@@ -235,21 +236,9 @@ void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const Fila
     for (const auto& [linea, valor] : lineas) linea->addPoints(tiempos, Valores(serie, valor));
 }
 
-void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
-                        const QString& titulo) {
+void AnyadeSerieFlicker(Chart& chart, TColor color, SeriePst serie, VerticalAxis eje, const QString& titulo) {
     ChartSeries* s = NuevaEscalera(chart, color, eje, titulo, true);
-    std::vector<double> tiempos, valores;
-    tiempos.reserve(lista.size());
-    valores.reserve(lista.size());
-    for (std::unique_ptr<BaseEvent>& r : lista) {
-        const auto* p = ComoClase<Pst>(r);
-        if (p != nullptr && canal >= 0 && canal < kNumCanales) {
-            tiempos.push_back(p->Tiempo);
-            valores.push_back(p->Valor[canal]);
-        }
-        r.reset();
-    }
-    s->addPoints(std::move(tiempos), std::move(valores));
+    s->addPoints(std::make_shared<const std::vector<double>>(std::move(serie.tiempos)), std::move(serie.valores));
 }
 
 void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,

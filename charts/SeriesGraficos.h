@@ -56,8 +56,8 @@ void AnyadeSerieMed(const OpcionesSeries& o, Chart& chart, const FilaColores& co
                     VerticalAxis eje, const QString& titulo);
 void AnyadeSeriesDesequilibrio(const OpcionesSeries& o, Chart& chart, const FilaColores& colores,
                                const SerieMedida& serie, VerticalAxis eje, const QString& titulo);
-void AnyadeSerieFlicker(Chart& chart, TColor color, ListaRegistros lista, int canal, VerticalAxis eje,
-                        const QString& titulo);
+// A stair line that takes over the times and values of `serie`.
+void AnyadeSerieFlicker(Chart& chart, TColor color, SeriePst serie, VerticalAxis eje, const QString& titulo);
 // "Dip" and "Swell" markers; `marcas` shows the pointers and their value marks.
 void AnyadeSeriesDipSwell(const OpcionesSeries& o, Chart& chart, TColor colorDip, TColor colorSwell,
                           ListaRegistros lista, bool marcas);

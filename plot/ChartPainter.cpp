@@ -370,17 +370,19 @@ std::size_t ColumnEnd(const std::vector<double>& xs, std::size_t from, std::size
 }
 
 // The least and greatest y of the points [from, to), whole runs taken from the series' summary;
-// false if a point's x or y is not finite.
-bool RunExtremes(const ChartSeries& s, std::size_t from, std::size_t to, double& lo, double& hi) {
+// false if a point's x or y is not finite. `ys` are the series' y values.
+template <class Y>
+bool RunExtremes(const ChartSeries& s, std::span<const Y> ys, std::size_t from, std::size_t to, double& lo,
+                 double& hi) {
     constexpr std::size_t run = ChartSeries::kBlockPoints;
     const auto& xs = s.xValues();
-    const auto& ys = s.yValues();
     lo = INFINITY;
     hi = -INFINITY;
     auto point = [&](std::size_t i) {
-        lo = ys[i] < lo ? ys[i] : lo;
-        hi = ys[i] > hi ? ys[i] : hi;
-        return std::isfinite(xs[i]) && std::isfinite(ys[i]);
+        const double y = ys[i];
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
+        return std::isfinite(xs[i]) && std::isfinite(y);
     };
     std::size_t i = from;
     for (; i < to && i % run != 0; ++i)
@@ -402,6 +404,11 @@ bool RunExtremes(const ChartSeries& s, std::size_t from, std::size_t to, double&
 // ascending x the points of a column are found by a search and taken in runs, so that the cost
 // follows the width of the plot more than the number of points.
 std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const {
+    return s.visitYValues([&](auto ys) { return lineSegments(s, ys); });
+}
+
+template <class Y>
+std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s, std::span<const Y> ys) const {
     const AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     const AxisGeometry& vy = L_.vertical(s);
     const auto [i0, i1] = VisibleRange(s, bx.lo, bx.hi);
@@ -412,7 +419,6 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
     {
         ColumnDecimator<decltype(mapY)> path(segments, mapY, decimation_);
         const auto& xs = s.xValues();
-        const auto& ys = s.yValues();
         // With ascending x the column changes only when the pixel passes the column's right edge.
         const bool fast = decimation_ && s.xAscending() && ax > 0;
         double columnEnd = -INFINITY;
@@ -441,7 +447,7 @@ std::vector<PixelSegment> ChartPainter::lineSegments(const ChartSeries& s) const
             const std::size_t next = static_cast<std::size_t>(i) + 1;
             const std::size_t end = ColumnEnd(xs, next, static_cast<std::size_t>(i1), inColumn);
             double lo = 0, hi = 0;
-            if (end > next && RunExtremes(s, next, end, lo, hi)) {
+            if (end > next && RunExtremes(s, ys, next, end, lo, hi)) {
                 path.addRunToColumn(lo, hi, ys[end - 1]);
                 i = static_cast<int>(end) - 1;
             }

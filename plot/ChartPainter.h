@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <span>
 #include <vector>
 
 #include "ChartLayout.h"
@@ -31,6 +32,8 @@ private:
     void paintGrid();
     void paintAllSeries();
     std::vector<PixelSegment> lineSegments(const ChartSeries& s) const;
+    template <class Y>
+    std::vector<PixelSegment> lineSegments(const ChartSeries& s, std::span<const Y> ys) const;
     void paintLine(const ChartSeries& s);
     void paintPointers(const ChartSeries& s, bool onEdgeOnly);
     void paintEdgePointers();

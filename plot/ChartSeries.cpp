@@ -39,9 +39,9 @@ void ChartSeries::setMarks(const MarksLook& marks) {
 }
 
 int ChartSeries::add(double x, double y, const QString& label, const QColor& color) {
-    const std::size_t i = ys_.size();
+    const auto i = static_cast<std::size_t>(count());
     ownXs().push_back(x);
-    ys_.push_back(y);
+    ownYs().push_back(y);
     if (!label.isEmpty() || !labels_.empty()) {
         labels_.resize(i);
         labels_.push_back(label);
@@ -58,11 +58,12 @@ int ChartSeries::add(double x, double y, const QString& label, const QColor& col
 }
 
 void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> ys) {
-    const std::size_t from = ys_.size();
+    const auto from = static_cast<std::size_t>(count());
     const std::size_t n = std::min(xs.size(), ys.size());
     std::vector<double>& own = ownXs();
     own.insert(own.end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
-    ys_.insert(ys_.end(), ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<double>& ownY = ownYs();
+    ownY.insert(ownY.end(), ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
     if (!labels_.empty()) labels_.resize(ys_.size());
     if (!colors_.empty()) colors_.resize(ys_.size());
     takeInOrder(from);
@@ -72,7 +73,7 @@ void ChartSeries::addPoints(std::span<const double> xs, std::span<const double> 
 }
 
 void ChartSeries::addPoints(std::vector<double>&& xs, std::vector<double>&& ys) {
-    if (!ys_.empty()) {
+    if (count() > 0) {
         addPoints(std::span<const double>(xs), std::span<const double>(ys));
         return;
     }
@@ -86,7 +87,7 @@ void ChartSeries::addPoints(std::vector<double>&& xs, std::vector<double>&& ys) 
 
 void ChartSeries::addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<double>&& ys) {
     if (xs == nullptr) return;
-    if (!ys_.empty() || ys.size() != xs->size()) {
+    if (count() > 0 || ys.size() != xs->size()) {
         addPoints(std::span<const double>(*xs), std::span<const double>(ys));
         return;
     }
@@ -95,11 +96,33 @@ void ChartSeries::addPoints(std::shared_ptr<const std::vector<double>> xs, std::
     takeOverYs(std::move(ys));
 }
 
+void ChartSeries::addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<float>&& ys) {
+    if (xs == nullptr) return;
+    if (count() > 0 || ys.size() != xs->size()) {
+        addPoints(std::span<const double>(*xs), std::vector<double>(ys.begin(), ys.end()));
+        return;
+    }
+    xs_ = {};
+    sharedXs_ = std::move(xs);
+    ys_ = {};
+    floatYs_ = std::move(ys);
+    ysAreFloats_ = true;
+    takenOverYs();
+}
+
 // Takes over `ys` as the values of the series, which held none, for the x values it now holds.
 void ChartSeries::takeOverYs(std::vector<double>&& ys) {
+    floatYs_ = {};
+    ysAreFloats_ = false;
     ys_ = std::move(ys);
-    if (!labels_.empty()) labels_.resize(ys_.size());
-    if (!colors_.empty()) colors_.resize(ys_.size());
+    takenOverYs();
+}
+
+// What follows the values taken over.
+void ChartSeries::takenOverYs() {
+    const auto n = static_cast<std::size_t>(count());
+    if (!labels_.empty()) labels_.resize(n);
+    if (!colors_.empty()) colors_.resize(n);
     takeInOrder(0);
     takeInExtremes(0);
     takeInBlocks(0);
@@ -114,15 +137,31 @@ std::vector<double>& ChartSeries::ownXs() {
     return xs_;
 }
 
+// The y values as doubles, which the series then holds (a point that may not be a float is added).
+std::vector<double>& ChartSeries::ownYs() {
+    if (ysAreFloats_) {
+        ys_.assign(floatYs_.begin(), floatYs_.end());
+        floatYs_ = {};
+        ysAreFloats_ = false;
+    }
+    return ys_;
+}
+
+std::vector<double> ChartSeries::yValues() const {
+    return visitYValues([](auto ys) { return std::vector<double>(ys.begin(), ys.end()); });
+}
+
 void ChartSeries::reserve(std::size_t n) {
     ownXs().reserve(n);
-    ys_.reserve(n);
+    ownYs().reserve(n);
 }
 
 void ChartSeries::clear() {
     sharedXs_.reset();
     xs_.clear();
     ys_.clear();
+    floatYs_ = {};
+    ysAreFloats_ = false;
     labels_.clear();
     colors_.clear();
     xAscending_ = true;
@@ -163,6 +202,8 @@ int ChartSeries::nearestIndex(double x) const {
 void ChartSeries::setRectangle(double x0, double y0, double x1, double y1) {
     sharedXs_.reset();
     xs_ = {x0, x1};
+    floatYs_ = {};
+    ysAreFloats_ = false;
     ys_ = {y0, y1};
     labels_.clear();
     colors_.clear();
@@ -173,11 +214,11 @@ void ChartSeries::setRectangle(double x0, double y0, double x1, double y1) {
 }
 
 void ChartSeries::setCorner1(double x1, double y1) {
-    if (ys_.size() < 2) {
+    if (count() < 2) {
         setRectangle(x1, y1, x1, y1);
         return;
     }
-    setRectangle(xValues()[0], ys_[0], x1, y1);
+    setRectangle(xValues()[0], y(0), x1, y1);
 }
 
 void ChartSeries::recomputeExtremes() {
@@ -188,7 +229,8 @@ void ChartSeries::recomputeExtremes() {
 namespace {
 
 // Widens [lo, hi] (NaN when empty) by the finite values of `values`.
-void WidenByFinite(std::span<const double> values, double& lo, double& hi) {
+template <class T>
+void WidenByFinite(std::span<const T> values, double& lo, double& hi) {
     double least = std::numeric_limits<double>::infinity(), most = -least;
     for (const double v : values) {
         const bool finite = std::isfinite(v);
@@ -205,7 +247,7 @@ void WidenByFinite(std::span<const double> values, double& lo, double& hi) {
 // Widens the extremes by the finite values of the points from `from` on.
 void ChartSeries::takeInExtremes(std::size_t from) {
     WidenByFinite(std::span(xValues()).subspan(from), minX_, maxX_);
-    WidenByFinite(std::span(ys_).subspan(from), minY_, maxY_);
+    visitYValues([&](auto ys) { WidenByFinite(ys.subspan(from), minY_, maxY_); });
 }
 
 // Notes whether the points from `from` on keep the x values ascending.
@@ -221,15 +263,18 @@ void ChartSeries::takeInBlocks(std::size_t from) {
     const std::vector<double>& xs = xValues();
     blocks_.resize(std::min(blocks_.size(), from / kBlockPoints));
     blocks_.reserve((xs.size() + kBlockPoints - 1) / kBlockPoints);
-    for (std::size_t b = blocks_.size() * kBlockPoints; b < xs.size(); b += kBlockPoints) {
-        Block block{ys_[b], ys_[b], true};
-        for (std::size_t i = b; i < std::min(b + kBlockPoints, xs.size()); ++i) {
-            block.lo = ys_[i] < block.lo ? ys_[i] : block.lo;
-            block.hi = ys_[i] > block.hi ? ys_[i] : block.hi;
-            block.finite = block.finite && std::isfinite(xs[i]) && std::isfinite(ys_[i]);
+    visitYValues([&](auto ys) {
+        for (std::size_t b = blocks_.size() * kBlockPoints; b < xs.size(); b += kBlockPoints) {
+            Block block{ys[b], ys[b], true};
+            for (std::size_t i = b; i < std::min(b + kBlockPoints, xs.size()); ++i) {
+                const double y = ys[i];
+                block.lo = y < block.lo ? y : block.lo;
+                block.hi = y > block.hi ? y : block.hi;
+                block.finite = block.finite && std::isfinite(xs[i]) && std::isfinite(y);
+            }
+            blocks_.push_back(block);
         }
-        blocks_.push_back(block);
-    }
+    });
 }
 
 }  // namespace lumetra::plot

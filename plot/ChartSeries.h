@@ -64,18 +64,30 @@ public:
     // The same with x values that other series hold too (the lines drawn over the same times):
     // the series keeps the shared vector, and takes a copy of its own only where it changes it.
     void addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<double>&& ys);
+    // The same with values that are floats (measured values): the series keeps them as floats,
+    // in half the memory, and gives each back as the double it equals.
+    void addPoints(std::shared_ptr<const std::vector<double>> xs, std::vector<float>&& ys);
     // Room for `n` points in all, so that adding them one by one moves nothing.
     void reserve(std::size_t n);
     void clear();
-    int count() const { return static_cast<int>(ys_.size()); }
+    int count() const { return static_cast<int>(ysAreFloats_ ? floatYs_.size() : ys_.size()); }
     double x(int i) const { return xValues()[static_cast<std::size_t>(i)]; }
-    double y(int i) const { return ys_[static_cast<std::size_t>(i)]; }
+    double y(int i) const {
+        const auto k = static_cast<std::size_t>(i);
+        return ysAreFloats_ ? floatYs_[k] : ys_[k];
+    }
     QString label(int i) const;
     QColor pointColor(int i) const;
     const std::vector<double>& xValues() const { return sharedXs_ ? *sharedXs_ : xs_; }
     // The x values where they are shared with other series; null where the series holds its own.
     const std::shared_ptr<const std::vector<double>>& sharedXValues() const { return sharedXs_; }
-    const std::vector<double>& yValues() const { return ys_; }
+    // `f` called with the y values as the series holds them: a span of floats or of doubles.
+    template <class F>
+    decltype(auto) visitYValues(F&& f) const {
+        return ysAreFloats_ ? f(std::span<const float>(floatYs_)) : f(std::span<const double>(ys_));
+    }
+    // A copy of the y values as doubles.
+    std::vector<double> yValues() const;
     bool xAscending() const { return xAscending_; }
     // Per run of kBlockPoints points from the first (the last run may be shorter): the least and
     // greatest y and whether every x and y of the run is finite, so that a drawing can take a run
@@ -150,9 +162,13 @@ private:
     bool xDateTime_ = false;
 
     void takeOverYs(std::vector<double>&& ys);
+    void takenOverYs();
     std::vector<double>& ownXs();
+    std::vector<double>& ownYs();
 
     std::vector<double> xs_, ys_;
+    std::vector<float> floatYs_;  // in place of ys_ where ysAreFloats_
+    bool ysAreFloats_ = false;
     std::shared_ptr<const std::vector<double>> sharedXs_;  // in place of xs_ where set
     std::vector<QString> labels_;  // empty until a point has a label
     std::vector<QColor> colors_;   // empty until a point has its own colour

@@ -356,12 +356,21 @@ Avance Tramo(const Avance& avance, std::size_t desde, std::size_t hasta) {
     };
 }
 
-// The heap the first drawing of a chart page takes on a recording whose most frequent kind has
-// `registrosDeUnaClase` records: the minimum, maximum and mean lines of each channel's chart (two
-// doubles a point) and the display windows they are made of, at most a point per record.
-std::size_t MemoriaDeUnaPagina(std::size_t registrosDeUnaClase) {
-    constexpr std::size_t kPorPunto = kNumCanales * (3 * 2 * sizeof(double) + sizeof(VentanaMedida));
-    return kPorPunto * registrosDeUnaClase;
+// The heap the lines of the chart pages take, each page drawn once over the whole recording, so that
+// a page visited after others finds its memory prepared too. A measured record gives at most, for
+// each channel it holds, a point of three lines (minimum, maximum and mean, floats) and its time.
+constexpr std::size_t kMemoriaPorPunto = 3 * sizeof(float) + sizeof(TDateTime);
+
+// On a sorted list, each measured kind's records with the channels of its first record.
+std::size_t MemoriaDeLasLineas(const ListaRegistros& registros, const IndiceClases& indice) {
+    std::size_t puntos = 0;
+    for (char clase : ClasesDeRegistro()) {
+        const IndiceClases::PosicionesClase p = indice.Posiciones(clase);
+        if (p.empty() || !EsDeClase<Medida>(clase)) continue;
+        const FlagsCanal& canales = static_cast<const Medida&>(*registros[p.front()]).Presente;
+        puntos += p.size() * static_cast<std::size_t>(std::ranges::count(canales, true));
+    }
+    return kMemoriaPorPunto * puntos;
 }
 
 }  // namespace
@@ -375,16 +384,11 @@ bool TVen1::Recorre(const Avance& avance) {
     // The pages of a sorted recording find their kinds through this index: made with the file,
     // inside its progress, the first page shown does not wait for it.
     if (ListaOrdenada && !CacheRegistros.Prepara(Registros, Tramo(avance, 450, 900))) return false;
-    std::size_t registrosDeUnaClase = Registros.size();
-    if (ListaOrdenada) {
-        registrosDeUnaClase = 0;
-        const IndiceClases& indice = CacheRegistros.De(Registros);
-        for (char clase : ClasesDeRegistro()) {
-            registrosDeUnaClase = std::max(registrosDeUnaClase, indice.Posiciones(clase).size());
-        }
-    }
-    // Nor does it wait for the faults of fresh memory for its lines.
-    if (!PreparaMemoriaLiberada(MemoriaDeUnaPagina(registrosDeUnaClase), Tramo(avance, 900, 1000))) return false;
+    // Nor do the pages wait for the faults of fresh memory for their lines. Any other list: every
+    // record may be a point of each channel.
+    const std::size_t memoria = ListaOrdenada ? MemoriaDeLasLineas(Registros, CacheRegistros.De(Registros))
+                                              : kMemoriaPorPunto * kNumCanales * Registros.size();
+    if (!PreparaMemoriaLiberada(memoria, Tramo(avance, 900, 1000))) return false;
     recorrido_ = std::move(recorrido);
     return true;
 }

@@ -1,6 +1,7 @@
 // The aggregation of a sorted list, which reads each kind's records through the index of kinds
 // (every channel of a kind in one walk, kept for the next channels asked for), against the plain
-// walk of the same list over every record, on generated lists and on a few named spans.
+// walk of the same list over every record, on generated lists and on a few named spans; the
+// samples of the Statistics too.
 // The two sum each window's means in the same order, so every value must be equal, the mean
 // included (no tolerance). LUMETRA_RANDOM_CASES runs more than the suite's few.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "Agregacion.h"
 #include "AgregacionConjunta.h"
+#include "Estadisticas.h"
 
 using namespace lumetra::charts;
 
@@ -123,6 +125,12 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
             EXPECT_EQ(Texto(porIndice[k]),
                       Texto(Serie(AgregaMedidas(recorrida, s.desde, s.hasta, kMedidas[k], canal, periodo, exp), canal)))
                 << "kind " << kMedidas[k] << " by AgregaMedidas";
+        }
+        // The samples of the Statistics, which a sorted list reads through the index of kinds.
+        for (const ValorMuestra valor : {ValorMuestra::Minimo, ValorMuestra::Maximo, ValorMuestra::Medio}) {
+            EXPECT_EQ(RecogeMuestras(ordenada, canal, valor, 'F', s.desde, s.hasta),
+                      RecogeMuestras(recorrida, canal, valor, 'F', s.desde, s.hasta))
+                << "samples " << static_cast<int>(valor);
         }
         const TDateTime intervalo = (1 + azar() % 20) * kSegundo;
         const SerieMedida energia = AgregaSerieEnergia(ordenada, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F');

@@ -100,11 +100,16 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                           {"after a labelled point", {10, 11}, {0.5, 0.25}, true},
                           {"empty", {}, {}, false}};
     // Points given as spans, as vectors the series takes over (copied where it holds points), or
-    // with x values shared with another series, which a change of either leaves to the other.
-    enum class Modo { Spans, Moved, Shared };
-    for (const Modo modo : {Modo::Spans, Modo::Moved, Modo::Shared}) {
+    // with x values shared with another series, which a change of either leaves to the other; or
+    // with shared x values and float values, which the series keeps as floats until a point joins
+    // them (the cases' values are all floats).
+    enum class Modo { Spans, Moved, Shared, Floats };
+    for (const Modo modo : {Modo::Spans, Modo::Moved, Modo::Shared, Modo::Floats}) {
         for (const Caso& c : casos) {
-            SCOPED_TRACE(modo == Modo::Moved ? "moved" : modo == Modo::Shared ? "shared" : "spans");
+            SCOPED_TRACE(modo == Modo::Moved    ? "moved"
+                         : modo == Modo::Shared ? "shared"
+                         : modo == Modo::Floats ? "floats"
+                                                : "spans");
             ChartSeries* one = chart.addSeries(SeriesKind::Line);
             ChartSeries* all = chart.addSeries(SeriesKind::Line);
             if (c.labelledFirst) {
@@ -139,6 +144,16 @@ TEST_F(ChartTest, PointsAddedTogetherEqualPointsAddedOneByOne) {
                     EXPECT_TRUE(std::isnan(given) ? std::isnan(x) : x == given) << c.nombre << i;
                 }
                 EXPECT_EQ(sharer->x(static_cast<int>(half)), -1) << c.nombre;
+            } else if (modo == Modo::Floats) {
+                const auto floats = [&part](const std::vector<double>& v, std::size_t from, std::size_t to) {
+                    const std::vector<double> d = part(v, from, to);
+                    return std::vector<float>(d.begin(), d.end());
+                };
+                const auto shared = [&part](const std::vector<double>& v, std::size_t from, std::size_t to) {
+                    return std::make_shared<const std::vector<double>>(part(v, from, to));
+                };
+                all->addPoints(shared(c.xs, 0, half), floats(c.ys, 0, half));
+                all->addPoints(shared(c.xs, half, c.xs.size()), floats(c.ys, half, c.ys.size()));
             } else {
                 all->addPoints(std::span(c.xs).first(half), std::span(c.ys).first(half));
                 all->addPoints(std::span(c.xs).subspan(half), std::span(c.ys).subspan(half));

@@ -1,11 +1,13 @@
 // A decimated line takes the points of a pixel column in runs; its picture must equal the picture
-// drawn point by point, whatever the shape of the series and the part of it shown.
+// drawn point by point, whatever the shape of the series and the part of it shown. A line that
+// keeps its values as floats draws as the line of the same values as doubles.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -32,7 +34,18 @@ struct LineCase {
     double zoomFrom, zoomTo;  // part of the x range shown, as fractions; 0, 1: all
     bool unsorted;            // a few x values out of order
     int chunk;                // points added in steps of this many (1: one by one)
+    bool floats = false;      // values given as floats, which the line keeps as floats
 };
+
+// The picture of `chart`, point by point, with the points of its only line given as doubles.
+QImage PointByPointFromDoubles(Chart& chart) {
+    ChartSeries* s = chart.series(0);
+    const std::vector<double> xs = s->xValues(), ys = s->yValues();
+    s->clear();
+    s->addPoints(std::span(xs), std::span(ys));
+    chart.setDecimation(false);
+    return chart.toImage();
+}
 
 int DifferingPixels(const LineCase& c, unsigned seed) {
     std::mt19937 random(seed);
@@ -51,11 +64,17 @@ int DifferingPixels(const LineCase& c, unsigned seed) {
         xs.push_back(c.unsorted && i % 37 == 36 ? x - 5 * c.spacing : x);
         ys.push_back(c.gapEvery != 0 && i % c.gapEvery == c.gapEvery - 1  ? NAN
                      : c.infEvery != 0 && i % c.infEvery == c.infEvery - 1 ? INFINITY
+                     : c.floats                                            ? static_cast<float>(y)
                                                                            : y);
     }
     for (std::size_t i = 0; i < xs.size(); i += static_cast<std::size_t>(c.chunk)) {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(c.chunk), xs.size() - i);
-        if (n == 1) {
+        if (c.floats) {
+            const auto part = std::span(ys).subspan(i, n);
+            const auto times = std::span(xs).subspan(i, n);
+            s->addPoints(std::make_shared<const std::vector<double>>(times.begin(), times.end()),
+                         std::vector<float>(part.begin(), part.end()));
+        } else if (n == 1) {
             s->add(xs[i], ys[i]);
         } else {
             s->addPoints(std::span(xs).subspan(i, n), std::span(ys).subspan(i, n));
@@ -67,7 +86,7 @@ int DifferingPixels(const LineCase& c, unsigned seed) {
     }
     const QImage decimated = chart.toImage();
     chart.setDecimation(false);
-    const QImage full = chart.toImage();
+    const QImage full = c.floats ? PointByPointFromDoubles(chart) : chart.toImage();
     int differing = 0;
     for (int r = 0; r < full.height(); ++r)
         for (int col = 0; col < full.width(); ++col) differing += decimated.pixel(col, r) != full.pixel(col, r);
@@ -93,6 +112,9 @@ TEST(LineRuns, DecimatedPictureEqualsThePointByPointPicture) {
         {"added one by one", 3000, 0.01, 211, 0, 0, false, 1, 0, 1, false, 1},
         {"added in uneven steps", 9000, 0.01, 0, 0, 0, true, 1, 0, 1, false, 23},
         {"unsorted: the plain path", 20000, 0.01, 0, 0, 0, false, 1, 0, 1, true, 20000},
+        {"floats, with gaps and stairs", 50000, 0.01, 513, 0, 0, true, 1, 0, 1, false, 50000, true},
+        {"floats, zoomed in", 5000, 1, 13, 301, 0, false, 2, 0.3, 0.33, false, 5000, true},
+        {"floats joined by more floats", 9000, 0.01, 0, 0, 3, true, 1, 0, 1, false, 23, true},
     };
     for (const LineCase& c : cases) EXPECT_EQ(DifferingPixels(c, 63), 0) << c.nombre;
 }
@@ -117,12 +139,13 @@ TEST(LineRuns, GeneratedSeriesKeepThePointByPointPicture) {
         c.zoomTo = c.zoomFrom + std::vector<double>{1, 0.01, 0.3}[static_cast<std::size_t>(pick(3))];
         c.unsorted = pick(6) == 0;
         c.chunk = std::vector<int>{1, 7, 16, 1 << 20}[static_cast<std::size_t>(pick(4))];
+        c.floats = pick(3) == 0;
         c.nombre = "case " + std::to_string(k) + ": " + std::to_string(c.points) + " points, spacing " +
                    std::to_string(c.spacing) + ", gaps " + std::to_string(c.gapEvery) + ", inf " +
                    std::to_string(c.infEvery) + ", equal " + std::to_string(c.equalEvery) +
                    (c.stairs ? ", stairs" : "") + ", pen " + std::to_string(c.penWidth) + ", zoom " +
                    std::to_string(c.zoomFrom) + "-" + std::to_string(c.zoomTo) + (c.unsorted ? ", unsorted" : "") +
-                   ", steps of " + std::to_string(c.chunk);
+                   ", steps of " + std::to_string(c.chunk) + (c.floats ? ", floats" : "");
         EXPECT_EQ(DifferingPixels(c, static_cast<unsigned>(k)), 0) << c.nombre;
     }
 }

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "fixtures/RandomCases.h"
 
 using namespace lumetra;
 
@@ -373,6 +375,64 @@ void PageReturnTest::Paseo() {
 }
 
 TEST_F(PageReturnTest, GeneratedWalkDrawsExactlyWhatChanged) { Paseo(); }
+
+// A page drawn after other pages, in any order, shows pixel for pixel what it shows as the first
+// page drawn after the open with the same series boxes (which the entry of some pages sets):
+// nothing the drawing of a page leaves behind (the times its lines share, the memory they free, the
+// windows kept for the next charts) reaches another page. The reverse of the tab row, and orders
+// generated from a fixed seed.
+TEST_F(PageReturnTest, PageDrawnAfterOthersShowsThePictureOfItsFirstDrawing) {
+    const auto abreOtraVez = [this] {
+        test::CierraSinPreguntar(vp);
+        vp = std::make_unique<TVP>();
+        vp->resize(1200, 800);
+        vp->show();
+        v = Abre(kSample);
+        return v != nullptr;
+    };
+    using Cajas = std::array<bool, 4>;
+    const auto cajas = [this] { return Cajas{vp->Maximum->isChecked(), vp->Average->isChecked(),
+                                             vp->Minimum->isChecked(), vp->Eventos->isChecked()}; };
+    const auto imagen = [this](int hoja) {
+        Asienta();
+        return v->Hoja(hoja)->grab().toImage();
+    };
+    // The page drawn first after an open, the series boxes set as given on the Summary.
+    std::map<std::pair<int, Cajas>, QImage> primeras;
+    const auto primera = [&](int hoja, const Cajas& dadas) {
+        auto& img = primeras[{hoja, dadas}];
+        if (!img.isNull() || !abreOtraVez()) return img;
+        QCheckBox* const botones[] = {vp->Maximum, vp->Average, vp->Minimum, vp->Eventos};
+        for (int b = 0; b < 4; ++b) {
+            if (botones[b]->isChecked() != dadas[static_cast<std::size_t>(b)]) botones[b]->click();
+        }
+        if (Ve(hoja, Via::Control)) img = imagen(hoja);
+        return img;
+    };
+    std::vector<std::vector<int>> ordenes{{paginas.rbegin(), paginas.rend()}};
+    std::mt19937 azar(75);
+    for (int k = test::RandomCases(2); k > 0; --k) {
+        ordenes.push_back(paginas);
+        std::ranges::shuffle(ordenes.back(), azar);
+    }
+    for (const std::vector<int>& orden : ordenes) {
+        std::vector<std::pair<int, Cajas>> visitas;
+        std::vector<QImage> vistas;
+        ASSERT_TRUE(abreOtraVez());
+        for (int hoja : orden) {
+            visitas.emplace_back(hoja, cajas());
+            ASSERT_TRUE(Ve(hoja, Via::Control)) << hoja;
+            vistas.push_back(imagen(hoja));
+        }
+        std::string antes = "after";
+        for (std::size_t i = 0; i < visitas.size(); ++i) {
+            const QImage& referencia = primera(visitas[i].first, visitas[i].second);
+            ASSERT_FALSE(referencia.isNull()) << visitas[i].first;
+            EXPECT_TRUE(vistas[i] == referencia) << "page " << visitas[i].first << " drawn " << antes;
+            antes += " " + std::to_string(visitas[i].first);
+        }
+    }
+}
 
 }  // namespace
 
