@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QtColor.h"
+#include "RecorridoClases.h"
 #include "Translation.h"
 #include "VistaTemporal.h"
 
@@ -88,11 +89,7 @@ TColor ColorDuracion(int j) { return static_cast<TColor>((6 - j) * 65280 / 6) | 
 CuentasDips CuentaDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, const LimitesTension& limites,
                        const FlagsCanal& canales) {
     CuentasDips cuentas{};
-    const int primero = PrimerIndiceDesde(l, desde);
-    if (primero < 0) return cuentas;
-    for (std::size_t k = static_cast<std::size_t>(primero); k < l.registros.size(); ++k) {
-        const BaseEvent& r = *l.registros[k];
-        if (r.Tiempo > hasta) break;
+    const auto cuenta = [&](const BaseEvent& r) {
         if (r.Clase == 'I') {
             if (const auto* corte = dynamic_cast<const Interrupcion*>(&r)) {
                 ++cuentas[kClasesTension - 1][static_cast<std::size_t>(ColumnaDuracion(corte->Duracion))];
@@ -100,11 +97,25 @@ CuentasDips CuentaDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
         } else if (r.Clase == 'D' || r.Clase == 'P') {
             const auto* dip = dynamic_cast<const Dip*>(&r);
             const int canal = dip != nullptr ? dip->Canal : -1;
-            if (canal < 0 || canal >= kNumCanales || !canales[static_cast<std::size_t>(canal)]) continue;
+            if (canal < 0 || canal >= kNumCanales || !canales[static_cast<std::size_t>(canal)]) return;
             ++cuentas[static_cast<std::size_t>(FilaTension(dip->Valor, limites))]
                      [static_cast<std::size_t>(ColumnaDuracion(dip->Duracion))];
         }
+    };
+    const ListaRegistros& registros = l.registros;
+    const int primero = PrimerIndiceDesde(l, desde);
+    if (primero < 0) return cuentas;
+    const auto inicio = registros.begin() + primero;
+    if (l.ordenada) {
+        // Only the span's dips, swells and interruptions are read, through the index of kinds: a
+        // year of trend records holds a few hundred events among millions of records.
+        const auto fin =
+            std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
+        RecorrePosicionesDeClases(l, static_cast<std::size_t>(primero), static_cast<std::size_t>(fin - registros.begin()),
+                                  "IDP", [&](std::size_t i) { cuenta(*registros[i]); });
+        return cuentas;
     }
+    for (auto it = inicio; it != registros.end() && !((*it)->Tiempo > hasta); ++it) cuenta(**it);
     return cuentas;
 }
 

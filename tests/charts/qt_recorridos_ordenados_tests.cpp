@@ -1,9 +1,9 @@
 // The aggregation of a sorted record list (bisection, the index of kinds, jumps from one window end
 // to the next) must give what the plain scan from index 0 gives, record for record, on any list:
 // random recordings of every kind the charts aggregate, with records at the same time, gaps,
-// events of other channels, values that are not finite, and spans inside, across and outside them.
-// The joint walk of several kinds must give each kind's own aggregation; the harmonic histograms
-// of a sorted list must be those of the scan.
+// events of other channels, values that are not finite, and spans inside, across and outside them;
+// so must the counts of the dips page. The joint walk of several kinds must give each kind's own
+// aggregation; the harmonic histograms of a sorted list must be those of the scan.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 #include "Agregacion.h"
 #include "AgregacionConjunta.h"
+#include "DibujaDips.h"
 #include "DibujaVRT.h"
 #include "ReglasArmonicos.h"
 #include "fixtures/RandomCases.h"
@@ -227,6 +228,12 @@ TEST(RecorridosOrdenados, SortedListsAggregateAsTheScanFromTheStart) {
             EXPECT_TRUE(a.todos == b.todos && a.grandes == b.grandes && a.barrasContados == b.barrasContados &&
                         a.barrasGrandes == b.barrasGrandes)
                 << "CuentaVRT, case " << caso << ", span " << s;
+            FlagsCanal canales{};
+            for (bool& c : canales) c = azar.Entero(0, 3) != 0;
+            const LimitesTension limites = LimitesDeTension(azar.Entero(0, 1) == 0 ? 1.0 : 0.5);
+            EXPECT_EQ(CuentaDips(ordenada, desde, hasta, limites, canales),
+                      CuentaDips(sinOrden, desde, hasta, limites, canales))
+                << "CuentaDips, case " << caso << ", span " << s;
         }
     }
 }
