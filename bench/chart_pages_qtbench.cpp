@@ -258,6 +258,17 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   outgrow the memory the open may prepare (their values alone take several times the 64 MiB),
 //   so a page visited late still takes fresh memory. A further pair beside the whole test suite
 //   (load 13) doubled every page alike.
+// Then the Dips page's counts read only the span's dips, swells and interruptions through the index
+// of kinds (before, the walk read every record of the span for its kind code: 17 million on the
+// 1-minute year, all of the page's time in a profile). Runs side by side in the same minutes on one
+// core, load 3-5 on 8 cores, two before and two after, CPU ms / longest unanswered ms:
+//   1-minute year: Dips first visit 95-103 / 96-106 -> 7-8 / 11-12; span changes 83-96 -> 3-3.3.
+//   10-minute year: Dips first visit 16 / 20 -> 6 / 10-11; span changes 10.5-12 -> 2.6-3.2.
+//   Frequency (83-126 on the 1-minute year, span change From 87-110) and Mains Signaling (41-64) stay
+//   over the goal or near it on a loaded machine: in a profile three quarters of Frequency's visit
+//   is its walk over the 525,600 frequency and unbalance records, each a record apart from the
+//   others of its kind, waiting on memory for every record's pointer and fields (the record ahead
+//   asked for 16 or 32 records on instead of 8 changed nothing beyond the spread).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
