@@ -269,6 +269,15 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   is its walk over the 525,600 frequency and unbalance records, each a record apart from the
 //   others of its kind, waiting on memory for every record's pointer and fields (the record ahead
 //   asked for 16 or 32 records on instead of 8 changed nothing beyond the spread).
+// Then the harmonic histograms of a span summed for every channel in one walk over its spectra
+// and kept in the list's cache, where the page's other charts find them (each chart walked the
+// year's spectra on its own: a profile showed the walk waiting on each record's first load).
+// The later iterations of a first visit find the sums kept, so the first drawing is read from the
+// longest unanswered time (the whole drawing, under 100 ms). Two runs before and two after,
+// interleaved on one core, load 3-5, CPU ms (mean of the iterations) / longest unanswered ms:
+//   1-minute year: Harmonics 203-219 / 117-128 -> 21-26 / 30-44;  Power Harmonics 175-235 /
+//   124-131 -> 17-21 / 28-30.  10-minute year: Harmonics 15-17 / 17-18 -> 7-9 / 11-16;  Power
+//   Harmonics 13-15 / 14-17 -> 6-10 / 8-13.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

@@ -391,6 +391,10 @@ struct ListaTemporal::Cache::Compartido {
     std::mutex mutex;
     std::deque<Guardadas> ventanas;
     std::size_t bytes = 0;
+    // The histograms' sums of the last spans and options, the latest last: both harmonics pages
+    // and a span or two to go back to.
+    static constexpr std::size_t kArmonicosGuardados = 4;
+    std::deque<std::pair<ClaveArmonicos, std::shared_ptr<const SumasArmonicos>>> armonicos;
 };
 
 namespace {
@@ -443,6 +447,22 @@ std::shared_ptr<const VentanasCanales> ListaTemporal::Cache::Ventanas(
         c.bytes += bytes;
     }
     return ventanas;
+}
+
+std::shared_ptr<const SumasArmonicos> ListaTemporal::Cache::Armonicos(
+    const ClaveArmonicos& clave, const std::function<std::shared_ptr<const SumasArmonicos>()>& calcula) {
+    Compartido& c = *compartido_;
+    {
+        const std::lock_guard<std::mutex> cierre(c.mutex);
+        for (const auto& [guardada, sumas] : c.armonicos) {
+            if (guardada == clave) return sumas;
+        }
+    }
+    auto sumas = calcula();
+    const std::lock_guard<std::mutex> cierre(c.mutex);
+    if (c.armonicos.size() == Compartido::kArmonicosGuardados) c.armonicos.pop_front();
+    c.armonicos.emplace_back(clave, sumas);
+    return sumas;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {

@@ -83,6 +83,8 @@ struct VentanasCanales {
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
 // view, a copy of it or the cache it was given lives.
+struct SumasArmonicos;  // ReglasArmonicos.h
+
 struct ListaTemporal {
     // The index, built on the first need by the view or any copy and shared by all of them: a
     // window that keeps a cache and hands it to the views of its redraws builds the index once.
@@ -103,6 +105,13 @@ struct ListaTemporal {
         std::shared_ptr<const VentanasCanales> Ventanas(
             const ClaveVentanas& clave, std::size_t presupuesto,
             const std::function<std::shared_ptr<const VentanasCanales>()>& calcula);
+        // The sums of a harmonics histogram over the positions [inicio, fin) for every channel, kept
+        // from an earlier call or made now by `calcula`: the charts of a page read one walk.
+        // `opciones` tells apart what changes the sums (the page, the spectra read). The latest
+        // few are kept.
+        using ClaveArmonicos = std::tuple<unsigned, std::size_t, std::size_t>;
+        std::shared_ptr<const SumasArmonicos> Armonicos(
+            const ClaveArmonicos& clave, const std::function<std::shared_ptr<const SumasArmonicos>()>& calcula);
 
     private:
         struct Compartido;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "RecorridoClases.h"
@@ -55,65 +56,89 @@ bool EsDeHistograma(char clase, const Clases& k) {
     return clase == k.espectro || clase == k.distorsion || clase == k.kFactor || (k.inter != '\0' && clase == k.inter);
 }
 
-struct Acumulado {
-    std::array<Acumulador, kOrdenesArmonicos> ordenes;
-    Acumulador distorsion, kFactor;
-    int espectros = 0;  // nA: spectra seen, short or empty ones included
-    int n = 0;          // orders of the last spectrum
-    std::array<int, kNumCanales> longitudes{};  // orders of the last spectrum of each channel
-};
-
 int Ordenes(const std::vector<float>& valores) {
     return std::min(static_cast<int>(valores.size()), kOrdenesArmonicos);
 }
 
-void AcumulaEspectro(Acumulado& a, const Espectro& e, int canal, bool conDistorsion) {
-    const std::vector<float>& valores = e.Valores[static_cast<std::size_t>(canal)];
-    a.n = Ordenes(valores);
-    for (std::size_t c = 0; c < a.longitudes.size(); ++c) a.longitudes[c] = Ordenes(e.Valores[c]);
-    if (conDistorsion) a.distorsion.Anyade(DistorsionDeEspectro(valores, a.n));
-    for (int h = 0; h < a.n; ++h) {
-        const double v = valores[static_cast<std::size_t>(h)];
-        if (std::isfinite(v)) a.ordenes[static_cast<std::size_t>(h)].Anyade(v);
+}  // namespace
+
+// The sums of every channel over a span: the charts of a page, one channel each, share one walk.
+struct SumasArmonicos {
+    struct Canal {
+        std::array<Acumulador, kOrdenesArmonicos> ordenes;
+        Acumulador distorsion, kFactor;
+        int longitud = 0;  // orders of the channel's last spectrum
+    };
+    std::array<Canal, kNumCanales> canales;
+    int espectros = 0;  // nA: spectra seen, short or empty ones included
+};
+
+namespace {
+
+// What changes the sums besides the span: the page's kinds and the spectra read.
+struct OpcionesSumas {
+    bool potencia, interArmonicos, distorsionDeEspectro;
+};
+
+void AcumulaEspectro(SumasArmonicos& s, const Espectro& e, bool conDistorsion) {
+    for (std::size_t c = 0; c < s.canales.size(); ++c) {
+        const std::vector<float>& valores = e.Valores[c];
+        SumasArmonicos::Canal& a = s.canales[c];
+        a.longitud = Ordenes(valores);
+        if (conDistorsion) a.distorsion.Anyade(DistorsionDeEspectro(valores, a.longitud));
+        for (int h = 0; h < a.longitud; ++h) {
+            const double v = valores[static_cast<std::size_t>(h)];
+            if (std::isfinite(v)) a.ordenes[static_cast<std::size_t>(h)].Anyade(v);
+        }
     }
-    ++a.espectros;
+    ++s.espectros;
 }
 
-void AcumulaMedida(Acumulador& a, const BaseEvent& r, int canal) {
+void AcumulaMedida(SumasArmonicos& s, Acumulador SumasArmonicos::Canal::*acumulador, const BaseEvent& r) {
     if (!EsDeClase<Medida>(r.Clase)) return;
-    const double v = static_cast<const Medida&>(r).Medio[static_cast<std::size_t>(canal)];
-    if (std::isfinite(v)) a.Anyade(v);
+    const Medida& m = static_cast<const Medida&>(r);
+    for (std::size_t c = 0; c < s.canales.size(); ++c) {
+        const double v = m.Medio[c];
+        if (std::isfinite(v)) (s.canales[c].*acumulador).Anyade(v);
+    }
 }
 
-void AcumulaRegistro(Acumulado& a, const BaseEvent& r, const Clases& k, const OpcionesHistograma& o) {
+void AcumulaRegistro(SumasArmonicos& s, const BaseEvent& r, const Clases& k, const OpcionesSumas& o) {
     if (r.Clase == k.kFactor) {
-        AcumulaMedida(a.kFactor, r, o.canal);
+        AcumulaMedida(s, &SumasArmonicos::Canal::kFactor, r);
     } else if (r.Clase == k.distorsion) {
-        AcumulaMedida(a.distorsion, r, o.canal);
+        AcumulaMedida(s, &SumasArmonicos::Canal::distorsion, r);
     } else if (EsDeClase<Espectro>(r.Clase)) {
         const bool inter = r.Clase == k.inter;
         if (inter == o.interArmonicos) {
-            AcumulaEspectro(a, static_cast<const Espectro&>(r), o.canal, !inter && o.distorsionDeEspectro);
+            AcumulaEspectro(s, static_cast<const Espectro&>(r), !inter && o.distorsionDeEspectro);
         }
     }
 }
 
 // The records of the histogram's kinds from the first record at or after `desde` on, up to the
-// first of them at or after `hasta`. A sorted list visits only those kinds, through its index.
-Acumulado Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta, const OpcionesHistograma& o) {
-    Acumulado a;
+// first of them at or after `hasta`. A sorted list visits only those kinds, through its index, and
+// keeps the sums for the page's other charts.
+std::shared_ptr<const SumasArmonicos> Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                              const OpcionesSumas& o) {
+    auto s = std::make_shared<SumasArmonicos>();
     const Clases& k = o.potencia ? kClasesPotencia : kClasesTension;
     const int inicio = PrimerIndiceDesde(l, desde);
-    if (inicio < 0) return a;
+    if (inicio < 0) return s;
     const ListaRegistros& r = l.registros;
     if (l.ordenada) {
+        const auto primero = static_cast<std::size_t>(inicio);
         const auto fin = std::partition_point(r.begin() + inicio, r.end(),
                                               [hasta](const auto& p) { return p->Tiempo < hasta; });
-        const char clases[] = {k.espectro, k.distorsion, k.kFactor, k.inter};
-        RecorrePosicionesDeClases(l, static_cast<std::size_t>(inicio), static_cast<std::size_t>(fin - r.begin()),
-                                  std::string_view(clases, k.inter != '\0' ? 4 : 3),
-                                  [&](std::size_t i) { AcumulaRegistro(a, *r[i], k, o); });
-        return a;
+        const auto ultimo = static_cast<std::size_t>(fin - r.begin());
+        const unsigned opciones =
+            (o.potencia ? 1u : 0u) | (o.interArmonicos ? 2u : 0u) | (o.distorsionDeEspectro ? 4u : 0u);
+        return l.cache.Armonicos({opciones, primero, ultimo}, [&] {
+            const char clases[] = {k.espectro, k.distorsion, k.kFactor, k.inter};
+            RecorrePosicionesDeClases(l, primero, ultimo, std::string_view(clases, k.inter != '\0' ? 4 : 3),
+                                      [&](std::size_t i) { AcumulaRegistro(*s, *r[i], k, o); });
+            return s;
+        });
     }
     bool empezado = false;
     for (std::size_t i = static_cast<std::size_t>(inicio); i < r.size(); ++i) {
@@ -122,9 +147,9 @@ Acumulado Acumula(const ListaTemporal& l, TDateTime desde, TDateTime hasta, cons
         if (!empezado && !(e.Tiempo >= desde)) continue;
         empezado = true;
         if (e.Tiempo >= hasta) break;
-        AcumulaRegistro(a, e, k, o);
+        AcumulaRegistro(*s, e, k, o);
     }
-    return a;
+    return s;
 }
 
 // An entry of the chart; an empty slot when it holds no value.
@@ -138,10 +163,10 @@ void AnyadeEntrada(std::vector<EntradaHistograma>& entradas, double x, std::stri
 }
 
 // The highest order of "Rest" plus one: the longest last spectrum of the chart and its stack.
-int OrdenesResto(const Acumulado& a, const OpcionesHistograma& o) {
-    int n = a.n;
+int OrdenesResto(const SumasArmonicos& s, const OpcionesHistograma& o) {
+    int n = s.canales[static_cast<std::size_t>(o.canal)].longitud;
     for (int c = 0; c < kNumCanales; ++c) {
-        if (o.pila[static_cast<std::size_t>(c)]) n = std::max(n, a.longitudes[static_cast<std::size_t>(c)]);
+        if (o.pila[static_cast<std::size_t>(c)]) n = std::max(n, s.canales[static_cast<std::size_t>(c)].longitud);
     }
     return n;
 }
@@ -270,17 +295,19 @@ std::vector<EntradaHistograma> CalculaHistograma(const ListaTemporal& l, TDateTi
                                                  const OpcionesHistograma& o) {
     std::vector<EntradaHistograma> entradas;
     if (o.canal < 0 || o.canal >= kNumCanales) return entradas;
-    const Acumulado a = Acumula(l, desde, hasta, o);
+    const auto sumas = Acumula(l, desde, hasta, {o.potencia, o.interArmonicos, o.distorsionDeEspectro});
+    const SumasArmonicos::Canal& a = sumas->canales[static_cast<std::size_t>(o.canal)];
     if (o.resto) {
-        for (int r = OrdenesResto(a, o) - 1; r >= kCajasOrden; --r) {
-            AnyadeEntrada(entradas, r + 2, std::to_string(r), a.ordenes[static_cast<std::size_t>(r)], a.espectros);
+        for (int r = OrdenesResto(*sumas, o) - 1; r >= kCajasOrden; --r) {
+            AnyadeEntrada(entradas, r + 2, std::to_string(r), a.ordenes[static_cast<std::size_t>(r)],
+                          sumas->espectros);
         }
     }
     if (o.kFactor) AnyadeEntrada(entradas, 0, o.etiquetaKFactor, a.kFactor, a.kFactor.valores);
     if (o.distorsion) AnyadeEntrada(entradas, 1, "THD", a.distorsion, a.distorsion.valores);
     for (int h = 0; h < kCajasOrden; ++h) {
         if (o.ordenes[static_cast<std::size_t>(h)]) {
-            AnyadeEntrada(entradas, h + 2, std::to_string(h), a.ordenes[static_cast<std::size_t>(h)], a.espectros);
+            AnyadeEntrada(entradas, h + 2, std::to_string(h), a.ordenes[static_cast<std::size_t>(h)], sumas->espectros);
         }
     }
     return entradas;

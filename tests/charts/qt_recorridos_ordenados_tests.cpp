@@ -284,17 +284,24 @@ TEST(RecorridosOrdenados, HarmonicHistogramsOfSortedListsAsTheScanFromTheStart) 
             // The span is half open: a record standing at its end is left out.
             const auto cualquiera = static_cast<std::size_t>(azar.Entero(0, static_cast<int>(l.size()) - 1));
             if (azar.Entero(0, 2) == 0) hasta = l[cualquiera]->Tiempo;
-            OpcionesHistograma o;
-            o.canal = azar.Entero(0, 2);
-            o.potencia = azar.Entero(0, 1) == 1;
-            o.interArmonicos = azar.Entero(0, 3) == 0;
-            o.distorsionDeEspectro = azar.Entero(0, 1) == 1;
-            o.kFactor = o.distorsion = o.resto = true;
-            o.ordenes.fill(true);
-            for (int c = 0; c < 3; ++c) o.pila[static_cast<std::size_t>(c)] = azar.Entero(0, 1) == 1;
-            EXPECT_EQ(Textos(CalculaHistograma(ordenada, desde, hasta, o)),
-                      Textos(CalculaHistograma(sinOrden, desde, hasta, o)))
-                << "case " << caso << ", span " << s << " of " << l.size() << " records";
+            // Two sets of options on the span, every channel in turn as a page's charts read them:
+            // the sorted list's later charts take the sums its first chart kept, and the sums kept
+            // for one set of options are not the other's.
+            for (int juego = 0; juego < 2; ++juego) {
+                OpcionesHistograma o;
+                o.potencia = azar.Entero(0, 1) == 1;
+                o.interArmonicos = azar.Entero(0, 3) == 0;
+                o.distorsionDeEspectro = azar.Entero(0, 1) == 1;
+                o.kFactor = o.distorsion = o.resto = true;
+                o.ordenes.fill(true);
+                for (int c = 0; c < 3; ++c) o.pila[static_cast<std::size_t>(c)] = azar.Entero(0, 1) == 1;
+                for (o.canal = 0; o.canal < 3; ++o.canal) {
+                    EXPECT_EQ(Textos(CalculaHistograma(ordenada, desde, hasta, o)),
+                              Textos(CalculaHistograma(sinOrden, desde, hasta, o)))
+                        << "case " << caso << ", span " << s << ", options " << juego << ", channel " << o.canal
+                        << " of " << l.size() << " records";
+                }
+            }
         }
     }
 }
