@@ -79,12 +79,12 @@ struct VentanasCanales {
     std::array<std::vector<Valores>, kNumCanales> canales;
 };
 
+struct SumasArmonicos;  // ReglasArmonicos.h
+
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
 // view, a copy of it or the cache it was given lives.
-struct SumasArmonicos;  // ReglasArmonicos.h
-
 struct ListaTemporal {
     // The index, built on the first need by the view or any copy and shared by all of them: a
     // window that keeps a cache and hands it to the views of its redraws builds the index once.
