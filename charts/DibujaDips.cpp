@@ -102,20 +102,9 @@ CuentasDips CuentaDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
                      [static_cast<std::size_t>(ColumnaDuracion(dip->Duracion))];
         }
     };
-    const ListaRegistros& registros = l.registros;
-    const int primero = PrimerIndiceDesde(l, desde);
-    if (primero < 0) return cuentas;
-    const auto inicio = registros.begin() + primero;
-    if (l.ordenada) {
-        // Only the span's dips, swells and interruptions are read, through the index of kinds: a
-        // year of trend records holds a few hundred events among millions of records.
-        const auto fin =
-            std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
-        RecorrePosicionesDeClases(l, static_cast<std::size_t>(primero), static_cast<std::size_t>(fin - registros.begin()),
-                                  "IDP", [&](std::size_t i) { cuenta(*registros[i]); });
-        return cuentas;
-    }
-    for (auto it = inicio; it != registros.end() && !((*it)->Tiempo > hasta); ++it) cuenta(**it);
+    // A sorted list hands only the span's dips, swells and interruptions: a year of trend records
+    // holds a few hundred events among millions of records.
+    RecorreClasesDelTramo(l, desde, hasta, "IDP", cuenta);
     return cuentas;
 }
 

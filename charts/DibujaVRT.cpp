@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "AjusteEjes.h"
+#include "RecorridoClases.h"
 #include "VistaTemporal.h"
 
 namespace lumetra::charts {
@@ -74,22 +75,8 @@ SeriesVRT CuentaVRT(const ListaTemporal& l, TDateTime desde, TDateTime hasta) {
         todos.Caduca(t, out.todos);
         todos.Cuenta(t, out.todos);
     };
-    const ListaRegistros& registros = l.registros;
-    const int primero = PrimerIndiceDesde(l, desde);
-    if (primero < 0) return out;
-    const auto inicio = registros.begin() + primero;
-    if (l.ordenada) {
-        // The walk ends at the first record after `hasta`; of its records only the changes are
-        // read, through the index of kinds.
-        const auto fin =
-            std::partition_point(inicio, registros.end(), [hasta](const auto& p) { return !(p->Tiempo > hasta); });
-        const auto cambios = l.Indice().Posiciones('S');
-        auto it = std::lower_bound(cambios.begin(), cambios.end(), static_cast<std::size_t>(primero));
-        const auto ultimo = static_cast<std::size_t>(fin - registros.begin());
-        for (; it != cambios.end() && *it < ultimo; ++it) cuenta(*registros[*it]);
-        return out;
-    }
-    for (auto it = inicio; it != registros.end() && !((*it)->Tiempo > hasta); ++it) cuenta(**it);
+    // Of a sorted list's records only the changes are read, through the index of kinds.
+    RecorreClasesDelTramo(l, desde, hasta, "S", cuenta);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Agregacion.h"
+#include "VistaTemporal.h"
 
 namespace lumetra::charts {
 
@@ -57,6 +58,26 @@ void RecorrePosicionesDeClases(const ListaTemporal& l, std::size_t primero, std:
         visita(static_cast<std::size_t>(*cursores[menor].actual));
         if (++cursores[menor].actual == cursores[menor].fin) cursores[menor] = cursores[--n];
     }
+}
+
+// Calls `visita(r)` with the records from `desde` to `hasta` (the first record after `hasta` ends
+// the walk): on a sorted list only those whose kind is one of `clases`, through the index of kinds;
+// on any other list every record of the span, so that `visita` tells the kinds apart.
+template <class Visita>
+void RecorreClasesDelTramo(const ListaTemporal& l, TDateTime desde, TDateTime hasta, std::string_view clases,
+                           Visita visita) {
+    const ListaRegistros& registros = l.registros;
+    const int primero = PrimerIndiceDesde(l, desde);
+    if (primero < 0) return;
+    const auto inicio = registros.begin() + primero;
+    const auto enTramo = [hasta](const auto& p) { return !(p->Tiempo > hasta); };
+    if (!l.ordenada) {
+        for (auto it = inicio; it != registros.end() && enTramo(*it); ++it) visita(**it);
+        return;
+    }
+    const auto fin = std::partition_point(inicio, registros.end(), enTramo);
+    RecorrePosicionesDeClases(l, static_cast<std::size_t>(primero), static_cast<std::size_t>(fin - registros.begin()),
+                              clases, [&](std::size_t i) { visita(*registros[i]); });
 }
 
 }  // namespace lumetra::charts
