@@ -622,21 +622,27 @@ std::string RutaDelTemporal(int carpeta, const std::string& temporal) {
     return ruta == "/" ? ruta + temporal : ruta + "/" + temporal;
 }
 
-// Whether the name in the folder holds the file `fichero`; false, with errno, where it holds nothing.
-bool Nombra(int carpeta, const std::string& nombre, const Identidad& fichero) {
+// What the name in the folder holds (a link itself, not its target); nothing, with errno, where it
+// holds nothing.
+std::optional<Identidad> EnElNombre(int carpeta, const std::string& nombre) {
     struct stat st {};
-    if (::fstatat(carpeta, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    errno = 0;
-    return IdentidadDe(st) == fichero;
+    if (::fstatat(carpeta, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return IdentidadDe(st);
 }
 
-// Removes the temporary name: where `escrito` is given, only while it names that file (whoever
-// may write the folder may have put a file of theirs there). Where it stays (the folder's owner
-// took the saver's right to remove names in it meanwhile), its name is added to a failure's reason
-// or told with a success.
-void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad* escrito, bool grabado,
+// Whether the name in the folder holds the file `fichero`; false, with errno, where it holds nothing.
+bool Nombra(int carpeta, const std::string& nombre, const Identidad& fichero) {
+    const std::optional<Identidad> hay = EnElNombre(carpeta, nombre);
+    if (hay) errno = 0;
+    return hay == fichero;
+}
+
+// Removes the temporary name, only while it names the file `fichero` (whoever may write the folder
+// may have put a file of theirs there). Where it stays (the folder's owner took the saver's right
+// to remove names in it meanwhile), its name is added to a failure's reason or told with a success.
+void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad& fichero, bool grabado,
                    std::string& motivo) {
-    if (escrito != nullptr && !Nombra(carpeta, temporal, *escrito)) return;
+    if (!Nombra(carpeta, temporal, fichero)) return;
     if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
     const std::string ruta = RutaDelTemporal(carpeta, temporal);
     if (!grabado) {
@@ -659,7 +665,7 @@ bool CopiaEnSuSitio(const Destino& d, Descriptor temporal, const std::string& no
     const bool ok = leido && GrabaEnSuSitio(d, [&contenido](std::FILE* f) {
         return std::fwrite(contenido.data(), 1, contenido.size(), f) == contenido.size();
     }, motivo);
-    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, &escrito, ok, motivo);
+    if (!quitado) QuitaTemporal(d.sitio.carpeta.fd(), nombre, escrito, ok, motivo);
     return ok;
 }
 
@@ -725,7 +731,7 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
     } else {
         motivo = d.existe ? kSustituido : kNombreOcupado;
     }
-    QuitaTemporal(d.sitio.carpeta.fd(), temporal, &escrito, false, motivo);
+    QuitaTemporal(d.sitio.carpeta.fd(), temporal, escrito, false, motivo);
     return false;
 }
 
@@ -751,6 +757,13 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
     if (hecho != 0 && (errno == EINVAL || errno == ENOSYS)) {
         como = Renombre::sinComprobar;
         hecho = ::renameat(carpeta, temporal.c_str(), carpeta, nombre.c_str());
+    }
+    if (hecho != 0 && errno == EEXIST && como == Renombre::nuevo) {
+        // Refused where the name already holds the temporary file (another name linked to it): it
+        // stands there as a rename onto it would have left it.
+        const std::optional<Identidad> escrito = EnElNombre(carpeta, temporal);
+        if (escrito && Nombra(carpeta, nombre, *escrito)) return 0;
+        errno = EEXIST;
     }
     return hecho == 0 ? 0 : errno;
 }
@@ -812,7 +825,7 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     const Identidad escrito = ::fstat(fd.fd(), &st) == 0 ? IdentidadDe(st) : Identidad{};
     Descriptor abierto;
     if (!EscribeTemporal(std::move(fd), escribe, abierto, motivo) || !SigueAhi(d, nullptr, motivo)) {
-        QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
+        QuitaTemporal(carpeta, temporal, escrito, false, motivo);
         return false;
     }
     if (!Nombra(carpeta, temporal, escrito)) {
@@ -824,16 +837,22 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         // name; and until the new file has its owner, group and mode, it would leave the file the
         // saver's alone at the name.
         const AplazaTerminacion aplazada;
+        // In exchange, the temporary name takes what stands at the name: it goes once the save's file
+        // stands there, as a rename would take it; a file another user puts at the temporary name
+        // afterwards stays theirs.
+        const Identidad saliente = EnElNombre(carpeta, d.sitio.nombre).value_or(Identidad{});
         Renombre como = Renombre::nuevo;
         const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
         if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
         if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
-            QuitaTemporal(carpeta, temporal, &escrito, false, motivo);
+            // The earlier file back at the name may stand at the temporary name too (linked from
+            // there to the name): that second name of it goes.
+            const bool aDosNombres = como == Renombre::intercambio && Nombra(carpeta, d.sitio.nombre, d.fichero);
+            QuitaTemporal(carpeta, temporal, aDosNombres ? d.fichero : escrito, false, motivo);
             return false;
         }
         TomaDuenoYModo(abierto.fd(), d);
-        // In exchange, the temporary name took what stood at the name: it goes, as a rename would take it.
-        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? nullptr : &escrito, true, motivo);
+        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? saliente : escrito, true, motivo);
     }
     nota.reset();
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);

@@ -35,8 +35,11 @@
 // other than the one it wrote: whoever may write the folder can rename the temporary file away and
 // put a file of theirs at its name, so an existing file is exchanged with the temporary one, and a
 // new one renamed only onto a free name, and then looked at; a file not the save's is put back at
-// once and the save fails, the earlier file in place. Where the file system cannot exchange two
-// names, a plain rename is checked before and after.
+// once and the save fails, the earlier file in place (where it stands at the temporary name too,
+// linked from there to the name, that second name is removed). What the exchange took from the name
+// goes, as a rename would take it; a file another user puts at the temporary name afterwards stays
+// theirs. Where the file system cannot exchange two names, a plain rename is checked before and
+// after.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written

@@ -788,17 +788,23 @@ TEST_F(SaveFileTest, TemporaryFileIsTheSaversAloneUntilItStandsUnderTheName) {
 
 TEST_F(SaveFileTest, RenameOntoASecondNameOfTheSameFileLeavesNoTemporaryFile) {
     // Whoever may link the temporary file at the target's name makes the rename a no-op: both names
-    // stay, on the one file. The save is done, and the temporary name goes.
+    // stay, on the one file. The save is done, and the temporary name goes: over an earlier file
+    // (removed before the link) and where the name was free.
     const fs::path fichero = carpeta / "t.kvd";
-    { std::ofstream(fichero, std::ios::binary) << "an older file"; }
-    std::string error;
-    EXPECT_TRUE(lumetra::GrabaFichero(fichero, [&](std::FILE* f) {
-        const fs::path temporal = TemporalEn(carpeta, "t.kvd");
-        return fs::remove(fichero) && ::link(temporal.c_str(), fichero.c_str()) == 0 && std::fputs("new", f) >= 0;
-    }, &error)) << error;
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(Lee(fichero), "new");
-    EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
+    for (const bool anterior : {true, false}) {
+        SCOPED_TRACE(anterior ? "an earlier file" : "a new file");
+        if (anterior) std::ofstream(fichero, std::ios::binary) << "an older file";
+        std::string error;
+        EXPECT_TRUE(lumetra::GrabaFichero(fichero, [&](std::FILE* f) {
+            const fs::path temporal = TemporalEn(carpeta, "t.kvd");
+            return fs::remove(fichero) == anterior && ::link(temporal.c_str(), fichero.c_str()) == 0 &&
+                   std::fputs("new", f) >= 0;
+        }, &error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(Lee(fichero), "new");
+        EXPECT_EQ(Ficheros(), 1u) << "no temporary file is left";
+        fs::remove(fichero);
+    }
 }
 
 TEST_F(SaveFileTest, NameTheSystemMakesForAnOpenFileIsRefusedBeforeAnythingIsWritten) {
@@ -882,7 +888,7 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // success only where the recording was put at the name (and a note only where it was put
 // somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
 // every reason is one of the save's own; the other user's file at the temporary name never goes
-// under the name. The races come from a fixed seed; LUMETRA_SAVE_RACES
+// under the name, nor away. The races come from a fixed seed; LUMETRA_SAVE_RACES
 // asks for more (or fewer) than the suite's.
 enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta, cambiaTemporal };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
@@ -1075,15 +1081,21 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         return "the saver's own folder changed";
     }
     std::vector<fs::path> conLoNuevo;
+    bool suyoQueda = false;  // the file the other user put at the temporary name, wherever it stands
     for (auto i = fs::recursive_directory_iterator(a.base); i != fs::recursive_directory_iterator(); ++i) {
         // A temporary name may hold what the other user put there; the saver's data must not stay at
         // one (a FIFO is not read: it would wait for a writer).
         const bool regular = i->is_regular_file() && !i->is_symlink();
+        suyoQueda = suyoQueda || (regular && Lee(i->path()) == "their own file");
         const bool delQueGraba = regular && (Lee(i->path()) == nuevo || Lee(i->path()) == anterior);
         if (EsTemporal(i->path().filename()) && delQueGraba) return "a temporary file is left: " + i->path().string();
         // Where the other user took the temporary file, the recording is where they put it.
         const bool tomado = i->path().filename() == "taken";
         if (i->is_regular_file() && !i->is_symlink() && !tomado && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
+    }
+    // They put it there as soon as they took the temporary file.
+    if (fs::exists(a.carpeta / "taken") && !suyoQueda) {
+        return "the file the other user put at the temporary name is gone";
     }
     if (!hijo.grabado) {
         if (!kFallos.contains(hijo.error)) return "a failure not told in the save's own words: " + hijo.error;
@@ -1846,6 +1858,86 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
             EXPECT_EQ(Lee(f / "taken"), "new");
             fs::remove_all(base);
         }
+    }
+}
+
+// The other user acts just before or just after the exchange that puts the saved file under the
+// name of their earlier file, with the names it touches: the name, whose file they may move aside,
+// and the temporary name, which holds the earlier file once the exchange is done. Whatever they
+// do, nothing of the saver's or the earlier file stays at a temporary name; a file of theirs put
+// at the temporary name stays theirs; and the save tells what stands at the name.
+TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const fs::path base = carpeta / "x";
+    const fs::path f = base / "f";  // the other user's 0770 folder, the saver in its group
+    const fs::path nombre = f / "t.kvd";
+    const auto temporal = [f] { return TemporalEn(f, "t.kvd"); };
+    const auto aparte = [&] { return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0; };
+    const auto tomaTemporal = [&] { return ::rename(temporal().c_str(), (f / "taken").c_str()) == 0; };
+    const auto enlazaAlNombre = [&] { return ::link(temporal().c_str(), nombre.c_str()) == 0; };
+    const auto suyoEn = [](fs::path p) {
+        return [p] {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            return fd >= 0 && ::write(fd, "their own file", 14) == 14 && ::close(fd) == 0;
+        };
+    };
+    const std::string kSustituido = "the temporary file was replaced while the file was being saved";
+    struct Caso {
+        std::string nombre;
+        std::function<bool()> antes, despues;  // around the exchange; none: nothing
+        bool grabado;
+        std::string error;
+        std::vector<std::string> queda;  // the folder's names and contents; "{tmp}" for a temporary name
+    };
+    const std::vector<Caso> casos = {
+        {"after: the saved file moved aside, the earlier file linked at the name from the temporary name", {},
+         [&] { return aparte() && enlazaAlNombre(); }, false, kSustituido,
+         {"aside: new", "t.kvd: their earlier file"}},
+        {"before: the temporary file taken, the earlier file linked at its name",
+         [&] {
+             const fs::path t = temporal();
+             return tomaTemporal() && ::link(nombre.c_str(), t.c_str()) == 0;
+         },
+         {}, false, kSustituido, {"t.kvd: their earlier file", "taken: new"}},
+        {"after: the earlier file taken from the temporary name, a file of theirs put there", {},
+         [&] {
+             const fs::path t = temporal();
+             return tomaTemporal() && suyoEn(t)();
+         },
+         true, "", {"t.kvd: new", "taken: their earlier file", "{tmp}: their own file"}},
+        {"after: the saved file moved aside, a file of theirs put at the name", {},
+         [&] { return aparte() && suyoEn(nombre)(); }, false, kSustituido,
+         {"aside: new", "t.kvd: their earlier file", "{tmp}: their own file"}},
+        {"after: the saved file moved aside", {}, aparte, true, "the file was saved, then it was removed or renamed",
+         {"aside: new"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(::mkdir(base.c_str(), 0755) == 0 && ::mkdir(f.c_str(), 0700) == 0 &&
+                    ::chown(f.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(f.c_str(), 0770) == 0);
+        { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
+        ASSERT_TRUE(::chown(nombre.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(nombre.c_str(), 0666) == 0);
+        const auto nada = [] { return true; };
+        const OtroUsuario antes(c.antes ? c.antes : nada);
+        const OtroUsuario despues(c.despues ? c.despues : nada);
+        const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+            Momento momento{kRenombra, "t.kvd", {}, {}};
+            if (c.antes) momento.antes = [&] { return antes.Cambia(); };
+            if (c.despues) momento.despues = [&] { return despues.Cambia(); };
+            Arma(std::move(momento));
+            return lumetra::GrabaFichero(nombre, EscribeUnaVez("new"), &error);
+        });
+        EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
+        EXPECT_EQ(hijo.grabado, c.grabado) << hijo.error;
+        EXPECT_EQ(hijo.error, c.error);
+        std::vector<std::string> queda;
+        for (const auto& e : fs::directory_iterator(f)) {
+            const std::string n = e.path().filename().string();
+            queda.push_back((EsTemporal(n) ? "{tmp}" : n) + ": " + Lee(e.path()));
+        }
+        std::sort(queda.begin(), queda.end());
+        EXPECT_EQ(queda, c.queda);
+        fs::remove_all(base);
     }
 }
 
