@@ -43,6 +43,7 @@
 
 #include "SaveFile.h"
 #include "TerminationCleanup.h"
+#include "fixtures/RandomCases.h"
 
 namespace fs = std::filesystem;
 
@@ -888,8 +889,8 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // success only where the recording was put at the name (and a note only where it was put
 // somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
 // every reason is one of the save's own; the other user's file at the temporary name never goes
-// under the name, nor away. The races come from a fixed seed; LUMETRA_SAVE_RACES
-// asks for more (or fewer) than the suite's.
+// under the name, nor away. The races come from a fixed seed; LUMETRA_SAVE_RACES (or
+// LUMETRA_RANDOM_CASES) asks for more (or fewer) than the suite's.
 enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta, cambiaTemporal };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
 enum class Anterior { ninguno, delQueGraba, delOtro };
@@ -1258,7 +1259,7 @@ std::string Carreras(const fs::path& carpeta, int cuantas) {
 TEST_F(SaveFileTest, SaveRacedByAnotherUserTellsWhatHappened) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
     const char* veces = std::getenv("LUMETRA_SAVE_RACES");
-    const int carreras = veces != nullptr ? std::atoi(veces) : 6000;
+    const int carreras = veces != nullptr ? std::atoi(veces) : lumetra::test::RandomCases(6000);
     const std::optional<std::string> informe =
         EnSistemaPequeno(carpeta, "64m", [&] { return Carreras(carpeta, carreras); });
     if (!informe) GTEST_SKIP() << "mounting a file system in a mount namespace of its own is not allowed here";
