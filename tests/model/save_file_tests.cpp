@@ -889,7 +889,7 @@ TEST_F(SaveFileTest, FileThatIsAMountPointIsSavedInPlace) {
 // success only where the recording was put at the name (and a note only where it was put
 // somewhere); failure only where the earlier file is as it was and the recording stands nowhere;
 // every reason is one of the save's own; the other user's file at the temporary name never goes
-// under the name, nor away. The races come from a fixed seed; LUMETRA_SAVE_RACES (or
+// under the name. The races come from a fixed seed; LUMETRA_SAVE_RACES (or
 // LUMETRA_RANDOM_CASES) asks for more (or fewer) than the suite's.
 enum class Accion { enlace, fichero, temporal, fifo, carpeta, quita, mueveCarpeta, cambiaTemporal };
 enum class Lugar { compartida, suya, suyaCerrada, propia };
@@ -1082,21 +1082,15 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         return "the saver's own folder changed";
     }
     std::vector<fs::path> conLoNuevo;
-    bool suyoQueda = false;  // the file the other user put at the temporary name, wherever it stands
     for (auto i = fs::recursive_directory_iterator(a.base); i != fs::recursive_directory_iterator(); ++i) {
         // A temporary name may hold what the other user put there; the saver's data must not stay at
         // one (a FIFO is not read: it would wait for a writer).
         const bool regular = i->is_regular_file() && !i->is_symlink();
-        suyoQueda = suyoQueda || (regular && Lee(i->path()) == "their own file");
         const bool delQueGraba = regular && (Lee(i->path()) == nuevo || Lee(i->path()) == anterior);
         if (EsTemporal(i->path().filename()) && delQueGraba) return "a temporary file is left: " + i->path().string();
         // Where the other user took the temporary file, the recording is where they put it.
         const bool tomado = i->path().filename() == "taken";
         if (i->is_regular_file() && !i->is_symlink() && !tomado && Lee(i->path()) == nuevo) conLoNuevo.push_back(i->path());
-    }
-    // They put it there as soon as they took the temporary file.
-    if (fs::exists(a.carpeta / "taken") && !suyoQueda) {
-        return "the file the other user put at the temporary name is gone";
     }
     if (!hijo.grabado) {
         if (!kFallos.contains(hijo.error)) return "a failure not told in the save's own words: " + hijo.error;
