@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "FicheroBench.h"
 #include "KvdFile.h"
 #include "MemoriaResidente.h"
+#include "ProcessMemory.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "Vigia.h"
@@ -311,16 +315,28 @@ struct AnyoAbierto {
     }
 };
 
-AnyoAbierto* Anyo(int porIntervalo) {
-    static auto* abierto = new AnyoAbierto;
+// The year's file, written when `porIntervalo` changes.
+const std::string& FicheroAnyo(int porIntervalo) {
     static std::unique_ptr<lumetra::bench::FicheroBench> fichero;
-    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    static int escrito = 0;
+    if (escrito != porIntervalo) {
+        fichero.reset();
+        fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
+        escrito = porIntervalo;
+    }
+    return fichero->ruta;
+}
+
+// Opens the year's file in a new main window, as the command line opens it.
+AnyoAbierto* Abre(AnyoAbierto* abierto, int porIntervalo) {
     abierto->Cierra();
+    // As when the program's last data window has closed: the next open starts from memory as fresh
+    // as a new program's.
+    lumetra::DevuelveMemoriaLiberada();
     abierto->porIntervalo = porIntervalo;
-    fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
-    if (fichero->ruta.empty()) return nullptr;
-    // Opened as the command line opens it.
-    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(fichero->ruta)});
+    const std::string& ruta = FicheroAnyo(porIntervalo);
+    if (ruta.empty()) return nullptr;
+    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
     abierto->vp->resize(1400, 900);
     abierto->vp->show();
     abierto->vp->AbreFicheroInicial();
@@ -328,6 +344,18 @@ AnyoAbierto* Anyo(int porIntervalo) {
     if (abierto->v != nullptr) abierto->v->Modificado = false;
     QApplication::processEvents();
     return abierto->v != nullptr ? abierto : nullptr;
+}
+
+AnyoAbierto* ElAnyoAbierto() {
+    static auto* abierto = new AnyoAbierto;
+    return abierto;
+}
+
+// The year kept open for the benchmarks of that year.
+AnyoAbierto* Anyo(int porIntervalo) {
+    AnyoAbierto* abierto = ElAnyoAbierto();
+    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    return Abre(abierto, porIntervalo);
 }
 
 // The whole recording in view, on the Summary page, every page to be drawn again.
@@ -488,6 +516,66 @@ constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension,   kHojaEstadisticas
 constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
                                 kHojaEnergia, kHojaMainsSignaling, kHojaDips};
 
+enum OrdenVisitas { kOrdenPestanyas, kOrdenInverso };
+
+// Arguments: the order, and records per 10 minutes. The year opened anew, then every page it
+// shows visited once, in the order of the tabs or the reverse, each visit (the page's repaint
+// into an image included) measured alone: a page visited after all the others takes its lines'
+// memory where theirs already is. The label gives each page's CPU ms / faults (the pages of fresh
+// memory it touched) / longest unanswered ms, in the order of the visits.
+void BM_VisitasEnOrdenAnyo(benchmark::State& state) {
+    const auto orden = static_cast<OrdenVisitas>(state.range(0));
+    const int porIntervalo = static_cast<int>(state.range(1));
+    std::vector<int> paginas(std::begin(kPaginasAnyo), std::end(kPaginasAnyo));
+    std::ranges::sort(paginas);
+    if (orden == kOrdenInverso) std::ranges::reverse(paginas);
+    double masLento = 0, masLargo = 0, faltasTotal = 0, lineas = 0, residente = 0, apertura = 0;
+    std::string etiqueta;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FicheroAnyo(porIntervalo);
+        const std::clock_t cpuApertura = std::clock();
+        AnyoAbierto* a = Abre(ElAnyoAbierto(), porIntervalo);
+        apertura = 1000.0 * static_cast<double>(std::clock() - cpuApertura) / CLOCKS_PER_SEC;
+        if (a == nullptr) {
+            state.SkipWithError("the year could not be written or opened");
+            return;
+        }
+        etiqueta.clear();
+        const std::size_t enUsoAntes = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int pagina : paginas) {
+            if (!a->v->HojaVisible(pagina)) continue;
+            lumetra::bench::Vigia vigia;
+            const long faltasAntes = lumetra::bench::FaltasDePagina();
+            const std::clock_t cpuAntes = std::clock();
+            a->v->HojaPestanyas->setCurrentIndex(pagina);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(a->v->Hoja(pagina)->grab());
+            const double ms = 1000.0 * static_cast<double>(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
+            const long faltas = lumetra::bench::FaltasDePagina() - faltasAntes;
+            const double largo = vigia.MasLargoMs();
+            masLento = std::max(masLento, ms);
+            masLargo = std::max(masLargo, largo);
+            faltasTotal += static_cast<double>(faltas);
+            char texto[96];
+            std::snprintf(texto, sizeof texto, "%s%d:%.0f/%ld/%.0f", etiqueta.empty() ? "" : " ", pagina, ms, faltas,
+                          largo);
+            etiqueta += texto;
+        }
+        lineas = static_cast<double>(mallinfo2().uordblks - enUsoAntes) / (1 << 20);
+        residente = static_cast<double>(lumetra::bench::BytesResidentes()) / (1 << 20);
+    }
+    state.counters["slowest_visit_ms"] = masLento;
+    state.counters["longest_unanswered_ms"] = masLargo;
+    state.counters["faults"] = faltasTotal / static_cast<double>(state.iterations());
+    // The heap the visited pages hold at the end (their lines, mostly), and the process's resident memory.
+    state.counters["pages_heap_mib"] = lineas;
+    state.counters["resident_mib"] = residente;
+    state.counters["open_cpu_ms"] = apertura;
+    state.SetLabel(etiqueta);
+}
+
 // The benchmarks of a year run together, so that each year is written and opened once.
 template <int porIntervalo>
 void ArgumentosPrimeraVisita(benchmark::internal::Benchmark* b) {
@@ -503,8 +591,10 @@ BENCHMARK(BM_PintaPaginaAnyo)->Args({kHojaTension, 1})->Args({kHojaTension, 10})
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<1>)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_VisitasEnOrdenAnyo)->Args({kOrdenPestanyas, 1})->Args({kOrdenInverso, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VisitasEnOrdenAnyo)->Args({kOrdenPestanyas, 10})->Args({kOrdenInverso, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
