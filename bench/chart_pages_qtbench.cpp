@@ -282,6 +282,43 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   1-minute year: Harmonics 203-219 / 117-128 -> 21-26 / 30-44;  Power Harmonics 175-235 /
 //   124-131 -> 17-21 / 28-30.  10-minute year: Harmonics 15-17 / 17-18 -> 7-9 / 11-16;  Power
 //   Harmonics 13-15 / 14-17 -> 6-10 / 8-13.
+// Then the open preparing the memory of the chart pages' lines as the pages draw them over the whole
+// recording: a point per display window of each measured, frequency and unbalance kind (at most one
+// per record), a point per record of the energy counters and the flicker severities, and the windows
+// of every channel a page keeps for its other charts; and up to 512 MiB of freed heap kept instead
+// of 128, so that it holds what was prepared. Before, a point per record of each measured kind was
+// counted (1,684 MiB on the 1-minute year), cut at the 64 MiB the preparation could take: the pages
+// take 179 MiB together, so the pages visited after the first few took fresh memory again (about
+// 116 MiB; a fault costs 10-20 us on this machine). BM_VisitasEnOrdenAnyo, every page visited once
+// in the order of the tabs and in the reverse, each order in a process of its own, two runs before
+// and two after in the same minutes, load 7-11 on 8 cores (the whole test suite beside the second
+// pair), CPU ms / faults / longest unanswered ms:
+//   1-minute year, tab order: the visits' faults 29,635-30,566 -> 8-10;  Flicker 286-411 / 6,342-6,560
+//     / 165-239 -> 70-80 / 0 / 70-79;  Energy 766-806 / 16,854 / 311-433 -> 223-351 / 0-1 / 146-228;
+//     Mains Signaling 240-312 / 5,872-5,882 / 154-201 -> 69-82 / 0 / 69-82;  Power Harmonics 40-53 /
+//     558 -> 32-50 / 0;  the pages before them (memory prepared before too) alike.
+//   1-minute year, reverse order: the visits' faults 29,788-29,801 -> 7;  Flicker 251-490 / 6,368 /
+//     152-232 -> 65-175 / 0-1 / 64-174;  Power 196-513 / 5,863-5,929 / 117-316 -> 85-103 / 0 / 84-102;
+//     Frequency 132-212 / 1,468-1,481 / 113-177 -> 83-137 / 0 / 94-135;  Voltage and Amps 210-540 /
+//     5,223-5,264 / 147-256 -> 60-117 / 0 / 59-117;  Energy 628-675 / 7,691-7,799 / 243-382 -> 278-294
+//     / 0 / 203-251.
+//   10-minute year (one run each, load 10): faults 4,799-4,978 -> 7-10; Mains Signaling visited late
+//     365 / 3,756 / 176 -> 69 / 1 / 68; Voltage and Amps visited last 309 / 3,778 / 194 -> 104 / 0 / 103.
+//   BM_PrimeraVisitaAnyo, 1-minute year (one run each): Power 136 / 1,799 / 130 -> 76 / 0 / 98;
+//     Flicker 282 / 6,047 / 280 -> 85 / 0 / 96;  Energy 946 / 16,660 / 611 -> 254 / 0 / 186;  Mains
+//     Signaling 106 / 1,049 / 112 -> 77 / 0 / 127.
+//   The memory prepared: 1-minute year 64 -> 249 MiB (the pages take 179 MiB), 10-minute year 64 ->
+//   113 MiB (the pages take 79 MiB): the kinds the Voltage and Amps page shows one at a time are all
+//   counted, and the windows kept up to their whole budget. Resident after every page visited 2,086
+//   -> 2,151 MiB and 320 -> 350 MiB. The open prepares about 47,000 pages more on the 1-minute year
+//   (0.5-0.9 s of faults on this machine, within the open's spread under this load: CPU 7.7-12.8 s
+//   before, 8.8-21 s after). The open of the 1,000,000 one-second records (one kind, windows of
+//   2 minutes) prepares 1.3 MiB instead of 64: BM_OpenUntilVoltagePageIsDrawn 551-737 -> 480-504 ms
+//   CPU (two runs each, load 10). Still over 100 ms: Energy (its own work), and on
+//   a loaded machine the pages near the goal (Power, Frequency, Voltage and Amps): a drawing lets
+//   the events in only after 100 ms, so one that ends near 100 ms goes that long without an answer.
+//   A year opened after another in the same process still meets the freed heap of the first, not
+//   in memory, where the lines may be placed before the prepared memory (faults again on late pages).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
