@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "FicheroBench.h"
 #include "KvdFile.h"
 #include "MemoriaResidente.h"
+#include "ProcessMemory.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
 #include "Vigia.h"
@@ -278,6 +282,43 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   1-minute year: Harmonics 203-219 / 117-128 -> 21-26 / 30-44;  Power Harmonics 175-235 /
 //   124-131 -> 17-21 / 28-30.  10-minute year: Harmonics 15-17 / 17-18 -> 7-9 / 11-16;  Power
 //   Harmonics 13-15 / 14-17 -> 6-10 / 8-13.
+// Then the open preparing the memory of the chart pages' lines as the pages draw them over the whole
+// recording: a point per display window of each measured, frequency and unbalance kind (at most one
+// per record), a point per record of the energy counters and the flicker severities, and the windows
+// of every channel a page keeps for its other charts; and up to 512 MiB of freed heap kept instead
+// of 128, so that it holds what was prepared. Before, a point per record of each measured kind was
+// counted (1,684 MiB on the 1-minute year), cut at the 64 MiB the preparation could take: the pages
+// take 179 MiB together, so the pages visited after the first few took fresh memory again (about
+// 116 MiB; a fault costs 10-20 us on this machine). BM_VisitasEnOrdenAnyo, every page visited once
+// in the order of the tabs and in the reverse, each order in a process of its own, two runs before
+// and two after in the same minutes, load 7-11 on 8 cores (the whole test suite beside the second
+// pair), CPU ms / faults / longest unanswered ms:
+//   1-minute year, tab order: the visits' faults 29,635-30,566 -> 8-10;  Flicker 286-411 / 6,342-6,560
+//     / 165-239 -> 70-80 / 0 / 70-79;  Energy 766-806 / 16,854 / 311-433 -> 223-351 / 0-1 / 146-228;
+//     Mains Signaling 240-312 / 5,872-5,882 / 154-201 -> 69-82 / 0 / 69-82;  Power Harmonics 40-53 /
+//     558 -> 32-50 / 0;  the pages before them (memory prepared before too) alike.
+//   1-minute year, reverse order: the visits' faults 29,788-29,801 -> 7;  Flicker 251-490 / 6,368 /
+//     152-232 -> 65-175 / 0-1 / 64-174;  Power 196-513 / 5,863-5,929 / 117-316 -> 85-103 / 0 / 84-102;
+//     Frequency 132-212 / 1,468-1,481 / 113-177 -> 83-137 / 0 / 94-135;  Voltage and Amps 210-540 /
+//     5,223-5,264 / 147-256 -> 60-117 / 0 / 59-117;  Energy 628-675 / 7,691-7,799 / 243-382 -> 278-294
+//     / 0 / 203-251.
+//   10-minute year (one run each, load 10): faults 4,799-4,978 -> 7-10; Mains Signaling visited late
+//     365 / 3,756 / 176 -> 69 / 1 / 68; Voltage and Amps visited last 309 / 3,778 / 194 -> 104 / 0 / 103.
+//   BM_PrimeraVisitaAnyo, 1-minute year (one run each): Power 136 / 1,799 / 130 -> 76 / 0 / 98;
+//     Flicker 282 / 6,047 / 280 -> 85 / 0 / 96;  Energy 946 / 16,660 / 611 -> 254 / 0 / 186;  Mains
+//     Signaling 106 / 1,049 / 112 -> 77 / 0 / 127.
+//   The memory prepared: 1-minute year 64 -> 249 MiB (the pages take 179 MiB), 10-minute year 64 ->
+//   113 MiB (the pages take 79 MiB): the kinds the Voltage and Amps page shows one at a time are all
+//   counted, and the windows kept up to their whole budget. Resident after every page visited 2,086
+//   -> 2,151 MiB and 320 -> 350 MiB. The open prepares about 47,000 pages more on the 1-minute year
+//   (0.5-0.9 s of faults on this machine, within the open's spread under this load: CPU 7.7-12.8 s
+//   before, 8.8-21 s after). The open of the 1,000,000 one-second records (one kind, windows of
+//   2 minutes) prepares 1.3 MiB instead of 64: BM_OpenUntilVoltagePageIsDrawn 551-737 -> 480-504 ms
+//   CPU (two runs each, load 10). Still over 100 ms: Energy (its own work), and on
+//   a loaded machine the pages near the goal (Power, Frequency, Voltage and Amps): a drawing lets
+//   the events in only after 100 ms, so one that ends near 100 ms goes that long without an answer.
+//   A year opened after another in the same process still meets the freed heap of the first, not
+//   in memory, where the lines may be placed before the prepared memory (faults again on late pages).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
@@ -311,16 +352,28 @@ struct AnyoAbierto {
     }
 };
 
-AnyoAbierto* Anyo(int porIntervalo) {
-    static auto* abierto = new AnyoAbierto;
+// The year's file, written when `porIntervalo` changes.
+const std::string& FicheroAnyo(int porIntervalo) {
     static std::unique_ptr<lumetra::bench::FicheroBench> fichero;
-    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    static int escrito = 0;
+    if (escrito != porIntervalo) {
+        fichero.reset();
+        fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
+        escrito = porIntervalo;
+    }
+    return fichero->ruta;
+}
+
+// Opens the year's file in a new main window, as the command line opens it.
+AnyoAbierto* Abre(AnyoAbierto* abierto, int porIntervalo) {
     abierto->Cierra();
+    // As when the program's last data window has closed: the next open starts from memory as fresh
+    // as a new program's.
+    lumetra::DevuelveMemoriaLiberada();
     abierto->porIntervalo = porIntervalo;
-    fichero = std::make_unique<lumetra::bench::FicheroBench>(EscribeAnyo(porIntervalo));
-    if (fichero->ruta.empty()) return nullptr;
-    // Opened as the command line opens it.
-    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(fichero->ruta)});
+    const std::string& ruta = FicheroAnyo(porIntervalo);
+    if (ruta.empty()) return nullptr;
+    abierto->vp = std::make_unique<TVP>(QStringList{QString::fromStdString(ruta)});
     abierto->vp->resize(1400, 900);
     abierto->vp->show();
     abierto->vp->AbreFicheroInicial();
@@ -328,6 +381,18 @@ AnyoAbierto* Anyo(int porIntervalo) {
     if (abierto->v != nullptr) abierto->v->Modificado = false;
     QApplication::processEvents();
     return abierto->v != nullptr ? abierto : nullptr;
+}
+
+AnyoAbierto* ElAnyoAbierto() {
+    static auto* abierto = new AnyoAbierto;
+    return abierto;
+}
+
+// The year kept open for the benchmarks of that year.
+AnyoAbierto* Anyo(int porIntervalo) {
+    AnyoAbierto* abierto = ElAnyoAbierto();
+    if (abierto->porIntervalo == porIntervalo) return abierto->v != nullptr ? abierto : nullptr;
+    return Abre(abierto, porIntervalo);
 }
 
 // The whole recording in view, on the Summary page, every page to be drawn again.
@@ -488,6 +553,66 @@ constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension,   kHojaEstadisticas
 constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
                                 kHojaEnergia, kHojaMainsSignaling, kHojaDips};
 
+enum OrdenVisitas { kOrdenPestanyas, kOrdenInverso };
+
+// Arguments: the order, and records per 10 minutes. The year opened anew, then every page it
+// shows visited once, in the order of the tabs or the reverse, each visit (the page's repaint
+// into an image included) measured alone: a page visited after all the others takes its lines'
+// memory where theirs already is. The label gives each page's CPU ms / faults (the pages of fresh
+// memory it touched) / longest unanswered ms, in the order of the visits.
+void BM_VisitasEnOrdenAnyo(benchmark::State& state) {
+    const auto orden = static_cast<OrdenVisitas>(state.range(0));
+    const int porIntervalo = static_cast<int>(state.range(1));
+    std::vector<int> paginas(std::begin(kPaginasAnyo), std::end(kPaginasAnyo));
+    std::ranges::sort(paginas);
+    if (orden == kOrdenInverso) std::ranges::reverse(paginas);
+    double masLento = 0, masLargo = 0, faltasTotal = 0, lineas = 0, residente = 0, apertura = 0;
+    std::string etiqueta;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FicheroAnyo(porIntervalo);
+        const std::clock_t cpuApertura = std::clock();
+        AnyoAbierto* a = Abre(ElAnyoAbierto(), porIntervalo);
+        apertura = 1000.0 * static_cast<double>(std::clock() - cpuApertura) / CLOCKS_PER_SEC;
+        if (a == nullptr) {
+            state.SkipWithError("the year could not be written or opened");
+            return;
+        }
+        etiqueta.clear();
+        const std::size_t enUsoAntes = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int pagina : paginas) {
+            if (!a->v->HojaVisible(pagina)) continue;
+            lumetra::bench::Vigia vigia;
+            const long faltasAntes = lumetra::bench::FaltasDePagina();
+            const std::clock_t cpuAntes = std::clock();
+            a->v->HojaPestanyas->setCurrentIndex(pagina);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(a->v->Hoja(pagina)->grab());
+            const double ms = 1000.0 * static_cast<double>(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
+            const long faltas = lumetra::bench::FaltasDePagina() - faltasAntes;
+            const double largo = vigia.MasLargoMs();
+            masLento = std::max(masLento, ms);
+            masLargo = std::max(masLargo, largo);
+            faltasTotal += static_cast<double>(faltas);
+            char texto[96];
+            std::snprintf(texto, sizeof texto, "%s%d:%.0f/%ld/%.0f", etiqueta.empty() ? "" : " ", pagina, ms, faltas,
+                          largo);
+            etiqueta += texto;
+        }
+        lineas = static_cast<double>(mallinfo2().uordblks - enUsoAntes) / (1 << 20);
+        residente = static_cast<double>(lumetra::bench::BytesResidentes()) / (1 << 20);
+    }
+    state.counters["slowest_visit_ms"] = masLento;
+    state.counters["longest_unanswered_ms"] = masLargo;
+    state.counters["faults"] = faltasTotal / static_cast<double>(state.iterations());
+    // The heap the visited pages hold at the end (their lines, mostly), and the process's resident memory.
+    state.counters["pages_heap_mib"] = lineas;
+    state.counters["resident_mib"] = residente;
+    state.counters["open_cpu_ms"] = apertura;
+    state.SetLabel(etiqueta);
+}
+
 // The benchmarks of a year run together, so that each year is written and opened once.
 template <int porIntervalo>
 void ArgumentosPrimeraVisita(benchmark::internal::Benchmark* b) {
@@ -503,8 +628,10 @@ BENCHMARK(BM_PintaPaginaAnyo)->Args({kHojaTension, 1})->Args({kHojaTension, 10})
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<1>)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_VisitasEnOrdenAnyo)->Args({kOrdenPestanyas, 1})->Args({kOrdenInverso, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrimeraVisitaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_VueltaPaginaAnyo)->Apply(ArgumentosPrimeraVisita<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CambioSpanAnyo)->Apply(ArgumentosCambioSpan<10>)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VisitasEnOrdenAnyo)->Args({kOrdenPestanyas, 10})->Args({kOrdenInverso, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

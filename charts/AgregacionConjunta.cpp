@@ -65,15 +65,6 @@ struct Ventanas {
     }
 };
 
-// At most one window per record of the span and one per window length, the point in force at the
-// span's start and the closing point besides. A span that ends before it starts holds no record.
-std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo) {
-    const double porLongitud = std::floor(span / (intervalo - kDiezMs)) + 1;
-    std::size_t n = b.fin - b.inicio;
-    if (porLongitud >= 0 && porLongitud < static_cast<double>(n)) n = static_cast<std::size_t>(porLongitud);
-    return n + 2;
-}
-
 // Minimum, maximum and sum of the values of the channels [desde, hasta) that fall into one window.
 struct AcumuladorCanales {
     int desde = 0, hasta = kNumCanales;
@@ -156,9 +147,6 @@ void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
     for (std::size_t k = 0; k < valores.size(); ++k) TomaVentana(ventanas.aperturas[k], valores[k], v);
 }
 
-// The memory the windows kept for the next charts may take: a small part of the records' own.
-std::size_t PresupuestoVentanas(const ListaTemporal& l) { return l.registros.size() * 4; }
-
 // Whether the kinds of one call are read for every channel at once and kept: where their windows
 // hold several records each, so that the other channels' charts spare a walk over the records,
 // and where the windows of them all fit into the memory kept for them. Otherwise each chart reads
@@ -210,6 +198,16 @@ void VentanasRecorridas(const ListaTemporal& l, std::size_t inicio, TDateTime de
 }
 
 }  // namespace
+
+// A span that ends before it starts holds no record.
+std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo) {
+    const double porLongitud = std::floor(span / (intervalo - kDiezMs)) + 1;
+    std::size_t n = b.fin - b.inicio;
+    if (porLongitud >= 0 && porLongitud < static_cast<double>(n)) n = static_cast<std::size_t>(porLongitud);
+    return n + 2;
+}
+
+std::size_t PresupuestoVentanas(const ListaTemporal& l) { return l.registros.size() * 4; }
 
 std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
                                                std::string_view clases, int canal, TDateTime periodo,

@@ -23,4 +23,13 @@ std::vector<ListaRegistros> AgregaMedidasConjuntas(const ListaTemporal& l, TDate
                                                    std::string_view clases, int canal, TDateTime periodo,
                                                    const Exponentes& exp);
 
+// The display windows a kind's records [b.inicio, b.fin) give over `span` with windows of
+// `intervalo`: at most one per record and one per window length, besides the point in force at the
+// span's start and the closing point.
+std::size_t VentanasPosibles(const BordesVentana& b, TDateTime span, TDateTime intervalo);
+
+// The memory the windows of every channel kept for a page's next charts may take (see
+// ListaTemporal::Cache::Ventanas): a small part of the records' own.
+std::size_t PresupuestoVentanas(const ListaTemporal& l);
+
 }  // namespace lumetra::charts

@@ -5,8 +5,9 @@
 // redraw. By default the C library gives blocks of a few hundred kilobytes back to the system as
 // soon as they are freed, so each redraw pays the page faults of fresh memory again (a third of
 // the Power page's redraw on a year of records). Called once at start, before the first
-// allocation that matters: blocks up to 32 MiB come from the heap, and up to 128 MiB of freed heap
-// is kept for the next use instead of being returned.
+// allocation that matters: blocks up to 32 MiB come from the heap, and up to 512 MiB of freed heap
+// is kept for the next use instead of being returned (the lines of every chart page of a year of
+// 1-minute records take about 180 MiB; the recording itself about 2 GB).
 
 #include <cstddef>
 
@@ -15,7 +16,7 @@
 namespace lumetra {
 
 // Freed heap kept for reuse before the C library trims it.
-inline constexpr std::size_t kMemoriaLiberadaConservada = std::size_t{128} << 20;
+inline constexpr std::size_t kMemoriaLiberadaConservada = std::size_t{512} << 20;
 
 void ConservaMemoriaLiberada();
 

@@ -34,6 +34,7 @@
 #include "TextoFichero.h"
 #include "Translation.h"
 #include "LiberadorRegistros.h"
+#include "MemoriaLineas.h"
 #include "VAMO_vp.h"
 #include "VistaTemporal.h"
 
@@ -356,22 +357,9 @@ Avance Tramo(const Avance& avance, std::size_t desde, std::size_t hasta) {
     };
 }
 
-// The heap the lines of the chart pages take, each page drawn once over the whole recording, so that
-// a page visited after others finds its memory prepared too. A measured record gives at most, for
-// each channel it holds, a point of three lines (minimum, maximum and mean, floats) and its time.
+// Any list but a sorted one: every record may be a point of each channel's three lines (floats)
+// with its time.
 constexpr std::size_t kMemoriaPorPunto = 3 * sizeof(float) + sizeof(TDateTime);
-
-// On a sorted list, each measured kind's records with the channels of its first record.
-std::size_t MemoriaDeLasLineas(const ListaRegistros& registros, const IndiceClases& indice) {
-    std::size_t puntos = 0;
-    for (char clase : ClasesDeRegistro()) {
-        const IndiceClases::PosicionesClase p = indice.Posiciones(clase);
-        if (p.empty() || !EsDeClase<Medida>(clase)) continue;
-        const FlagsCanal& canales = static_cast<const Medida&>(*registros[p.front()]).Presente;
-        puntos += p.size() * static_cast<std::size_t>(std::ranges::count(canales, true));
-    }
-    return kMemoriaPorPunto * puntos;
-}
 
 }  // namespace
 
@@ -386,8 +374,9 @@ bool TVen1::Recorre(const Avance& avance) {
     if (ListaOrdenada && !CacheRegistros.Prepara(Registros, Tramo(avance, 450, 900))) return false;
     // Nor do the pages wait for the faults of fresh memory for their lines. Any other list: every
     // record may be a point of each channel.
-    const std::size_t memoria = ListaOrdenada ? MemoriaDeLasLineas(Registros, CacheRegistros.De(Registros))
-                                              : kMemoriaPorPunto * kNumCanales * Registros.size();
+    const std::size_t memoria =
+        ListaOrdenada ? MemoriaDeLasLineas(Registros, CacheRegistros.De(Registros), Configuracion.PeriodoIntegracion)
+                      : kMemoriaPorPunto * kNumCanales * Registros.size();
     if (!PreparaMemoriaLiberada(memoria, Tramo(avance, 900, 1000))) return false;
     recorrido_ = std::move(recorrido);
     return true;
