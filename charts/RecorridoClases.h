@@ -33,7 +33,8 @@ constexpr std::ptrdiff_t kAdelantoRecorrido = 8;
 }
 
 // Calls `visita(i)` with the positions i in [primero, ultimo) of the records of a sorted list whose
-// kind is one of `clases` (at most 8 codes; a repeated code counts once), in list order.
+// kind is one of `clases` (at most 8 codes; a repeated code counts once), in list order, each
+// kind's records asked for ahead.
 template <class Visita>
 void RecorrePosicionesDeClases(const ListaTemporal& l, std::size_t primero, std::size_t ultimo,
                                std::string_view clases, Visita visita) {
@@ -55,6 +56,7 @@ void RecorrePosicionesDeClases(const ListaTemporal& l, std::size_t primero, std:
         for (std::size_t c = 1; c < n; ++c) {
             if (*cursores[c].actual < *cursores[menor].actual) menor = c;
         }
+        AnticipaRegistro(l.registros, cursores[menor].actual, cursores[menor].fin);
         visita(static_cast<std::size_t>(*cursores[menor].actual));
         if (++cursores[menor].actual == cursores[menor].fin) cursores[menor] = cursores[--n];
     }

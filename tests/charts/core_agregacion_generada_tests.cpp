@@ -13,6 +13,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Agregacion.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr TDateTime kInicio = 45415.0;
 constexpr TDateTime kSegundo = 1.0 / 86400.0;
 constexpr char kMedidas[] = "MWJ";  // 'M' and 'W' are scaled by the channel's exponent, 'J' is not
+// The kinds of the Frequency page as its charts ask for them together: a kind twice, one the lists
+// never hold ('y') and one of another family ('M').
+constexpr char kDesequilibrios[] = "FUYyFM";
 
 int Casos(int porDefecto) {
     const char* variable = std::getenv("LUMETRA_RANDOM_CASES");
@@ -71,9 +76,12 @@ ListaRegistros Genera(std::mt19937& azar, int tiempos, TDateTime paso) {
             }
             l.push_back(std::move(r));
         }
-        if (azar() % 3 == 0) {
+        // Frequency now and then, unbalance most of the time, a sequence kind seldom; the kinds of
+        // the currents' positive sequence ('y', which kDesequilibrios asks for) never.
+        for (const auto& [clase, cada] : {std::pair{'F', 3u}, std::pair{'U', 2u}, std::pair{'Y', 25u}}) {
+            if (azar() % cada != 0) continue;
             auto& f = AgregaRegistro<Desequilibrio>(l, t);
-            f.Clase = 'F';
+            f.Clase = clase;
             f.Presente[0] = azar() % 6 != 0;
             f.Minimo = Valor(azar, 49);
             f.Maximo = Valor(azar, 51);
@@ -147,8 +155,19 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
             EXPECT_EQ(linea.valores, valores) << (vista->ordenada ? "sorted" : "walked");
         }
     }
-    EXPECT_EQ(Texto(AgregaSerieDesequilibrio(ordenada, s.desde, s.hasta, 'F', periodo)),
-              Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, 'F', periodo)));
+    // The frequency and unbalance kinds read together in one walk, against each kind's own walk.
+    for (const ListaTemporal* vista : {&ordenada, &recorrida}) {
+        const auto juntas = AgregaSeriesDesequilibrio(*vista, s.desde, s.hasta, kDesequilibrios, periodo);
+        ASSERT_NE(juntas, nullptr);
+        ASSERT_EQ(juntas->size(), std::string_view(kDesequilibrios).size());
+        for (std::size_t k = 0; k < juntas->size(); ++k) {
+            EXPECT_EQ(Texto((*juntas)[k]),
+                      Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, kDesequilibrios[k], periodo)))
+                << "kind " << kDesequilibrios[k] << (vista->ordenada ? ", sorted" : ", walked");
+        }
+    }
+    EXPECT_EQ(Texto(AgregaSerieDesequilibrio(ordenada, s.desde, s.hasta, 'U', periodo)),
+              Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, 'U', periodo)));
 }
 
 TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
