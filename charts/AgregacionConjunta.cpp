@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace lumetra::charts {
 
@@ -109,37 +110,47 @@ struct AcumuladorCanales {
     }
 };
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for the
-// channels of `a`, each given in turn to `emite` with its opening time: only the records of the
-// kind are read, through the index of kinds, and each window end is found in the table of times.
-// A window ends at the first record of any kind that reaches its end, so these are the windows of
-// a walk over every record, and each kind costs its own records and windows.
+// The windows of several kinds of a sorted list over [inicio, fin), the records of the span, for
+// the channels of `a`, each handed to `emite` with the kind's place in `clases`, its opening time
+// and its values: only the records of these kinds are read, in one walk in list order through the
+// index of kinds (the records of one time stand together, so each kind's record is found beside
+// the one before it), and each window end is found in the table of times. A window ends at the
+// first record of any kind that reaches its end, so these are the windows of a walk over every
+// record, and each kind costs its own records and windows.
 template <class Emite>
-void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, char clase, TDateTime intervalo,
-                       AcumuladorCanales a, Emite emite) {
+void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, std::string_view clases,
+                       TDateTime intervalo, AcumuladorCanales a, Emite emite) {
     const ListaRegistros& r = l.registros;
-    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
-    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
-    const auto ultimo = std::lower_bound(primero, p.end(), fin);
-    if (primero == ultimo) return;
-    BuscaTiempos tiempos(l);
-    TDateTime apertura = 0;
-    std::size_t cierre = 0;
-    const auto abre = [&](std::size_t i) {
-        apertura = tiempos.TiempoEn(i);
-        cierre = tiempos.PrimeroDesde(i + 1, fin, apertura + intervalo - kDiezMs);
-        a.Limpia();
+    struct DeClase {
+        BuscaTiempos tiempos;
+        AcumuladorCanales a;
+        bool abierta = false;
+        TDateTime apertura = 0;
+        std::size_t cierre = 0;
     };
-    abre(*primero);
-    for (auto it = primero; it != ultimo; ++it) {
-        AnticipaRegistro(r, std::to_address(it), std::to_address(ultimo));
-        while (cierre <= *it) {
-            emite(apertura, a);
-            abre(cierre);
+    std::vector<DeClase> estados(clases.size(), DeClase{BuscaTiempos(l), a});
+    std::array<int, 256> dePorClase;
+    dePorClase.fill(-1);
+    for (std::size_t k = clases.size(); k-- > 0;) dePorClase[static_cast<unsigned char>(clases[k])] = static_cast<int>(k);
+    const auto abre = [&](DeClase& e, std::size_t i) {
+        e.apertura = e.tiempos.TiempoEn(i);
+        e.cierre = e.tiempos.PrimeroDesde(i + 1, fin, e.apertura + intervalo - kDiezMs);
+        e.a.Limpia();
+        e.abierta = true;
+    };
+    RecorrePosicionesDeClases(l, inicio, fin, clases, [&](std::size_t i) {
+        const int k = dePorClase[static_cast<unsigned char>(r[i]->Clase)];
+        DeClase& e = estados[static_cast<std::size_t>(k)];
+        if (!e.abierta) abre(e, i);
+        while (e.cierre <= i) {
+            emite(static_cast<std::size_t>(k), e.apertura, e.a);
+            abre(e, e.cierre);
         }
-        a.Anyade(static_cast<const Medida&>(*r[*it]));
+        e.a.Anyade(static_cast<const Medida&>(*r[i]));
+    });
+    for (std::size_t k = 0; k < estados.size(); ++k) {
+        if (estados[k].abierta) emite(k, estados[k].apertura, estados[k].a);
     }
-    emite(apertura, a);
 }
 
 // The window opened at `apertura` with the values `w` of `v`'s channel, scaled; none where the
@@ -154,6 +165,25 @@ void TomaVentana(TDateTime apertura, const VentanasCanales::Valores& w, Ventanas
 void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
     const auto& valores = ventanas.canales[canal];
     for (std::size_t k = 0; k < valores.size(); ++k) TomaVentana(ventanas.aperturas[k], valores[k], v);
+}
+
+// The windows of every channel of each kind of `clases`, in one walk, as the cache keeps them.
+std::vector<std::shared_ptr<const VentanasCanales>> TablasDeClases(const ListaTemporal& l, std::size_t inicio,
+                                                                   std::size_t fin, std::string_view clases,
+                                                                   TDateTime intervalo) {
+    std::vector<std::shared_ptr<VentanasCanales>> tablas(clases.size());
+    for (auto& t : tablas) t = std::make_shared<VentanasCanales>();
+    VentanasOrdenadas(l, inicio, fin, clases, intervalo, {0, kNumCanales},
+                      [&tablas](std::size_t k, TDateTime apertura, const AcumuladorCanales& a) {
+                          a.Emite(apertura, *tablas[k]);
+                      });
+    std::vector<std::shared_ptr<const VentanasCanales>> salida;
+    for (auto& t : tablas) {
+        t->aperturas.shrink_to_fit();  // kept: no room left over
+        for (auto& c : t->canales) c.shrink_to_fit();
+        salida.push_back(std::move(t));
+    }
+    return salida;
 }
 
 // The memory the windows kept for the next charts may take: a small part of the records' own.
@@ -236,27 +266,25 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     if (l.ordenada) {
         const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
         const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
-        for (Ventanas& v : ventanas) {
-            if (!deTodos) {
-                // Straight into the line's windows, without a table of them in between.
-                VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {canal, canal + 1},
-                                  [&](TDateTime apertura, const AcumuladorCanales& a) {
-                                      TomaVentana(apertura, a.Valores(canal), v);
-                                  });
-                continue;
+        std::string leidas;
+        for (const Ventanas& v : ventanas) leidas += v.clase;
+        if (!deTodos) {
+            // Straight into the lines' windows, without a table of them in between.
+            VentanasOrdenadas(l, inicio, fin, leidas, intervalo, {canal, canal + 1},
+                              [&](std::size_t k, TDateTime apertura, const AcumuladorCanales& a) {
+                                  TomaVentana(apertura, a.Valores(canal), ventanas[k]);
+                              });
+        } else {
+            // The first kind not kept reads itself and the kinds after it in one walk.
+            std::vector<std::shared_ptr<const VentanasCanales>> leidasJuntas;
+            for (std::size_t k = 0; k < ventanas.size(); ++k) {
+                const auto tabla =
+                    l.cache.Ventanas({ventanas[k].clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
+                        if (leidasJuntas.empty()) leidasJuntas = TablasDeClases(l, inicio, fin, leidas.substr(k), intervalo);
+                        return leidasJuntas[k - (ventanas.size() - leidasJuntas.size())];
+                    });
+                TomaVentanas(*tabla, canal, ventanas[k]);
             }
-            const auto tabla =
-                l.cache.Ventanas({v.clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
-                    auto todas = std::make_shared<VentanasCanales>();
-                    VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {0, kNumCanales},
-                                      [&todas](TDateTime apertura, const AcumuladorCanales& a) {
-                                          a.Emite(apertura, *todas);
-                                      });
-                    todas->aperturas.shrink_to_fit();  // kept: no room left over
-                    for (auto& c : todas->canales) c.shrink_to_fit();
-                    return std::shared_ptr<const VentanasCanales>(std::move(todas));
-                });
-            TomaVentanas(*tabla, canal, v);
         }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);

@@ -28,9 +28,11 @@ namespace {
 constexpr TDateTime kInicio = 45415.0;
 constexpr TDateTime kSegundo = 1.0 / 86400.0;
 constexpr char kMedidas[] = "MWJ";  // 'M' and 'W' are scaled by the channel's exponent, 'J' is not
-// The kinds of the Frequency page as its charts ask for them together: a kind twice, one the lists
-// never hold ('y') and one of another family ('M').
-constexpr char kDesequilibrios[] = "FUYyFM";
+// The kinds a page asks for together: the measured ones with one the lists never hold ('G') and
+// one twice; all nine of the Frequency page (the lists hold 'F', 'U' and seldom 'Y'), one twice,
+// and one of another family.
+constexpr char kMedidasPedidas[] = "MGWJM";
+constexpr char kDesequilibrios[] = "FUxYZXyz9FM";
 
 int Casos(int porDefecto) {
     const char* variable = std::getenv("LUMETRA_RANDOM_CASES");
@@ -124,15 +126,17 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
     std::shuffle(canales.begin(), canales.end(), azar);
     for (const int canal : canales) {
         SCOPED_TRACE("channel " + std::to_string(canal));
-        const auto porIndice = AgregaSeriesConjuntas(ordenada, s.desde, s.hasta, kMedidas, canal, periodo, exp);
-        const auto porRecorrido = AgregaSeriesConjuntas(recorrida, s.desde, s.hasta, kMedidas, canal, periodo, exp);
+        const auto porIndice = AgregaSeriesConjuntas(ordenada, s.desde, s.hasta, kMedidasPedidas, canal, periodo, exp);
+        const auto porRecorrido =
+            AgregaSeriesConjuntas(recorrida, s.desde, s.hasta, kMedidasPedidas, canal, periodo, exp);
         ASSERT_EQ(porIndice.size(), porRecorrido.size());
         for (std::size_t k = 0; k < porIndice.size(); ++k) {
-            EXPECT_EQ(Texto(porIndice[k]), Texto(porRecorrido[k])) << "kind " << kMedidas[k];
+            const char clase = kMedidasPedidas[k];
+            EXPECT_EQ(Texto(porIndice[k]), Texto(porRecorrido[k])) << "kind " << clase;
             // The stair routine of one kind and channel gives the same line.
             EXPECT_EQ(Texto(porIndice[k]),
-                      Texto(Serie(AgregaMedidas(recorrida, s.desde, s.hasta, kMedidas[k], canal, periodo, exp), canal)))
-                << "kind " << kMedidas[k] << " by AgregaMedidas";
+                      Texto(Serie(AgregaMedidas(recorrida, s.desde, s.hasta, clase, canal, periodo, exp), canal)))
+                << "kind " << clase << " by AgregaMedidas";
         }
         // The samples of the Statistics, which a sorted list reads through the index of kinds.
         for (const ValorMuestra valor : {ValorMuestra::Minimo, ValorMuestra::Maximo, ValorMuestra::Medio}) {
