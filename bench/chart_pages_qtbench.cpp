@@ -485,8 +485,8 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
 constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension,   kHojaEstadisticas, kHojaDips,     kHojaFrecuencia,
                                 kHojaArmonicos, kHojaArmonicosW, kHojaPotencia,   kHojaFlicker,  kHojaEnergia,
                                 kHojaMainsSignaling};
-constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
-                                kHojaEnergia, kHojaMainsSignaling, kHojaDips};
+constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia,     kHojaPotencia, kHojaFlicker,   kHojaEnergia,
+                                kHojaMainsSignaling, kHojaDips, kHojaArmonicos, kHojaArmonicosW};
 
 // The benchmarks of a year run together, so that each year is written and opened once.
 template <int porIntervalo>

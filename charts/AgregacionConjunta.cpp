@@ -167,23 +167,29 @@ void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
     for (std::size_t k = 0; k < valores.size(); ++k) TomaVentana(ventanas.aperturas[k], valores[k], v);
 }
 
-// The windows of every channel of each kind of `clases`, in one walk, as the cache keeps them.
-std::vector<std::shared_ptr<const VentanasCanales>> TablasDeClases(const ListaTemporal& l, std::size_t inicio,
-                                                                   std::size_t fin, std::string_view clases,
-                                                                   TDateTime intervalo) {
-    std::vector<std::shared_ptr<VentanasCanales>> tablas(clases.size());
-    for (auto& t : tablas) t = std::make_shared<VentanasCanales>();
-    VentanasOrdenadas(l, inicio, fin, clases, intervalo, {0, kNumCanales},
-                      [&tablas](std::size_t k, TDateTime apertura, const AcumuladorCanales& a) {
-                          a.Emite(apertura, *tablas[k]);
-                      });
-    std::vector<std::shared_ptr<const VentanasCanales>> salida;
-    for (auto& t : tablas) {
-        t->aperturas.shrink_to_fit();  // kept: no room left over
+// How many records of kind `clase` a sorted list holds in [inicio, fin).
+std::size_t RegistrosEn(const ListaTemporal& l, std::size_t inicio, std::size_t fin, char clase) {
+    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+    return static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+}
+
+// The windows of every channel of kind `clase` over a span of length `span`, as the cache keeps
+// them. The table takes its memory once, for as many windows as it may have; only where far fewer
+// came is it moved into a smaller block.
+std::shared_ptr<const VentanasCanales> TablaDeClase(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                                                    char clase, TDateTime span, TDateTime intervalo) {
+    auto t = std::make_shared<VentanasCanales>();
+    const std::size_t n = VentanasPosibles(BordesVentana{0, RegistrosEn(l, inicio, fin, clase)}, span, intervalo);
+    t->aperturas.reserve(n);
+    for (auto& c : t->canales) c.reserve(n);
+    VentanasOrdenadas(l, inicio, fin, std::string_view(&clase, 1), intervalo, {0, kNumCanales},
+                      [&t](std::size_t, TDateTime apertura, const AcumuladorCanales& a) { a.Emite(apertura, *t); });
+    if (t->aperturas.capacity() - t->aperturas.size() > t->aperturas.size() / 8) {
+        t->aperturas.shrink_to_fit();
         for (auto& c : t->canales) c.shrink_to_fit();
-        salida.push_back(std::move(t));
     }
-    return salida;
+    return t;
 }
 
 // The memory the windows kept for the next charts may take: a small part of the records' own.
@@ -197,9 +203,7 @@ bool DeTodosLosCanales(const ListaTemporal& l, std::size_t inicio, std::size_t f
                        const std::vector<Ventanas>& ventanas, TDateTime span, TDateTime intervalo) {
     std::size_t bytes = 0;
     for (const Ventanas& v : ventanas) {
-        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
-        const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
-        const auto registros = static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+        const std::size_t registros = RegistrosEn(l, inicio, fin, v.clase);
         const std::size_t n = VentanasPosibles(BordesVentana{0, registros}, span, intervalo);
         if (registros < 2 * n) return false;
         bytes += n * (sizeof(TDateTime) + kNumCanales * sizeof(VentanasCanales::Valores));
@@ -266,22 +270,22 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     if (l.ordenada) {
         const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
         const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
-        std::string leidas;
-        for (const Ventanas& v : ventanas) leidas += v.clase;
         if (!deTodos) {
-            // Straight into the lines' windows, without a table of them in between.
+            // Straight into the lines' windows, without a table of them in between, every kind
+            // in one walk.
+            std::string leidas;
+            for (const Ventanas& v : ventanas) leidas += v.clase;
             VentanasOrdenadas(l, inicio, fin, leidas, intervalo, {canal, canal + 1},
                               [&](std::size_t k, TDateTime apertura, const AcumuladorCanales& a) {
                                   TomaVentana(apertura, a.Valores(canal), ventanas[k]);
                               });
         } else {
-            // The first kind not kept reads itself and the kinds after it in one walk.
-            std::vector<std::shared_ptr<const VentanasCanales>> leidasJuntas;
+            // A kind at a time: the tables of several kinds written in one walk (a vector for each
+            // channel of each kind) made the walk no faster than a walk a kind, at times slower.
             for (std::size_t k = 0; k < ventanas.size(); ++k) {
                 const auto tabla =
                     l.cache.Ventanas({ventanas[k].clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
-                        if (leidasJuntas.empty()) leidasJuntas = TablasDeClases(l, inicio, fin, leidas.substr(k), intervalo);
-                        return leidasJuntas[k - (ventanas.size() - leidasJuntas.size())];
+                        return TablaDeClase(l, inicio, fin, ventanas[k].clase, hasta - desde, intervalo);
                     });
                 TomaVentanas(*tabla, canal, ventanas[k]);
             }
