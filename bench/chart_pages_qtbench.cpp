@@ -278,6 +278,31 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   1-minute year: Harmonics 203-219 / 117-128 -> 21-26 / 30-44;  Power Harmonics 175-235 /
 //   124-131 -> 17-21 / 28-30.  10-minute year: Harmonics 15-17 / 17-18 -> 7-9 / 11-16;  Power
 //   Harmonics 13-15 / 14-17 -> 6-10 / 8-13.
+// Then the Frequency page's kinds (frequency, unbalance, sequences: every ticked one of both charts)
+// read in one walk over their records in list order and kept in the list's cache for the second
+// chart and the span before; the measured kinds a chart asks for together (Voltage and Amps, Power,
+// Mains Signaling) read in one walk where each chart reads its own channel; and the tables of
+// every channel of a measured kind taking their memory once, for as many windows as they may hold.
+// What made Mains Signaling's spread: its first chart makes the tables of all 8 channels of its 4
+// kinds (a walk over 525,600 records each, and about 22 MB of tables grown by doubling and copied
+// once more to shrink them), the other charts read them; the first visit's figure followed the
+// memory the pages before it left free (3 to 3,067 faults). In a profile three quarters of the
+// Frequency walk wait on the list's pointer to a record 8 positions on; on its own (the four
+// default kinds, the whole 1-minute year, load 10) one walk for them all takes 68-82 ms against
+// 74-107 for a walk each, and a joint walk that writes the tables of several kinds (36 vectors)
+// was no faster, so those are still made a kind at a time. Two runs before and two after,
+// interleaved on one core, load 8-9 with the test suite on the other cores (the first pair was
+// disturbed by its start); the second pair, CPU ms (mean of the iterations) / longest unanswered ms:
+//   1-minute year: Frequency first visit 135 / 178 -> 83 / 122, span changes 76-87 / 75-99 ->
+//     38-67 / 64-75;  Mains Signaling first visit 75 / 118 -> 53 / 84, span changes 41-60 / 64-104 ->
+//     38-50 / 59-83.
+//   10-minute year: Frequency first visit 21 / 25 -> 17 / 23, span changes 24-25 / 30-32 -> 12-14 /
+//     18;  Mains Signaling first visit 34 / 38 -> 34 / 45, span changes 30-41 / 36-61 -> 27-31 / 26-36.
+//   The span changes of From alternate two spans, so the later iterations find the kept series:
+//   the longest unanswered time holds the walk. Harmonics and Power Harmonics (after only, their
+//   sums kept per span): span changes 1-minute year 12-20 / 21-36, 10-minute year 3 / 5-7.
+//   Still near or over the goal on a loaded machine: Frequency's first drawing on the 1-minute year
+//   (its walk over 2.1 million records waiting on memory).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
