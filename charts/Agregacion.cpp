@@ -702,7 +702,9 @@ std::shared_ptr<const std::vector<SerieMedida>> AgregaSeriesDesequilibrio(const 
         if (l.ordenada) {
             *series = SeriesDesequilibrioOrdenada(l, desde, hasta, clases, periodo);
         } else {
-            for (const char clase : clases) series->push_back(AgregaSerieDesequilibrio(l, desde, hasta, clase, periodo));
+            for (const char clase : clases) {
+                series->push_back(AgregaSerieDesequilibrio(l, desde, hasta, clase, periodo));
+            }
         }
         for (std::size_t k = 0; k < clases.size(); ++k) {
             if (const std::size_t primera = clases.find(clases[k]); primera < k) (*series)[k] = (*series)[primera];

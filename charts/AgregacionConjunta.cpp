@@ -131,7 +131,9 @@ void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t f
     std::vector<DeClase> estados(clases.size(), DeClase{BuscaTiempos(l), a});
     std::array<int, 256> dePorClase;
     dePorClase.fill(-1);
-    for (std::size_t k = clases.size(); k-- > 0;) dePorClase[static_cast<unsigned char>(clases[k])] = static_cast<int>(k);
+    for (std::size_t k = clases.size(); k-- > 0;) {
+        dePorClase[static_cast<unsigned char>(clases[k])] = static_cast<int>(k);
+    }
     const auto abre = [&](DeClase& e, std::size_t i) {
         e.apertura = e.tiempos.TiempoEn(i);
         e.cierre = e.tiempos.PrimeroDesde(i + 1, fin, e.apertura + intervalo - kDiezMs);
