@@ -290,19 +290,23 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 // Frequency walk wait on the list's pointer to a record 8 positions on; on its own (the four
 // default kinds, the whole 1-minute year, load 10) one walk for them all takes 68-82 ms against
 // 74-107 for a walk each, and a joint walk that writes the tables of several kinds (36 vectors)
-// was no faster, so those are still made a kind at a time. Two runs before and two after,
-// interleaved on one core, load 8-9 with the test suite on the other cores (the first pair was
-// disturbed by its start); the second pair, CPU ms (mean of the iterations) / longest unanswered ms:
-//   1-minute year: Frequency first visit 135 / 178 -> 83 / 122, span changes 76-87 / 75-99 ->
-//     38-67 / 64-75;  Mains Signaling first visit 75 / 118 -> 53 / 84, span changes 41-60 / 64-104 ->
-//     38-50 / 59-83.
-//   10-minute year: Frequency first visit 21 / 25 -> 17 / 23, span changes 24-25 / 30-32 -> 12-14 /
-//     18;  Mains Signaling first visit 34 / 38 -> 34 / 45, span changes 30-41 / 36-61 -> 27-31 / 26-36.
+// was no faster, so those are still made a kind at a time. Three runs before and three after,
+// interleaved on one core; the first pair was disturbed by the start of the test suite on the
+// other cores, the second ran beside it (load 8-9), the third at load 5. CPU ms (mean of the
+// iterations) / longest unanswered ms, second pair; third pair:
+//   1-minute year: Frequency first visit 135 / 178 -> 83 / 122; 126 / 137 -> 80 / 126.  Span changes
+//     76-87 / 75-99 -> 38-67 / 64-75; 71-82 / 70-90 -> 38-69 / 65-68.  Mains Signaling first visit
+//     75 / 118 -> 53 / 84; 72 / 120 -> 71 / 117.  Span changes 41-60 / 64-104 -> 38-50 / 59-83;
+//     39-48 / 60-73 -> 46-56 / 58-76 (no change beyond the spread).
+//   10-minute year: Frequency first visit 21 / 25 -> 17 / 23; 20 / 23 -> 17 / 24.  Span changes 24-25
+//     / 30-32 -> 12-14 / 18; 16-17 / 16-17 -> 13-15 / 19-22.  Mains Signaling first visit 34 / 38 ->
+//     34 / 45; 30 / 31 -> 33 / 35.  Span changes 30-41 / 36-61 -> 27-31 / 26-36; 26-28 / 26-29 -> 32-41 /
+//     32-49 (within the spread, and the goal).
 //   The span changes of From alternate two spans, so the later iterations find the kept series:
 //   the longest unanswered time holds the walk. Harmonics and Power Harmonics (after only, their
 //   sums kept per span): span changes 1-minute year 12-20 / 21-36, 10-minute year 3 / 5-7.
-//   Still near or over the goal on a loaded machine: Frequency's first drawing on the 1-minute year
-//   (its walk over 2.1 million records waiting on memory).
+//   Still over the goal on the 1-minute year: the first drawing of Frequency and of Mains
+//   Signaling (84-126 ms unanswered), their walks over 2.1 million records waiting on memory.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
