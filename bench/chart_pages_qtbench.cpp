@@ -319,6 +319,35 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   the events in only after 100 ms, so one that ends near 100 ms goes that long without an answer.
 //   A year opened after another in the same process still meets the freed heap of the first, not
 //   in memory, where the lines may be placed before the prepared memory (faults again on late pages).
+// Then the Frequency page's kinds (frequency, unbalance, sequences: every ticked one of both charts)
+// read in one walk over their records in list order and kept in the list's cache for the second
+// chart and the span before; the measured kinds a chart asks for together (Voltage and Amps, Power,
+// Mains Signaling) read in one walk where each chart reads its own channel; and the tables of
+// every channel of a measured kind taking their memory once, for as many windows as they may hold.
+// What made Mains Signaling's spread: its first chart makes the tables of all 8 channels of its 4
+// kinds (a walk over 525,600 records each, and about 22 MB of tables grown by doubling and copied
+// once more to shrink them), the other charts read them; the first visit's figure followed the
+// memory the pages before it left free (3 to 3,067 faults). In a profile three quarters of the
+// Frequency walk wait on the list's pointer to a record 8 positions on; on its own (the four
+// default kinds, the whole 1-minute year, load 10) one walk for them all takes 68-82 ms against
+// 74-107 for a walk each, and a joint walk that writes the tables of several kinds (36 vectors)
+// was no faster, so those are still made a kind at a time. Three runs before and three after,
+// interleaved on one core; the first pair was disturbed by the start of the test suite on the
+// other cores, the second ran beside it (load 8-9), the third at load 5. CPU ms (mean of the
+// iterations) / longest unanswered ms, second pair; third pair:
+//   1-minute year: Frequency first visit 135 / 178 -> 83 / 122; 126 / 137 -> 80 / 126.  Span changes
+//     76-87 / 75-99 -> 38-67 / 64-75; 71-82 / 70-90 -> 38-69 / 65-68.  Mains Signaling first visit
+//     75 / 118 -> 53 / 84; 72 / 120 -> 71 / 117.  Span changes 41-60 / 64-104 -> 38-50 / 59-83;
+//     39-48 / 60-73 -> 46-56 / 58-76 (no change beyond the spread).
+//   10-minute year: Frequency first visit 21 / 25 -> 17 / 23; 20 / 23 -> 17 / 24.  Span changes 24-25
+//     / 30-32 -> 12-14 / 18; 16-17 / 16-17 -> 13-15 / 19-22.  Mains Signaling first visit 34 / 38 ->
+//     34 / 45; 30 / 31 -> 33 / 35.  Span changes 30-41 / 36-61 -> 27-31 / 26-36; 26-28 / 26-29 -> 32-41 /
+//     32-49 (within the spread, and the goal).
+//   The span changes of From alternate two spans, so the later iterations find the kept series:
+//   the longest unanswered time holds the walk. Harmonics and Power Harmonics (after only, their
+//   sums kept per span): span changes 1-minute year 12-20 / 21-36, 10-minute year 3 / 5-7.
+//   Still over the goal on the 1-minute year: the first drawing of Frequency and of Mains
+//   Signaling (84-126 ms unanswered), their walks over 2.1 million records waiting on memory.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
@@ -550,8 +579,8 @@ void BM_CambioSpanAnyo(benchmark::State& state) {
 constexpr int kPaginasAnyo[] = {kHojaRejilla,  kHojaTension,   kHojaEstadisticas, kHojaDips,     kHojaFrecuencia,
                                 kHojaArmonicos, kHojaArmonicosW, kHojaPotencia,   kHojaFlicker,  kHojaEnergia,
                                 kHojaMainsSignaling};
-constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia, kHojaPotencia,       kHojaFlicker,
-                                kHojaEnergia, kHojaMainsSignaling, kHojaDips};
+constexpr int kPaginasSpan[] = {kHojaTension, kHojaFrecuencia,     kHojaPotencia, kHojaFlicker,   kHojaEnergia,
+                                kHojaMainsSignaling, kHojaDips, kHojaArmonicos, kHojaArmonicosW};
 
 enum OrdenVisitas { kOrdenPestanyas, kOrdenInverso };
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -257,59 +258,86 @@ struct Acumulador {
 // The record in force before the walk is emitted alone, at the span's start, and opens no window: the
 // windows open at the walk's records as if it were not there. The last point is emitted once more
 // at the walk's closing time (Cierre).
+// The walk is fed in list order: on a sorted list the positions of the kind's records alone
+// (TomaOrdenada), each window end found by jumping ahead to the first record that reaches it; on
+// any other list every record of the walk (Toma). Several kinds can thus share one walk.
+template <class Registro, class Anyade, class Emite>
+class Escalera {
+public:
+    Escalera(const ListaTemporal& l, const RecorridoEscalera& w, TDateTime hasta, char clase, TDateTime intervalo,
+             TDateTime desfase, Anyade anyade, Emite emite)
+        : l_(l), siguiente_(w.siguiente), hasta_(hasta), clase_(clase), intervalo_(intervalo), desfase_(desfase),
+          anyade_(anyade), emite_(emite) {
+        if (w.enVigor != nullptr) {
+            apertura_ = w.desde;
+            anyade_(Como<Registro>(*w.enVigor), a_);
+            Cierra();
+        }
+        if (l.ordenada && !w.recorrido.empty()) {
+            const std::size_t primero = static_cast<std::size_t>(w.recorrido.data() - l.registros.data());
+            ultimo_ = primero + w.recorrido.size();
+            tiempos_.emplace(l);
+            AbreEn(primero);
+        }
+    }
+    // The record of the kind at position `k` of a sorted list.
+    void TomaOrdenada(std::size_t k) {
+        while (cierre_ <= k) AbreEn(cierre_);
+        anyade_(Como<Registro>(*l_.registros[k]), a_);
+    }
+    // The record `r` of the walk of a list of any order.
+    void Toma(const BaseEvent& r) {
+        if (!abierta_ || r.Tiempo >= fin_) Abre(r.Tiempo);
+        if (r.Clase == clase_) anyade_(Como<Registro>(r), a_);
+    }
+    void Termina() {
+        if (abierta_) Cierra();
+        if (const TDateTime t = Cierre(aperturaUltima_, hasta_, siguiente_); !std::isnan(t)) emite_(t, ultima_);
+    }
+
+private:
+    void Cierra() {
+        if (a_.n == 0) return;
+        emite_(apertura_, a_);
+        ultima_ = a_;
+        aperturaUltima_ = apertura_;
+    }
+    void Abre(TDateTime t) {
+        if (abierta_) Cierra();
+        a_ = Acumulador{};
+        apertura_ = t;
+        fin_ = t + intervalo_ - desfase_;
+        abierta_ = true;
+    }
+    void AbreEn(std::size_t i) {
+        Abre(tiempos_->TiempoEn(i));
+        cierre_ = tiempos_->PrimeroDesde(i + 1, ultimo_, fin_);
+    }
+
+    const ListaTemporal& l_;
+    const BaseEvent* siguiente_;
+    TDateTime hasta_;
+    char clase_;
+    TDateTime intervalo_, desfase_;
+    Anyade anyade_;
+    Emite emite_;
+    Acumulador a_, ultima_;
+    bool abierta_ = false;
+    TDateTime apertura_ = 0, fin_ = 0, aperturaUltima_ = NAN;
+    std::optional<BuscaTiempos> tiempos_;  // on a sorted list only: it needs the index of kinds
+    std::size_t cierre_ = 0, ultimo_ = 0;
+};
+
 template <class Registro, class Anyade, class Emite>
 void AgregaPorVentanas(const ListaTemporal& l, const RecorridoEscalera& w, TDateTime hasta, char clase,
                        TDateTime intervalo, TDateTime desfase, Anyade anyade, Emite emite) {
-    Acumulador a, ultima;
-    bool abierta = false;
-    TDateTime apertura = 0, fin = 0, aperturaUltima = NAN;
-    const auto cierra = [&] {
-        if (a.n == 0) return;
-        emite(apertura, a);
-        ultima = a;
-        aperturaUltima = apertura;
-    };
-    const auto toma = [&](const BaseEvent& r) {
-        if (!abierta || r.Tiempo >= fin) {
-            if (abierta) cierra();
-            a = Acumulador{};
-            apertura = r.Tiempo;
-            fin = r.Tiempo + intervalo - desfase;
-            abierta = true;
-        }
-        if (r.Clase == clase) anyade(Como<Registro>(r), a);
-    };
-    if (w.enVigor != nullptr) {
-        apertura = w.desde;
-        anyade(Como<Registro>(*w.enVigor), a);
-        cierra();
-    }
-    if (l.ordenada && !w.recorrido.empty()) {
-        // The same windows on a sorted list: the records of the kind through the index of kinds,
-        // each window end found by jumping ahead to the first record that reaches it.
-        const ListaRegistros& r = l.registros;
-        const std::size_t primero = static_cast<std::size_t>(w.recorrido.data() - r.data());
-        const std::size_t ultimo = primero + w.recorrido.size();
-        std::size_t cierre = primero;
-        BuscaTiempos tiempos(l);
-        const auto abre = [&](std::size_t i) {
-            if (abierta) cierra();
-            a = Acumulador{};
-            apertura = tiempos.TiempoEn(i);
-            fin = apertura + intervalo - desfase;
-            abierta = true;
-            cierre = tiempos.PrimeroDesde(i + 1, ultimo, fin);
-        };
-        abre(primero);
-        RecorreDeClase(l, w.recorrido, clase, [&](std::size_t k) {
-            while (cierre <= k) abre(cierre);
-            anyade(Como<Registro>(*r[k]), a);
-        });
+    Escalera<Registro, Anyade, Emite> e(l, w, hasta, clase, intervalo, desfase, anyade, emite);
+    if (l.ordenada) {
+        RecorreDeClase(l, w.recorrido, clase, [&e](std::size_t k) { e.TomaOrdenada(k); });
     } else {
-        for (const auto& p : w.recorrido) toma(*p);
+        for (const auto& p : w.recorrido) e.Toma(*p);
     }
-    if (abierta) cierra();
-    if (const TDateTime t = Cierre(aperturaUltima, hasta, w.siguiente); !std::isnan(t)) emite(t, ultima);
+    e.Termina();
 }
 
 // Kinds whose values carry a unit with a prefix on the axis (RMS, peak, power, energy, mains
@@ -376,6 +404,34 @@ TDateTime BuscaTiempos::TiempoEn(std::size_t posicion) const {
     return registros_[posicion]->Tiempo;
 }
 
+namespace {
+
+// The last few values made for a kind of key, the latest last.
+template <class Clave, class Valor, std::size_t N>
+class Recientes {
+public:
+    // The value kept under `clave`, or else the one `calcula` makes now, kept in place of the oldest.
+    std::shared_ptr<const Valor> De(std::mutex& mutex, const Clave& clave,
+                                    const std::function<std::shared_ptr<const Valor>()>& calcula) {
+        {
+            const std::lock_guard<std::mutex> cierre(mutex);
+            for (const auto& [guardada, valor] : guardados_) {
+                if (guardada == clave) return valor;
+            }
+        }
+        auto valor = calcula();
+        const std::lock_guard<std::mutex> cierre(mutex);
+        if (guardados_.size() == N) guardados_.pop_front();
+        guardados_.emplace_back(clave, valor);
+        return valor;
+    }
+
+private:
+    std::deque<std::pair<Clave, std::shared_ptr<const Valor>>> guardados_;
+};
+
+}  // namespace
+
 // Defined here, out of line: inlined into the aggregate initialisations of the views, the
 // shared pointer's members draw a false "may be used uninitialized" from the compiler.
 struct ListaTemporal::Cache::Compartido {
@@ -391,10 +447,12 @@ struct ListaTemporal::Cache::Compartido {
     std::mutex mutex;
     std::deque<Guardadas> ventanas;
     std::size_t bytes = 0;
-    // The histograms' sums of the last spans and options, the latest last: both harmonics pages
-    // and a span or two to go back to.
-    static constexpr std::size_t kArmonicosGuardados = 4;
-    std::deque<std::pair<ClaveArmonicos, std::shared_ptr<const SumasArmonicos>>> armonicos;
+    // The histograms' sums of the last spans and options: both harmonics pages and a span or two
+    // to go back to.
+    Recientes<ClaveArmonicos, SumasArmonicos, 4> armonicos;
+    // The frequency and unbalance series of the last spans: the Frequency page's two charts, and
+    // the span before.
+    Recientes<ClaveDesequilibrios, std::vector<SerieMedida>, 2> desequilibrios;
 };
 
 namespace {
@@ -451,18 +509,12 @@ std::shared_ptr<const VentanasCanales> ListaTemporal::Cache::Ventanas(
 
 std::shared_ptr<const SumasArmonicos> ListaTemporal::Cache::Armonicos(
     const ClaveArmonicos& clave, const std::function<std::shared_ptr<const SumasArmonicos>()>& calcula) {
-    Compartido& c = *compartido_;
-    {
-        const std::lock_guard<std::mutex> cierre(c.mutex);
-        for (const auto& [guardada, sumas] : c.armonicos) {
-            if (guardada == clave) return sumas;
-        }
-    }
-    auto sumas = calcula();
-    const std::lock_guard<std::mutex> cierre(c.mutex);
-    if (c.armonicos.size() == Compartido::kArmonicosGuardados) c.armonicos.pop_front();
-    c.armonicos.emplace_back(clave, sumas);
-    return sumas;
+    return compartido_->armonicos.De(compartido_->mutex, clave, calcula);
+}
+
+std::shared_ptr<const std::vector<SerieMedida>> ListaTemporal::Cache::Desequilibrios(
+    const ClaveDesequilibrios& clave, const std::function<std::shared_ptr<const std::vector<SerieMedida>>()>& calcula) {
+    return compartido_->desequilibrios.De(compartido_->mutex, clave, calcula);
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
@@ -579,21 +631,88 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
     return salida;
 }
 
+namespace {
+
+// The accumulation of the frequency, unbalance and sequence kinds, and their windows as plain values.
+void AnyadeDesequilibrio(const Desequilibrio& d, Acumulador& a) {
+    if (d.Presente[0]) a.Anyade(d.Minimo, d.Maximo, d.Medio);
+}
+
+// Appends each window to the series it is made with.
+struct EmiteEnSerie {
+    SerieMedida* salida;
+    void operator()(TDateTime apertura, const Acumulador& a) const {
+        salida->push_back({apertura, static_cast<float>(a.minimo), static_cast<float>(a.maximo),
+                           static_cast<float>(a.Media())});
+    }
+};
+
+using EscaleraDesequilibrio = Escalera<Desequilibrio, decltype(&AnyadeDesequilibrio), EmiteEnSerie>;
+
+EscaleraDesequilibrio EscaleraDeSerie(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
+                                      TDateTime periodo, SerieMedida& salida) {
+    return EscaleraDesequilibrio(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
+                                 IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia,
+                                 &AnyadeDesequilibrio, EmiteEnSerie{&salida});
+}
+
+// The series of every code of `clases` of a sorted list in one walk over the records of all these
+// kinds, in list order: the records of one time stand together, so each kind's record is found
+// beside the one before it. A code outside the family, or one that came before, is left empty.
+std::vector<SerieMedida> SeriesDesequilibrioOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
+                                                     std::string_view clases, TDateTime periodo) {
+    std::vector<SerieMedida> salida(clases.size());
+    std::vector<EscaleraDesequilibrio> escaleras;
+    escaleras.reserve(clases.size());
+    std::array<EscaleraDesequilibrio*, 256> dePorClase{};
+    std::string leidas;
+    for (std::size_t k = 0; k < clases.size(); ++k) {
+        if (!CodigoDe<Desequilibrio>(clases[k]) || clases.find(clases[k]) < k) continue;
+        escaleras.push_back(EscaleraDeSerie(l, desde, hasta, clases[k], periodo, salida[k]));
+        dePorClase[static_cast<unsigned char>(clases[k])] = &escaleras.back();
+        leidas += clases[k];
+    }
+    if (!std::isnan(desde) && !std::isnan(hasta)) {
+        const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
+        RecorrePosicionesDeClases(l, primero, ultimo, leidas, [&](std::size_t i) {
+            dePorClase[static_cast<unsigned char>(l.registros[i]->Clase)]->TomaOrdenada(i);
+        });
+    }
+    for (EscaleraDesequilibrio& e : escaleras) e.Termina();
+    return salida;
+}
+
+}  // namespace
+
 SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                      TDateTime periodo) {
     SerieMedida salida;
     if (!CodigoDe<Desequilibrio>(clase)) return salida;
-    const auto anyade = [](const Desequilibrio& d, Acumulador& a) {
-        if (d.Presente[0]) a.Anyade(d.Minimo, d.Maximo, d.Medio);
-    };
-    const auto emite = [&](TDateTime apertura, const Acumulador& a) {
-        salida.push_back({apertura, static_cast<float>(a.minimo), static_cast<float>(a.maximo),
-                          static_cast<float>(a.Media())});
-    };
     AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
-                                     IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia, anyade,
-                                     emite);
+                                     IntervaloVisualizacion(hasta - desde, periodo), kMillonesimaDia,
+                                     &AnyadeDesequilibrio, EmiteEnSerie{&salida});
     return salida;
+}
+
+std::shared_ptr<const std::vector<SerieMedida>> AgregaSeriesDesequilibrio(const ListaTemporal& l, TDateTime desde,
+                                                                          TDateTime hasta, std::string_view clases,
+                                                                          TDateTime periodo) {
+    const auto calcula = [&] {
+        auto series = std::make_shared<std::vector<SerieMedida>>();
+        if (l.ordenada) {
+            *series = SeriesDesequilibrioOrdenada(l, desde, hasta, clases, periodo);
+        } else {
+            for (const char clase : clases) {
+                series->push_back(AgregaSerieDesequilibrio(l, desde, hasta, clase, periodo));
+            }
+        }
+        for (std::size_t k = 0; k < clases.size(); ++k) {
+            if (const std::size_t primera = clases.find(clases[k]); primera < k) (*series)[k] = (*series)[primera];
+        }
+        return std::shared_ptr<const std::vector<SerieMedida>>(std::move(series));
+    };
+    if (std::isnan(desde) || std::isnan(hasta)) return calcula();
+    return l.cache.Desequilibrios({std::string(clases), desde, hasta, periodo}, calcula);
 }
 
 ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,

@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -79,6 +80,13 @@ struct VentanasCanales {
     std::array<std::vector<Valores>, kNumCanales> canales;
 };
 
+// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
+struct VentanaMedida {
+    TDateTime tiempo = 0;
+    float minimo = 0, maximo = 0, medio = 0;
+};
+using SerieMedida = std::vector<VentanaMedida>;
+
 struct SumasArmonicos;  // ReglasArmonicos.h
 
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
@@ -112,6 +120,14 @@ struct ListaTemporal {
         using ClaveArmonicos = std::tuple<unsigned, std::size_t, std::size_t>;
         std::shared_ptr<const SumasArmonicos> Armonicos(
             const ClaveArmonicos& clave, const std::function<std::shared_ptr<const SumasArmonicos>()>& calcula);
+
+        // The frequency and unbalance series of a span (AgregaSeriesDesequilibrio) of the kinds,
+        // span and integration period of the key, kept from an earlier call or made now by
+        // `calcula`. The latest two are kept.
+        using ClaveDesequilibrios = std::tuple<std::string, TDateTime, TDateTime, TDateTime>;
+        std::shared_ptr<const std::vector<SerieMedida>> Desequilibrios(
+            const ClaveDesequilibrios& clave,
+            const std::function<std::shared_ptr<const std::vector<SerieMedida>>()>& calcula);
 
     private:
         struct Compartido;
@@ -161,13 +177,6 @@ struct BordesVentana {
 };
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase);
 
-// One display window of one kind: its opening time and the minimum, maximum and mean of the channel.
-struct VentanaMedida {
-    TDateTime tiempo = 0;
-    float minimo = 0, maximo = 0, medio = 0;
-};
-using SerieMedida = std::vector<VentanaMedida>;
-
 // The display interval for a visible span of length `span`, never less than the integration period.
 TDateTime IntervaloVisualizacion(TDateTime span, TDateTime periodo);
 
@@ -187,6 +196,12 @@ ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDat
 // The same windows as plain values, which the pages plot without a record per window.
 SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                      TDateTime periodo);
+// The same series of several kinds, one per code of `clases` (empty for a code of another family),
+// read in one walk over the records of them all, and kept in the list's cache under the kinds and
+// the span: the charts of a page that draw these kinds ask for them all, and the first reads them.
+std::shared_ptr<const std::vector<SerieMedida>> AgregaSeriesDesequilibrio(const ListaTemporal& l, TDateTime desde,
+                                                                          TDateTime hasta, std::string_view clases,
+                                                                          TDateTime periodo);
 // The energy of each window of length `intervalo`: the rise of the cumulative counter of `canal`
 // of kind `clase` ('w', 'v', '8'), as 'M' records stamped with the window's start. The handheld
 // analysers (instrument '4') keep the counter in the mean, the others in the maximum.

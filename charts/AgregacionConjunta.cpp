@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace lumetra::charts {
 
@@ -100,37 +101,49 @@ struct AcumuladorCanales {
     }
 };
 
-// The windows of one kind of a sorted list over [inicio, fin), the records of the span, for the
-// channels of `a`, each given in turn to `emite` with its opening time: only the records of the
-// kind are read, through the index of kinds, and each window end is found in the table of times.
-// A window ends at the first record of any kind that reaches its end, so these are the windows of
-// a walk over every record, and each kind costs its own records and windows.
+// The windows of several kinds of a sorted list over [inicio, fin), the records of the span, for
+// the channels of `a`, each handed to `emite` with the kind's place in `clases`, its opening time
+// and its values: only the records of these kinds are read, in one walk in list order through the
+// index of kinds (the records of one time stand together, so each kind's record is found beside
+// the one before it), and each window end is found in the table of times. A window ends at the
+// first record of any kind that reaches its end, so these are the windows of a walk over every
+// record, and each kind costs its own records and windows.
 template <class Emite>
-void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, char clase, TDateTime intervalo,
-                       AcumuladorCanales a, Emite emite) {
+void VentanasOrdenadas(const ListaTemporal& l, std::size_t inicio, std::size_t fin, std::string_view clases,
+                       TDateTime intervalo, AcumuladorCanales a, Emite emite) {
     const ListaRegistros& r = l.registros;
-    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
-    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
-    const auto ultimo = std::lower_bound(primero, p.end(), fin);
-    if (primero == ultimo) return;
-    BuscaTiempos tiempos(l);
-    TDateTime apertura = 0;
-    std::size_t cierre = 0;
-    const auto abre = [&](std::size_t i) {
-        apertura = tiempos.TiempoEn(i);
-        cierre = tiempos.PrimeroDesde(i + 1, fin, apertura + intervalo - kDiezMs);
-        a.Limpia();
+    struct DeClase {
+        BuscaTiempos tiempos;
+        AcumuladorCanales a;
+        bool abierta = false;
+        TDateTime apertura = 0;
+        std::size_t cierre = 0;
     };
-    abre(*primero);
-    for (auto it = primero; it != ultimo; ++it) {
-        AnticipaRegistro(r, std::to_address(it), std::to_address(ultimo));
-        while (cierre <= *it) {
-            emite(apertura, a);
-            abre(cierre);
-        }
-        a.Anyade(static_cast<const Medida&>(*r[*it]));
+    std::vector<DeClase> estados(clases.size(), DeClase{BuscaTiempos(l), a});
+    std::array<int, 256> dePorClase;
+    dePorClase.fill(-1);
+    for (std::size_t k = clases.size(); k-- > 0;) {
+        dePorClase[static_cast<unsigned char>(clases[k])] = static_cast<int>(k);
     }
-    emite(apertura, a);
+    const auto abre = [&](DeClase& e, std::size_t i) {
+        e.apertura = e.tiempos.TiempoEn(i);
+        e.cierre = e.tiempos.PrimeroDesde(i + 1, fin, e.apertura + intervalo - kDiezMs);
+        e.a.Limpia();
+        e.abierta = true;
+    };
+    RecorrePosicionesDeClases(l, inicio, fin, clases, [&](std::size_t i) {
+        const int k = dePorClase[static_cast<unsigned char>(r[i]->Clase)];
+        DeClase& e = estados[static_cast<std::size_t>(k)];
+        if (!e.abierta) abre(e, i);
+        while (e.cierre <= i) {
+            emite(static_cast<std::size_t>(k), e.apertura, e.a);
+            abre(e, e.cierre);
+        }
+        e.a.Anyade(static_cast<const Medida&>(*r[i]));
+    });
+    for (std::size_t k = 0; k < estados.size(); ++k) {
+        if (estados[k].abierta) emite(k, estados[k].apertura, estados[k].a);
+    }
 }
 
 // The window opened at `apertura` with the values `w` of `v`'s channel, scaled; none where the
@@ -147,6 +160,31 @@ void TomaVentanas(const VentanasCanales& ventanas, int canal, Ventanas& v) {
     for (std::size_t k = 0; k < valores.size(); ++k) TomaVentana(ventanas.aperturas[k], valores[k], v);
 }
 
+// How many records of kind `clase` a sorted list holds in [inicio, fin).
+std::size_t RegistrosEn(const ListaTemporal& l, std::size_t inicio, std::size_t fin, char clase) {
+    const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+    const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
+    return static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+}
+
+// The windows of every channel of kind `clase` over a span of length `span`, as the cache keeps
+// them. The table takes its memory once, for as many windows as it may have; only where far fewer
+// came is it moved into a smaller block.
+std::shared_ptr<const VentanasCanales> TablaDeClase(const ListaTemporal& l, std::size_t inicio, std::size_t fin,
+                                                    char clase, TDateTime span, TDateTime intervalo) {
+    auto t = std::make_shared<VentanasCanales>();
+    const std::size_t n = VentanasPosibles(BordesVentana{0, RegistrosEn(l, inicio, fin, clase)}, span, intervalo);
+    t->aperturas.reserve(n);
+    for (auto& c : t->canales) c.reserve(n);
+    VentanasOrdenadas(l, inicio, fin, std::string_view(&clase, 1), intervalo, {0, kNumCanales},
+                      [&t](std::size_t, TDateTime apertura, const AcumuladorCanales& a) { a.Emite(apertura, *t); });
+    if (t->aperturas.capacity() - t->aperturas.size() > t->aperturas.size() / 8) {
+        t->aperturas.shrink_to_fit();
+        for (auto& c : t->canales) c.shrink_to_fit();
+    }
+    return t;
+}
+
 // Whether the kinds of one call are read for every channel at once and kept: where their windows
 // hold several records each, so that the other channels' charts spare a walk over the records,
 // and where the windows of them all fit into the memory kept for them. Otherwise each chart reads
@@ -155,9 +193,7 @@ bool DeTodosLosCanales(const ListaTemporal& l, std::size_t inicio, std::size_t f
                        const std::vector<Ventanas>& ventanas, TDateTime span, TDateTime intervalo) {
     std::size_t bytes = 0;
     for (const Ventanas& v : ventanas) {
-        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(v.clase);
-        const auto primero = std::lower_bound(p.begin(), p.end(), inicio);
-        const auto registros = static_cast<std::size_t>(std::lower_bound(primero, p.end(), fin) - primero);
+        const std::size_t registros = RegistrosEn(l, inicio, fin, v.clase);
         const std::size_t n = VentanasPosibles(BordesVentana{0, registros}, span, intervalo);
         if (registros < 2 * n) return false;
         bytes += n * (sizeof(TDateTime) + kNumCanales * sizeof(VentanasCanales::Valores));
@@ -234,27 +270,25 @@ std::vector<SerieMedida> AgregaSeriesConjuntas(const ListaTemporal& l, TDateTime
     if (l.ordenada) {
         const std::size_t inicio = bordes.front().inicio, fin = bordes.front().fin;
         const bool deTodos = DeTodosLosCanales(l, inicio, fin, ventanas, hasta - desde, intervalo);
-        for (Ventanas& v : ventanas) {
-            if (!deTodos) {
-                // Straight into the line's windows, without a table of them in between.
-                VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {canal, canal + 1},
-                                  [&](TDateTime apertura, const AcumuladorCanales& a) {
-                                      TomaVentana(apertura, a.Valores(canal), v);
-                                  });
-                continue;
+        if (!deTodos) {
+            // Straight into the lines' windows, without a table of them in between, every kind
+            // in one walk.
+            std::string leidas;
+            for (const Ventanas& v : ventanas) leidas += v.clase;
+            VentanasOrdenadas(l, inicio, fin, leidas, intervalo, {canal, canal + 1},
+                              [&](std::size_t k, TDateTime apertura, const AcumuladorCanales& a) {
+                                  TomaVentana(apertura, a.Valores(canal), ventanas[k]);
+                              });
+        } else {
+            // A kind at a time: the tables of several kinds written in one walk (a vector for each
+            // channel of each kind) made the walk no faster than a walk a kind, at times slower.
+            for (std::size_t k = 0; k < ventanas.size(); ++k) {
+                const auto tabla =
+                    l.cache.Ventanas({ventanas[k].clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
+                        return TablaDeClase(l, inicio, fin, ventanas[k].clase, hasta - desde, intervalo);
+                    });
+                TomaVentanas(*tabla, canal, ventanas[k]);
             }
-            const auto tabla =
-                l.cache.Ventanas({v.clase, inicio, fin, intervalo}, PresupuestoVentanas(l), [&] {
-                    auto todas = std::make_shared<VentanasCanales>();
-                    VentanasOrdenadas(l, inicio, fin, v.clase, intervalo, {0, kNumCanales},
-                                      [&todas](TDateTime apertura, const AcumuladorCanales& a) {
-                                          a.Emite(apertura, *todas);
-                                      });
-                    todas->aperturas.shrink_to_fit();  // kept: no room left over
-                    for (auto& c : todas->canales) c.shrink_to_fit();
-                    return std::shared_ptr<const VentanasCanales>(std::move(todas));
-                });
-            TomaVentanas(*tabla, canal, v);
         }
     } else {
         VentanasRecorridas(l, bordes.front().inicio, desde, hasta, ventanas, intervalo, canal);

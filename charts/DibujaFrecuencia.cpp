@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include <array>
+#include <string>
 
 #include "AjusteEjes.h"
 #include "GraficosPanel.h"
@@ -104,16 +105,24 @@ QString TituloEje(const TextosGraficos& t, const CajaFrecuencia& k, int grafico)
                             t.CadenaDesequilibrio + (voltios ? QStringLiteral(" (V)") : QStringLiteral(" (A)")));
 }
 
-// Plots every present and ticked quantity of the chart; each sets the title of its axis.
+bool Dibujada(const ContadoresRegistros& c, const ControlesFrecuencia& controles, const CajaFrecuencia& k) {
+    return Hay(c, k) && Marcada(controles, k);
+}
+
+// Plots every present and ticked quantity of the chart; each sets the title of its axis. The
+// quantities of both charts are read together, in one walk, the first chart keeping the second's.
 void AnyadeCantidades(const VentanaGraficos& v, const ControlesFrecuencia& controles, plot::Chart& chart, int grafico,
                       TDateTime desde, TDateTime hasta) {
-    for (const CajaFrecuencia& k : kCajas) {
-        if (k.grafico != grafico || !Hay(v.contadores, k) || !Marcada(controles, k)) continue;
+    std::string clases;  // a blank for each quantity that neither chart draws
+    for (const CajaFrecuencia& k : kCajas) clases += Dibujada(v.contadores, controles, k) ? k.clase : ' ';
+    const auto series = AgregaSeriesDesequilibrio(v.registros, desde, hasta, clases, v.cfg.PeriodoIntegracion);
+    for (std::size_t i = 0; i < kCajas.size(); ++i) {
+        const CajaFrecuencia& k = kCajas[i];
+        if (k.grafico != grafico || !Dibujada(v.contadores, controles, k)) continue;
         plot::ChartAxis& eje = k.eje == VerticalAxis::Left ? chart.leftAxis() : chart.rightAxis();
         eje.editStyle().title = TituloEje(v.textos, k, grafico);
-        const SerieMedida serie =
-            AgregaSerieDesequilibrio(v.registros, desde, hasta, k.clase, v.cfg.PeriodoIntegracion);
-        AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores], serie, k.eje, TituloSerie(v.textos, k));
+        AnyadeSeriesDesequilibrio(v.series, chart, v.colores.filas[k.colores], (*series)[i], k.eje,
+                                  TituloSerie(v.textos, k));
         EtiquetasEje(eje, true);
     }
 }

@@ -3,10 +3,10 @@
 // the records of the other kinds are never looked at.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "Agregacion.h"
 #include "VistaTemporal.h"
@@ -33,7 +33,8 @@ constexpr std::ptrdiff_t kAdelantoRecorrido = 8;
 }
 
 // Calls `visita(i)` with the positions i in [primero, ultimo) of the records of a sorted list whose
-// kind is one of `clases` (at most 8 codes; a repeated code counts once), in list order.
+// kind is one of `clases` (a repeated code counts once), in list order, each
+// kind's records asked for ahead.
 template <class Visita>
 void RecorrePosicionesDeClases(const ListaTemporal& l, std::size_t primero, std::size_t ultimo,
                                std::string_view clases, Visita visita) {
@@ -41,20 +42,21 @@ void RecorrePosicionesDeClases(const ListaTemporal& l, std::size_t primero, std:
         const std::uint32_t* actual;
         const std::uint32_t* fin;
     };
-    std::array<Cursor, 8> cursores{};
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < clases.size() && n < cursores.size(); ++k) {
+    std::vector<Cursor> cursores;
+    for (std::size_t k = 0; k < clases.size(); ++k) {
         if (clases.find(clases[k]) < k) continue;
         const auto& p = l.Indice().Posiciones(clases[k]);
         const auto desde = std::lower_bound(p.begin(), p.end(), primero);
         const auto hasta = std::lower_bound(desde, p.end(), ultimo);
-        if (desde != hasta) cursores[n++] = {&*desde, &*desde + (hasta - desde)};
+        if (desde != hasta) cursores.push_back({&*desde, &*desde + (hasta - desde)});
     }
+    std::size_t n = cursores.size();
     while (n > 0) {
         std::size_t menor = 0;
         for (std::size_t c = 1; c < n; ++c) {
             if (*cursores[c].actual < *cursores[menor].actual) menor = c;
         }
+        AnticipaRegistro(l.registros, cursores[menor].actual, cursores[menor].fin);
         visita(static_cast<std::size_t>(*cursores[menor].actual));
         if (++cursores[menor].actual == cursores[menor].fin) cursores[menor] = cursores[--n];
     }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Agregacion.h"
@@ -26,6 +28,11 @@ namespace {
 constexpr TDateTime kInicio = 45415.0;
 constexpr TDateTime kSegundo = 1.0 / 86400.0;
 constexpr char kMedidas[] = "MWJ";  // 'M' and 'W' are scaled by the channel's exponent, 'J' is not
+// The kinds a page asks for together: the measured ones with one the lists never hold ('G') and
+// one twice; all nine of the Frequency page (the lists hold 'F', 'U' and seldom 'Y'), one twice,
+// and one of another family.
+constexpr char kMedidasPedidas[] = "MGWJM";
+constexpr char kDesequilibrios[] = "FUxYZXyz9FM";
 
 int Casos(int porDefecto) {
     const char* variable = std::getenv("LUMETRA_RANDOM_CASES");
@@ -71,9 +78,12 @@ ListaRegistros Genera(std::mt19937& azar, int tiempos, TDateTime paso) {
             }
             l.push_back(std::move(r));
         }
-        if (azar() % 3 == 0) {
+        // Frequency now and then, unbalance most of the time, a sequence kind seldom; the kinds of
+        // the currents' positive sequence ('y', which kDesequilibrios asks for) never.
+        for (const auto& [clase, cada] : {std::pair{'F', 3u}, std::pair{'U', 2u}, std::pair{'Y', 25u}}) {
+            if (azar() % cada != 0) continue;
             auto& f = AgregaRegistro<Desequilibrio>(l, t);
-            f.Clase = 'F';
+            f.Clase = clase;
             f.Presente[0] = azar() % 6 != 0;
             f.Minimo = Valor(azar, 49);
             f.Maximo = Valor(azar, 51);
@@ -116,15 +126,17 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
     std::shuffle(canales.begin(), canales.end(), azar);
     for (const int canal : canales) {
         SCOPED_TRACE("channel " + std::to_string(canal));
-        const auto porIndice = AgregaSeriesConjuntas(ordenada, s.desde, s.hasta, kMedidas, canal, periodo, exp);
-        const auto porRecorrido = AgregaSeriesConjuntas(recorrida, s.desde, s.hasta, kMedidas, canal, periodo, exp);
+        const auto porIndice = AgregaSeriesConjuntas(ordenada, s.desde, s.hasta, kMedidasPedidas, canal, periodo, exp);
+        const auto porRecorrido =
+            AgregaSeriesConjuntas(recorrida, s.desde, s.hasta, kMedidasPedidas, canal, periodo, exp);
         ASSERT_EQ(porIndice.size(), porRecorrido.size());
         for (std::size_t k = 0; k < porIndice.size(); ++k) {
-            EXPECT_EQ(Texto(porIndice[k]), Texto(porRecorrido[k])) << "kind " << kMedidas[k];
+            const char clase = kMedidasPedidas[k];
+            EXPECT_EQ(Texto(porIndice[k]), Texto(porRecorrido[k])) << "kind " << clase;
             // The stair routine of one kind and channel gives the same line.
             EXPECT_EQ(Texto(porIndice[k]),
-                      Texto(Serie(AgregaMedidas(recorrida, s.desde, s.hasta, kMedidas[k], canal, periodo, exp), canal)))
-                << "kind " << kMedidas[k] << " by AgregaMedidas";
+                      Texto(Serie(AgregaMedidas(recorrida, s.desde, s.hasta, clase, canal, periodo, exp), canal)))
+                << "kind " << clase << " by AgregaMedidas";
         }
         // The samples of the Statistics, which a sorted list reads through the index of kinds.
         for (const ValorMuestra valor : {ValorMuestra::Minimo, ValorMuestra::Maximo, ValorMuestra::Medio}) {
@@ -147,8 +159,19 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
             EXPECT_EQ(linea.valores, valores) << (vista->ordenada ? "sorted" : "walked");
         }
     }
-    EXPECT_EQ(Texto(AgregaSerieDesequilibrio(ordenada, s.desde, s.hasta, 'F', periodo)),
-              Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, 'F', periodo)));
+    // The frequency and unbalance kinds read together in one walk, against each kind's own walk.
+    for (const ListaTemporal* vista : {&ordenada, &recorrida}) {
+        const auto juntas = AgregaSeriesDesequilibrio(*vista, s.desde, s.hasta, kDesequilibrios, periodo);
+        ASSERT_NE(juntas, nullptr);
+        ASSERT_EQ(juntas->size(), std::string_view(kDesequilibrios).size());
+        for (std::size_t k = 0; k < juntas->size(); ++k) {
+            EXPECT_EQ(Texto((*juntas)[k]),
+                      Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, kDesequilibrios[k], periodo)))
+                << "kind " << kDesequilibrios[k] << (vista->ordenada ? ", sorted" : ", walked");
+        }
+    }
+    EXPECT_EQ(Texto(AgregaSerieDesequilibrio(ordenada, s.desde, s.hasta, 'U', periodo)),
+              Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, 'U', periodo)));
 }
 
 TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
