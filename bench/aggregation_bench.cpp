@@ -81,8 +81,9 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 
 // ---- a year ------------------------------------------------------------------------------------
 // The aggregations of a first visit of the pages of the trend kinds over a whole year, as the
-// pages ask for them: one chart per channel, each asking for its kinds. The index of kinds is made
-// before the timing, as the open makes it; the windows kept for a page's next charts are not.
+// pages ask for them: one chart per channel, each asking for its kinds. The index of kinds and the
+// energy counters' readings are made before the timing, as the open makes them; the windows kept
+// for a page's next charts are not.
 // Argument: records per 10 minutes (1: 1,740,994 records; 10: a year of 1-minute records).
 // ms on one core at load 5, two runs each, before (each chart walking its own channel) -> after
 // (each kind read once for every channel where its windows hold several records, its records
@@ -164,6 +165,7 @@ void BM_AgregaPaginaAnyo(benchmark::State& state) {
         state.PauseTiming();
         ListaTemporal lista{registros, true};
         lista.cache.Prepara(registros, {});
+        PreparaContadoresEnergia(lista.cache, registros, 'F', {});
         state.ResumeTiming();
         for (int canal = 0; canal < pagina.canales; ++canal) {
             puntos = std::max(puntos, AgregaCanal(lista, pagina, desde, hasta, canal, periodo));

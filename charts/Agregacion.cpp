@@ -703,8 +703,7 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
         estados.push_back({canal, CanalValido(canal) ? Divisor(exp, canal) : 1.0, true, 0, 0, apertura,
                            apertura + intervalo - kMillonesimaDia});
     }
-    const auto cierra = [&](std::size_t k, TDateTime t) {
-        CanalEnergia& e = estados[k];
+    const auto cierra = [&](std::size_t k, CanalEnergia& e, TDateTime t) {
         if (!e.primeraVentana) {
             emite(k, e.apertura, static_cast<float>(static_cast<float>(e.actual - e.anterior) / e.divisor));
         }
@@ -727,9 +726,10 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
         }
         reserva(ventanas);
         for (std::size_t k = 0; k < estados.size(); ++k) {
-            CanalEnergia& e = estados[k];
-            const std::vector<float>& valores = lecturas->canales[static_cast<std::size_t>(e.canal)];
-            const auto lectura = [&](auto it) { return valores[static_cast<std::size_t>(it - t.begin())]; };
+            // The channel's state held apart from the others' while it walks, in registers.
+            CanalEnergia e = estados[k];
+            const float* valores = lecturas->canales[static_cast<std::size_t>(e.canal)].data();
+            const auto lectura = [&](auto it) { return valores[it - t.begin()]; };
             for (auto it = inicio; it != fin;) {
                 // A reading at or after the window's end closes it at once (one window per
                 // reading): no search.
@@ -743,9 +743,10 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
                 it = alcanza;
                 while (it != fin && std::isnan(lectura(it))) ++it;
                 if (it == fin) break;
-                cierra(k, *it);
+                cierra(k, e, *it);
                 e.actual = lectura(it++);
             }
+            estados[k] = e;
         }
     } else {
         // The counter of a record, NaN when it holds no reading of the channel.
@@ -759,12 +760,12 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
             for (std::size_t k = 0; k < estados.size(); ++k) {
                 const double valor = lectura(i, estados[k].canal);
                 if (std::isnan(valor)) continue;
-                if (r[i]->Tiempo >= estados[k].fin) cierra(k, r[i]->Tiempo);
+                if (r[i]->Tiempo >= estados[k].fin) cierra(k, estados[k], r[i]->Tiempo);
                 estados[k].actual = valor;
             }
         });
     }
-    for (std::size_t k = 0; k < estados.size(); ++k) cierra(k, NAN);
+    for (std::size_t k = 0; k < estados.size(); ++k) cierra(k, estados[k], NAN);
 }
 
 // The times and values of one channel's line as they come. Its times are those of `comunes`
