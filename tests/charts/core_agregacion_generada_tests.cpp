@@ -64,7 +64,10 @@ ListaRegistros Genera(std::mt19937& azar, int tiempos, TDateTime paso) {
                 if (clase == 'w') {
                     // Now and then the counter starts again from zero, as an instrument's reset does.
                     contador[c] = azar() % 150 == 0 ? 0 : contador[c] + azar() % 50;
-                    m.Maximo[c] = m.Medio[c] = azar() % 30 == 0 ? Valor(azar, 0) : static_cast<float>(contador[c]);
+                    // The handheld analysers keep the counter in the mean, the others in the maximum.
+                    const float contado = static_cast<float>(contador[c]);
+                    m.Maximo[c] = azar() % 30 == 0 ? Valor(azar, 0) : contado;
+                    m.Medio[c] = azar() % 30 == 0 ? Valor(azar, 0) : contado / 2;
                 } else {
                     m.Minimo[c] = Valor(azar, 100);
                     m.Maximo[c] = Valor(azar, 300);
@@ -211,8 +214,11 @@ TEST(AggregationByKindIndex, EnergyOfSeveralChannelsInOneWalkIsEachChannelsLine)
         const TDateTime intervalo = intervalos[azar() % 4];
         Exponentes exp{};
         for (int& e : exp) e = static_cast<int>(azar() % 4);
-        // Channels in an order of their own, now and then one twice or one that does not exist.
+        // Channels in an order of their own, now and then one twice or one that does not exist:
+        // in every other case only the Energy page's channels (read from the kept readings), in
+        // the others any (read from the records where one is not kept).
         std::vector<int> canales{0, 1, 2, 3, 4, 5, 6, 7};
+        if (caso % 2 == 0) canales.resize(LecturasContador::kCanales);
         std::shuffle(canales.begin(), canales.end(), azar);
         canales.resize(1 + azar() % canales.size());
         if (azar() % 4 == 0) canales.push_back(canales.front());
