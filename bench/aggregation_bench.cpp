@@ -95,6 +95,10 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 // one walk, 6 walks of a counter's readings in all instead of the 12 of page 2. ms on one core at
 // load 5-6, two runs: page 2 -> page 3: 10-minute year 13-15 -> 10.5-11.3; 1-minute year 211-231 ->
 // 151-168.
+// Then the counters' readings kept side by side, made before the timing as the open makes them, and
+// the lines' values kept as floats. ms on one core at load 8-9, two runs each, before -> after:
+// page 2: 10-minute year 12.8-16.1 -> 4.5; 1-minute year 252-280 -> 78-91; page 3: 10-minute year
+// 11.6-14.1 -> 4.3-4.7; 1-minute year 223-248 -> 49-59.
 
 const ListaRegistros& Anyo(int porIntervalo) {
     static std::unique_ptr<ListaRegistros> anyo;
