@@ -469,6 +469,9 @@ std::shared_ptr<const LecturasContador> ListaTemporal::Cache::Contador(
     if (lecturas == nullptr) return nullptr;
     const std::lock_guard<std::mutex> cierre(c.mutex);
     for (const auto& [guardada, otras] : c.contadores) {
+        if (guardada == clave) return otras;  // made meanwhile by another view of the list
+    }
+    for (const auto& [guardada, otras] : c.contadores) {
         if (*otras->tiempos == *lecturas->tiempos) {
             lecturas->tiempos = otras->tiempos;
             break;

@@ -223,9 +223,11 @@ struct SerieValores {
 // line of a long recording, one point per reading, takes its memory once.
 SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                   TDateTime intervalo, const Exponentes& exp, char instrumento);
-// The same lines of several channels, one per entry of `canales`, in one walk over the kind's
-// readings. A line whose windows open at the times of `comunes` holds that very vector; without
-// `comunes`, the first line's times are shared in the same way by the lines after it.
+// The same lines of several channels, one per entry of `canales`: on a sorted list where every
+// channel is one of LecturasContador's, from the kind's kept readings (made on the first need
+// where the open did not make them), otherwise in one walk over the kind's records. A line whose
+// windows open at the times of `comunes` holds that very vector; without `comunes`, the first
+// line's times are shared in the same way by the lines after it.
 std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                                std::span<const int> canales, TDateTime intervalo,
                                                const Exponentes& exp, char instrumento,
