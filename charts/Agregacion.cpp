@@ -690,7 +690,7 @@ std::shared_ptr<const LecturasContador> LecturasDe(const ListaTemporal& l, char 
 // The energy windows of AgregaSerieEnergia on each of `canales`, each handed to `emite` with the
 // channel's place in `canales`, its opening time and its value; `reserva` is told beforehand
 // how many windows a channel will have at most. Only readings of the channel close its windows.
-// The channels are walked one after another, in their order.
+// The kept readings are walked for one channel after another, in their order.
 template <class Reserva, class Emite>
 void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                      std::span<const int> canales, TDateTime intervalo, const Exponentes& exp, char instrumento,
