@@ -81,8 +81,9 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 
 // ---- a year ------------------------------------------------------------------------------------
 // The aggregations of a first visit of the pages of the trend kinds over a whole year, as the
-// pages ask for them: one chart per channel, each asking for its kinds. The index of kinds is made
-// before the timing, as the open makes it; the windows kept for a page's next charts are not.
+// pages ask for them: one chart per channel, each asking for its kinds. The index of kinds and the
+// energy counters' readings are made before the timing, as the open makes them; the windows kept
+// for a page's next charts are not.
 // Argument: records per 10 minutes (1: 1,740,994 records; 10: a year of 1-minute records).
 // ms on one core at load 5, two runs each, before (each chart walking its own channel) -> after
 // (each kind read once for every channel where its windows hold several records, its records
@@ -94,6 +95,10 @@ BENCHMARK(BM_AgregaMedidasQuinceDiasOchoCanales)->Unit(benchmark::kMillisecond);
 // one walk, 6 walks of a counter's readings in all instead of the 12 of page 2. ms on one core at
 // load 5-6, two runs: page 2 -> page 3: 10-minute year 13-15 -> 10.5-11.3; 1-minute year 211-231 ->
 // 151-168.
+// Then the counters' readings kept side by side, made before the timing as the open makes them, and
+// the lines' values kept as floats. ms on one core at load 8-9, two runs each, before -> after:
+// page 2: 10-minute year 12.8-16.1 -> 4.5; 1-minute year 252-280 -> 78-91; page 3: 10-minute year
+// 11.6-14.1 -> 4.3-4.7; 1-minute year 223-248 -> 49-59.
 
 const ListaRegistros& Anyo(int porIntervalo) {
     static std::unique_ptr<ListaRegistros> anyo;
@@ -164,6 +169,7 @@ void BM_AgregaPaginaAnyo(benchmark::State& state) {
         state.PauseTiming();
         ListaTemporal lista{registros, true};
         lista.cache.Prepara(registros, {});
+        PreparaContadoresEnergia(lista.cache, registros, 'F', {});
         state.ResumeTiming();
         for (int canal = 0; canal < pagina.canales; ++canal) {
             puntos = std::max(puntos, AgregaCanal(lista, pagina, desde, hasta, canal, periodo));

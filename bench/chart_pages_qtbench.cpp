@@ -348,6 +348,33 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   sums kept per span): span changes 1-minute year 12-20 / 21-36, 10-minute year 3 / 5-7.
 //   Still over the goal on the 1-minute year: the first drawing of Frequency and of Mains
 //   Signaling (84-126 ms unanswered), their walks over 2.1 million records waiting on memory.
+// Then the Energy page's three counters kept side by side in the recording's cache, read in the
+// open's progress from the index of kinds: the time of every record of a counter (one vector for
+// the three, which are recorded together) and a float reading per channel of the page (0-3), so
+// that a drawing walks arrays, not records among those of 32 other kinds. On the 1-minute year
+// they take 29.4 MB (4.2 MB of times and 3 x 4 x 2.1 MB of readings; 2.9 MB on the 10-minute
+// year), and the open reads them in about 60 ms (its time 6.6-6.9 s -> 5.9-7.5 s, within the
+// spread; its longest unanswered time no longer). The lines keep the energies as the floats they
+// are (2.1 MB a line instead of 4.2), and with the readings at hand each chart makes its own three
+// lines, so that the page's work spreads evenly over its charts. Two runs before and two after,
+// side by side in the same minutes on one core, load 8-9 on 8 cores, CPU ms / faults / longest
+// unanswered ms:
+//   1-minute year's Energy, first visit after the pages before it in the list: 414-712 / 16,468 /
+//   229-414 -> 277-328 / 10,445 / 243-254 (170 / 10,261 / 162 in a quieter minute); span changes
+//   197-284 / 134-265 -> 78-137 / 77-122. The return to the page stays 3-4 ms (100 iterations:
+//   2.8; the first return after the first visits takes about 35 ms once, which the mean of two
+//   iterations shows as 17-20). Mains Signaling, visited next, takes fresh memory where it found
+//   the memory freed by Energy's drawing (1,316 -> 5,790 faults, 61-64 -> 147-181 ms): before,
+//   the first chart made six lines before the others freed theirs, and left 25 MB behind; the two
+//   pages' faults together fell from 17,784 to 16,235.
+//   10-minute year's Energy: first visit 46-53 / 1,484-1,585 -> 30-52 / 1,187-1,208; span changes
+//   21-37 -> 16-24.
+//   Still over the goal: the first visit's fresh memory, 12 lines of 2.1 MB and their times, about
+//   7,400 pages, which cost 100-200 ms on this machine; they would need the memory the open
+//   prepares for the pages' lines, or lines that read the kept readings in place. A span change
+//   walks 12 x 525,600 readings and writes the lines into memory freed by the lines before them
+//   (a profile: half of it in the walk, waiting on the lines' stores, the rest in the lines'
+//   summaries and the painting).
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

@@ -102,18 +102,6 @@ void RecorreClasesOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime ha
                               [&](std::size_t i) { visita(*l.registros[i]); });
 }
 
-// The first of the positions [desde, hasta) of the index of kinds at or after `posicion`; it gallops
-// from `desde`, so the cost follows the distance.
-using IteradorPosiciones = IndiceClases::PosicionesClase::iterator;
-IteradorPosiciones GalopaHasta(IteradorPosiciones desde, IteradorPosiciones hasta, std::size_t posicion) {
-    std::ptrdiff_t paso = 1;
-    while (paso < hasta - desde && desde[paso] < posicion) {
-        desde += paso;
-        paso *= 2;
-    }
-    return std::lower_bound(desde, desde + std::min(paso, hasta - desde), posicion);
-}
-
 // The positions of the records of kind `clase` of a sorted list that pass `coincide`, in
 // [primero, ultimo), one after another: `ultimo` when none is left.
 template <class Coincide>
@@ -453,6 +441,9 @@ struct ListaTemporal::Cache::Compartido {
     // The frequency and unbalance series of the last spans: the Frequency page's two charts, and
     // the span before.
     Recientes<ClaveDesequilibrios, std::vector<SerieMedida>, 2> desequilibrios;
+    // The counters' readings, one entry per kind and instrument asked for (a recording has three
+    // counters and one instrument).
+    std::vector<std::pair<ClaveContador, std::shared_ptr<const LecturasContador>>> contadores;
 };
 
 namespace {
@@ -515,6 +506,31 @@ std::shared_ptr<const SumasArmonicos> ListaTemporal::Cache::Armonicos(
 std::shared_ptr<const std::vector<SerieMedida>> ListaTemporal::Cache::Desequilibrios(
     const ClaveDesequilibrios& clave, const std::function<std::shared_ptr<const std::vector<SerieMedida>>()>& calcula) {
     return compartido_->desequilibrios.De(compartido_->mutex, clave, calcula);
+}
+
+std::shared_ptr<const LecturasContador> ListaTemporal::Cache::Contador(
+    const ClaveContador& clave, const std::function<std::shared_ptr<LecturasContador>()>& calcula) {
+    Compartido& c = *compartido_;
+    {
+        const std::lock_guard<std::mutex> cierre(c.mutex);
+        for (const auto& [guardada, lecturas] : c.contadores) {
+            if (guardada == clave) return lecturas;
+        }
+    }
+    std::shared_ptr<LecturasContador> lecturas = calcula();
+    if (lecturas == nullptr) return nullptr;
+    const std::lock_guard<std::mutex> cierre(c.mutex);
+    for (const auto& [guardada, otras] : c.contadores) {
+        if (guardada == clave) return otras;  // made meanwhile by another view of the list
+    }
+    for (const auto& [guardada, otras] : c.contadores) {
+        if (*otras->tiempos == *lecturas->tiempos) {
+            lecturas->tiempos = otras->tiempos;
+            break;
+        }
+    }
+    c.contadores.emplace_back(clave, lecturas);
+    return lecturas;
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
@@ -731,20 +747,69 @@ ListaRegistros AgregaEnergia(const ListaTemporal& l, TDateTime desde, TDateTime 
 namespace {
 
 // One channel's walk over the energy readings of a kind: the window that is open and the counter
-// readings it has seen. A walk over a sorted list can stop at any reading and go on later, so
-// that the walks of several channels go over the same records while they are in the cache.
+// readings it has seen.
 struct CanalEnergia {
     int canal;
     double divisor;
     bool primeraVentana = true;  // the first window has no earlier reading to subtract
     double anterior = 0, actual = 0;
     TDateTime apertura, fin;
-    IteradorPosiciones it{};
 };
+
+// The first of the sorted values [desde, hasta) not less than `valor`; it gallops from `desde`,
+// so the cost follows the distance.
+template <class It, class T>
+It GalopaHasta(It desde, It hasta, const T& valor) {
+    std::ptrdiff_t paso = 1;
+    while (paso < hasta - desde && desde[paso] < valor) {
+        desde += paso;
+        paso *= 2;
+    }
+    return std::lower_bound(desde, desde + std::min(paso, hasta - desde), valor);
+}
+
+// The counter readings of the records at positions `p`, or null where `avance` stopped the
+// reading; `hecho` counts the records read for `avance`, out of `total`.
+std::shared_ptr<LecturasContador> LeeContador(const ListaRegistros& r, IndiceClases::PosicionesClase p,
+                                              char instrumento, const Avance& avance, std::size_t& hecho,
+                                              std::size_t total) {
+    auto lecturas = std::make_shared<LecturasContador>();
+    std::vector<TDateTime> tiempos(p.size());
+    for (auto& canal : lecturas->canales) canal.resize(p.size());
+    for (std::size_t k = 0; k < p.size(); ++k, ++hecho) {
+        if (!Sigue(avance, hecho, hecho, total)) return nullptr;
+        AnticipaRegistro(r, &p[k], p.data() + p.size());
+        const Medida& m = Como<Medida>(*r[p[k]]);
+        tiempos[k] = m.Tiempo;
+        for (int c = 0; c < LecturasContador::kCanales; ++c) {
+            const float valor = instrumento == '4' ? m.Medio[c] : m.Maximo[c];
+            lecturas->canales[static_cast<std::size_t>(c)][k] =
+                m.Presente[c] && std::isfinite(valor) ? valor : std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+    lecturas->tiempos = std::make_shared<const std::vector<TDateTime>>(std::move(tiempos));
+    return lecturas;
+}
+
+// The kept readings of counter kind `clase` of a sorted list, made now where none are kept; null
+// for any other list, or where a channel of `canales` is not one of the kept ones.
+std::shared_ptr<const LecturasContador> LecturasDe(const ListaTemporal& l, char clase, std::span<const int> canales,
+                                                   char instrumento) {
+    if (!l.ordenada) return nullptr;
+    for (const int canal : canales) {
+        if (canal < 0 || canal >= LecturasContador::kCanales) return nullptr;
+    }
+    return l.cache.Contador({clase, instrumento}, [&] {
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+        std::size_t hecho = 0;
+        return LeeContador(l.registros, p, instrumento, {}, hecho, p.size());
+    });
+}
 
 // The energy windows of AgregaSerieEnergia on each of `canales`, each handed to `emite` with the
 // channel's place in `canales`, its opening time and its value; `reserva` is told beforehand
 // how many windows a channel will have at most. Only readings of the channel close its windows.
+// The kept readings are walked for one channel after another, in their order.
 template <class Reserva, class Emite>
 void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                      std::span<const int> canales, TDateTime intervalo, const Exponentes& exp, char instrumento,
@@ -760,15 +825,7 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
         estados.push_back({canal, CanalValido(canal) ? Divisor(exp, canal) : 1.0, true, 0, 0, apertura,
                            apertura + intervalo - kMillonesimaDia});
     }
-    // The counter of a record, NaN when it holds no reading of the channel.
-    const auto lectura = [&](std::size_t i, int canal) {
-        if (!CanalValido(canal)) return static_cast<double>(NAN);
-        const Medida& m = Como<Medida>(*r[i]);
-        const double valor = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
-        return m.Presente[canal] && std::isfinite(valor) ? valor : NAN;
-    };
-    const auto cierra = [&](std::size_t k, TDateTime t) {
-        CanalEnergia& e = estados[k];
+    const auto cierra = [&](std::size_t k, CanalEnergia& e, TDateTime t) {
         if (!e.primeraVentana) {
             emite(k, e.apertura, static_cast<float>(static_cast<float>(e.actual - e.anterior) / e.divisor));
         }
@@ -777,63 +834,60 @@ void VentanasEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, c
         e.fin = t + intervalo - kMillonesimaDia;
         e.anterior = e.actual;
     };
-    if (l.ordenada) {
-        // The same windows, each end found in the table of times: of the readings before it only
-        // the last one counts, so a window costs its edges, not its records.
-        const std::size_t primero = static_cast<std::size_t>(recorrido.data() - r.data());
-        const std::size_t ultimo = primero + recorrido.size();
-        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
-        const auto inicio = std::lower_bound(p.begin(), p.end(), primero);
-        const auto finDeClase = std::lower_bound(inicio, p.end(), ultimo);
+    if (const auto lecturas = LecturasDe(l, clase, canales, instrumento)) {
+        // The same windows over the kept readings, each end found among their times: of the
+        // readings before it only the last one counts, so a window costs its edges.
+        const std::vector<TDateTime>& t = *lecturas->tiempos;
+        const auto inicio = std::lower_bound(t.begin(), t.end(), desde);
+        const auto fin = std::upper_bound(inicio, t.end(), hasta);
         // A window per reading at most, and one per window length.
         const double porLongitud = std::floor((hasta - desde) / (intervalo - kMillonesimaDia)) + 1;
-        std::size_t ventanas = static_cast<std::size_t>(finDeClase - inicio);
+        std::size_t ventanas = static_cast<std::size_t>(fin - inicio);
         if (porLongitud >= 0 && porLongitud < static_cast<double>(ventanas)) {
             ventanas = static_cast<std::size_t>(porLongitud);
         }
         reserva(ventanas);
-        std::vector<BuscaTiempos> tiempos(estados.size(), BuscaTiempos(l));
-        for (CanalEnergia& e : estados) e.it = inicio;
-        // The channels walk a stretch of readings after one another.
-        constexpr std::ptrdiff_t kTramo = 512;
-        for (auto tramo = inicio; tramo != finDeClase;) {
-            tramo += std::min(kTramo, finDeClase - tramo);
-            for (std::size_t k = 0; k < estados.size(); ++k) {
-                CanalEnergia& e = estados[k];
-                while (e.it < tramo) {
-                    // A reading at or after the window's end closes it at once (one window per
-                    // reading): no search.
-                    const auto alcanza =
-                        r[*e.it]->Tiempo >= e.fin
-                            ? e.it
-                            : GalopaHasta(e.it, finDeClase, tiempos[k].PrimeroDesde(*e.it, ultimo, e.fin));
-                    for (auto j = alcanza; j != e.it;) {
-                        if (const double valor = lectura(*--j, e.canal); !std::isnan(valor)) {
-                            e.actual = valor;
-                            break;
-                        }
+        for (std::size_t k = 0; k < estados.size(); ++k) {
+            // The channel's state held apart from the others' while it walks, in registers.
+            CanalEnergia e = estados[k];
+            const float* valores = lecturas->canales[static_cast<std::size_t>(e.canal)].data();
+            const auto lectura = [&](auto it) { return valores[it - t.begin()]; };
+            for (auto it = inicio; it != fin;) {
+                // A reading at or after the window's end closes it at once (one window per
+                // reading): no search.
+                const auto alcanza = *it >= e.fin ? it : GalopaHasta(it, fin, e.fin);
+                for (auto j = alcanza; j != it;) {
+                    if (const float valor = lectura(--j); !std::isnan(valor)) {
+                        e.actual = valor;
+                        break;
                     }
-                    e.it = alcanza;
-                    AnticipaRegistro(r, std::to_address(e.it), std::to_address(finDeClase));
-                    double valor = NAN;
-                    while (e.it != finDeClase && std::isnan(valor = lectura(*e.it, e.canal))) ++e.it;
-                    if (e.it == finDeClase) break;
-                    cierra(k, r[*e.it++]->Tiempo);
-                    e.actual = valor;
                 }
+                it = alcanza;
+                while (it != fin && std::isnan(lectura(it))) ++it;
+                if (it == fin) break;
+                cierra(k, e, *it);
+                e.actual = lectura(it++);
             }
+            estados[k] = e;
         }
     } else {
+        // The counter of a record, NaN when it holds no reading of the channel.
+        const auto lectura = [&](std::size_t i, int canal) {
+            if (!CanalValido(canal)) return static_cast<double>(NAN);
+            const Medida& m = Como<Medida>(*r[i]);
+            const double valor = instrumento == '4' ? m.Medio[canal] : m.Maximo[canal];
+            return m.Presente[canal] && std::isfinite(valor) ? valor : NAN;
+        };
         RecorreDeClase(l, recorrido, clase, [&](std::size_t i) {
             for (std::size_t k = 0; k < estados.size(); ++k) {
                 const double valor = lectura(i, estados[k].canal);
                 if (std::isnan(valor)) continue;
-                if (r[i]->Tiempo >= estados[k].fin) cierra(k, r[i]->Tiempo);
+                if (r[i]->Tiempo >= estados[k].fin) cierra(k, estados[k], r[i]->Tiempo);
                 estados[k].actual = valor;
             }
         });
     }
-    for (std::size_t k = 0; k < estados.size(); ++k) cierra(k, NAN);
+    for (std::size_t k = 0; k < estados.size(); ++k) cierra(k, estados[k], NAN);
 }
 
 // The times and values of one channel's line as they come. Its times are those of `comunes`
@@ -858,7 +912,7 @@ public:
     }
     bool TiemposPropios() const { return comunes_ == nullptr; }
     std::vector<double>& Propios() { return propios_; }
-    std::vector<double>& Valores() { return valores_; }
+    std::vector<float>& Valores() { return valores_; }
 
 private:
     void SeparaTiempos() {
@@ -868,7 +922,8 @@ private:
         comunes_ = nullptr;
     }
     const std::vector<double>* comunes_;
-    std::vector<double> propios_, valores_;
+    std::vector<double> propios_;
+    std::vector<float> valores_;
 };
 
 }  // namespace
@@ -916,6 +971,27 @@ SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDate
     return std::move(
         AgregaValoresEnergia(l, desde, hasta, clase, std::span<const int>(&canal, 1), intervalo, exp, instrumento)
             .front());
+}
+
+bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
+                              const Avance& avance) {
+    constexpr char kContadores[] = {'w', 'v', '8'};
+    const IndiceClases& indice = cache.De(registros);
+    std::size_t total = 0;
+    for (const char clase : kContadores) total += indice.Posiciones(clase).size();
+    std::size_t hecho = 0;
+    for (const char clase : kContadores) {
+        const IndiceClases::PosicionesClase p = indice.Posiciones(clase);
+        if (p.empty()) continue;
+        bool parado = false;
+        cache.Contador({clase, instrumento}, [&] {
+            auto lecturas = LeeContador(registros, p, instrumento, avance, hecho, total);
+            parado = lecturas == nullptr;
+            return lecturas;
+        });
+        if (parado) return false;
+    }
+    return true;
 }
 
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Avance.h"
@@ -89,6 +90,16 @@ using SerieMedida = std::vector<VentanaMedida>;
 
 struct SumasArmonicos;  // ReglasArmonicos.h
 
+// The readings of an energy counter kind of a sorted list side by side, in the layout its windows
+// read them: the time of every record of the kind, in list order, and for each channel the Energy
+// page draws (0-3) the counter the instrument keeps (NaN where the record holds no finite reading
+// of the channel). A drawing then walks arrays, not records that lie among those of other kinds.
+struct LecturasContador {
+    static constexpr int kCanales = 4;
+    std::shared_ptr<const std::vector<TDateTime>> tiempos;  // may be shared with another kind's
+    std::array<std::vector<float>, kCanales> canales;
+};
+
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
@@ -120,6 +131,12 @@ struct ListaTemporal {
         using ClaveArmonicos = std::tuple<unsigned, std::size_t, std::size_t>;
         std::shared_ptr<const SumasArmonicos> Armonicos(
             const ClaveArmonicos& clave, const std::function<std::shared_ptr<const SumasArmonicos>()>& calcula);
+        // The readings of counter kind `clase` as instrument `instrumento` keeps them, kept from an
+        // earlier call or made now by `calcula`; nothing is kept where `calcula` gives none. Kinds
+        // read at the same times hold one vector of times.
+        using ClaveContador = std::pair<char, char>;
+        std::shared_ptr<const LecturasContador> Contador(
+            const ClaveContador& clave, const std::function<std::shared_ptr<LecturasContador>()>& calcula);
 
         // The frequency and unbalance series of a span (AgregaSeriesDesequilibrio) of the kinds,
         // span and integration period of the key, kept from an earlier call or made now by
@@ -215,19 +232,26 @@ SerieMedida AgregaSerieEnergia(const ListaTemporal& l, TDateTime desde, TDateTim
 // shared with other lines (never null).
 struct SerieValores {
     std::shared_ptr<const std::vector<double>> tiempos;
-    std::vector<double> valores;
+    std::vector<float> valores;
 };
 // The same energy windows as a line's times and values, with no list of windows in between: the
 // line of a long recording, one point per reading, takes its memory once.
 SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase, int canal,
                                   TDateTime intervalo, const Exponentes& exp, char instrumento);
-// The same lines of several channels, one per entry of `canales`, in one walk over the kind's
-// readings. A line whose windows open at the times of `comunes` holds that very vector; without
-// `comunes`, the first line's times are shared in the same way by the lines after it.
+// The same lines of several channels, one per entry of `canales`: on a sorted list where every
+// channel is one of LecturasContador's, from the kind's kept readings (made on the first need
+// where the open did not make them), otherwise in one walk over the kind's records. A line whose
+// windows open at the times of `comunes` holds that very vector; without `comunes`, the first
+// line's times are shared in the same way by the lines after it.
 std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                                std::span<const int> canales, TDateTime intervalo,
                                                const Exponentes& exp, char instrumento,
                                                std::shared_ptr<const std::vector<double>> comunes = nullptr);
+// Makes the readings of the energy counters ('w', 'v', '8') of a sorted list now, kept in `cache`
+// for the drawings of the Energy page, telling `avance` how far it has gone: false, with nothing
+// more kept, where it stopped.
+bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
+                              const Avance& avance);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

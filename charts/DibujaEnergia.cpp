@@ -123,12 +123,15 @@ void DibujaEnergia(const VentanaGraficos& v, ControlesEnergia& controles, const 
         if (acumulada) {
             const TDateTime intervalo =
                 IntervaloEnergia(controles.MinAgregarE->text(), controles.SecAgregarE->text(), periodo);
-            // The page's walks spread over its charts: chart k reads the k-th counter for itself
-            // and the charts after it, a later counter for itself alone.
+            // A sorted list's charts read the counters' kept readings each for its own lines, so
+            // that the page's work spreads evenly over its charts. Any other list's walks over the
+            // records spread over them: chart k reads the k-th counter for itself and the charts
+            // after it, a later counter for itself alone.
+            const bool siguientes = !v.registros.ordenada && static_cast<int>(k) <= indice;
             SerieValores serie =
                 pagina != nullptr
                     ? pagina->Toma(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes, v.cfg.Tipo,
-                                   static_cast<int>(k) <= indice)
+                                   siguientes)
                     : AgregaValoresEnergia(v.registros, desde, hasta, e.clase, indice, intervalo, exponentes,
                                            v.cfg.Tipo);
             if (media) AnyadeSerieMed(v.series, chart, colores, std::move(serie), VerticalAxis::Left, caja->text());

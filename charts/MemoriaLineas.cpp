@@ -24,7 +24,7 @@ MemoriaClase DeClase(char clase, const BaseEvent& primero, std::size_t registros
                      TDateTime intervalo) {
     if (EsDeClase<EActiva>(clase) || EsDeClase<EReactiva>(clase) || EsDeClase<EAparente>(clase)) {
         const auto& m = static_cast<const Medida&>(primero);
-        return {registros * (std::min(CanalesPresentes(m.Presente), kGraficosCuatro) * sizeof(double) + kTiempo)};
+        return {registros * (std::min(CanalesPresentes(m.Presente), kGraficosCuatro) * sizeof(float) + kTiempo)};
     }
     if (EsDeClase<Pst>(clase)) {
         const auto& p = static_cast<const Pst&>(primero);

@@ -13,7 +13,7 @@ namespace lumetra::charts {
 // recording, at most one per record: for each channel it holds, three lines (minimum, maximum and
 // mean, floats), and the windows' times once; with the windows of every channel its page keeps
 // for its other charts. The Energy page's counters rise per record: for each of its four charts'
-// channels a line of doubles, and the times once; the Flicker severities are drawn record for
+// channels a line of floats, and the times once; the Flicker severities are drawn record for
 // record: for each of its four charts' channels a line of floats with its own times.
 std::size_t MemoriaDeLasLineas(const ListaRegistros& registros, const IndiceClases& indice, TDateTime periodo);
 

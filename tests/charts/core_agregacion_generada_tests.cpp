@@ -51,7 +51,8 @@ float Valor(std::mt19937& azar, float base) {
 
 // A sorted list: the records of a time follow one another, a time may repeat, and gaps come.
 // Each time holds a few of the measured kinds (channels present or not), a frequency record, an
-// energy counter and a dip, so records of other kinds close the windows of a kind.
+// energy counter (which now and then restarts from zero) and a dip, so records of other kinds
+// close the windows of a kind.
 ListaRegistros Genera(std::mt19937& azar, int tiempos, TDateTime paso) {
     ListaRegistros l;
     TDateTime t = kInicio;
@@ -68,8 +69,12 @@ ListaRegistros Genera(std::mt19937& azar, int tiempos, TDateTime paso) {
                 if (azar() % 5 == 0) continue;
                 m.Presente[c] = true;
                 if (clase == 'w') {
-                    contador[c] += azar() % 50;
-                    m.Maximo[c] = m.Medio[c] = azar() % 30 == 0 ? Valor(azar, 0) : static_cast<float>(contador[c]);
+                    // Now and then the counter starts again from zero, as an instrument's reset does.
+                    contador[c] = azar() % 150 == 0 ? 0 : contador[c] + azar() % 50;
+                    // The handheld analysers keep the counter in the mean, the others in the maximum.
+                    const float contado = static_cast<float>(contador[c]);
+                    m.Maximo[c] = azar() % 30 == 0 ? Valor(azar, 0) : contado;
+                    m.Medio[c] = azar() % 30 == 0 ? Valor(azar, 0) : contado / 2;
                 } else {
                     m.Minimo[c] = Valor(azar, 100);
                     m.Maximo[c] = Valor(azar, 300);
@@ -148,7 +153,8 @@ void Compara(const ListaRegistros& l, const ListaTemporal& ordenada, Span s, TDa
         const SerieMedida energia = AgregaSerieEnergia(ordenada, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F');
         EXPECT_EQ(Texto(energia), Texto(AgregaSerieEnergia(recorrida, s.desde, s.hasta, 'w', canal, intervalo, exp, 'F')));
         // The same windows as a line's times and values.
-        std::vector<double> tiempos, valores;
+        std::vector<double> tiempos;
+        std::vector<float> valores;
         for (const VentanaMedida& w : energia) {
             tiempos.push_back(w.tiempo);
             valores.push_back(w.medio);
@@ -207,9 +213,9 @@ TEST(AggregationByKindIndex, GeneratedListsGiveThePlainWalksWindows) {
     }
 }
 
-// The energy lines of several channels made in one walk over the counter's readings (the
-// channels taking turns a stretch of readings at a time) against each channel's line by the plain
-// walk: the same times and values, to the bit. A line holds the shared vector of times exactly
+// The energy lines of several channels made from the counter's readings kept side by side (made
+// on the first need, or beforehand as the open makes them) against each channel's line by the
+// plain walk over the records: the same times and values, to the bit. A line holds the shared vector of times exactly
 // where its times are those: the vector given, or without one the first line's. The lists are long
 // enough for many stretches, and the windows short and long enough to cross their ends.
 TEST(AggregationByKindIndex, EnergyOfSeveralChannelsInOneWalkIsEachChannelsLine) {
@@ -222,19 +228,39 @@ TEST(AggregationByKindIndex, EnergyOfSeveralChannelsInOneWalkIsEachChannelsLine)
         const TDateTime primero = l.front()->Tiempo, ultimo = l.back()->Tiempo;
         std::uniform_real_distribution<double> tiempo(primero - 20 * kSegundo, ultimo + 20 * kSegundo);
         Span s{tiempo(azar), tiempo(azar)};
+        // Now and then a span that ends or starts on a reading.
+        if (azar() % 3 == 0) s.hasta = l[azar() % l.size()]->Tiempo;
+        if (azar() % 3 == 0) s.desde = l[azar() % l.size()]->Tiempo;
         if (s.hasta < s.desde) std::swap(s.desde, s.hasta);
         if (caso % 3 == 0) s = {primero, ultimo};
         const TDateTime intervalos[] = {kSegundo, (2 + azar() % 20) * kSegundo, 700 * kSegundo, 3000 * kSegundo};
         const TDateTime intervalo = intervalos[azar() % 4];
         Exponentes exp{};
         for (int& e : exp) e = static_cast<int>(azar() % 4);
-        // Channels in an order of their own, now and then one twice or one that does not exist.
+        // Channels in an order of their own, now and then one twice or one that does not exist:
+        // in every other case only the Energy page's channels (read from the kept readings), in
+        // the others any (read from the records where one is not kept).
         std::vector<int> canales{0, 1, 2, 3, 4, 5, 6, 7};
+        if (caso % 2 == 0) canales.resize(LecturasContador::kCanales);
         std::shuffle(canales.begin(), canales.end(), azar);
         canales.resize(1 + azar() % canales.size());
         if (azar() % 4 == 0) canales.push_back(canales.front());
         if (azar() % 6 == 0) canales.push_back(azar() % 2 == 0 ? -1 : kNumCanales);
         const char instrumento = azar() % 2 == 0 ? 'F' : '4';
+        // The counters' readings kept beforehand as the open keeps them, now and then for the
+        // other instrument, or with the reading stopped halfway (nothing of it is kept).
+        switch (azar() % 4) {
+            case 0: ASSERT_TRUE(PreparaContadoresEnergia(ordenada.cache, l, instrumento, {})); break;
+            case 1: ASSERT_TRUE(PreparaContadoresEnergia(ordenada.cache, l, instrumento == 'F' ? '4' : 'F', {})); break;
+            case 2: {
+                // Told first at the first reading, then every kPasoAvance readings.
+                const lumetra::Avance para = [](std::size_t hecho, std::size_t) { return hecho == 0; };
+                const bool entera = ordenada.Indice().Posiciones('w').size() <= lumetra::kPasoAvance;
+                ASSERT_EQ(PreparaContadoresEnergia(ordenada.cache, l, instrumento, para), entera);
+                break;
+            }
+            default: break;
+        }
         const auto sola = [&](int canal) {
             return AgregaValoresEnergia(recorrida, s.desde, s.hasta, 'w', canal, intervalo, exp, instrumento);
         };

@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include "Agregacion.h"
 #include "BarraHoja.h"
+#include "DibujaEnergia.h"
 #include "Dialogs.h"
 #include "MainWindowTest.h"
 #include "VAMO_vh.h"
@@ -171,6 +173,47 @@ TEST_F(MeasurePagesTest, EnergyChartsShareOneVectorOfTimes) {
     ASSERT_NE(primera, nullptr);
     EXPECT_NE(primera->sharedXValues(), nullptr);
     EXPECT_GT(lineas, 4) << "lines of several charts";
+}
+
+// The window keeps the counters' readings side by side from the open on, and its charts draw from
+// them: each line is the one the plain walk over the records gives, to the bit, on the whole
+// recording and on a span that starts and ends between readings.
+TEST_F(MeasurePagesTest, EnergyLinesFromTheKeptReadingsAreThoseOfTheRecords) {
+    const char kClases[] = {'w', 'v', '8'};
+    const lumetra::charts::ListaTemporal recorrida{v->Registros, false};
+    const TDateTime primero = v->Registros.front()->Tiempo, ultimo = v->Registros.back()->Tiempo;
+    const TDateTime kMinuto = 1.0 / 1440;
+    const std::pair<TDateTime, TDateTime> spans[] = {{primero, ultimo},
+                                                     {primero + 607 * kMinuto, ultimo - 1333 * kMinuto}};
+    for (const auto& [desde, hasta] : spans) {
+        Muestra(kHojaSumario);
+        v->Inicio = desde;
+        v->Fin = hasta;
+        v->RedibujaPaginaActiva();
+        Muestra(kHojaEnergia);
+        GraficosPanel& panel = v->Panel(kPanelEnergia);
+        const TDateTime intervalo = lumetra::charts::IntervaloEnergia(v->MinAgregarE->text(), v->SecAgregarE->text(),
+                                                                      v->Configuracion.PeriodoIntegracion);
+        for (int canal = 0; canal < 4; ++canal) {
+            const plot::Chart& g = *panel.Graficos[canal];
+            int linea = 0;
+            for (int i = 0; i < g.seriesCount(); ++i) {
+                const plot::ChartSeries& s = *g.series(i);
+                if (s.kind() != plot::SeriesKind::Line) continue;
+                ASSERT_LT(linea, 3) << "chart " << canal;
+                const lumetra::charts::SerieValores esperada = lumetra::charts::AgregaValoresEnergia(
+                    recorrida, desde, hasta, kClases[linea++], canal, intervalo, panel.Exponente[0],
+                    v->Configuracion.Tipo);
+                ASSERT_EQ(static_cast<std::size_t>(s.count()), esperada.valores.size()) << "chart " << canal;
+                ASSERT_GT(s.count(), 10);
+                for (int k = 0; k < s.count(); ++k) {
+                    ASSERT_EQ(s.x(k), (*esperada.tiempos)[static_cast<std::size_t>(k)]) << "chart " << canal;
+                    ASSERT_EQ(s.y(k), esperada.valores[static_cast<std::size_t>(k)]) << "chart " << canal;
+                }
+            }
+            EXPECT_EQ(linea, 3) << "chart " << canal;
+        }
+    }
 }
 
 TEST_F(MeasurePagesTest, EnergyEditsFollowThePeriodAndKeepTheirScales) {
