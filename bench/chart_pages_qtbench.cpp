@@ -375,6 +375,17 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   walks 12 x 525,600 readings and writes the lines into memory freed by the lines before them
 //   (a profile: half of it in the walk, waiting on the lines' stores, the rest in the lines'
 //   summaries and the painting).
+// The three together (the pages' memory prepared, Energy's counters kept, Frequency's kinds read
+// in one walk), one core, the other cores idle, CPU ms / faults / longest unanswered ms:
+//   BM_VisitasEnOrdenAnyo, 1-minute year: tab order, slowest visit 70-75 (Energy 70-75 / 0 / 69-75,
+//     Frequency 69 / 0 / 68, Power 59 / 0 / 58); reverse order, slowest 72 (Energy 73 / 0 / 72,
+//     Frequency 69 / 0 / 68); 7-10 faults over all visits. 10-minute year, slowest 35-40. With a
+//     sanitizer build on five other cores sharing the memory: slowest 75-178 (Frequency 119-144).
+//   BM_PrimeraVisitaAnyo, 1-minute year: every page 9-88 (Energy 88 / 0 / 87); Frequency's longest
+//     unanswered 72-118. BM_CambioSpanAnyo, 1-minute year: 4-91 on every page and change (Energy
+//     83-91) but Frequency's To change, a fresh walk over 2.1 million records each time, 80-115
+//     ms CPU and 86-118 unanswered: its kinds kept side by side, as Energy's counters are, is the
+//     way on.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
