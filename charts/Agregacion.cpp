@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace lumetra::charts {
 namespace {
@@ -270,8 +271,13 @@ public:
     }
     // The record of the kind at position `k` of a sorted list.
     void TomaOrdenada(std::size_t k) {
-        while (cierre_ <= k) AbreEn(cierre_);
+        LlegaA(k);
         anyade_(Como<Registro>(*l_.registros[k]), a_);
+    }
+    // The values of the record of the kind at position `k` of a sorted list, read beforehand.
+    void TomaValoresOrdenados(std::size_t k, double minimo, double maximo, double medio) {
+        LlegaA(k);
+        a_.Anyade(minimo, maximo, medio);
     }
     // The record `r` of the walk of a list of any order.
     void Toma(const BaseEvent& r) {
@@ -284,6 +290,10 @@ public:
     }
 
 private:
+    // Closes the windows that end before position `k` of a sorted list.
+    void LlegaA(std::size_t k) {
+        while (cierre_ <= k) AbreEn(cierre_);
+    }
     void Cierra() {
         if (a_.n == 0) return;
         emite_(apertura_, a_);
@@ -444,9 +454,34 @@ struct ListaTemporal::Cache::Compartido {
     // The counters' readings, one entry per kind and instrument asked for (a recording has three
     // counters and one instrument).
     std::vector<std::pair<ClaveContador, std::shared_ptr<const LecturasContador>>> contadores;
+    // The values of the frequency, unbalance and sequence kinds, one entry per kind asked for.
+    std::vector<std::pair<char, std::shared_ptr<const ValoresDesequilibrio>>> desequilibriosPorClase;
 };
 
 namespace {
+
+// The value kept in `guardados` under `clave`, or else the one `calcula` makes now, kept unless it is
+// null; `ajusta` sees it beside the kept ones before it is kept.
+template <class Clave, class Valor, class Calcula, class Ajusta>
+std::shared_ptr<const Valor> UnoPorClave(std::mutex& mutex,
+                                         std::vector<std::pair<Clave, std::shared_ptr<const Valor>>>& guardados,
+                                         const Clave& clave, const Calcula& calcula, const Ajusta& ajusta) {
+    {
+        const std::lock_guard<std::mutex> cierre(mutex);
+        for (const auto& [guardada, valor] : guardados) {
+            if (guardada == clave) return valor;
+        }
+    }
+    auto hecho = calcula();
+    if (hecho == nullptr) return nullptr;
+    const std::lock_guard<std::mutex> cierre(mutex);
+    for (const auto& [guardada, otro] : guardados) {
+        if (guardada == clave) return otro;  // made meanwhile by another view of the list
+    }
+    ajusta(*hecho, std::as_const(guardados));
+    guardados.emplace_back(clave, hecho);
+    return hecho;
+}
 
 std::size_t Bytes(const VentanasCanales& v) {
     std::size_t n = v.aperturas.capacity() * sizeof(TDateTime);
@@ -510,27 +545,23 @@ std::shared_ptr<const std::vector<SerieMedida>> ListaTemporal::Cache::Desequilib
 
 std::shared_ptr<const LecturasContador> ListaTemporal::Cache::Contador(
     const ClaveContador& clave, const std::function<std::shared_ptr<LecturasContador>()>& calcula) {
+    // Kinds read at the same times share one vector of them.
+    const auto comparteTiempos = [](LecturasContador& lecturas, const auto& otras) {
+        for (const auto& [guardada, otra] : otras) {
+            if (*otra->tiempos == *lecturas.tiempos) {
+                lecturas.tiempos = otra->tiempos;
+                return;
+            }
+        }
+    };
     Compartido& c = *compartido_;
-    {
-        const std::lock_guard<std::mutex> cierre(c.mutex);
-        for (const auto& [guardada, lecturas] : c.contadores) {
-            if (guardada == clave) return lecturas;
-        }
-    }
-    std::shared_ptr<LecturasContador> lecturas = calcula();
-    if (lecturas == nullptr) return nullptr;
-    const std::lock_guard<std::mutex> cierre(c.mutex);
-    for (const auto& [guardada, otras] : c.contadores) {
-        if (guardada == clave) return otras;  // made meanwhile by another view of the list
-    }
-    for (const auto& [guardada, otras] : c.contadores) {
-        if (*otras->tiempos == *lecturas->tiempos) {
-            lecturas->tiempos = otras->tiempos;
-            break;
-        }
-    }
-    c.contadores.emplace_back(clave, lecturas);
-    return lecturas;
+    return UnoPorClave(c.mutex, c.contadores, clave, calcula, comparteTiempos);
+}
+
+std::shared_ptr<const ValoresDesequilibrio> ListaTemporal::Cache::ValoresDeClase(
+    char clase, const std::function<std::shared_ptr<const ValoresDesequilibrio>()>& calcula) {
+    Compartido& c = *compartido_;
+    return UnoPorClave(c.mutex, c.desequilibriosPorClase, clase, calcula, [](const auto&, const auto&) {});
 }
 
 BordesVentana BuscaBordes(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase) {
@@ -672,29 +703,54 @@ EscaleraDesequilibrio EscaleraDeSerie(const ListaTemporal& l, TDateTime desde, T
                                  &AnyadeDesequilibrio, EmiteEnSerie{&salida});
 }
 
-// The series of every code of `clases` of a sorted list in one walk over the records of all these
-// kinds, in list order: the records of one time stand together, so each kind's record is found
-// beside the one before it. A code outside the family, or one that came before, is left empty.
+// The values of the records at positions `p` of a frequency, unbalance or sequence kind, or null
+// where `avance` stopped the reading; `hecho` counts the records read for `avance`, out of `total`.
+std::shared_ptr<const ValoresDesequilibrio> LeeDesequilibrios(const ListaRegistros& r, IndiceClases::PosicionesClase p,
+                                                              const Avance& avance, std::size_t& hecho,
+                                                              std::size_t total) {
+    constexpr float kNinguno = std::numeric_limits<float>::quiet_NaN();
+    auto valores = std::make_shared<ValoresDesequilibrio>(p.size());
+    for (std::size_t k = 0; k < p.size(); ++k, ++hecho) {
+        if (!Sigue(avance, hecho, hecho, total)) return nullptr;
+        AnticipaRegistro(r, &p[k], p.data() + p.size());
+        const Desequilibrio& d = Como<Desequilibrio>(*r[p[k]]);
+        (*valores)[k] = d.Presente[0] ? VentanasCanales::Valores{d.Minimo, d.Maximo, d.Medio}
+                                      : VentanasCanales::Valores{kNinguno, kNinguno, kNinguno};
+    }
+    return valores;
+}
+
+// The kept values of kind `clase` of a sorted list, made now where none are kept.
+std::shared_ptr<const ValoresDesequilibrio> ValoresDe(const ListaTemporal& l, char clase) {
+    return l.cache.ValoresDeClase(clase, [&] {
+        const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+        std::size_t hecho = 0;
+        return LeeDesequilibrios(l.registros, p, {}, hecho, p.size());
+    });
+}
+
+// The series of every code of `clases` of a sorted list, each walked over its kind's kept values.
+// A code outside the family, or one that came before, is left empty.
 std::vector<SerieMedida> SeriesDesequilibrioOrdenada(const ListaTemporal& l, TDateTime desde, TDateTime hasta,
                                                      std::string_view clases, TDateTime periodo) {
     std::vector<SerieMedida> salida(clases.size());
-    std::vector<EscaleraDesequilibrio> escaleras;
-    escaleras.reserve(clases.size());
-    std::array<EscaleraDesequilibrio*, 256> dePorClase{};
-    std::string leidas;
     for (std::size_t k = 0; k < clases.size(); ++k) {
-        if (!CodigoDe<Desequilibrio>(clases[k]) || clases.find(clases[k]) < k) continue;
-        escaleras.push_back(EscaleraDeSerie(l, desde, hasta, clases[k], periodo, salida[k]));
-        dePorClase[static_cast<unsigned char>(clases[k])] = &escaleras.back();
-        leidas += clases[k];
+        const char clase = clases[k];
+        if (!CodigoDe<Desequilibrio>(clase) || clases.find(clase) < k) continue;
+        EscaleraDesequilibrio e = EscaleraDeSerie(l, desde, hasta, clase, periodo, salida[k]);
+        if (!std::isnan(desde) && !std::isnan(hasta)) {
+            const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
+            const IndiceClases::PosicionesClase p = l.Indice().Posiciones(clase);
+            const ValoresDesequilibrio& valores = *ValoresDe(l, clase);
+            const auto inicio = std::lower_bound(p.begin(), p.end(), primero);
+            const auto fin = std::lower_bound(inicio, p.end(), ultimo);
+            for (auto it = inicio; it != fin; ++it) {
+                const VentanasCanales::Valores& v = valores[static_cast<std::size_t>(it - p.begin())];
+                e.TomaValoresOrdenados(*it, v.minimo, v.maximo, v.medio);
+            }
+        }
+        e.Termina();
     }
-    if (!std::isnan(desde) && !std::isnan(hasta)) {
-        const auto [primero, ultimo] = TramoOrdenado(l.registros, desde, hasta);
-        RecorrePosicionesDeClases(l, primero, ultimo, leidas, [&](std::size_t i) {
-            dePorClase[static_cast<unsigned char>(l.registros[i]->Clase)]->TomaOrdenada(i);
-        });
-    }
-    for (EscaleraDesequilibrio& e : escaleras) e.Termina();
     return salida;
 }
 
@@ -702,6 +758,7 @@ std::vector<SerieMedida> SeriesDesequilibrioOrdenada(const ListaTemporal& l, TDa
 
 SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                      TDateTime periodo) {
+    if (l.ordenada) return std::move(SeriesDesequilibrioOrdenada(l, desde, hasta, std::string_view(&clase, 1), periodo).front());
     SerieMedida salida;
     if (!CodigoDe<Desequilibrio>(clase)) return salida;
     AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,
@@ -973,25 +1030,54 @@ SerieValores AgregaValoresEnergia(const ListaTemporal& l, TDateTime desde, TDate
             .front());
 }
 
-bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
-                              const Avance& avance) {
-    constexpr char kContadores[] = {'w', 'v', '8'};
+namespace {
+
+// Keeps the values of each kind of `clases` in `cache` with `guarda(clase, posiciones, hecho,
+// total)`, kind after kind, which counts in `hecho` the records it reads out of `total` (all the
+// kinds' records) and gives false where it was stopped: then so does this.
+template <class Guarda>
+bool GuardaClases(ListaTemporal::Cache& cache, const ListaRegistros& registros, std::string_view clases,
+                  Guarda guarda) {
     const IndiceClases& indice = cache.De(registros);
     std::size_t total = 0;
-    for (const char clase : kContadores) total += indice.Posiciones(clase).size();
+    for (const char clase : clases) total += indice.Posiciones(clase).size();
     std::size_t hecho = 0;
-    for (const char clase : kContadores) {
+    for (const char clase : clases) {
         const IndiceClases::PosicionesClase p = indice.Posiciones(clase);
-        if (p.empty()) continue;
+        if (!p.empty() && !guarda(clase, p, hecho, total)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
+                              const Avance& avance) {
+    return GuardaClases(cache, registros, "wv8", [&](char clase, auto p, std::size_t& hecho, std::size_t total) {
         bool parado = false;
         cache.Contador({clase, instrumento}, [&] {
             auto lecturas = LeeContador(registros, p, instrumento, avance, hecho, total);
             parado = lecturas == nullptr;
             return lecturas;
         });
-        if (parado) return false;
+        return !parado;
+    });
+}
+
+bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, const Avance& avance) {
+    std::string clases;
+    for (const char clase : ClasesDeRegistro()) {
+        if (CodigoDe<Desequilibrio>(clase)) clases += clase;
     }
-    return true;
+    return GuardaClases(cache, registros, clases, [&](char clase, auto p, std::size_t& hecho, std::size_t total) {
+        bool parado = false;
+        cache.ValoresDeClase(clase, [&] {
+            auto valores = LeeDesequilibrios(registros, p, avance, hecho, total);
+            parado = valores == nullptr;
+            return valores;
+        });
+        return !parado;
+    });
 }
 
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp) {

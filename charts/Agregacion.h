@@ -100,6 +100,12 @@ struct LecturasContador {
     std::array<std::vector<float>, kCanales> canales;
 };
 
+// The values of a frequency, unbalance or sequence kind of a sorted list side by side, one per
+// record of the kind, in the order of the kind's positions in the index of kinds: minimum, maximum
+// and mean as recorded (all three NaN where the record holds no value). A drawing then walks an
+// array, not records that lie among those of other kinds.
+using ValoresDesequilibrio = std::vector<VentanasCanales::Valores>;
+
 // A record list with its time order known: a sorted list is searched by bisection, any other by a scan.
 // The event extractors of a sorted list visit only the records of their kinds through an index of
 // kinds that the view builds on their first call and keeps: the list must not change while the
@@ -137,6 +143,11 @@ struct ListaTemporal {
         using ClaveContador = std::pair<char, char>;
         std::shared_ptr<const LecturasContador> Contador(
             const ClaveContador& clave, const std::function<std::shared_ptr<LecturasContador>()>& calcula);
+
+        // The values of frequency, unbalance or sequence kind `clase`, kept from an earlier call
+        // or made now by `calcula`; nothing is kept where `calcula` gives none.
+        std::shared_ptr<const ValoresDesequilibrio> ValoresDeClase(
+            char clase, const std::function<std::shared_ptr<const ValoresDesequilibrio>()>& calcula);
 
         // The frequency and unbalance series of a span (AgregaSeriesDesequilibrio) of the kinds,
         // span and integration period of the key, kept from an earlier call or made now by
@@ -210,12 +221,14 @@ ListaRegistros AgregaMedidas(const ListaTemporal& l, TDateTime desde, TDateTime 
 // One Desequilibrio of kind `clase` per display window (frequency, unbalance and sequence kinds); no scaling.
 ListaRegistros AgregaDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                    TDateTime periodo);
-// The same windows as plain values, which the pages plot without a record per window.
+// The same windows as plain values, which the pages plot without a record per window. On a
+// sorted list they are made from the kind's kept values (PreparaDesequilibrios; made at the first
+// need where the open did not make them).
 SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                      TDateTime periodo);
 // The same series of several kinds, one per code of `clases` (empty for a code of another family),
-// read in one walk over the records of them all, and kept in the list's cache under the kinds and
-// the span: the charts of a page that draw these kinds ask for them all, and the first reads them.
+// kept in the list's cache under the kinds and the span: the charts of a page that draw these
+// kinds ask for them all, and the first makes them.
 std::shared_ptr<const std::vector<SerieMedida>> AgregaSeriesDesequilibrio(const ListaTemporal& l, TDateTime desde,
                                                                           TDateTime hasta, std::string_view clases,
                                                                           TDateTime periodo);
@@ -252,6 +265,10 @@ std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime
 // more kept, where it stopped.
 bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
                               const Avance& avance);
+// Makes the values of every frequency, unbalance and sequence kind of a sorted list now, kept in
+// `cache` for the drawings of the Frequency page, telling `avance` how far it has gone: false, with
+// nothing more kept, where it stopped.
+bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, const Avance& avance);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

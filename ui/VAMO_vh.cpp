@@ -371,12 +371,14 @@ bool TVen1::Recorre(const Avance& avance) {
     ListaOrdenada = recorrido.Ordenada;  // found by the walk, inside its progress
     // The pages of a sorted recording find their kinds through this index: made with the file,
     // inside its progress, the first page shown does not wait for it.
-    if (ListaOrdenada && !CacheRegistros.Prepara(Registros, Tramo(avance, 450, 850))) return false;
-    // The Energy page's counters, read side by side from the index, so that its drawings walk arrays.
+    if (ListaOrdenada && !CacheRegistros.Prepara(Registros, Tramo(avance, 450, 820))) return false;
+    // The Energy page's counters and the Frequency page's kinds, read side by side from the index,
+    // so that their drawings walk arrays.
     if (ListaOrdenada && !PreparaContadoresEnergia(CacheRegistros, Registros, Configuracion.Tipo,
-                                                   Tramo(avance, 850, 900))) {
+                                                   Tramo(avance, 820, 860))) {
         return false;
     }
+    if (ListaOrdenada && !PreparaDesequilibrios(CacheRegistros, Registros, Tramo(avance, 860, 900))) return false;
     // Nor do the pages wait for the faults of fresh memory for their lines. Any other list: every
     // record may be a point of each channel.
     const std::size_t memoria =

@@ -282,6 +282,47 @@ TEST(AggregationByKindIndex, EnergyOfSeveralChannelsInOneWalkIsEachChannelsLine)
     }
 }
 
+// The Frequency page's kinds from their values kept side by side (beforehand as the open keeps
+// them, with that reading stopped partway, or at the first need) against each kind's plain walk
+// over the records. The lists hold more records of these kinds than one step of the reading, so
+// a stop falls inside a kind.
+TEST(AggregationByKindIndex, FrequencyKindsFromTheKeptValuesAreThoseOfThePlainWalk) {
+    std::mt19937 azar(5813);
+    const int casos = Casos(12);
+    for (int caso = 0; caso < casos; ++caso) {
+        SCOPED_TRACE("case " + std::to_string(caso));
+        const ListaRegistros l = Genera(azar, 1500 + static_cast<int>(azar() % 3000), kSegundo);
+        const ListaTemporal ordenada{l, true}, recorrida{l, false};
+        switch (caso % 3) {
+            case 0: ASSERT_TRUE(PreparaDesequilibrios(ordenada.cache, l, {})); break;
+            case 1: {
+                const lumetra::Avance paraEnElSegundoPaso = [](std::size_t hecho, std::size_t) { return hecho == 0; };
+                ASSERT_FALSE(PreparaDesequilibrios(ordenada.cache, l, paraEnElSegundoPaso));
+                break;
+            }
+            default: break;
+        }
+        const TDateTime primero = l.front()->Tiempo, ultimo = l.back()->Tiempo;
+        std::uniform_real_distribution<double> tiempo(primero - 20 * kSegundo, ultimo + 20 * kSegundo);
+        for (int vez = 0; vez < 4; ++vez) {
+            Span s{tiempo(azar), tiempo(azar)};
+            if (azar() % 3 == 0) s.desde = l[azar() % l.size()]->Tiempo;
+            if (azar() % 3 == 0) s.hasta = l[azar() % l.size()]->Tiempo;
+            if (s.hasta < s.desde) std::swap(s.desde, s.hasta);
+            if (vez == 0) s = {primero, ultimo};
+            const TDateTime periodos[] = {0, kSegundo, 60 * kSegundo, 3000 * kSegundo};
+            const TDateTime periodo = periodos[azar() % 4];
+            const auto series = AgregaSeriesDesequilibrio(ordenada, s.desde, s.hasta, kDesequilibrios, periodo);
+            ASSERT_EQ(series->size(), std::string_view(kDesequilibrios).size());
+            for (std::size_t k = 0; k < series->size(); ++k) {
+                EXPECT_EQ(Texto((*series)[k]),
+                          Texto(AgregaSerieDesequilibrio(recorrida, s.desde, s.hasta, kDesequilibrios[k], periodo)))
+                    << "kind " << kDesequilibrios[k] << ", span " << vez;
+            }
+        }
+    }
+}
+
 TEST(AggregationByKindIndex, NamedSpans) {
     // Five times a second: windows of 10 s and more hold many records of each kind, so that the
     // windows of every channel are kept for the next channel and span.
