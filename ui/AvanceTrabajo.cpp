@@ -27,9 +27,12 @@ void AvanceTrabajo::FijaTiempos(Tiempos tiempos) { Vigentes() = tiempos; }
 
 AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
 
-AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante, TrabajoEnCurso::Entrada entrada)
+AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante, TrabajoEnCurso::Entrada entrada,
+                             Inicio inicio)
     : padre_(padre), texto_(std::move(texto)), trabajo_(ante, entrada) {
-    if (padre_ != nullptr && padre_->window()->isVisible()) padre_->window()->repaint();
+    if (inicio == Inicio::RepintaVentana && padre_ != nullptr && padre_->window()->isVisible()) {
+        padre_->window()->repaint();
+    }
     // All events: the register holds what must wait. Input left in the system's queue would be
     // handed on only at the user's next input.
     QCoreApplication::processEvents();

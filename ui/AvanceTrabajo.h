@@ -28,11 +28,15 @@ namespace lumetra {
 
 class AvanceTrabajo {
 public:
-    // `texto` says what is done ("Opening ..."); `padre`'s window is drawn again at once, so the
-    // picture of a dialog just closed over it goes before the work starts. A work that keeps
-    // nothing gives way to a close (`ante`): it is then cancelled at its next step.
+    // Whether `padre`'s window is drawn again at once, so that the picture of a dialog just closed
+    // over it goes before the work starts. A work begun in the middle of a drawing leaves that to
+    // the events: drawing the whole window then would only keep it from answering longer.
+    enum class Inicio { RepintaVentana, SinRepintar };
+    // `texto` says what is done ("Opening ..."). A work that keeps nothing gives way to a close
+    // (`ante`): it is then cancelled at its next step.
     AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante = AnteCierre::Espera,
-                  TrabajoEnCurso::Entrada entrada = TrabajoEnCurso::Entrada::Retenida);
+                  TrabajoEnCurso::Entrada entrada = TrabajoEnCurso::Entrada::Retenida,
+                  Inicio inicio = Inicio::RepintaVentana);
     ~AvanceTrabajo();
     AvanceTrabajo(const AvanceTrabajo&) = delete;
     AvanceTrabajo& operator=(const AvanceTrabajo&) = delete;

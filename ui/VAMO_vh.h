@@ -210,7 +210,9 @@ public:
     // Called after each chart of a page's drawing (tests slow a drawing down with it).
     std::function<void()> TrasGraficoDePagina;
     // How long the drawing of the shown page runs before it lets the events in between two charts,
-    // and then shows its progress (ms; 100 unless a test sets it).
+    // and then shows its progress (ms; kEsperaDibujoPorPasos unless a test sets it). Short: a
+    // drawing of a long recording's page takes most of the 100 ms in which the window should answer.
+    static constexpr int kEsperaDibujoPorPasos = 40;
     static void FijaEsperaDibujoPorPasos(int ms);
     // What the chart routines read of this window and of the main window.
     lumetra::charts::VentanaGraficos ContextoGraficos() const;

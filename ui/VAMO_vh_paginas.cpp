@@ -107,7 +107,7 @@ const FilaPagina kFilas[kNumHojas] = {
 };
 
 int& EsperaDibujoPorPasos() {
-    static int ms = 100;
+    static int ms = TVen1::kEsperaDibujoPorPasos;
     return ms;
 }
 
@@ -294,7 +294,7 @@ public:
         ++hechos_;
         if (!avance_ && reloj_.elapsed() >= EsperaDibujoPorPasos()) {
             avance_.emplace(&v_, Traduce("Drawing: %1").arg(v_.HojaPestanyas->tabText(pagina_)), AnteCierre::Cede,
-                            TrabajoEnCurso::Entrada::Libre);
+                            TrabajoEnCurso::Entrada::Libre, AvanceTrabajo::Inicio::SinRepintar);
         }
         if (avance_ && !avance_->Funcion()(static_cast<std::size_t>(hechos_), static_cast<std::size_t>(graficos_))) {
             dejado_ = true;

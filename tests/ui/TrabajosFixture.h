@@ -46,7 +46,7 @@ protected:
         NuevoInforme();
     }
     void TearDown() override {
-        TVen1::FijaEsperaDibujoPorPasos(100);
+        TVen1::FijaEsperaDibujoPorPasos(TVen1::kEsperaDibujoPorPasos);
         informe.reset();
         informe::FijaRespuestaImpresion({});
         TExportDialog::SetAnswerer({});

@@ -448,7 +448,7 @@ protected:
         TVen1::FijaEsperaDibujoPorPasos(0);
     }
     void TearDown() override {
-        TVen1::FijaEsperaDibujoPorPasos(100);
+        TVen1::FijaEsperaDibujoPorPasos(TVen1::kEsperaDibujoPorPasos);
         AvanceTrabajo::FijaTiempos(tiempos_);
         PageReturnTest::TearDown();
     }
