@@ -24,6 +24,8 @@ void ConservaMemoriaLiberada();
 // chart page's first drawing goes on the faults of the memory of its lines. Takes `bytes` of heap
 // (at most half of what is kept) in blocks, touching every page, tells `avance` after each block,
 // and frees them all: the freed heap kept for reuse is then in memory when the pages take it.
+// Where the freed heap was given back while blocks of it were in use, the holes between them come
+// first, up to twice `bytes`: the C library hands them out before it grows the heap.
 // False when `avance` stopped it (what it took is freed too).
 bool PreparaMemoriaLiberada(std::size_t bytes, const Avance& avance = {});
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -56,14 +58,14 @@ long FaltasDePagina() {
     return uso.ru_minflt;
 }
 
-// Takes and fills `bytes` in blocks of half a MiB, as a chart page's lines are taken, frees them,
-// and gives the page faults it cost.
-long FaltasAlTomar(std::size_t bytes) {
+// Takes and fills `bytes` in blocks (of half a MiB unless told), as a chart page's lines are
+// taken, frees them, and gives the page faults it cost.
+long FaltasAlTomar(std::size_t bytes, std::size_t bloque = kMiB / 2) {
     std::vector<void*> bloques;
     const long antes = FaltasDePagina();
-    for (std::size_t tomado = 0; tomado < bytes; tomado += kMiB / 2) {
-        bloques.push_back(std::malloc(kMiB / 2));
-        std::memset(bloques.back(), 1, kMiB / 2);
+    for (std::size_t tomado = 0; tomado < bytes; tomado += bloque) {
+        bloques.push_back(std::malloc(bloque));
+        std::memset(bloques.back(), 1, bloque);
     }
     const long faltas = FaltasDePagina() - antes;
     for (void* b : bloques) std::free(b);
@@ -96,6 +98,57 @@ TEST(ProcessStartTest, PreparedFreedMemoryIsTakenAgainWithoutPageFaults) {
     EXPECT_FALSE(lumetra::PreparaMemoriaLiberada(kTomado, [&pasos](std::size_t, std::size_t) { return ++pasos < 2; }));
     EXPECT_EQ(pasos, 2);
     lumetra::DevuelveMemoriaLiberada();
+}
+
+// Makes holes of the sizes given in the heap, each held apart from the next by a small block still
+// in use, and gives the freed heap back: the holes then have no memory behind them. Returns the
+// blocks in use.
+std::vector<void*> HuecosDevueltos(const std::vector<std::size_t>& tamanos) {
+    std::vector<void*> huecos, enUso;
+    for (const std::size_t tamano : tamanos) {
+        huecos.push_back(std::malloc(tamano));
+        std::memset(huecos.back(), 1, tamano);
+        enUso.push_back(std::malloc(64));
+    }
+    for (void* h : huecos) std::free(h);
+    lumetra::DevuelveMemoriaLiberada();
+    return enUso;
+}
+
+// The heap given back while blocks of it were still in use (the windows of another recording, the
+// program's own) is full of holes; the pages' lines take those before the heap's end. Memory
+// prepared after that is taken again without page faults too, whatever the holes' sizes and the
+// sizes the lines take, as long as the holes are no more than twice what is prepared.
+TEST(ProcessStartTest, PreparedFreedMemoryCoversTheHolesLeftWhenTheHeapWasGivenBack) {
+    lumetra::PreparaProceso();
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    constexpr std::size_t kTomado = 32 * kMiB;
+    std::mt19937 azar(3301);
+    const char* variable = std::getenv("LUMETRA_RANDOM_CASES");
+    const int generados = variable != nullptr ? std::atoi(variable) : 4;
+    for (int caso = -1; caso < generados; ++caso) {
+        // First the named case: 64 holes of one MiB, taken in blocks of half a MiB.
+        std::vector<std::size_t> tamanos(64, kMiB);
+        std::size_t bloque = kMiB / 2;
+        if (caso >= 0) {
+            tamanos.clear();
+            for (std::size_t total = 0; total < 2 * kTomado - 4 * kMiB;) {
+                tamanos.push_back(std::size_t{64} << 10 << (azar() % 7));  // 64 KiB to 4 MiB
+                total += tamanos.back();
+            }
+            bloque = (std::size_t{64} << 10) * (1 + azar() % 16);
+        }
+        SCOPED_TRACE("case " + std::to_string(caso) + ": " + std::to_string(tamanos.size()) + " holes, blocks of " +
+                     std::to_string(bloque) + " bytes");
+        lumetra::DevuelveMemoriaLiberada();
+        const std::vector<void*> enUso = HuecosDevueltos(tamanos);
+        ASSERT_TRUE(lumetra::PreparaMemoriaLiberada(kTomado + 8 * kMiB));
+        EXPECT_LT(FaltasAlTomar(kTomado, bloque), static_cast<long>(kTomado / 4096 / 20)) << "prepared heap is in memory";
+        for (void* b : enUso) std::free(b);
+        lumetra::DevuelveMemoriaLiberada();
+    }
 }
 
 }  // namespace
