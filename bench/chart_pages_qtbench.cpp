@@ -386,6 +386,30 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //     83-91) but Frequency's To change, a fresh walk over 2.1 million records each time, 80-115
 //     ms CPU and 86-118 unanswered: its kinds kept side by side, as Energy's counters are, is the
 //     way on.
+// Then, on another machine of the same kind (its runs vary more: a page's figures from one run to
+// the next by up to a third), one core, the other cores idle, CPU ms / faults / longest unanswered ms:
+//   The Frequency page's kinds kept side by side (min, max and mean of every record of the nine
+//   kinds, made in the open's progress; 54 MiB on the 1-minute year, where all nine are recorded),
+//   each chart's windows walked over an array. 1-minute year: first visit 73 / 3 / 120 -> 20-26 / 0
+//   / 24-33; span changes From 58 / 101, To 103 / 104, Zoom In 63 / 111 -> 15-22 / 19-27, 20-30 /
+//   19-30, 15-20 / 19-24; in the page order 69-73 -> 22-24. The open's CPU within its spread
+//   (4.4-4.8 s before, 4.4-5.1 s after), resident memory after every page 2,155 -> 2,221 MiB.
+//   A drawing lets the events in after 40 ms instead of 100, and no longer draws the whole window
+//   when it starts to (a repaint of every chart the window shows, unasked for). 1-minute
+//   year, longest unanswered ms before -> after, one run of every page's benchmarks each: first
+//   visits Voltage and Amps 124 -> 62, Power 103 -> 59, Flicker 104 -> 64, Energy 100 -> 69, Mains
+//   Signaling 81 -> 60; span changes Power 77-118 -> 55-64, Flicker 89-124 -> 58-59, Energy 89-103
+//   -> 62-64, Mains Signaling 85-101 -> 56-62; every page and change now 4-69 unanswered, 4-95 ms
+//   CPU (Energy's first visit and span changes 84-95 the slowest). 10-minute year, all three
+//   changes: every first visit and span change 2-37 ms CPU, 3-39 unanswered.
+//   A year opened after another in the same program (BM_VisitasEnOrdenAnyo's second run: the
+//   first year's window closed, the freed heap given back): the return had left the freed heap
+//   full of holes without memory (glibc gives back the freed chunks between blocks still in
+//   use too), which the second year's lines took first while the open had prepared 4 MiB blocks at
+//   the heap's end. The open now prepares 64 KiB blocks, which the library hands out from the
+//   smallest hole up, until the heap grows (or twice what was asked for). Reverse order after the
+//   tab order, two runs each, interleaved: 3,854-4,424 -> 200 faults, slowest visit 87-111 -> 72-88
+//   (Mains Signaling 87-93 / 1,945-2,501 -> 59-64 / 67-89), longest unanswered 86-110 -> 57-65.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {
