@@ -410,6 +410,11 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //   smallest hole up, until the heap grows (or twice what was asked for). Reverse order after the
 //   tab order, two runs each, interleaved: 3,854-4,424 -> 200 faults, slowest visit 87-111 -> 72-88
 //   (Mains Signaling 87-93 / 1,945-2,501 -> 59-64 / 67-89), longest unanswered 86-110 -> 57-65.
+//   Energy, the slowest page left (a sampled profile: about half in the walk over the kept
+//   readings, a third in the lines' summaries): a line read the order, extremes and finiteness of
+//   its times again though all 12 lines of the page share one vector of them; now worked out once
+//   per vector. Two runs each, interleaved: first visit 91 / 69-72 -> 81-83 / 62-64; span changes
+//   83-90 / 62-67 -> 72-79 / 54-56.
 
 // Written by a child process, so that building the records leaves nothing in this one.
 std::string EscribeAnyo(int porIntervalo) {

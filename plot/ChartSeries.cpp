@@ -3,10 +3,69 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "Chart.h"
 
 namespace lumetra::plot {
+
+namespace {
+
+// Widens [lo, hi] (NaN when empty) by [least, most] (least > most when empty).
+void Widen(double& lo, double& hi, double least, double most) {
+    if (least > most) return;
+    lo = std::isnan(lo) ? least : std::min(lo, least);
+    hi = std::isnan(hi) ? most : std::max(hi, most);
+}
+
+// Widens [lo, hi] (NaN when empty) by the finite values of `values`.
+template <class T>
+void WidenByFinite(std::span<const T> values, double& lo, double& hi) {
+    double least = std::numeric_limits<double>::infinity(), most = -least;
+    for (const double v : values) {
+        const bool finite = std::isfinite(v);
+        least = finite && v < least ? v : least;
+        most = finite && v > most ? v : most;
+    }
+    Widen(lo, hi, least, most);
+}
+
+// What x values alone tell of a series: whether they ascend, their finite extremes (least > most
+// when none is finite), and for each run of ChartSeries::kBlockPoints points whether all are finite.
+struct XFacts {
+    bool ascending = true;
+    double least = std::numeric_limits<double>::infinity(), most = -std::numeric_limits<double>::infinity();
+    std::vector<char> finiteBlocks;
+};
+
+XFacts FactsOf(const std::vector<double>& xs) {
+    XFacts f;
+    for (std::size_t i = 1; i < xs.size() && f.ascending; ++i) f.ascending = xs[i] >= xs[i - 1];
+    WidenByFinite(std::span<const double>(xs), f.least, f.most);
+    constexpr std::size_t k = ChartSeries::kBlockPoints;
+    f.finiteBlocks.reserve((xs.size() + k - 1) / k);
+    for (std::size_t b = 0; b < xs.size(); b += k) {
+        const auto run = std::span<const double>(xs).subspan(b, std::min(k, xs.size() - b));
+        f.finiteBlocks.push_back(std::all_of(run.begin(), run.end(), [](double x) { return std::isfinite(x); }));
+    }
+    return f;
+}
+
+// The facts of a vector of x values shared by series, worked out once while it lives: the lines of
+// a page take one vector after another.
+const XFacts& SharedXFacts(const std::shared_ptr<const std::vector<double>>& xs) {
+    thread_local std::weak_ptr<const std::vector<double>> last;
+    thread_local XFacts facts;
+    if (last.lock() != xs) {
+        facts = FactsOf(*xs);
+        last = xs;
+    }
+    return facts;
+}
+
+}  // namespace
 
 ChartSeries::ChartSeries(Chart* owner, SeriesKind kind) : owner_(owner), kind_(kind) {
     marks_.font.setPointSize(7);
@@ -118,14 +177,23 @@ void ChartSeries::takeOverYs(std::vector<double>&& ys) {
     takenOverYs();
 }
 
-// What follows the values taken over.
+// What follows the values taken over. The x values shared with other series (the lines of a
+// chart page share their times) are read once for all of them.
 void ChartSeries::takenOverYs() {
     const auto n = static_cast<std::size_t>(count());
     if (!labels_.empty()) labels_.resize(n);
     if (!colors_.empty()) colors_.resize(n);
-    takeInOrder(0);
-    takeInExtremes(0);
-    takeInBlocks(0);
+    if (sharedXs_ != nullptr) {
+        const XFacts& x = SharedXFacts(sharedXs_);
+        xAscending_ = xAscending_ && x.ascending;
+        Widen(minX_, maxX_, x.least, x.most);
+        visitYValues([&](auto ys) { WidenByFinite(ys, minY_, maxY_); });
+        takeInBlocks(0, &x.finiteBlocks);
+    } else {
+        takeInOrder(0);
+        takeInExtremes(0);
+        takeInBlocks(0);
+    }
     changed();
 }
 
@@ -226,23 +294,6 @@ void ChartSeries::recomputeExtremes() {
     takeInExtremes(0);
 }
 
-namespace {
-
-// Widens [lo, hi] (NaN when empty) by the finite values of `values`.
-template <class T>
-void WidenByFinite(std::span<const T> values, double& lo, double& hi) {
-    double least = std::numeric_limits<double>::infinity(), most = -least;
-    for (const double v : values) {
-        const bool finite = std::isfinite(v);
-        least = finite && v < least ? v : least;
-        most = finite && v > most ? v : most;
-    }
-    if (least > most) return;  // no finite value
-    lo = std::isnan(lo) ? least : std::min(lo, least);
-    hi = std::isnan(hi) ? most : std::max(hi, most);
-}
-
-}  // namespace
 
 // Widens the extremes by the finite values of the points from `from` on.
 void ChartSeries::takeInExtremes(std::size_t from) {
@@ -258,19 +309,26 @@ void ChartSeries::takeInOrder(std::size_t from) {
     }
 }
 
-// Sums up the runs of points from the one that holds `from` on.
-void ChartSeries::takeInBlocks(std::size_t from) {
+// Sums up the runs of points from the one that holds `from` on; `finiteXBlocks`, where given,
+// tells for each run whether its x values are all finite.
+void ChartSeries::takeInBlocks(std::size_t from, const std::vector<char>* finiteXBlocks) {
     const std::vector<double>& xs = xValues();
     blocks_.resize(std::min(blocks_.size(), from / kBlockPoints));
     blocks_.reserve((xs.size() + kBlockPoints - 1) / kBlockPoints);
     visitYValues([&](auto ys) {
         for (std::size_t b = blocks_.size() * kBlockPoints; b < xs.size(); b += kBlockPoints) {
             Block block{ys[b], ys[b], true};
-            for (std::size_t i = b; i < std::min(b + kBlockPoints, xs.size()); ++i) {
+            const std::size_t end = std::min(b + kBlockPoints, xs.size());
+            for (std::size_t i = b; i < end; ++i) {
                 const double y = ys[i];
                 block.lo = y < block.lo ? y : block.lo;
                 block.hi = y > block.hi ? y : block.hi;
-                block.finite = block.finite && std::isfinite(xs[i]) && std::isfinite(y);
+                block.finite = block.finite && std::isfinite(y);
+            }
+            if (finiteXBlocks != nullptr) {
+                block.finite = block.finite && (*finiteXBlocks)[b / kBlockPoints];
+            } else {
+                for (std::size_t i = b; i < end; ++i) block.finite = block.finite && std::isfinite(xs[i]);
             }
             blocks_.push_back(block);
         }

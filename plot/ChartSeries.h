@@ -144,7 +144,7 @@ private:
     void recomputeExtremes();
     void takeInExtremes(std::size_t from);
     void takeInOrder(std::size_t from);
-    void takeInBlocks(std::size_t from);
+    void takeInBlocks(std::size_t from, const std::vector<char>* finiteXBlocks = nullptr);
     template <typename T>
     void assign(T& member, const T& value) {
         if (member == value) return;

@@ -17,11 +17,13 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Chart.h"
 #include "ChartLayout.h"
 #include "DrawnBars.h"
+#include "fixtures/RandomCases.h"
 #include "platform/QtTestApp.h"
 
 using namespace lumetra;
@@ -1026,5 +1028,67 @@ TEST(ChartAxisTitle, ATitleLongerThanThePlotIsHighIsWrittenSmallerToFit) {
         const int length = high.second - high.first;
         const auto fitting = titleInk(title, length * 2).first;
         EXPECT_NEAR(fitting.second - fitting.first, length, 1) << title.toStdString();
+    }
+}
+
+namespace {
+
+// What a series sums up of its points, as text: a NaN equals a NaN.
+std::string Summary(const ChartSeries& s) {
+    std::string t = std::string(s.xAscending() ? "ascending" : "not ascending") + " x " + std::to_string(s.minX()) +
+                    ".." + std::to_string(s.maxX()) + " y " + std::to_string(s.minY()) + ".." +
+                    std::to_string(s.maxY()) + "\n";
+    for (const ChartSeries::Block& b : s.blocks()) {
+        t += std::to_string(b.lo) + ' ' + std::to_string(b.hi) + (b.finite ? " finite\n" : " not finite\n");
+    }
+    return t;
+}
+
+}  // namespace
+
+// The lines of a page share one vector of times, whose order, extremes and finiteness are worked
+// out once for all of them: each line sums up its points as a line of its own copy of the times
+// does. Lines on two vectors in turn, both alive, then two new ones (which may take the freed ones'
+// places); times with NaN and infinity, out of order, of every length around a run's.
+TEST(ChartSeriesTest, LinesThatShareTheirTimesSumThemUpAsLinesOfTheirOwn) {
+    App();
+    std::mt19937 random(911);
+    const int cases = lumetra::test::RandomCases(30);
+    Chart chart;
+    const auto makeTimes = [&random](std::size_t n) {
+        std::vector<double> xs(n);
+        double x = 45000 + static_cast<double>(random() % 100);
+        for (double& v : xs) {
+            x += random() % 4 == 0 ? 0.0 : 0.001;
+            v = x;
+        }
+        if (n > 2 && random() % 3 == 0) xs[random() % n] = x - 1;  // out of order
+        if (n > 0 && random() % 3 == 0) xs[random() % n] = NAN;
+        if (n > 0 && random() % 4 == 0) xs[random() % n] = random() % 2 == 0 ? INFINITY : -INFINITY;
+        return xs;
+    };
+    for (int k = 0; k < cases; ++k) {
+        const std::size_t n = std::vector<std::size_t>{0, 1, 15, 16, 17, 33, 1000, 4099}[random() % 8];
+        const std::vector<double> xs[2] = {makeTimes(n), makeTimes(n)};
+        const std::shared_ptr<const std::vector<double>> times[2] = {
+            std::make_shared<const std::vector<double>>(xs[0]), std::make_shared<const std::vector<double>>(xs[1])};
+        for (int line = 0; line < 4; ++line) {
+            SCOPED_TRACE("case " + std::to_string(k) + ", " + std::to_string(n) + " points, line " +
+                         std::to_string(line));
+            const int t = line % 2;
+            std::vector<double> ys(n);
+            for (double& y : ys) y = random() % 50 == 0 ? NAN : static_cast<double>(random() % 1000) / 8;
+            ChartSeries* shared = chart.addSeries(SeriesKind::Line);
+            ChartSeries* own = chart.addSeries(SeriesKind::Line);
+            if (line == 1) {
+                // The same values as floats: eighths below 125 are floats exactly.
+                shared->addPoints(times[t], std::vector<float>(ys.begin(), ys.end()));
+            } else {
+                shared->addPoints(times[t], std::vector<double>(ys));
+            }
+            own->addPoints(std::span<const double>(xs[t]), std::span<const double>(ys));
+            EXPECT_EQ(Summary(*shared), Summary(*own));
+        }
+        chart.clearSeries();
     }
 }
