@@ -758,7 +758,9 @@ std::vector<SerieMedida> SeriesDesequilibrioOrdenada(const ListaTemporal& l, TDa
 
 SerieMedida AgregaSerieDesequilibrio(const ListaTemporal& l, TDateTime desde, TDateTime hasta, char clase,
                                      TDateTime periodo) {
-    if (l.ordenada) return std::move(SeriesDesequilibrioOrdenada(l, desde, hasta, std::string_view(&clase, 1), periodo).front());
+    if (l.ordenada) {
+        return std::move(SeriesDesequilibrioOrdenada(l, desde, hasta, std::string_view(&clase, 1), periodo).front());
+    }
     SerieMedida salida;
     if (!CodigoDe<Desequilibrio>(clase)) return salida;
     AgregaPorVentanas<Desequilibrio>(l, RecorridoConBordes(l, desde, hasta, clase), hasta, clase,

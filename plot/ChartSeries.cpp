@@ -294,7 +294,6 @@ void ChartSeries::recomputeExtremes() {
     takeInExtremes(0);
 }
 
-
 // Widens the extremes by the finite values of the points from `from` on.
 void ChartSeries::takeInExtremes(std::size_t from) {
     WidenByFinite(std::span(xValues()).subspan(from), minX_, maxX_);

@@ -145,7 +145,8 @@ TEST(ProcessStartTest, PreparedFreedMemoryCoversTheHolesLeftWhenTheHeapWasGivenB
         lumetra::DevuelveMemoriaLiberada();
         const std::vector<void*> enUso = HuecosDevueltos(tamanos);
         ASSERT_TRUE(lumetra::PreparaMemoriaLiberada(kTomado + 8 * kMiB));
-        EXPECT_LT(FaltasAlTomar(kTomado, bloque), static_cast<long>(kTomado / 4096 / 20)) << "prepared heap is in memory";
+        EXPECT_LT(FaltasAlTomar(kTomado, bloque), static_cast<long>(kTomado / 4096 / 20))
+            << "prepared heap is in memory";
         for (void* b : enUso) std::free(b);
         lumetra::DevuelveMemoriaLiberada();
     }
