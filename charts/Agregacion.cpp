@@ -1066,12 +1066,13 @@ bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros&
     });
 }
 
-bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, const Avance& avance) {
-    std::string clases;
-    for (const char clase : ClasesDeRegistro()) {
-        if (CodigoDe<Desequilibrio>(clase)) clases += clase;
+bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, std::string_view clases,
+                           const Avance& avance) {
+    std::string deLaFamilia;
+    for (std::size_t k = 0; k < clases.size(); ++k) {
+        if (CodigoDe<Desequilibrio>(clases[k]) && clases.find(clases[k]) == k) deLaFamilia += clases[k];
     }
-    return GuardaClases(cache, registros, clases, [&](char clase, auto p, std::size_t& hecho, std::size_t total) {
+    return GuardaClases(cache, registros, deLaFamilia, [&](char clase, auto p, std::size_t& hecho, std::size_t total) {
         bool parado = false;
         cache.ValoresDeClase(clase, [&] {
             auto valores = LeeDesequilibrios(registros, p, avance, hecho, total);

@@ -265,10 +265,11 @@ std::vector<SerieValores> AgregaValoresEnergia(const ListaTemporal& l, TDateTime
 // more kept, where it stopped.
 bool PreparaContadoresEnergia(ListaTemporal::Cache& cache, const ListaRegistros& registros, char instrumento,
                               const Avance& avance);
-// Makes the values of every frequency, unbalance and sequence kind of a sorted list now, kept in
-// `cache` for the drawings of the Frequency page, telling `avance` how far it has gone: false, with
-// nothing more kept, where it stopped.
-bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, const Avance& avance);
+// Makes the values of the frequency, unbalance and sequence kinds of `clases` (codes of other
+// families are passed over) of a sorted list now, kept in `cache` for the drawings of the Frequency
+// page, telling `avance` how far it has gone: false, with nothing more kept, where it stopped.
+bool PreparaDesequilibrios(ListaTemporal::Cache& cache, const ListaRegistros& registros, std::string_view clases,
+                           const Avance& avance);
 // Copies of the dips ('D') and swells ('P') of the channel, values divided by 10^exp[canal].
 ListaRegistros ExtraeDips(const ListaTemporal& l, TDateTime desde, TDateTime hasta, int canal, const Exponentes& exp);
 // One 'S' record per display window holding rapid voltage changes of the channel: the smallest value.

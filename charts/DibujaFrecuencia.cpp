@@ -129,6 +129,15 @@ void AnyadeCantidades(const VentanaGraficos& v, const ControlesFrecuencia& contr
 
 }  // namespace
 
+std::string_view ClasesFrecuencia() {
+    static const std::string clases = [] {
+        std::string c;
+        for (const CajaFrecuencia& k : kCajas) c += k.clase;
+        return c;
+    }();
+    return clases;
+}
+
 bool FrecuenciaConDatos(const ContadoresRegistros& c, const ControlesFrecuencia& controles) {
     return AlgunaConDatos(c, controles, 0);
 }

@@ -3,6 +3,8 @@
 // negative-sequence unbalance of voltage and current in percent on the right. Chart 1: the
 // sequence components, voltages on the right axis and currents on the left.
 
+#include <string_view>
+
 #include "Chart.h"
 #include "ContextoGraficos.h"
 
@@ -28,6 +30,10 @@ struct ControlesFrecuencia {
 // ticked box whose kind the recording holds: the chart is then shown.
 bool FrecuenciaConDatos(const ContadoresRegistros& c, const ControlesFrecuencia& controles);
 bool SecuenciasConDatos(const ContadoresRegistros& c, const ControlesFrecuencia& controles);
+
+// The kinds the page can draw, one code per box in drawing order: the open keeps their values
+// side by side (PreparaDesequilibrios).
+std::string_view ClasesFrecuencia();
 
 // Band mode of each chart by its ticked boxes; -1 for no bands.
 int ModoBandasFrecuencia(bool frecuencia, bool negativa);

@@ -26,6 +26,7 @@
 #include "BusyCursor.h"
 #include "ControlPaginas.h"
 #include "DateTimeFormat.h"
+#include "DibujaFrecuencia.h"
 #include "Dialogs.h"
 #include "Impresora.h"
 #include "KvdFile.h"
@@ -378,7 +379,10 @@ bool TVen1::Recorre(const Avance& avance) {
                                                    Tramo(avance, 820, 860))) {
         return false;
     }
-    if (ListaOrdenada && !PreparaDesequilibrios(CacheRegistros, Registros, Tramo(avance, 860, 900))) return false;
+    if (ListaOrdenada &&
+        !PreparaDesequilibrios(CacheRegistros, Registros, ClasesFrecuencia(), Tramo(avance, 860, 900))) {
+        return false;
+    }
     // Nor do the pages wait for the faults of fresh memory for their lines. Any other list: every
     // record may be a point of each channel.
     const std::size_t memoria =

@@ -294,10 +294,10 @@ TEST(AggregationByKindIndex, FrequencyKindsFromTheKeptValuesAreThoseOfThePlainWa
         const ListaRegistros l = Genera(azar, 1500 + static_cast<int>(azar() % 3000), kSegundo);
         const ListaTemporal ordenada{l, true}, recorrida{l, false};
         switch (caso % 3) {
-            case 0: ASSERT_TRUE(PreparaDesequilibrios(ordenada.cache, l, {})); break;
+            case 0: ASSERT_TRUE(PreparaDesequilibrios(ordenada.cache, l, kDesequilibrios, {})); break;
             case 1: {
                 const lumetra::Avance paraEnElSegundoPaso = [](std::size_t hecho, std::size_t) { return hecho == 0; };
-                ASSERT_FALSE(PreparaDesequilibrios(ordenada.cache, l, paraEnElSegundoPaso));
+                ASSERT_FALSE(PreparaDesequilibrios(ordenada.cache, l, kDesequilibrios, paraEnElSegundoPaso));
                 break;
             }
             default: break;
