@@ -388,12 +388,12 @@ BENCHMARK(BM_ScrollStepOfOneDay)->Unit(benchmark::kMillisecond);
 //     way on.
 // Then, on another machine of the same kind (its runs vary more: a page's figures from one run to
 // the next by up to a third), one core, the other cores idle, CPU ms / faults / longest unanswered ms:
-//   The Frequency page's kinds kept side by side (min, max and mean of every record of the nine
+//   The Frequency page's kinds kept side by side (min, max and mean of every record of its nine
 //   kinds, made in the open's progress; 54 MiB on the 1-minute year, where all nine are recorded),
 //   each chart's windows walked over an array. 1-minute year: first visit 73 / 3 / 120 -> 20-26 / 0
 //   / 24-33; span changes From 58 / 101, To 103 / 104, Zoom In 63 / 111 -> 15-22 / 19-27, 20-30 /
 //   19-30, 15-20 / 19-24; in the page order 69-73 -> 22-24. The open's CPU within its spread
-//   (4.4-4.8 s before, 4.4-5.1 s after), resident memory after every page 2,155 -> 2,221 MiB.
+//   (4.4-4.8 s before, 4.4-5.1 s after), resident memory after every page 2,155 -> 2,209 MiB.
 //   A drawing lets the events in after 40 ms instead of 100, and no longer draws the whole window
 //   when it starts to (a repaint of every chart the window shows, unasked for). 1-minute
 //   year, longest unanswered ms before -> after, one run of every page's benchmarks each: first
