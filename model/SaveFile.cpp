@@ -411,7 +411,7 @@ struct Escritura {
     off_t alcance = 0;
     off_t enviado = 0;   // bytes up to here are on their way to the disk
     off_t esperado = 0;  // and up to here they are on it
-    int error = 0;       // why the first refused write or seek failed, taken as it failed
+    int error = 0;       // why the first refused write failed, taken as it failed
 };
 
 // Bytes between two hand-overs to the disk: a long save sends its file as it goes, so the
@@ -459,15 +459,11 @@ int SituaEnFichero(void* cookie, off64_t* desplazamiento, int desde) {
     if (desde == SEEK_CUR) base = e.posicion;
     if (desde == SEEK_END) {
         struct stat st {};
-        if (::fstat(e.fd, &st) != 0) {
-            if (e.error == 0) e.error = errno;
-            return -1;
-        }
+        if (::fstat(e.fd, &st) != 0) return -1;
         base = st.st_size;
     }
     if (*desplazamiento < -base || *desplazamiento > std::numeric_limits<off_t>::max() - base) {
         errno = EINVAL;
-        if (e.error == 0) e.error = EINVAL;
         return -1;
     }
     e.posicion = base + *desplazamiento;

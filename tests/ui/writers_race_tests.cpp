@@ -544,9 +544,10 @@ TEST_F(WritersRaceTest, WriterRacedByAnotherUserLeavesTheSaversFilesAlone) {
 // included, as the program derives them) after a random delay, while the writer runs or once it is
 // done, or just as the writer renames its file under the name. The file is saved through a
 // temporary file, or in place where the saver may write the file but not its folder. The child
-// ends by that signal; no temporary file or printout draft is left; the file at the name holds its
-// earlier contents or the writer's whole, never a mix of the two, and the writer's with the
-// earlier file's owner, group and mode.
+// ends by that signal; no temporary file or printout draft of the program's is left (a print
+// server that the environment names may have the print system keep files of its own in the
+// temporary folder meanwhile); the file at the name holds its earlier contents or the writer's
+// whole, never a mix of the two, and the writer's with the earlier file's owner, group and mode.
 
 constexpr gid_t kGrupoCompartido = 4243;  // the earlier file's group, of which the saver is a member
 constexpr mode_t kModoAnterior = 0664;
@@ -590,6 +591,19 @@ bool Ignora(pid_t pid, int senal) {
     return false;
 }
 
+// The program's own file of the moment (a printout's draft, "lumetra-XXXXXX.pdf", or the empty
+// start folder of a chooser) left in the temporary folder; nothing when there is none. The print
+// system puts files of its own there too while it asks a print server (its copy of a printer's
+// description): they are its own to remove, and a signal that ends the program while one exists
+// leaves it there. The longer the print system takes to ask (a busy machine), the likelier.
+std::string DelPrograma(const fs::path& temporal) {
+    for (const auto& entrada : fs::directory_iterator(temporal)) {
+        const std::string nombre = entrada.path().filename().string();
+        if (nombre.starts_with("lumetra-") || nombre.starts_with("Lumetra-")) return nombre;
+    }
+    return {};
+}
+
 // Waits for the child that was sent `senal` to end: true, with its status. False where it goes on
 // because it ignores the signal by then (the print support ignores SIGPIPE once it has started); it
 // is then ended for good, as is a child that hangs (its status tells).
@@ -628,6 +642,8 @@ protected:
         const std::string anterior(300000, 'o');
         std::error_code e;
         fs::remove_all(carpeta, e);
+        // What an earlier case's child left in the temporary folder (the print system's files).
+        for (const auto& entrada : fs::directory_iterator(a_.temporal)) fs::remove_all(entrada.path(), e);
         const uid_t elQueGraba = test::kOtherUser;
         if (!Carpeta(carpeta, c.enSuSitio ? 0 : elQueGraba, c.enSuSitio ? 0 : elQueGraba, 0755) ||
             !Crea(nombre, anterior, elQueGraba, kModoAnterior) || ::chown(nombre.c_str(), elQueGraba, kGrupoCompartido) != 0 ||
@@ -676,7 +692,6 @@ protected:
             // It would go unseen (SIGXFSZ, which the program ignores): nothing to check.
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &estado, 0);
-            for (const auto& entrada : fs::directory_iterator(a_.temporal)) fs::remove_all(entrada.path());
             return {};
         }
         if (c.demora != kAlRenombrar) ::kill(pid, c.senal);
@@ -685,7 +700,9 @@ protected:
         if (!ignorada && (!WIFSIGNALED(estado) || WTERMSIG(estado) != c.senal)) {
             return "the child did not end by the signal: status " + std::to_string(estado);
         }
-        if (!fs::is_empty(a_.temporal)) return "the printout's draft is left" + ArbolComoTexto(a_.base);
+        if (const std::string borrador = DelPrograma(a_.temporal); !borrador.empty()) {
+            return "the printout's draft is left: " + borrador + ArbolComoTexto(a_.base);
+        }
         for (const auto& entrada : fs::directory_iterator(carpeta)) {
             if (entrada.path() != nombre) return "left beside the file: " + entrada.path().string();
         }
