@@ -814,11 +814,11 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
 // holds the save's file, or nothing (it was moved away at once), or a file that cannot be told from
 // one put there after the save's file (the earlier file is not at the temporary name to go back),
 // the save's file went under the name: the last look tells the rest. So it did where both names
-// hold one file (the earlier one, say): an exchange between two names of one file does nothing
-// (the system answers it as done), so nothing would go back; the save's file went under the name and was taken away
-// again, or it was taken from the temporary name just before the exchange, and the earlier file
-// linked there: the names left are the same, and the last look tells that another file stands at
-// the name.
+// hold one file (the earlier one, say): an exchange between two names of one file does nothing (the
+// system answers it as done), so nothing would go back; the save's file went under the name and was
+// taken away again, or it was taken from the temporary name just before the exchange, and the
+// earlier file linked there: the names left are the same, and the last look tells that another file
+// stands at the name.
 bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
                     std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();

@@ -1712,10 +1712,10 @@ private:
 
 // A group's file saved in a folder of the group (0775, or 02775 whose new files take the folder's
 // group), by a member of the group or by root: the file of another member, at 0664, 0660, 0644 or
-// 0640 (a member saves only the first two). Another member of the group looks at the name while
-// the save writes, just before and just after the exchange that puts the new file there, and once
-// the save is done: every look sees the earlier file's mode and group, and may open the file. Then the same with looks without pause,
-// in generated cases from a fixed seed.
+// 0640 (a member saves only the first two). Another member of the group looks at the name while the
+// save writes, just before and just after the exchange that puts the new file there, and once the
+// save is done: every look sees the earlier file's mode and group, and may open the file. Then the
+// same with looks without pause, in generated cases from a fixed seed.
 struct CasoDeGrupo {
     mode_t carpeta = 0775;
     bool root = false;
