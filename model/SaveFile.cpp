@@ -880,6 +880,11 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     TomaDuenoYModo(abierto.fd(), d);
     if (!Nombra(carpeta, temporal, escrito)) {
         motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
+        // The earlier file, linked at the temporary name while it stays at the name, loses that
+        // second name: the temporary name is the save's.
+        if (d.existe && Nombra(carpeta, d.sitio.nombre, d.fichero)) {
+            QuitaTemporal(carpeta, temporal, d.fichero, false, motivo);
+        }
         return false;
     }
     {

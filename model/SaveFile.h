@@ -42,13 +42,14 @@
 // folder can rename the temporary file away and put a file of theirs at its name, so an existing
 // file is exchanged with the temporary one, and a new one renamed only onto a free name, and then
 // looked at; a file not the save's is put back at once and the save fails, the earlier file in
-// place. Where the earlier file stands at both names after the exchange, nothing is put back (an
-// exchange between two names of one file does nothing): the save's file went under the name and was
-// taken away again, or was taken from the temporary name just before, and the two cannot be told
-// apart; the save tells that it was saved and another file then put in its place, and the second
-// name goes. What the exchange took from the name goes, as a rename would take it; a file another
-// user puts at the temporary name afterwards stays theirs. Where the file system cannot exchange
-// two names, a plain rename is checked before and after.
+// place (where another user linked it at the temporary name too, that second name goes). Where the
+// earlier file stands at both names after the exchange, nothing is put back (an exchange between
+// two names of one file does nothing): the save's file went under the name and was taken away
+// again, or was taken from the temporary name just before, and the two cannot be told apart; the
+// save tells that it was saved and another file then put in its place, and the second name goes.
+// What the exchange took from the name goes, as a rename would take it; a file another user puts at
+// the temporary name afterwards stays theirs. Where the file system cannot exchange two names, a
+// plain rename is checked before and after.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written

@@ -2175,7 +2175,7 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
 // the exchange is done, the other user took the saved file away either just after the exchange or
 // just before it (the exchange was then one between two names of one file): the names left are the
 // same, the earlier file stands at the name, and the save tells that the file it saved was
-// replaced there. Then generated doings, from a fixed seed.
+// replaced there. Then generated doings, from a fixed seed, while the save writes too.
 enum class Hecho { aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita };
 
 TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryName) {
@@ -2219,8 +2219,12 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         bool grabado;
         std::string error;
         std::vector<std::string> queda;  // the folder's names and contents; "{tmp}" for a temporary name
+        std::vector<Hecho> escribiendo = {};  // while the save writes
     };
     const std::vector<Caso> casos = {
+        {"while the save writes: the temporary file taken, the earlier file linked at its name", {}, {}, false,
+         kTemporalSustituido, {"t.kvd: their earlier file", "taken: new"},
+         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}},
         {"after: the saved file moved aside, the earlier file linked at the name from the temporary name", {},
          {Hecho::aparte, Hecho::temporalAlNombre}, true, kOtroEnSuSitio, {"aside: new", "t.kvd: their earlier file"}},
         {"before: the temporary file taken, the earlier file linked at its name",
@@ -2240,7 +2244,8 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
          "the file was saved, then it was removed or renamed", {"aside: new"}},
     };
     // Runs the doings around the exchange: the save's answer.
-    const auto corre = [&](const std::vector<Hecho>& antes, const std::vector<Hecho>& despues) {
+    const auto corre = [&](const std::vector<Hecho>& antes, const std::vector<Hecho>& despues,
+                           const std::vector<Hecho>& escribiendo = {}) {
         fs::remove_all(base);
         if (::mkdir(base.c_str(), 0755) != 0 || ::mkdir(f.c_str(), 0700) != 0 ||
             ::chown(f.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(f.c_str(), 0770) != 0) {
@@ -2248,6 +2253,7 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         }
         { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
         if (::chown(nombre.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(nombre.c_str(), 0666) != 0) return Hijo{};
+        const OtroUsuario otroEscribiendo(hazTodo(escribiendo));
         const OtroUsuario otroAntes(hazTodo(antes));
         const OtroUsuario otroDespues(hazTodo(despues));
         return EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
@@ -2255,7 +2261,10 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
             if (!antes.empty()) momento.antes = [&] { return otroAntes.Cambia(); };
             if (!despues.empty()) momento.despues = [&] { return otroDespues.Cambia(); };
             Arma(std::move(momento));
-            return lumetra::GrabaFichero(nombre, EscribeUnaVez("new"), &error);
+            return lumetra::GrabaFichero(nombre, [&](std::FILE* f) {
+                if (!escribiendo.empty()) (void)otroEscribiendo.Cambia();  // best effort, as the others
+                return std::fputs("new", f) >= 0;
+            }, &error);
         });
     };
     const auto queda = [&] {
@@ -2269,13 +2278,13 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const Hijo hijo = corre(c.antes, c.despues);
+        const Hijo hijo = corre(c.antes, c.despues, c.escribiendo);
         EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
         EXPECT_EQ(hijo.grabado, c.grabado) << hijo.error;
         EXPECT_EQ(hijo.error, c.error);
         EXPECT_EQ(queda(), c.queda);
     }
-    // Generated: one to three doings before the exchange, after it, or both.
+    // Generated: one to three doings while the save writes, just before the exchange or just after it.
     const std::set<std::string> kFallos = {kTemporalSustituido, "the file was replaced while it was being saved",
                                            "the temporary file was removed while the file was being saved",
                                            "something else was put at the file's name while it was being saved"};
@@ -2283,11 +2292,12 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
     std::mt19937 azar(186);
     int fallos = 0;
     for (int i = 0, n = lumetra::test::RandomCases(80); i < n && fallos < 5; ++i) {
-        std::vector<Hecho> antes, despues;
+        std::vector<Hecho> escribiendo, antes, despues;
         for (int k = 0, cuantos = 1 + static_cast<int>(azar() % 3); k < cuantos; ++k) {
-            (azar() % 2 == 0 ? antes : despues).push_back(static_cast<Hecho>(azar() % 7));
+            std::vector<Hecho>* momentos[] = {&escribiendo, &antes, &despues};
+            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 7));
         }
-        const Hijo hijo = corre(antes, despues);
+        const Hijo hijo = corre(antes, despues, escribiendo);
         const std::vector<std::string> nombres = queda();
         const std::optional<std::string> enElNombre = LeeSiEsFichero(nombre);
         std::string fallo;
@@ -2307,6 +2317,7 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         if (!fallo.empty()) {
             ++fallos;
             std::ostringstream hechos;
+            for (const Hecho h : escribiendo) hechos << " writing:" << static_cast<int>(h);
             for (const Hecho h : antes) hechos << " before:" << static_cast<int>(h);
             for (const Hecho h : despues) hechos << " after:" << static_cast<int>(h);
             std::string arbol;
