@@ -145,6 +145,22 @@ def table_translators(text):
     return names - LOOKUP_FUNCTIONS
 
 
+LAMBDA = re.compile(r"\b([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\)")
+
+
+def lambda_parameters(scope, holds):
+    """The parameters of the lambdas of `scope` that a call of the lambda hands something for
+    which `holds` is true (`avisa(TraduceMotivoGrabacion(error))` for `[](const QString& motivo)`)."""
+    found = set()
+    for m in LAMBDA.finditer(scope):
+        parameters = [re.findall(r"\w+", p)[-1] for p in m.group(2).split(",") if re.findall(r"\w+", p)]
+        for call in re.finditer(r"\b%s\s*\(" % re.escape(m.group(1)), scope[m.end():]):
+            for n, a in enumerate(arguments(scope, m.end() + call.end() - 1)):
+                if n < len(parameters) and holds(a):
+                    found.add(parameters[n])
+    return found
+
+
 def carried_by_callers(names, files, key):
     """[(message key, {placeholder})] of the messages that carry what the functions `names` give."""
     found = []
@@ -162,6 +178,7 @@ def carried_by_callers(names, files, key):
             scope = "\n".join(lines[first:last + 1])
             held = set(re.findall(r"\b([A-Za-z_]\w*)\s*=\s*(?:%s)\s*\(" % "|".join(names), scope))
             holds = (lambda a: bool(call.search(a)) or any(re.search(r"\b%s\b" % v, a) for v in held))
+            held |= lambda_parameters(scope, holds)
             for m in LOOKUP.finditer(scope):
                 sentence = key_of(m)
                 if not SLOT.search(sentence) or sentence == key:
