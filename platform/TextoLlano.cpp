@@ -20,7 +20,9 @@ QString TextoDeTitulo(const QString& titulo) {
 }
 
 void RotuloLlano(QProgressDialog& dialogo) {
-    for (QLabel* rotulo : dialogo.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) rotulo->setTextFormat(Qt::PlainText);
+    for (QLabel* rotulo : dialogo.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        rotulo->setTextFormat(Qt::PlainText);
+    }
 }
 
 }  // namespace lumetra

@@ -141,8 +141,9 @@ protected:
             auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (caja == nullptr) return;
             const auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            cajas.push_back({caja->textFormat(), etiqueta != nullptr ? Mostrado(etiqueta->text(), etiqueta->textFormat())
-                                                                     : QStringLiteral("(no label)")});
+            const QString mostrado = etiqueta != nullptr ? Mostrado(etiqueta->text(), etiqueta->textFormat())
+                                                         : QStringLiteral("(no label)");
+            cajas.push_back({caja->textFormat(), mostrado});
             caja->done(QMessageBox::Cancel);
         });
         responde.start(0);
@@ -215,7 +216,9 @@ TEST_F(OutsideNames, EveryMessageShowsTheNameAsItIs) {
              impresora.setOutputFormat(QPrinter::PdfFormat);
              impresora.setOutputFileName(Ruta(n + "/missing/out.pdf"));
              informe::TrabajoImpresion trabajo(impresora, vp.get());
-             if (trabajo.Abierto()) trabajo.Imprime([](informe::Lienzo& l) { l.Texto(100, 100, QStringLiteral("Page")); });
+             if (trabajo.Abierto()) {
+                 trabajo.Imprime([](informe::Lienzo& l) { l.Texto(100, 100, QStringLiteral("Page")); });
+             }
              impresora.setOutputFileName({});
          }},
         {"type a missing file's name into the open chooser",
@@ -255,7 +258,9 @@ TEST_F(OutsideNames, TitlesAndMenuItemsShowTheNameAsItIs) {
         const std::string caso = "name " + nombre.toStdString();
         const QString ruta = Ruta(nombre + ".kvd");
         TVen1* v = nullptr;
-        for (const Caja& c : Cajas([&] { v = AbreGrabacion(nombre + ".kvd"); })) ADD_FAILURE() << caso << ": " << c.mostrado.toStdString();
+        for (const Caja& c : Cajas([&] { v = AbreGrabacion(nombre + ".kvd"); })) {
+            ADD_FAILURE() << caso << ": " << c.mostrado.toStdString();
+        }
         ASSERT_NE(v, nullptr) << caso;
         EXPECT_EQ(v->Titulo(), ruta) << caso;
         EXPECT_EQ(TituloMostrado(v->windowTitle()), ruta) << caso;
@@ -263,7 +268,9 @@ TEST_F(OutsideNames, TitlesAndMenuItemsShowTheNameAsItIs) {
 
         const QString copia = Ruta(nombre + " copy.kvd");
         dialogs.QueueFile(copia);
-        for (const Caja& c : Cajas([&] { vp->FileSaveAsClick(); })) ADD_FAILURE() << caso << ": " << c.mostrado.toStdString();
+        for (const Caja& c : Cajas([&] { vp->FileSaveAsClick(); })) {
+            ADD_FAILURE() << caso << ": " << c.mostrado.toStdString();
+        }
         EXPECT_EQ(v->Titulo(), copia) << caso;
         EXPECT_EQ(TituloMostrado(v->windowTitle()), copia) << caso;
         EXPECT_EQ(TextoDeItem(v->ItemMenuVentana()->text()), QFileInfo(copia).fileName()) << caso;
