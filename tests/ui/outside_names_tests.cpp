@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -72,7 +73,10 @@ std::vector<QString> NombresGenerados(int cuantos) {
 
 std::vector<QString> TodosLosNombres() {
     std::vector<QString> nombres(std::begin(kNombres), std::end(kNombres));
-    for (const QString& n : NombresGenerados(test::RandomCases(8))) nombres.push_back(n);
+    for (const QString& n : NombresGenerados(test::RandomCases(8))) {
+        // Each name once: a case leaves its files behind.
+        if (std::find(nombres.begin(), nombres.end(), n) == nombres.end()) nombres.push_back(n);
+    }
     return nombres;
 }
 
