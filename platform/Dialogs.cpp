@@ -2,6 +2,7 @@
 
 #include "ChooserIcons.h"
 #include "LocaleFormats.h"
+#include "TextoLlano.h"
 #include "TrabajosEnCurso.h"
 #include "Translation.h"
 
@@ -85,8 +86,9 @@ MessageAnswer AnswerOf(int button) {
 MessageAnswer RealMessageBox(QWidget* parent, const MessageRequest& request) {
     const QString title =
         request.titulo.isEmpty() ? QApplication::applicationName() : request.titulo;
-    QMessageBox box(BoxIcon(request.icono), title, request.texto, BoxButtons(request.botones),
+    QMessageBox box(BoxIcon(request.icono), TituloLiteral(title), request.texto, BoxButtons(request.botones),
                     parent);
+    box.setTextFormat(Qt::PlainText);  // a file's name or the system's words, never markup
     TranslateComponent(&box);  // the buttons' captions
     return AnswerOf(box.exec());
 }
@@ -273,6 +275,7 @@ bool ReplaceConfirmed(QFileDialog& dialog, const QString& file) {
 void TellNotFound(QFileDialog& dialog, const char* message, const QString& typed) {
     QMessageBox box(QMessageBox::Warning, dialog.windowTitle(), QFileDialog::tr(message).arg(typed), QMessageBox::Ok,
                     &dialog);
+    box.setTextFormat(Qt::PlainText);
     TranslateComponent(&box);
     box.exec();
 }
@@ -316,6 +319,7 @@ bool ConfirmaReemplazo(QWidget& padre, const QString& fichero) {
                     QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(fichero),
                     QMessageBox::Yes | QMessageBox::No, &padre);
     box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
     TranslateComponent(&box);
     return box.exec() == QMessageBox::Yes;
 }

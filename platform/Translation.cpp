@@ -145,6 +145,9 @@ void TranslateWidget(QWidget* widget) {
     if (titled) widget->setWindowTitle(TranslateText(widget, widget->windowTitle()));
     if (!widget->toolTip().isEmpty()) widget->setToolTip(TranslateText(widget, widget->toolTip()));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // The program writes no markup; a text from outside (a file's name, the instrument's
+        // words) that a label takes later is shown as it is.
+        label->setTextFormat(Qt::PlainText);
         const QString original = label->text();
         label->setText(TranslateText(widget, original));
         FitCaption(label, original, label->text());

@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 
 #include "CaptionRoom.h"
+#include "TextoLlano.h"
 #include "Translation.h"
 
 namespace lumetra::informe {
@@ -82,6 +83,7 @@ void ProgresoImpresion::Muestra() {
     dialogo_ = new QProgressDialog(padre_);
     dialogo_->setObjectName(QStringLiteral("ProgresoImpresion"));
     dialogo_->setWindowTitle(vistaPrevia_ ? Traduce("Print Preview") : Traduce("Printing"));
+    RotuloLlano(*dialogo_);
     dialogo_->setCancelButtonText(Traduce("Cancel"));
     dialogo_->setAutoReset(false);
     dialogo_->setAutoClose(false);

@@ -21,6 +21,8 @@ SLOT = re.compile(r"%(\d)")
 TABLE_LOOKUP = re.compile(r'\bTraduce(?:EnContexto)?\s*\(\s*[A-Za-z_]')
 MARKED = re.compile(r'\bPorTraducir(?:EnContexto)?\s*\(')
 CONTEXT_SEPARATOR = "\x04"
+# The catalogue's own lookups: a table of the file that defines them reaches no message through them.
+LOOKUP_FUNCTIONS = {"Traduce", "TraduceEnContexto"}
 
 
 def git(root, *args):
@@ -58,8 +60,29 @@ def c_literal(text):
     return text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t")
 
 
+SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "a": b"\a", "b": b"\b", "f": b"\f", "v": b"\v",
+                  "\\": b"\\", '"': b'"', "'": b"'", "?": b"?"}
+ESCAPE = re.compile(r"\\(x[0-9A-Fa-f]+|[0-7]{1,3}|u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|.)", re.S)
+
+
 def unescape(literal):
-    return literal.encode("latin-1", "backslashreplace").decode("unicode_escape").encode("latin-1").decode("utf-8")
+    """The text of a C++ literal's characters: the source's characters as they are (UTF-8), its
+    escapes as the compiler reads them (a \\x or octal escape is one byte of the UTF-8 text)."""
+    out, at = bytearray(), 0
+    for m in ESCAPE.finditer(literal):
+        out += literal[at:m.start()].encode("utf-8")
+        code = m.group(1)
+        if code[0] == "x":
+            out.append(int(code[1:], 16) & 0xFF)
+        elif code[0] in "01234567":
+            out.append(int(code, 8) & 0xFF)
+        elif code[0] in "uU":
+            out += chr(int(code[1:], 16)).encode("utf-8")
+        else:
+            out += SIMPLE_ESCAPES.get(code, code.encode("utf-8"))
+        at = m.end()
+    out += literal[at:].encode("utf-8")
+    return out.decode("utf-8", "replace")
 
 
 def function_around(lines, index):
@@ -119,7 +142,23 @@ def table_translators(text):
         name = re.search(r"([A-Za-z_]\w*)\s*\(", lines[first])
         if name:
             names.add(name.group(1))
-    return names
+    return names - LOOKUP_FUNCTIONS
+
+
+LAMBDA = re.compile(r"\b([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\)")
+
+
+def lambda_parameters(scope, holds):
+    """The parameters of the lambdas of `scope` that a call of the lambda hands something for
+    which `holds` is true (`avisa(TraduceMotivoGrabacion(error))` for `[](const QString& motivo)`)."""
+    found = set()
+    for m in LAMBDA.finditer(scope):
+        parameters = [re.findall(r"\w+", p)[-1] for p in m.group(2).split(",") if re.findall(r"\w+", p)]
+        for call in re.finditer(r"\b%s\s*\(" % re.escape(m.group(1)), scope[m.end():]):
+            for n, a in enumerate(arguments(scope, m.end() + call.end() - 1)):
+                if n < len(parameters) and holds(a):
+                    found.add(parameters[n])
+    return found
 
 
 def carried_by_callers(names, files, key):
@@ -139,6 +178,7 @@ def carried_by_callers(names, files, key):
             scope = "\n".join(lines[first:last + 1])
             held = set(re.findall(r"\b([A-Za-z_]\w*)\s*=\s*(?:%s)\s*\(" % "|".join(names), scope))
             holds = (lambda a: bool(call.search(a)) or any(re.search(r"\b%s\b" % v, a) for v in held))
+            held |= lambda_parameters(scope, holds)
             for m in LOOKUP.finditer(scope):
                 sentence = key_of(m)
                 if not SLOT.search(sentence) or sentence == key:
@@ -149,21 +189,103 @@ def carried_by_callers(names, files, key):
     return found
 
 
+def statement_around(code, at):
+    """(start, end) of the statement that holds position `at` of a function's code: from the end of
+    the statement or block before it to its semicolon."""
+    start = max(code.rfind(";", 0, at), code.rfind("{", 0, at), code.rfind("}", 0, at)) + 1
+    end = code.find(";", at)
+    return start, end if end >= 0 else len(code)
+
+
+ASSIGNED = re.compile(r"\s*(?:(?:const\s+)?[\w:<>]+[\s&*]+)?([A-Za-z_][\w.>-]*?)\s*\+?=(?!=)")
+DECLARED = r"\b(?:QString|QStringList|auto|std::string)\s*[&*]?\s+%s\b"
+
+
+def holders(scope, lookup_at):
+    """What in a function's code holds the text looked up at `lookup_at`: the variables that take
+    it (and those that take one of them, in turn), and whether the function returns it."""
+    first, end = statement_around(scope, lookup_at)
+    statement = scope[first:end]
+    names, returned = set(), bool(re.match(r"\s*return\b", statement))
+    assigned = ASSIGNED.match(statement)
+    if assigned and not returned:
+        names.add(assigned.group(1))
+    statements = [scope[a:b] for a, b in (statement_around(scope, m.start()) for m in re.finditer(r";", scope))]
+    grown = True
+    while grown:
+        grown = False
+        for other in statements:
+            target = ASSIGNED.match(other)
+            if target and target.group(1) not in names and mentions(other[target.end():], names):
+                names.add(target.group(1))
+                grown = True
+    for other in statements:
+        bare = re.match(r"\s*return\s+([A-Za-z_][\w.>-]*)\s*$", other)
+        if bare and bare.group(1) in names:
+            returned = True
+    return names, returned
+
+
+def mentions(code, names):
+    return any(re.search(r"(?<![\w.>])%s\b" % re.escape(n), code) for n in names)
+
+
+def arg_spans(code, lookup_end):
+    """[(start, end)] of the arguments of the first `.arg` of the statement of a lookup."""
+    statement_end = code.find(";", lookup_end)
+    arg = re.compile(r"\.\s*arg\s*\(").search(code, lookup_end, statement_end if statement_end >= 0 else len(code))
+    if not arg:
+        return []
+    spans, at = [], arg.end()
+    for part in arguments(code, arg.end() - 1):
+        spans.append((at, at + len(part)))
+        at += len(part) + 1
+    return spans
+
+
+def carried_in(scope, key, lookup_at, names):
+    """[(message key, {placeholder})] of the messages of `scope` whose `.arg` puts in a placeholder
+    the text looked up at `lookup_at` (None: none there) or one of the variables `names`."""
+    found = []
+    for m in LOOKUP.finditer(scope):
+        sentence = key_of(m)
+        if not SLOT.search(sentence.split(CONTEXT_SEPARATOR)[-1]) or sentence == key:
+            continue
+        slots = {str(n + 1) for n, (a, b) in enumerate(arg_spans(scope, m.end()))
+                 if (lookup_at is not None and a <= lookup_at < b) or mentions(scope[a:b], names)}
+        if slots:
+            found.append((sentence, slots))
+    return found
+
+
+def function_name(lines, first):
+    name = re.search(r"([A-Za-z_]\w*)\s*\(", lines[first])
+    return name.group(1) if name else None
+
+
 def carriers(key, files):
-    """[(message key, {placeholder} or None for each in turn)] of the messages that show the entry."""
+    """[(message key, {placeholder})] of the messages that show the entry: those whose `.arg` puts
+    into a placeholder the entry's lookup, a variable that holds it, or a call of a function that
+    returns it (or, for an entry of a table, a call of the function that looks the table up)."""
     msgid = key.split(CONTEXT_SEPARATOR)[-1]
     literal = c_literal(msgid)
-    needle = '"' + (literal if len(literal) <= 60 else literal[:60])
+    needle = '"' + (literal + '"' if len(literal) <= 60 else literal[:60])
     found = []
 
     def add(sentence, slots):
-        if all(s != sentence for s, _ in found):
-            found.append((sentence, slots))
+        for s, known in found:
+            if s == sentence:
+                known |= slots
+                return
+        found.append((sentence, set(slots)))
 
     for text in files.values():
         if needle not in text:
             continue
         lines = text.split("\n")
+        offsets = [0]
+        for line in lines:
+            offsets.append(offsets[-1] + len(line) + 1)
         for index, line in enumerate(lines):
             if needle not in line:
                 continue
@@ -175,11 +297,16 @@ def carriers(key, files):
                     add(sentence, slots)
                 continue
             first, last = function_around(lines, index)
-            for scope in ("\n".join(lines[first:last + 1]), text):
-                keys = [key_of(m) for m in LOOKUP.finditer(scope)]
-                keys = [k for k in dict.fromkeys(keys) if SLOT.search(k.split(CONTEXT_SEPARATOR)[-1]) and k != key]
-                if keys:
-                    for k in keys[:6]:
-                        add(k, None)
-                    break
+            scope = "\n".join(lines[first:last + 1])
+            lookup_at = offsets[index] - offsets[first] + line.index(needle)
+            names, returned = holders(scope, lookup_at)
+            here = carried_in(scope, key, lookup_at, names)
+            members = {n for n in names if not re.search(DECLARED % re.escape(n), scope)}
+            if not here and members:
+                here = carried_in(text, key, None, members)  # a member, put into a message elsewhere
+            for sentence, slots in here:
+                add(sentence, slots)
+            if returned and function_name(lines, first):
+                for sentence, slots in carried_by_callers({function_name(lines, first)}, files, key):
+                    add(sentence, slots)
     return found

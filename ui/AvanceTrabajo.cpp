@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CaptionRoom.h"
+#include "TextoLlano.h"
 #include "Translation.h"
 
 namespace lumetra {
@@ -76,6 +77,7 @@ void AvanceTrabajo::Muestra() {
     dialogo_ = new QProgressDialog(padre_);
     dialogo_->setObjectName(QStringLiteral("AvanceTrabajo"));
     dialogo_->setWindowTitle(QStringLiteral("Lumetra"));
+    RotuloLlano(*dialogo_);  // a file's name as it is
     dialogo_->setLabelText(texto_);
     dialogo_->setCancelButtonText(Traduce("Cancel"));
     dialogo_->setAutoReset(false);

@@ -19,7 +19,7 @@ QWidget* InformeVentana::Widget() { return &ventana_; }
 const ListaRegistros& InformeVentana::Registros() const { return ventana_.Registros; }
 const Configuration& InformeVentana::Configuracion() const { return ventana_.Configuracion; }
 const ContadoresRegistros& InformeVentana::Contadores() const { return ventana_; }
-QString InformeVentana::Titulo() const { return ventana_.windowTitle(); }
+QString InformeVentana::Titulo() const { return ventana_.Titulo(); }
 TDateTime InformeVentana::Inicio() const { return ventana_.Inicio; }
 TDateTime InformeVentana::Fin() const { return ventana_.Fin; }
 int InformeVentana::PaginaActiva() const { return ventana_.PaginaActiva(); }

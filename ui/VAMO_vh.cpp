@@ -33,6 +33,7 @@
 #include "MotivosGrabacion.h"
 #include "ProcessMemory.h"
 #include "TextoFichero.h"
+#include "TextoLlano.h"
 #include "Translation.h"
 #include "LiberadorRegistros.h"
 #include "MemoriaLineas.h"
@@ -71,11 +72,8 @@ const DefinicionHoja kHojas[] = {
     {&TVen1::HojaWaveform, "HojaWaveform", "Waveform"},
 };
 
-// The file-name part of a caption: the text after the last path or drive separator.
-QString NombreDeFichero(const QString& caption) {
-    const qsizetype corte = std::max({caption.lastIndexOf('/'), caption.lastIndexOf('\\'), caption.lastIndexOf(':')});
-    return caption.mid(corte + 1);
-}
+// The file-name part of a caption: the text after the last slash (a backslash or a colon belongs to the name).
+QString NombreDeFichero(const QString& caption) { return caption.mid(caption.lastIndexOf(u'/') + 1); }
 
 // The Windows-menu item's text for a window captioned `caption`: its file name, with an "&" in the
 // name shown as such and not taken for an accelerator.
@@ -267,7 +265,7 @@ bool TVen1::HojaVisible(int indice) const { return paginas_->PaginaVisible(indic
 void TVen1::MuestraDocumento() {
     if (vp_ != nullptr) {
         vp_->HayTHD = false;
-        vp_->AnadeVentanaAMenu(TextoDeMenu(windowTitle()), this);
+        vp_->AnadeVentanaAMenu(TextoDeMenu(Titulo()), this);
     }
     LlenaSelectoresDia();
     Summary->Cliente->setText(DesdeTextoFichero(Configuracion.Cliente));
@@ -551,18 +549,22 @@ bool TVen1::GrabaComo(const QString& fichero) {
         return false;
     }
     AvisaNotaGrabacion(this, fichero, error);
-    setWindowTitle(fichero);
+    PonTitulo(fichero);
     // The Windows menu names the window by its new file, as it names an opened one.
     itemMenu_->setText(TextoDeMenu(fichero));
     Modificado = false;
     return true;
 }
 
+void TVen1::PonTitulo(const QString& texto) { setWindowTitle(TituloLiteral(texto)); }
+
+QString TVen1::Titulo() const { return TextoDeTitulo(windowTitle()); }
+
 void TVen1::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     if (!Modificado) return;
     MessageRequest pregunta;
-    pregunta.texto = Traduce("Save changes to %1?").arg(windowTitle());
+    pregunta.texto = Traduce("Save changes to %1?").arg(Titulo());
     pregunta.icono = MessageIcon::Question;
     pregunta.botones = MessageButtons::YesNoCancel;
     switch (ShowMessage(this, pregunta)) {

@@ -281,6 +281,11 @@ public:
     // is no longer modified; a failed write is shown to the user and changes nothing.
     bool GrabaComo(const QString& fichero);
 
+    // The caption (a file's path, or "Recorded data" and a number), shown in the title as it is:
+    // a "[*]" in a file's name stays.
+    void PonTitulo(const QString& texto);
+    QString Titulo() const;
+
     // Walks the records once for the counters the pages need (the long part of presenting a
     // recording), telling `avance`; false when it stopped the walk. MuestraDocumento then takes
     // this walk instead of making its own.

@@ -1040,7 +1040,7 @@ void TVP::FileOpenClick() {
     if (extension != "DAT" && extension != "ZLB" && extension != "KVD") return;
     std::unique_ptr<TVen1> leida = LeeVentana(*fichero, extension == "DAT");
     if (!leida) return;
-    leida->setWindowTitle(*fichero);
+    leida->PonTitulo(*fichero);
     TVen1* ventana = MuestraVentanaNueva(std::move(leida));
     ventana->ZoomMasPosible = true;
     HabilitaZoomMas(*ventana);
@@ -1058,7 +1058,7 @@ void TVP::AbreFicheroInicial() {
     std::unique_ptr<TVen1> leida = LeeVentana(fichero, false, true);
     if (!leida) return;
     // Captioned before the presentation, so that its Windows-menu item names the file.
-    leida->setWindowTitle(fichero);
+    leida->PonTitulo(fichero);
     TVen1* ventana = MuestraVentanaNueva(std::move(leida));
     ventana->MuestraDocumento();
     ventana->ZoomMasPosible = true;
@@ -1086,7 +1086,7 @@ int TVP::AbreDescarga(Configuration cfg) {
     auto ventana = std::make_unique<TVen1>(this);
     ventana->Configuracion.Asigna(cfg);
     ++ContadorVentanas;
-    ventana->setWindowTitle(Traduce("Recorded data") + QString::number(ContadorVentanas));
+    ventana->PonTitulo(Traduce("Recorded data") + QString::number(ContadorVentanas));
     const IdentidadInstrumento identidad = IdentidadDe(*this);
     InformeConversion informe;
     bool convertida = false;
@@ -1160,7 +1160,7 @@ void TVP::AbreDescargaG6x(const QString& ficheroDatos, const QString& ficheroPan
     }
     ventana->ZoomMasPosible = true;
     ++ContadorVentanas;
-    ventana->setWindowTitle(Traduce("Recorded data") + QString::number(ContadorVentanas));
+    ventana->PonTitulo(Traduce("Recorded data") + QString::number(ContadorVentanas));
     TVen1* v = MuestraVentanaNueva(std::move(ventana));
     HabilitaZoomMas(*v);
     HabilitaComandos(true);

@@ -2,7 +2,7 @@
 """Checks every message catalogue po/<locale>.po against the template po/lumetra.pot: it compiles
 with msgfmt --check (accelerators included), names its language and plural rule in its header,
 translates every text of the template (nothing missing, empty or fuzzy), keeps each text's
-placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation and a number's unit with no-break spaces, keeps the glossary's sense of words that have two, gives texts
+placeholders, accelerators and outer blanks, ends a label with the language's colon, spaces French punctuation and a number's unit with no-break spaces, keeps the glossary's sense of words that have two, sets Chinese parentheses full-width, gives texts
 that name one control or chart series the same words and texts shown together different accelerators, and comes
 with the language's glossary. Only the catalogues
 that exist are checked."""
@@ -45,10 +45,30 @@ SAME_TRANSLATION = [
 # too: such a word stands only in texts whose English says that sense (any of the English words).
 # French "enregistrement" is the recording, not the saving of a file ("sauvegarde"); Swedish
 # "saknas" says that something is missing, not that it does not apply ("Ej tillgängligt").
+# The word of the download dialog's communication log stands only where the English speaks of
+# that log: the values an instrument recorded are recorded data, not a log.
 FIXED_SENSE = [
     ("fr", "enregistrement", ("record",)),
     ("sv", "saknas", ("missing", "not enough", "no ")),
+    ("fr", "journal", ("the log lists",)),
+    ("it", "registro", ("the log lists",)),
+    ("ro", "jurnal", ("the log lists",)),
+    ("de", "protokoll", ("the log lists",)),
+    ("ru", "журнал", ("the log lists",)),
+    ("pl", "dziennik", ("the log lists",)),
+    ("sv", "loggen", ("the log lists",)),
 ]
+
+# Chinese text sets parentheses full-width and without blanks around them ("保持（Hold）模式"); the
+# half-width ones stay only where Qt or a unit needs them (a file filter's "(*.txt)", an axis's "(V)").
+CHINESE_PARENTHESES = re.compile(r"[\u4e00-\u9fff] *\((?!\*)[^()]*\) *[\u4e00-\u9fff]")
+
+
+def chinese_parentheses_faults(locale, entry):
+    if not locale.startswith("zh"):
+        return []
+    return ["%r -> %r: half-width parentheses inside Chinese text" % (entry.msgid, text)
+            for text in entry.msgstr if CHINESE_PARENTHESES.search(text)]
 
 
 def fixed_sense_faults(locale, entry):
@@ -147,7 +167,7 @@ def faults(path):
                 if reason:
                     found.append("%r -> %r: %s" % (original, text, reason))
             found += label_colon_faults(locale, entry) + french_spacing_faults(locale, entry)
-            found += fixed_sense_faults(locale, entry)
+            found += fixed_sense_faults(locale, entry) + chinese_parentheses_faults(locale, entry)
     found += same_translation_faults(translations) + accelerator_faults(translations)
     if not os.path.exists(os.path.join(po.PO_DIR, "glossary", locale + ".md")):
         found.append("po/glossary/%s.md is missing" % locale)

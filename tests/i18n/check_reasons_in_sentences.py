@@ -4,7 +4,9 @@ a reason put inside a sentence (after its first words, in parentheses, after a c
 capital that the language would write only at a sentence's start, as a pronoun or an article
 ("Ihr Konfigurationsblock" reads as the formal "your"; German nouns keep their capitals). The
 sentences that carry each reason are found in the program's sources (scripts/poplaces.py).
-Prints each fault and exits 1.
+In German, which starts a whole sentence after a colon
+with a capital as the system's reasons do, every reason stands after a colon and starts with a
+capital, and so does every other text put right after a colon. Prints each fault and exits 1.
 
   check_reasons_in_sentences.py              check the template and every catalogue
   check_reasons_in_sentences.py --self-test  check a sample catalogue with a known fault
@@ -42,6 +44,11 @@ NOT_CAPITALISED_INSIDE = {
     "zh_TW": "",
 }
 SENTENCE_END = (".", "!", "?", "。", "！", "？")
+# Languages that start a whole sentence after a colon with a capital, as the system's own reasons
+# beside the program's start ("…: Keine Berechtigung"): there every text put right after a colon
+# starts with a capital (or a digit, a sign or a place), and a reason stands nowhere else inside a
+# sentence (not in parentheses), so that the one rule decides its first letter.
+COLON_STARTS_SENTENCE = {"de"}
 
 
 def first_word(text):
@@ -61,8 +68,26 @@ def faults(language, book, placements):
         before = carrier[:carrier.index("%" + slot)].rstrip()
         if not before or before.endswith(SENTENCE_END):
             continue  # the reason starts the sentence
-        if first_word(text) in words:
+        if language in COLON_STARTS_SENTENCE:
+            if not before.endswith(":"):
+                found.append("%s: %r stands inside %r, not after a colon" % (language, text, carrier))
+            elif text[:1].islower():
+                found.append("%s: %r after a colon in %r starts in lower case" % (language, text, carrier))
+        elif first_word(text) in words:
             found.append("%s: %r in %r" % (language, text, carrier))
+    return found
+
+
+def colon_faults(language, book, placements):
+    """In a language that starts a sentence after a colon with a capital: the texts of `book` that
+    a sentence puts right after a colon and that start in lower case."""
+    found = []
+    if language not in COLON_STARTS_SENTENCE:
+        return found
+    for entry, sentence, slot in placements:
+        text, carrier = book.get(entry), book.get(sentence)
+        if text and carrier and ":%" + slot in carrier.replace(": %", ":%") and text[:1].islower():
+            found.append("%s: %r after a colon in %r starts in lower case" % (language, text, carrier))
     return found
 
 
@@ -87,17 +112,35 @@ def books():
 
 
 def self_test():
-    sample = {"why\x04its block is incomplete": "Ihr Block ist unvollständig", "why\x04cancelled": "Abgebrochen",
-              "why\x04a count out of range": "Anzahl außerhalb des Bereichs",
-              "The file %1 is damaged (%2).": "Die Datei %1 ist beschädigt (%2).", "%1: %2": "%1: %2",
-              "%1. Reason": "%1. Grund"}
+    sample = {"why\x04its block is incomplete": "Son bloc est incomplet", "why\x04cancelled": "Annulé",
+              "why\x04a count out of range": "Nombre hors limites",
+              "The file %1 is damaged (%2).": "Le fichier %1 est endommagé (%2).", "%1: %2": "%1 : %2",
+              "%1. Reason": "%1. Raison"}
     places = [("why\x04its block is incomplete", "The file %1 is damaged (%2).", "2"),  # the fault
               ("why\x04its block is incomplete", "%1: %2", "1"),  # at the sentence's start
               ("why\x04cancelled", "The file %1 is damaged (%2).", "2"),  # no pronoun or article
               ("why\x04a count out of range", "%1: %2", "2")]  # a noun
-    found = faults("de", sample, places)
-    if len(found) != 1 or "Ihr Block" not in found[0]:
-        print("the check found %r in its sample, the fault is 'Ihr Block' alone" % found)
+    found = faults("fr", sample, places)
+    if len(found) != 1 or "Son bloc" not in found[0]:
+        print("the check found %r in its sample, the fault is 'Son bloc' alone" % found)
+        return 1
+    # German: a reason after a colon starts with a capital, and stands nowhere else inside a sentence.
+    german = {"why\x04it is a folder": "es ist ein Ordner", "why\x04cancelled": "Abgebrochen",
+              "The file %1 could not be opened: %2": "Die Datei %1 konnte nicht geöffnet werden: %2",
+              "The file %1 is damaged (%2).": "Die Datei %1 ist beschädigt (%2).",
+              "1 record was skipped.": "1 Datensatz wurde übersprungen.", "the set-up": "die Einstellungen",
+              "Damaged: %1": "Beschädigt: %1"}
+    places = [("why\x04it is a folder", "The file %1 could not be opened: %2", "2"),  # a fault: lower case
+              ("why\x04cancelled", "The file %1 could not be opened: %2", "2"),
+              ("why\x04cancelled", "The file %1 is damaged (%2).", "2")]  # a fault: in parentheses
+    found = faults("de", german, places)
+    if len(found) != 2 or "es ist ein Ordner" not in found[0] or "not after a colon" not in found[1]:
+        print("the check found %r in its German sample, the faults are 'es ist' and the parentheses" % found)
+        return 1
+    found = colon_faults("de", german, [("1 record was skipped.", "Damaged: %1", "1"),
+                                         ("the set-up", "Damaged: %1", "1")])
+    if len(found) != 1 or "die Einstellungen" not in found[0]:
+        print("the check found %r in its German sample, the fault is 'die Einstellungen' alone" % found)
         return 1
     return 0
 
@@ -114,8 +157,10 @@ def main(args):
     places = [p for p in places if p[1] is not None]
     if not reasons:
         bad.append("no reason found in the template")
+    # Every other text that a sentence carries, for the rule after a colon.
+    others = [p for p in placements(files, sorted(template - set(reasons))) if p[1] is not None]
     for language, book in books():
-        bad += faults(language, book, places)
+        bad += faults(language, book, places) + colon_faults(language, book, others)
     for line in bad:
         print(line)
     return 1 if bad else 0

@@ -299,9 +299,9 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
         QString fichero;
         const char* motivo;
     } saves[] = {
-        {dir.filePath("ordner.kvd"), "es ist ein Ordner"},
-        {geschuetzt.fileName(), "die Datei ist schreibgeschützt"},
-        {dir.filePath("fehlt/x.kvd"), "ein Ordner auf dem Weg zur Datei existiert nicht"},
+        {dir.filePath("ordner.kvd"), "Es ist ein Ordner"},
+        {geschuetzt.fileName(), "Die Datei ist schreibgeschützt"},
+        {dir.filePath("fehlt/x.kvd"), "Ein Ordner auf dem Weg zur Datei existiert nicht"},
     };
     for (const auto& c : saves) {
         const std::size_t before = dialogs.Messages().size();
@@ -315,11 +315,11 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
         const char* motivo;
         const char* deutsch;
     } reasons[] = {
-        {"the file was replaced while it was being saved", "die Datei wurde während des Speicherns ersetzt"},
+        {"the file was replaced while it was being saved", "Die Datei wurde während des Speicherns ersetzt"},
         {"the folder was moved or replaced while the file was being saved",
-         "der Ordner wurde während des Speicherns verschoben oder ersetzt"},
+         "Der Ordner wurde während des Speicherns verschoben oder ersetzt"},
         {"it is another user's link in a shared folder",
-         "es ist eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner"},
+         "Es ist eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner"},
         {"rename failed: Read-only file system", "Umbenennen fehlgeschlagen: Read-only file system"},
         {"write failed: No space left on device; the earlier contents could not be put back either (File too large)",
          "Schreiben fehlgeschlagen: No space left on device; auch der frühere Inhalt konnte nicht wiederhergestellt "
@@ -327,14 +327,14 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
         {"Permission denied", "Permission denied"},
         {"write failed:", "write failed:"},
         {"it is the system's name for an open file, not a file in a folder",
-         "es ist der Systemname einer geöffneten Datei, keine Datei in einem Ordner"},
+         "Es ist der Systemname einer geöffneten Datei, keine Datei in einem Ordner"},
         {"something else was put at the file's name while it was being saved",
-         "während des Speicherns wurde etwas anderes unter dem Dateinamen abgelegt"},
+         "Während des Speicherns wurde etwas anderes unter dem Dateinamen abgelegt"},
         {"the temporary file was replaced while the file was being saved",
-         "die temporäre Datei wurde während des Speicherns ersetzt"},
+         "Die temporäre Datei wurde während des Speicherns ersetzt"},
         {"the folder does not let the saved file be put under its name; the temporary file /x/t.kvd.Ab12Cd could not "
          "be removed",
-         "der Ordner erlaubt nicht, die gespeicherte Datei unter ihrem Namen abzulegen; die temporäre Datei "
+         "Der Ordner erlaubt nicht, die gespeicherte Datei unter ihrem Namen abzulegen; die temporäre Datei "
          "/x/t.kvd.Ab12Cd konnte nicht entfernt werden"},
     };
     for (const auto& c : reasons) {
@@ -347,7 +347,7 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
     AvisaNotaGrabacion(v, "/x/week.kvd", "the file was saved in its folder, which was moved or replaced meanwhile");
     ASSERT_EQ(dialogs.Messages().size(), before + 1);
     EXPECT_EQ(dialogs.Messages().back().texto,
-              QString::fromUtf8("/x/week.kvd: die Datei wurde in ihrem Ordner gespeichert, der inzwischen verschoben "
+              QString::fromUtf8("/x/week.kvd: Die Datei wurde in ihrem Ordner gespeichert, der inzwischen verschoben "
                                 "oder ersetzt wurde"));
     EXPECT_EQ(dialogs.Messages().back().icono, MessageIcon::Warning);
     v->Modificado = false;
@@ -364,7 +364,7 @@ TEST_F(RunTimeTextTest, SaveNotesJoinTheNameAsTheLanguageWrites) {
         {"fr_FR.UTF-8", "the file was saved, then it was removed or renamed", "/x/a b.kvd\u00a0: "},
         {"zh_CN.UTF-8", "the file was saved, then it was removed or renamed", "/x/a b.kvd\uff1a"},
         {"de_DE.UTF-8", "the file was saved, but its temporary file /x/a b.kvd.Ab12Cd could not be removed",
-         "/x/a b.kvd: die Datei wurde gespeichert, aber ihre temporäre Datei /x/a b.kvd.Ab12Cd konnte nicht entfernt "
+         "/x/a b.kvd: Die Datei wurde gespeichert, aber ihre temporäre Datei /x/a b.kvd.Ab12Cd konnte nicht entfernt "
          "werden"},
     };
     ScriptedDialogs dialogs;

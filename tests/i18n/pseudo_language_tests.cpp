@@ -102,9 +102,10 @@ QString SinMarcar(QString texto, const QStringList& libres) {
     return texto.contains(QRegularExpression("[A-Za-z]|%L?\\d")) ? texto : QString();
 }
 
-// What a name from outside may hold that a text's places look like: every file name and every
-// typed text of these tests begins with it, and must reach the message as it is.
-const QString kComoPlazas = QStringLiteral("Site%2C1 a%1b %99 %L1 %% %n ");
+// What a name from outside may hold that a text's places, markup, a title's mark of changes or a
+// shortcut look like: every file name and every typed text of these tests begins with it, and must
+// reach the message as it is.
+const QString kComoPlazas = QStringLiteral("Site%2C1 a%1b %99 %L1 %% %n <b>b a&lt;b x<br>y st[*]ar & ");
 
 // The system's words for its errors, which the system translates.
 QStringList PalabrasDelSistema() {
@@ -377,6 +378,7 @@ TEST_F(PseudoLanguage, EveryQuestionOfTheChoosersIsAskedInTheLanguage) {
         QObject::connect(&responde, &QTimer::timeout, [&preguntas] {
             if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 preguntas << caja->windowTitle() << caja->text();
+                EXPECT_EQ(caja->textFormat(), Qt::PlainText) << caja->text().toStdString();
                 caja->done(QMessageBox::No);
             }
         });
