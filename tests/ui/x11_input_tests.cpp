@@ -260,6 +260,17 @@ protected:
                         "key", "F24"});
     }
 
+    // Types `ruta` over the name the chooser proposes, and Return: whether the chooser took it and
+    // went (it goes in any case).
+    bool Nombra(QFileDialog& selector, const QString& ruta) {
+        EXPECT_TRUE(Teclas({"ctrl+a"}));
+        EXPECT_TRUE(Teclea(ruta, 10));
+        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
+        const bool tomado = test::ProcessEventsUntil([&selector] { return !selector.isVisible(); }, kEsperaMs);
+        if (!tomado) selector.reject();
+        return tomado;
+    }
+
     // What the user may type in the data window: its Summary's fields.
     struct Campos {
         QString lugar, cliente, notas;
@@ -300,11 +311,7 @@ TEST_F(X11InputTest, SaveAsChooserTakesItsInputAfterItsLookInList) {
         EXPECT_TRUE(Teclas({"Escape"}));
         EXPECT_TRUE(test::ProcessEventsUntil([lista] { return !lista->view()->isVisible(); }, kEsperaMs));
         EXPECT_TRUE(Clic(nombre));
-        EXPECT_TRUE(Teclas({"ctrl+a"}));  // the name the chooser proposes goes
-        EXPECT_TRUE(Teclea(carpeta.filePath(QStringLiteral("x1.kvd"))));
-        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
-        guardado = test::ProcessEventsUntil([selector] { return !selector->isVisible(); }, kEsperaMs);
-        if (!guardado) selector->reject();
+        guardado = Nombra(*selector, carpeta.filePath(QStringLiteral("x1.kvd")));
     });
     vp->FileSaveAsClick();
     ASSERT_TRUE(chooser.hecho) << "no chooser showed";
@@ -323,11 +330,7 @@ TEST_F(X11InputTest, SaveAsChooserTakesAPathTypedFastWithItsCompleter) {
     const EnCuanto chooser(Selector, [&] {
         QFileDialog* selector = Selector();
         ASSERT_TRUE(test::ProcessEventsUntil([selector] { return selector->isActiveWindow(); }, kEsperaMs));
-        EXPECT_TRUE(Teclas({"ctrl+a"}));
-        EXPECT_TRUE(Teclea(ruta, 10));
-        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
-        guardado = test::ProcessEventsUntil([selector] { return !selector->isVisible(); }, kEsperaMs);
-        if (!guardado) selector->reject();
+        guardado = Nombra(*selector, ruta);
     });
     vp->FileSaveAsClick();
     ASSERT_TRUE(chooser.hecho) << "no chooser showed";
