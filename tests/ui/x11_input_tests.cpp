@@ -115,12 +115,14 @@ private:
 };
 
 // Sees every key event the application takes, before any filter of the program's: the sign that
-// what xdotool sent has come through (its last key, F24, stands for nothing in the program; its
-// press, as the release may come once xdotool has taken the key from the keyboard map again).
+// what xdotool sent has come through (its last key, F24, stands for nothing in the program; on a
+// loaded machine it may be read once xdotool has taken it from the keyboard map again, as no key).
 class Espia : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* evento) override {
-        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F24) {
+        if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease) return false;
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_F24 || tecla == 0) {
             ++senales;
         }
         return false;
