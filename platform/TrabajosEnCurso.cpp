@@ -1,10 +1,14 @@
 #include "TrabajosEnCurso.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QShortcut>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
@@ -12,9 +16,10 @@
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "BusyCursor.h"
 
 namespace lumetra {
 
@@ -34,10 +39,12 @@ bool EsEntradaDelUsuario(QEvent::Type tipo) {
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
+        case QEvent::InputMethod:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
+        case QEvent::TabletMove:
         case QEvent::TabletRelease:
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -46,15 +53,15 @@ bool EsEntradaDelUsuario(QEvent::Type tipo) {
     }
 }
 
-// A drag's events cannot wait: its data goes with it.
-bool EsArrastre(QEvent::Type tipo) {
-    return tipo == QEvent::DragEnter || tipo == QEvent::DragMove || tipo == QEvent::Drop;
-}
-
-// The window of the widget an event goes to; none for an action's shortcut.
-QWidget* VentanaDe(QObject* objeto) {
-    auto* widget = qobject_cast<QWidget*>(objeto);
-    return widget != nullptr ? widget->window() : nullptr;
+// The window an input event goes to. A shortcut of a widget's own goes to that widget's window; an
+// action's shortcut fires only in the active window (a window's shortcuts fire there alone).
+QWidget* VentanaDeLaEntrada(QObject* objeto, QEvent::Type tipo) {
+    if (auto* widget = qobject_cast<QWidget*>(objeto)) return widget->window();
+    if (tipo != QEvent::Shortcut) return nullptr;
+    if (qobject_cast<QShortcut*>(objeto) != nullptr) {
+        if (auto* duenyo = qobject_cast<QWidget*>(objeto->parent())) return duenyo->window();
+    }
+    return QApplication::activeWindow();
 }
 
 // The windows whose close waits: the main window and the data windows.
@@ -84,23 +91,16 @@ public:
     int esperan = 0;    // the works that write: a close waits for them
     int preguntas = 0;  // message boxes and choosers on the stack
     bool cediendo = false;  // a close waits for works that keep nothing: they end
-    std::vector<QPointer<QWidget>> dialogos;
     std::vector<std::pair<const TrabajoEnCurso*, std::function<void()>>> alCeder;
 
-    // A work that holds the input, with the modal window that stood in front when it began: that
-    // window waits too (a preview drawn anew), what shows after it does not.
+    // A work that refuses the input of the windows it works on, with the modal window that stood in
+    // front when it began: the work reads that window too (a preview drawn anew); what shows after
+    // it does not.
     struct Retencion {
         int id = 0;
         QPointer<QWidget> modal;
     };
     std::vector<Retencion> retenciones;
-    // The input held, in the order it came, with the modal window in front when it came.
-    struct Retenida {
-        QPointer<QObject> destino;
-        std::unique_ptr<QEvent> evento;
-        QPointer<QWidget> modal;
-    };
-    std::deque<Retenida> retenidas;
 
     void Empieza(AnteCierre ante) {
         Entra(trabajos);
@@ -111,7 +111,6 @@ public:
         std::erase_if(alCeder, [trabajo](const auto& a) { return a.first == trabajo; });
         if (ante == AnteCierre::Espera) --esperan;
         if (trabajos == 1) cediendo = false;
-        std::erase_if(dialogos, [](const QPointer<QWidget>& d) { return d.isNull(); });
         Sale(trabajos);
     }
 
@@ -164,17 +163,28 @@ public:
     }
 
     int RetieneEntrada() {
+        Vigila();
         retenciones.push_back({++ultimaRetencion_, QApplication::activeModalWidget()});
+        PonReloj(QApplication::widgetAt(QCursor::pos()));
         return ultimaRetencion_;
     }
 
     void SueltaEntrada(int id) {
         std::erase_if(retenciones, [id](const Retencion& r) { return r.id == id; });
-        if (retenciones.empty()) PideReparto(0);
+        if (retenciones.empty()) PonReloj(nullptr);
+    }
+
+    // The windows a work reads while it runs: the main window with its data windows, and the modal
+    // window that stood in front when the work began.
+    bool Trabajada(const QWidget* ventana) const {
+        if (ventana == nullptr || retenciones.empty()) return false;
+        if (qobject_cast<const QMainWindow*>(ventana) != nullptr) return true;
+        return std::ranges::any_of(retenciones, [ventana](const Retencion& r) { return r.modal == ventana; });
     }
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (EsEntradaDelUsuario(evento->type())) return Guarda(objeto, evento);
+        if (EsEntradaDelUsuario(evento->type())) return Rechaza(objeto, evento);
+        if (evento->type() == QEvent::Enter && !retenciones.empty()) PonReloj(qobject_cast<QWidget*>(objeto));
         if (evento->type() == QEvent::Close && Retiene()) {
             QWidget* ventana = VentanaQueEspera(objeto);
             if (ventana == nullptr) return false;
@@ -211,63 +221,22 @@ private:
         qApp->installEventFilter(this);
     }
 
-    // Held when a work holds the input, or older input waits, and the window it goes to does not
-    // stand in front of them. A shortcut of an action stands nowhere: held too.
-    bool Guarda(QObject* objeto, QEvent* evento) {
-        if (evento == entregando_) return false;
-        if (!qobject_cast<QWidget*>(objeto) && evento->type() != QEvent::Shortcut) return false;
-        QWidget* ventana = VentanaDe(objeto);
-        const bool porTrabajo = !retenciones.empty() && !Delante(ventana, retenciones.back().modal);
-        const bool porCola = !retenidas.empty() && !Delante(ventana, retenidas.front().modal);
-        if (!porTrabajo && !porCola) return false;
-        if (EsArrastre(evento->type())) {
-            evento->ignore();  // refused: the pointer shows the drop is not taken
-            return true;
-        }
-        retenidas.push_back({objeto, std::unique_ptr<QEvent>(evento->clone()), QApplication::activeModalWidget()});
-        if (retenciones.empty()) PideReparto(0);
+    // Input to a window a work reads is refused while the work runs, as the system refuses input to
+    // a window behind a modal one: none is kept to be sent again. Every other window (the work's
+    // progress, a chooser and its lists, a message box, a menu) takes its input as at rest.
+    bool Rechaza(QObject* objeto, QEvent* evento) {
+        if (retenciones.empty() || !Trabajada(VentanaDeLaEntrada(objeto, evento->type()))) return false;
+        evento->ignore();  // a drop refused: the pointer shows it is not taken
         return true;
     }
 
-    // The window stands in front of what holds the input: a work's dialog, an open menu, or a
-    // modal window other than the one that stood there (`modal`) when the holding began.
-    bool Delante(const QWidget* ventana, const QWidget* modal) const {
-        if (ventana == nullptr) return false;
-        if (std::ranges::any_of(dialogos, [ventana](const QPointer<QWidget>& d) { return d == ventana; })) return true;
-        if (ventana == QApplication::activePopupWidget()) return true;
-        return ventana == QApplication::activeModalWidget() && ventana != modal;
+    // The hourglass while the pointer is over a window a work reads (`bajoPuntero`); the pointer of
+    // the other windows is theirs.
+    void PonReloj(const QWidget* bajoPuntero) {
+        BusyCursor::SobreVentanaOcupada(bajoPuntero != nullptr && Trabajada(bajoPuntero->window()));
     }
 
-    // Hands the oldest input held to its widget, once no work holds the input and no window that
-    // came since stands in front of the one it goes to (a message box, a chooser); one at a time,
-    // each from a round of events of its own, so that what the previous one started runs first.
-    void Reparte() {
-        repartoPedido_ = false;
-        if (!retenciones.empty() || retenidas.empty()) return;
-        Retenida& primera = retenidas.front();
-        QWidget* modal = QApplication::activeModalWidget();
-        if (primera.destino != nullptr && modal != nullptr && modal != VentanaDe(primera.destino) && modal != primera.modal) {
-            PideReparto(kEsperaVentanaDelante);
-            return;
-        }
-        const Retenida siguiente = std::move(primera);
-        retenidas.pop_front();
-        if (!retenidas.empty()) PideReparto(0);
-        if (siguiente.destino == nullptr) return;
-        QEvent* const anterior = std::exchange(entregando_, siguiente.evento.get());
-        QCoreApplication::sendEvent(siguiente.destino, siguiente.evento.get());
-        entregando_ = anterior;
-    }
-
-    void PideReparto(int ms) {
-        if (retenidas.empty() || std::exchange(repartoPedido_, true)) return;
-        QTimer::singleShot(ms, this, [this] { Reparte(); });
-    }
-
-    static constexpr int kEsperaVentanaDelante = 50;  // ms between two looks at a window in front
     int ultimaRetencion_ = 0;
-    bool repartoPedido_ = false;
-    QEvent* entregando_ = nullptr;  // the held event being handed on
 
     void PideRepeticion(int ms) {
         if (std::exchange(repeticionPedida_, true)) return;
@@ -284,10 +253,6 @@ private:
         if (!HayPendientes() || Ocupado()) return;
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
             PideRepeticion(kEsperaBucle);
-            return;
-        }
-        if (!retenidas.empty()) {  // the input that came before goes first
-            PideRepeticion(0);
             return;
         }
         std::function<void()> accion;
@@ -323,7 +288,16 @@ TrabajoEnCurso::~TrabajoEnCurso() {
     ElRegistro().Termina(this, ante_);
 }
 
-void TrabajoEnCurso::FijaDialogo(QWidget* dialogo) { ElRegistro().dialogos.emplace_back(dialogo); }
+void TrabajoEnCurso::FijaDialogo(QProgressDialog* dialogo) {
+    // The dialog takes the focus when it shows: a key typed for the window behind must not press
+    // Cancel. Escape goes to the dialog's own shortcut, a click to the button.
+    for (auto* boton : dialogo->findChildren<QPushButton*>()) {
+        boton->setFocusPolicy(Qt::NoFocus);
+        boton->setAutoDefault(false);
+        boton->setDefault(false);
+    }
+    QObject::connect(dialogo, &QDialog::rejected, dialogo, &QProgressDialog::cancel);
+}
 
 bool TrabajoEnCurso::Cede() const { return ante_ == AnteCierre::Cede && ElRegistro().cediendo; }
 

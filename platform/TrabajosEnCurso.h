@@ -19,21 +19,23 @@
 // nothing (a preview, the search before it, a page drawing) gives way: a close that comes
 // meanwhile has it end at its next step, and is carried out once it has.
 //
-// The user's input (mouse, keys, wheel, shortcuts of the menus) during a work that holds it (every
-// work but a page's drawing) is kept here and handed to its widgets in the order it came once no
-// such work runs, whether it came before the work's progress showed or while it showed: the windows
-// worked on do not change under the work, and no click or key is lost. The main window's menu bar
-// is one of those windows. What stands in front of the work takes its input at once: its progress
-// dialog (Cancel), a message box or chooser that showed after the work began, an open menu. A drag
-// dropped meanwhile is refused, and the pointer says so. Input that comes while older input still
-// waits goes behind it. A page's drawing writes nothing and holds no input back: what the user does
-// meanwhile takes effect at once, and the drawing gives way to it.
+// The user's input (mouse, keys, wheel, shortcuts, input methods, drops) during a work that refuses
+// it (every work but a page's drawing) is refused for the windows the work reads: the main window
+// with its data windows and menu bar, and the modal window that stood in front when the work began
+// (a preview drawn anew). It is refused from the work's first moment, before its progress shows as
+// while it shows, as the system refuses input to a window behind a modal one: nothing of it is kept
+// or sent again, so the windows worked on do not change under the work. The pointer is the
+// hourglass over them. Every other window takes its input at once, as at rest, with the toolkit's
+// own modality, focus and queue deciding: the work's progress dialog, a chooser or message box and
+// their lists, an open menu. A page's drawing writes nothing and refuses no input: what the user
+// does meanwhile takes effect at once, and the drawing gives way to it.
 //
 // The progress dialog is not modal: a modal one would have the system drop the window manager's
 // close of the main window, which must wait instead.
 
 #include <functional>
 
+class QProgressDialog;
 class QWidget;
 
 namespace lumetra {
@@ -48,7 +50,7 @@ class TrabajoEnCurso {
 public:
     // What the work does with the user's input that comes while it runs.
     enum class Entrada {
-        Retenida,  // kept until it ends (the work writes, or reads what the windows show)
+        Retenida,  // refused by the windows it reads (the work writes, or reads what they show)
         Libre,     // let through (a page's drawing)
     };
     explicit TrabajoEnCurso(AnteCierre ante = AnteCierre::Espera, Entrada entrada = Entrada::Retenida);
@@ -56,8 +58,9 @@ public:
     TrabajoEnCurso(const TrabajoEnCurso&) = delete;
     TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
 
-    // The dialog that shows this work's progress: its input is never held.
-    void FijaDialogo(QWidget* dialogo);
+    // The dialog that shows this work's progress: its Cancel button and Escape cancel the work, no
+    // key typed does (the dialog takes the focus when it shows, while the user may still type).
+    void FijaDialogo(QProgressDialog* dialogo);
     // A close waits for a work that keeps nothing: it ends at its next step.
     bool Cede() const;
     // How such a work ends when it waits for the user, not for a step (a preview on show).
@@ -80,7 +83,7 @@ public:
 
 private:
     AnteCierre ante_;
-    int retencion_ = 0;  // this work's hold on the input; 0: none
+    int retencion_ = 0;  // this work's refusal of the input; 0: none
 };
 
 // A message box or chooser of the program's while it shows: a close that comes meanwhile waits,

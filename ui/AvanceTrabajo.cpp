@@ -31,11 +31,12 @@ AvanceTrabajo::Tiempos AvanceTrabajo::TiemposActuales() { return Vigentes(); }
 AvanceTrabajo::AvanceTrabajo(QWidget* padre, QString texto, AnteCierre ante, TrabajoEnCurso::Entrada entrada,
                              Inicio inicio)
     : padre_(padre), texto_(std::move(texto)), trabajo_(ante, entrada) {
+    if (entrada == TrabajoEnCurso::Entrada::Libre) ocupado_.emplace();
     if (inicio == Inicio::RepintaVentana && padre_ != nullptr && padre_->window()->isVisible()) {
         padre_->window()->repaint();
     }
-    // All events: the register holds what must wait. Input left in the system's queue would be
-    // handed on only at the user's next input.
+    // All events: the register refuses the input of the windows worked on, and what stands in
+    // front answers at once.
     QCoreApplication::processEvents();
     reloj_.start();
 }

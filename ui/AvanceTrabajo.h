@@ -5,10 +5,11 @@
 // Cancel. A short piece of work shows nothing. The work is in the register of works
 // (TrabajosEnCurso.h): a close that comes meanwhile waits for its end, and the dialog shows at once,
 // so that the user sees what it waits for; a work that keeps nothing is cancelled by the close
-// instead. The user's input that comes meanwhile, before the dialog shows as while it shows, is
-// kept there and handed on in order once the work has ended, so that the window worked on does not
-// change under it; only the dialog (and what shows in front of it) takes input at once. A work that
-// changes nothing the windows show (a page's drawing) lets the input through instead.
+// instead. While a work that writes or reads what the windows show runs, the windows it works on
+// refuse the user's input, before the dialog shows as while it shows, and show the hourglass; the
+// dialog (and every window in front) takes its input at once. Its Cancel button and Escape cancel
+// the work; no other key does. A work that changes nothing the windows show (a page's drawing)
+// lets the input through instead, with the hourglass over every window but its dialog.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -67,7 +68,7 @@ private:
     QElapsedTimer reloj_;
     qint64 ultimaRonda_ = 0;
     bool cancelado_ = false;
-    BusyCursor ocupado_;
+    std::optional<BusyCursor> ocupado_;  // a page's drawing: the register shows no hourglass for it
     TrabajoEnCurso trabajo_;
     QPointer<QProgressDialog> dialogo_;                     // made when the work turns out long
     std::optional<BusyCursor::DialogoClicable> clicable_;  // while the dialog shows

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -539,6 +540,13 @@ bool TVen1::GrabaComo(const QString& fichero) {
     // The save holds the recording it writes, and learns whether the window is still there after it.
     const std::shared_ptr<const DatosGrabacion> datos = Datos;
     const QPointer<TVen1> ventana(this);
+    // Saved, the window is changed only by what changed after the save began; not saved, it is
+    // still changed as before.
+    const bool cambiadaAntes = std::exchange(Modificado, false);
+    bool guardada = false;
+    const auto marca = qScopeGuard([&] {
+        if (ventana != nullptr && !guardada) Modificado = Modificado || cambiadaAntes;
+    });
     AvanceTrabajo avance(this, Traduce("Saving %1").arg(QFileInfo(fichero).fileName()));
     const bool grabado = GrabaFicheroKVD(QFile::encodeName(fichero).constData(), datos->Registros, datos->Bitmaps,
                                          &datos->Configuracion, &error, avance.Funcion());
@@ -552,7 +560,7 @@ bool TVen1::GrabaComo(const QString& fichero) {
     PonTitulo(fichero);
     // The Windows menu names the window by its new file, as it names an opened one.
     itemMenu_->setText(TextoDeMenu(fichero));
-    Modificado = false;
+    guardada = true;
     return true;
 }
 

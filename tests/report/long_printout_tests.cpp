@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
@@ -185,8 +186,11 @@ const struct LargaImpresion {
     {"Print Preview's Print of the Spreadsheet", &LongPrintoutTest::ImprimeDesdeLaVista},
 };
 
-// The pointer over a widget: the application's override cursor, else the widget's own.
-Qt::CursorShape PunteroSobre(const QWidget& w) {
+// The pointer once it has moved over a widget: the application's override cursor, else the
+// widget's own.
+Qt::CursorShape PunteroSobre(QWidget& w) {
+    QEnterEvent entra(QPointF(1, 1), QPointF(1, 1), w.mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(&w, &entra);
     const QCursor* encima = QApplication::overrideCursor();
     return encima != nullptr ? encima->shape() : w.cursor().shape();
 }

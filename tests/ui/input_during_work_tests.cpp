@@ -1,15 +1,23 @@
 // The user's input that comes while a long work of the windows runs, offscreen: a click on a page's
 // tab, Down in the From box, a click on Zoom In, each at a moment of the work (before its progress
-// shows, while it shows, at its last step). The rule: nothing the user does is lost. A page's
-// drawing writes nothing: the input takes effect at once and the rest of the old drawing is left,
-// the page drawn anew from what the input changed. A work that writes (Save As, Export data, File >
-// Print) keeps the input until it has ended, so that what it writes is what the window showed when
-// it began, and then hands it on in order. The input comes as the system's does: posted to the
-// widget under the pointer or with the focus, taken in at the work's next round of events.
+// shows, while it shows, at its last step). A page's drawing writes nothing: the input takes effect
+// at once and the rest of the old drawing is left, the page drawn anew from what the input changed.
+// A work that writes (Save As, Export data, File > Print) has the windows it works on refuse the
+// input, as a window behind a modal one does: nothing arrives, during the work or after it, and
+// what it writes is what the window showed when it began. The windows in front of the work (its
+// progress, a dialog that shows meanwhile) take their input at once. The input comes as the
+// system's does: handed to the widget under the pointer or with the focus at a round of events of
+// the work.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -182,21 +191,23 @@ protected:
         }
     }
 
-    // Posts the input as the system hands it to the widget.
+    // Hands the input to the widget as the system does at a round of events of the work.
     void Envia(Entrada e, TVen1& v) {
         QWidget* w = Destinatario(e, v);
         if (e == Entrada::TeclaDesde) {
-            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
-            QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+            for (QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent tecla(tipo, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &tecla);
+            }
             return;
         }
         const QPointF punto = e == Entrada::Pestanya ? QPointF(v.HojaPestanyas->tabBar()->tabRect(kHojaPotencia).center())
                                                      : QPointF(w->rect().center());
         const QPointF global = w->mapToGlobal(punto);
-        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, punto, global, Qt::LeftButton,
-                                                       Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, punto, global, Qt::LeftButton,
-                                                       Qt::NoButton, Qt::NoModifier));
+        QMouseEvent pulsa(QEvent::MouseButtonPress, punto, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &pulsa);
+        QMouseEvent suelta(QEvent::MouseButtonRelease, punto, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &suelta);
     }
 
     // The window as the input leaves it; `Hecho` compares it with the window before.
@@ -273,22 +284,25 @@ protected:
             return;
         }
 
-        // No input is lost: it arrives and does what it does.
-        EXPECT_TRUE(test::ProcessEventsUntil([&] { return llegada && !TrabajoEnCurso::HayTrabajos(); }))
-            << "the input never arrived";
-        EXPECT_TRUE(test::ProcessEventsUntil([&] { return Hecho(c.entrada, antes, Ahora(*v)); }))
-            << "the input did nothing";
         test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); });
-        v->TrasGraficoDePagina = {};
         if (dibujo) {
+            // A drawing loses no input: it arrives and does what it does.
+            EXPECT_TRUE(test::ProcessEventsUntil([&] { return llegada; })) << "the input never arrived";
+            EXPECT_TRUE(test::ProcessEventsUntil([&] { return Hecho(c.entrada, antes, Ahora(*v)); }))
+                << "the input did nothing";
+            v->TrasGraficoDePagina = {};
             // At once, and the old drawing gave way: the page was drawn anew after it.
             EXPECT_TRUE(llegoTrabajando || rondasTrasEnvio <= 2) << "the input waited for the drawing";
             EXPECT_EQ(sobrantes, 0) << "the old drawing went on after the input";
             EXPECT_GT(v->VecesDibujada(final), dibujosAlLlegar) << "the page was not drawn after the input";
             return;
         }
-        // Afterwards: the work wrote what the window showed when it began.
-        EXPECT_FALSE(llegoTrabajando) << "the window changed under the work";
+        v->TrasGraficoDePagina = {};
+        // Refused: it reaches the window neither during the work nor after it, and the work wrote
+        // what the window showed when it began.
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_FALSE(llegada) << "the input reached a window the work works on";
+        EXPECT_TRUE(Ahora(*v) == antes) << "the window changed";
         EXPECT_EQ(test::ProgresoVisible(), nullptr);
         if (!esperado.empty()) {
             EXPECT_TRUE(test::Lee(Destino()).toStdString() == esperado) << "the whole file as the work began";
@@ -301,7 +315,7 @@ protected:
 };
 
 // The named cases: each input at each moment of a page's drawing, and of each work that writes.
-TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrArriveAfterwards) {
+TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrAreRefused) {
     const Caso casos[] = {
         {Trabajo::DibujarPagina, Entrada::Pestanya, Momento::AntesDelProgreso},
         {Trabajo::DibujarPagina, Entrada::Pestanya, Momento::ConProgreso},
@@ -323,51 +337,124 @@ TEST_F(InputDuringWorkTest, NamedCasesTakeEffectOrArriveAfterwards) {
     }
 }
 
-// Input made one after another while a work that writes runs arrives in the order it came: Down in
-// From, Zoom In and Down in From again, made while the export's progress shows, leave the window as
-// the same three leave it with no work running.
-TEST_F(InputDuringWorkTest, InputHeldByAWorkArrivesInTheOrderItCame) {
-    const auto envia = [this](TVen1& v) {
-        for (Entrada e : {Entrada::TeclaDesde, Entrada::Zoom, Entrada::TeclaDesde}) Envia(e, v);
-    };
-    TVen1* v = nullptr;
-    // No work runs, and ten rounds of events change nothing.
-    const auto asentado = [&] {
-        const Estado antes = Ahora(*v);
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
-        return !TrabajoEnCurso::HayTrabajos() && Ahora(*v) == antes;
-    };
+// While the export's progress shows, every window in front takes its input at once: a dialog shown
+// meanwhile takes keys, and the progress dialog takes the keys the user meant for the window behind
+// without cancelling (Space, Return); the main window takes none. The export writes the whole file.
+TEST_F(InputDuringWorkTest, WindowsInFrontTakeTheirInputAtOnceAndNoKeyCancels) {
     FijaTiempos(Momento::ConProgreso);
-    v = Prepara(Trabajo::Exportar);
+    TVen1* v = Prepara(Trabajo::Exportar);
     ASSERT_NE(v, nullptr);
     const Estado antes = Ahora(*v);
-    envia(*v);
-    ASSERT_TRUE(test::ProcessEventsUntil(asentado));
-    const Estado sinTrabajo = Ahora(*v);
-    ASSERT_NE(sinTrabajo.inicio, antes.inicio);
-
-    OtraVez();
-    v = Prepara(Trabajo::Exportar);
-    ASSERT_NE(v, nullptr);
-    bool enviada = false;
+    QDialog delante(vp.get());
+    auto* campo = new QLineEdit(&delante);
+    bool hecho = false;
     QTimer vigia;
     vigia.setInterval(0);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (enviada || test::ProgresoVisible() == nullptr) return;
-        enviada = true;
-        envia(*v);
+        QProgressDialog* progreso = test::ProgresoVisible();
+        if (hecho || progreso == nullptr) return;
+        hecho = true;
+        progreso->activateWindow();
+        QWidget* foco = progreso->focusWidget() != nullptr ? progreso->focusWidget() : progreso;
+        QTest::keyClicks(foco, QStringLiteral("ab cd"));
+        QTest::keyClick(foco, Qt::Key_Return);
+        QTest::keyClick(foco, Qt::Key_Space);
+        QTest::keyClick(vp->SelectorDiaInic, Qt::Key_Down);
+        delante.show();
+        QTest::keyClicks(campo, QStringLiteral("xy"));
+        EXPECT_EQ(campo->text(), QStringLiteral("xy")) << "the dialog in front waited";
     });
     vigia.start();
     Ordena(Trabajo::Exportar, *v);
     vigia.stop();
-    ASSERT_TRUE(enviada);
-    EXPECT_TRUE(test::Lee(Destino()).toStdString() == Esperado(Trabajo::Exportar, *v, antes.inicio, antes.fin));
-    EXPECT_TRUE(test::ProcessEventsUntil([&] { return asentado() && Ahora(*v) == sinTrabajo; }))
-        << "the three inputs did not leave the window as they leave it without a work";
+    ASSERT_TRUE(hecho);
+    EXPECT_TRUE(test::Lee(Destino()).toStdString() == Esperado(Trabajo::Exportar, *v, antes.inicio, antes.fin))
+        << "a key cancelled the export";
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_TRUE(Ahora(*v) == antes) << "the main window took a key";
+}
+
+// The progress dialog's Cancel button and Escape cancel the work (its Escape shortcut is the
+// dialog's own, not one of the main window's), and while the work runs the pointer is the
+// hourglass over the main window and the arrow over the dialog.
+TEST_F(InputDuringWorkTest, CancelAndEscapeCancelAndTheHourglassShowsOverTheWindowsWorkedOn) {
+    enum class Como { Boton, Escape };
+    for (Como como : {Como::Boton, Como::Escape}) {
+        SCOPED_TRACE(como == Como::Boton ? "Cancel" : "Escape");
+        FijaTiempos(Momento::ConProgreso);
+        TVen1* v = Prepara(Trabajo::Exportar);
+        ASSERT_NE(v, nullptr);
+        bool hecho = false;
+        std::optional<Qt::CursorShape> sobreVentana, sobreDialogo;
+        const auto puntero = []() -> std::optional<Qt::CursorShape> {
+            if (QApplication::overrideCursor() == nullptr) return std::nullopt;
+            return QApplication::overrideCursor()->shape();
+        };
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QProgressDialog* progreso = test::ProgresoVisible();
+            if (hecho || progreso == nullptr) return;
+            hecho = true;
+            QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(v->Summary->Cliente, &entra);
+            sobreVentana = puntero();
+            QApplication::sendEvent(progreso, &entra);
+            sobreDialogo = puntero();
+            if (como == Como::Escape) {
+                progreso->activateWindow();
+                QTest::keyClick(progreso, Qt::Key_Escape);
+            } else {
+                auto* cancelar = progreso->findChild<QPushButton*>();
+                ASSERT_NE(cancelar, nullptr);
+                test::LeftClick(cancelar, cancelar->rect().center());
+            }
+        });
+        vigia.start();
+        Ordena(Trabajo::Exportar, *v);
+        vigia.stop();
+        ASSERT_TRUE(hecho);
+        EXPECT_FALSE(QFile::exists(Destino())) << "the export was not cancelled";
+        EXPECT_EQ(sobreVentana, std::optional(Qt::WaitCursor));
+        EXPECT_NE(sobreDialogo, std::optional(Qt::WaitCursor));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed after the work";
+        OtraVez();
+    }
+}
+
+// A field of the window changed after its save began (its edit ended while the save ran) leaves
+// the window marked changed once the save has ended; one changed before stays saved.
+TEST_F(InputDuringWorkTest, AFieldChangedDuringTheSaveLeavesTheWindowChanged) {
+    for (const bool durante : {false, true}) {
+        SCOPED_TRACE(durante ? "changed during the save" : "changed before it");
+        FijaTiempos(Momento::ConProgreso);
+        TVen1* v = Prepara(Trabajo::GrabarComo);
+        ASSERT_NE(v, nullptr);
+        const auto cambia = [v] {
+            v->Summary->Cliente->setText(v->Summary->Cliente->text() + QStringLiteral("Z"));
+            v->ClienteExit();
+        };
+        if (!durante) cambia();
+        bool hecho = !durante;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (hecho || test::ProgresoVisible() == nullptr) return;
+            hecho = true;
+            cambia();
+        });
+        vigia.start();
+        Ordena(Trabajo::GrabarComo, *v);
+        vigia.stop();
+        ASSERT_TRUE(hecho);
+        ASSERT_TRUE(QFile::exists(Destino()));
+        EXPECT_EQ(v->Modificado, durante);
+        OtraVez();
+    }
 }
 
 // Random cases over the axes: the work, the input, the moment and its round.
-TEST_F(InputDuringWorkTest, GeneratedCasesTakeEffectOrArriveAfterwards) {
+TEST_F(InputDuringWorkTest, GeneratedCasesTakeEffectOrAreRefused) {
     std::mt19937 azar(75);
     const int n = test::RandomCases(8);
     for (int i = 0; i < n; ++i) {
