@@ -262,6 +262,95 @@ double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, in
     return menor;
 }
 
+// The least ratio of the size a font of the chart's texts prints at to the legible size of its
+// texts, where a point of the chart's own fonts prints at `puntosPorPunto` points: the chart's
+// scale numbers, its axis titles (as written before a vertical one is fitted to its plot), its
+// legend and title. Infinite for a chart without texts.
+double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
+    double menor = std::numeric_limits<double>::infinity();
+    const auto pesa = [&](const QFont& fuente, double legible) {
+        const int unidades = plot::LogicalFont(fuente).pixelSize();
+        if (unidades > 0) menor = std::min(menor, unidades * puntosPorUnidad / legible);
+    };
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
+        const plot::AxisStyle& eje = grafico.axis(lado).style();
+        if (!eje.visible) continue;
+        if (eje.labelsVisible) pesa(eje.labelFont, kPuntosNumeroLegible);
+        if (!eje.title.trimmed().isEmpty()) pesa(eje.titleFont, kPuntosTextoLegible);
+    }
+    if (grafico.legend().visible) pesa(grafico.legend().font, kPuntosTextoLegible);
+    if (grafico.look().titleVisible && !grafico.look().titleLines.isEmpty()) pesa(grafico.look().titleFont, kPuntosTextoLegible);
+    return menor;
+}
+
+// Drawn larger, the picture's texts print smaller and its plot higher; drawn smaller, the other
+// way. Where the size asked is illegible, the chart is drawn at a rung of a ladder fixed in print:
+// at rung j the least legible of its fonts prints at kReserva x kPeldano^j times the legible size
+// (a twentieth in reserve for the rounding of sizes to whole units and the printer's own font
+// sizes), whatever the rectangle. The rung chosen is the highest that prints it legibly (`mide`
+// of the size 1 or more), up to the one whose texts are no larger than the size asked prints
+// them. A larger rectangle prints the texts of a rung at the same size with more room, and asks
+// them no smaller: a chart that prints at a rung in a rectangle prints in every rectangle at least
+// as large both ways. Nothing where the lowest rung is illegible.
+std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& grafico, QSize logico, int ppp,
+                                    const std::function<double(QSizeF)>& mide) {
+    const double enFuentes = FuentesLegibles(grafico, static_cast<double>(destino.width()) / logico.width() * 72.0 / ppp);
+    if (!std::isfinite(enFuentes) || enFuentes <= 0) return std::nullopt;
+    constexpr double kReserva = 1.05, kPeldano = 1.1;
+    const auto en = [&](int peldano) {
+        const double escala = enFuentes / (kReserva * std::pow(kPeldano, peldano));
+        return (QSizeF(logico) * escala).toSize().expandedTo(QSize(1, 1));
+    };
+    const auto legible = [&](int peldano) { return mide(QSizeF(en(peldano))) >= 1; };
+    if (!legible(0)) return std::nullopt;
+    // The rung of the texts the size asked prints (scale 1), at least the lowest.
+    const int hasta = std::max(0, static_cast<int>(std::floor(std::log(enFuentes / kReserva) / std::log(kPeldano))));
+    int bajo = 0, alto = hasta + 1;  // rung `bajo` prints it legibly; `alto` is past the ladder
+    while (alto - bajo > 1) {
+        const int medio = (bajo + alto) / 2;
+        (legible(medio) ? bajo : alto) = medio;
+    }
+    return en(bajo);
+}
+
+// The size that prints a chart most legibly, searched between a third and three times the size
+// asked, `logico`, which prints it `tal` legibly by `mide`: where a size prints it legibly, the
+// one nearest the size asked that does (the most legible one may draw its texts so large that they
+// reach past the chart's cell). For a chart that prints at no rung of the ladder: a vertical axis
+// title fitted to its plot grows with the plot.
+QSize MasLegible(QSize logico, double tal, const std::function<double(QSizeF)>& mide) {
+    constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
+    constexpr int kPasos = 8;
+    // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
+    // its plot's share with the rounding.
+    const auto en = [&](double l) { return QSizeF((QSizeF(logico) * std::exp(l)).toSize().expandedTo(QSize(1, 1))); };
+    const auto legibilidad = [&](double l) { return mide(en(l)); };
+    double a = kDesde, b = kHasta;
+    const double oro = (std::sqrt(5.0) - 1) / 2;
+    double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
+    double f1 = legibilidad(x1), f2 = legibilidad(x2);
+    for (int paso = 0; paso < kPasos; ++paso) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + oro * (b - a), f2 = legibilidad(x2);
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - oro * (b - a), f1 = legibilidad(x1);
+        }
+    }
+    double mejor = f1 >= f2 ? x1 : x2;
+    if (std::max(f1, f2) <= tal) return logico;
+    constexpr double kReserva = 1.05;
+    if (std::max(f1, f2) >= kReserva) {
+        double cerca = 0;
+        for (int paso = 0; paso < kPasos; ++paso) {
+            const double medio = (cerca + mejor) / 2;
+            (legibilidad(medio) >= kReserva ? mejor : cerca) = medio;
+        }
+    }
+    return en(mejor).toSize().expandedTo(QSize(1, 1));
+}
+
 }  // namespace
 
 QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
@@ -290,42 +379,8 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
     };
     const double tal = mide(QSizeF(logico));
     if (tal >= 1) return elige(logico);
-    // Drawn smaller, the picture's texts print larger and its plot lower; drawn larger, the other
-    // way; a vertical axis title fitted to its plot grows with the plot. The scale that prints it
-    // most legibly is searched between a third and three times the size asked.
-    constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
-    constexpr int kPasos = 8;
-    // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
-    // its plot's share with the rounding.
-    const auto en = [&](double l) { return QSizeF((QSizeF(logico) * std::exp(l)).toSize().expandedTo(QSize(1, 1))); };
-    const auto legibilidad = [&](double l) { return mide(en(l)); };
-    double a = kDesde, b = kHasta;
-    const double oro = (std::sqrt(5.0) - 1) / 2;
-    double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
-    double f1 = legibilidad(x1), f2 = legibilidad(x2);
-    for (int paso = 0; paso < kPasos; ++paso) {
-        if (f1 < f2) {
-            a = x1, x1 = x2, f1 = f2;
-            x2 = a + oro * (b - a), f2 = legibilidad(x2);
-        } else {
-            b = x2, x2 = x1, f2 = f1;
-            x1 = b - oro * (b - a), f1 = legibilidad(x1);
-        }
-    }
-    double mejor = f1 >= f2 ? x1 : x2;
-    if (std::max(f1, f2) <= tal) return elige(logico);
-    // Where a size prints it legibly, the one nearest the size asked that does: the most legible
-    // one may draw its texts so large that they reach past the chart's cell. A twentieth kept in
-    // reserve covers the size's rounding to whole units and the printer's own font sizes.
-    constexpr double kReserva = 1.05;
-    if (std::max(f1, f2) >= kReserva) {
-        double cerca = 0;
-        for (int paso = 0; paso < kPasos; ++paso) {
-            const double medio = (cerca + mejor) / 2;
-            (legibilidad(medio) >= kReserva ? mejor : cerca) = medio;
-        }
-    }
-    return elige(en(mejor).toSize().expandedTo(QSize(1, 1)));
+    if (const std::optional<QSize> peldano = PeldanoLegible(destino, grafico, logico, ppp, mide)) return elige(*peldano);
+    return elige(MasLegible(logico, tal, mide));
 }
 
 BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
@@ -716,6 +771,34 @@ void LienzoComprobado::Grafico(const QRect& destino, plot::Chart& grafico, QSize
     // choice would repeat.
     medida_.Grafico(destino, grafico, logico);
     impresora_.PintaGrafico(destino, grafico, medida_.UltimoLogico());
+}
+
+}  // namespace lumetra::informe
+
+namespace lumetra::informe {
+
+LienzoColocado::LienzoColocado(Lienzo& lienzo, QSize pixeles)
+    : lienzo_(lienzo), pixeles_(pixeles), dx_((lienzo.Ancho() - pixeles.width()) / 2),
+      dy_((lienzo.Alto() - pixeles.height()) / 2) {}
+
+void LienzoColocado::Texto(int x, int y, const QString& texto) { lienzo_.Texto(x + dx_, y + dy_, texto); }
+
+void LienzoColocado::Marco(int izquierda, int arriba, int derecha, int abajo) {
+    lienzo_.Marco(izquierda + dx_, arriba + dy_, derecha + dx_, abajo + dy_);
+}
+
+void LienzoColocado::Linea(int x0, int y0, int x1, int y1) { lienzo_.Linea(x0 + dx_, y0 + dy_, x1 + dx_, y1 + dy_); }
+
+void LienzoColocado::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
+    lienzo_.RellenaBlanco(izquierda + dx_, arriba + dy_, derecha + dx_, abajo + dy_);
+}
+
+void LienzoColocado::Imagen(const QRect& destino, const QImage& imagen) {
+    lienzo_.Imagen(destino.translated(dx_, dy_), imagen);
+}
+
+void LienzoColocado::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    lienzo_.Grafico(destino.translated(dx_, dy_), grafico, logico);
 }
 
 }  // namespace lumetra::informe

@@ -210,6 +210,39 @@ inline constexpr double kPuntosNumeroLegible = 3.5;
 inline constexpr double kAltoPlotLegible = 5;
 inline constexpr int kNumerosEscalaLegibles = 2;
 
+// The pages laid out on a smaller page, of `pixeles`, and placed in the middle of the canvas's own:
+// what the page routines draw goes to the canvas, moved by the margin between the two.
+class LienzoColocado : public Lienzo {
+public:
+    LienzoColocado(Lienzo& lienzo, QSize pixeles);
+
+    int Ancho() const override { return pixeles_.width(); }
+    int Alto() const override { return pixeles_.height(); }
+    int NumeroPagina() const override { return lienzo_.NumeroPagina(); }
+    void NuevaPagina() override { lienzo_.NuevaPagina(); }
+
+    void FijaFuente(const QString& nombre) override { lienzo_.FijaFuente(nombre); }
+    QString NombreFuente() const override { return lienzo_.NombreFuente(); }
+    void FijaTamanoFuente(int puntos) override { lienzo_.FijaTamanoFuente(puntos); }
+    int TamanoFuente() const override { return lienzo_.TamanoFuente(); }
+    int AltoTexto(const QString& texto) override { return lienzo_.AltoTexto(texto); }
+    int AnchoTexto(const QString& texto) override { return lienzo_.AnchoTexto(texto); }
+    void Texto(int x, int y, const QString& texto) override;
+
+    void FijaGrosorLapiz(int grosor) override { lienzo_.FijaGrosorLapiz(grosor); }
+    void Marco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Linea(int x0, int y0, int x1, int y1) override;
+    void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Imagen(const QRect& destino, const QImage& imagen) override;
+    void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
+    bool PaginaPasada() const override { return lienzo_.PaginaPasada(); }
+
+private:
+    Lienzo& lienzo_;
+    QSize pixeles_;
+    int dx_, dy_;
+};
+
 // A canvas over a paper of the given size in millimetres that draws nothing but measures what the
 // page routines draw on it, as a printer of `ppp` dots per inch would print it: a page's layout is
 // tried on a paper before a job opens. Its font is its own, starting as the printer's.

@@ -158,7 +158,8 @@ TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
 // that need papers of their own (a threshold each), thousands of them. The search weighs each
 // paper once on each set of pages, and a few dozen pages per paper, however late the illegible
 // page: drawing every page up to it again for each paper took minutes from a late page of a year's
-// report by hour. A page that needs more paper among those it confirms on is taken into the search.
+// report by hour. The paper it names is confirmed on the whole job: a page anywhere in it that
+// needs more is taken into the search, so that the paper named prints every page.
 TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
     constexpr int kPaginas = 5000;
     const struct {
@@ -173,17 +174,21 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         {"the 3000th page", 3000, {{3000, {90, 150}}}, {90, 150}},
         {"the 3000th page, one among the first confirmed taller", 3000, {{3000, {90, 150}}, {40, {70, 190}}}, {90, 190}},
         {"the 4999th page, the first wider", 4999, {{4999, {90, 150}}, {1, {120, 100}}}, {120, 150}},
+        {"the tenth page, a page far after it taller", 10, {{10, {90, 150}}, {4000, {80, 170}}}, {90, 170}},
+        {"the first page, the last page wider", 1, {{1, {100, 140}}, {kPaginas, {140, 100}}}, {140, 140}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        long pesadas = 0;
+        long pesadas = 0;  // pages weighed by the search, the whole job's confirmations left out
+        int enteras = 0;   // confirmations on the whole job
         std::map<std::tuple<double, double, int, std::vector<int>>, int> pesos;  // the drawings of each paper and pages
         const informe::PaginasLegibles paginas = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
             ++pesos[{mm.width(), mm.height(), cuales.primeras, cuales.sueltas}];
+            enteras += cuales.Todas() ? 1 : 0;
             const int hasta = cuales.Todas() ? kPaginas : std::min(cuales.Ultima(), kPaginas);
             for (int p = 1; p <= hasta; ++p) {
                 if (!cuales.Contiene(p)) continue;
-                ++pesadas;
+                pesadas += cuales.Todas() ? 0 : 1;
                 QSizeF necesita(60, 80);
                 for (const auto& [pagina, tamano] : c.necesitan) {
                     if (pagina == p) necesita = tamano;
@@ -198,10 +203,11 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         }
         EXPECT_GE(m.ancho, c.menor.width());
         EXPECT_GE(m.alto, c.menor.height());
-        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {64, {c.hasta}}), 0);
-        // Some fifty papers tried, each on a few dozen pages at most, and the paper found confirmed
-        // on a few dozen: a small share of the job's pages.
+        // Some fifty papers tried, each on a few dozen pages at most: a small share of the job's
+        // pages; the whole job weighed once per paper found, once more per page it took in.
         EXPECT_LT(pesadas, kPaginas / 4) << "pages weighed";
+        EXPECT_LE(enteras, static_cast<int>(c.necesitan.size()) + 1) << "confirmations on the whole job";
+        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {}), 0) << "the paper named prints the whole job";
     }
 }
 
