@@ -506,9 +506,15 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada) {
     constexpr int kMenor = 50, kMayor = 1000;
     const auto hoja = [apaisada](int corto, int largo) { return apaisada ? QSizeF(largo, corto) : QSizeF(corto, largo); };
-    const auto imprime = [&legible](QSizeF mm) {
-        return std::ranges::all_of(PapelesPuestos(mm), [&legible](QSizeF p) { return legible(p); });
+    // Each page weighed once: a paper that no named paper lies near is set and typed alike, and the
+    // search comes back to papers it weighed.
+    std::map<std::pair<double, double>, bool> pesadas;
+    const auto legibleUnaVez = [&](QSizeF p) {
+        const auto [donde, nueva] = pesadas.try_emplace(std::pair(p.width(), p.height()), false);
+        if (nueva) donde->second = legible(p);
+        return donde->second;
     };
+    const auto imprime = [&legibleUnaVez](QSizeF mm) { return std::ranges::all_of(PapelesPuestos(mm), legibleUnaVez); };
     const auto largoA = [](int corto) { return static_cast<int>(std::ceil(corto * std::sqrt(2.0))); };
     int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return imprime(hoja(mm, largoA(mm))); });
     int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return imprime(hoja(corto, mm)); });
