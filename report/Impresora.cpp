@@ -794,7 +794,8 @@ std::optional<PapelCorto> TrabajoImpresion::PapelDePaginas(int ilegible) {
         const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
         BusyCursor reloj;
         rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
-        rechazo.girada = girable_ && paginas_(pagina.transposed(), {}) == 0;
+        // Whether the paper set prints the whole job turned: asked only where it is refused.
+        rechazo.girada = girable_ && !CabeEn(pagina, rechazo.minimo) && paginas_(pagina.transposed(), {}) == 0;
     } catch (const ImpresionCancelada&) {
         return std::nullopt;
     }

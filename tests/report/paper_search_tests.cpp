@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -108,12 +109,26 @@ protected:
 
     // File > Print of `hoja` on `papel`, the print dialog answered with the paper and a PDF file.
     Orden Imprime(int hoja, const Papel& papel, bool logotipo) {
-        QFile::remove(pdf);
         informe->CBLogotipo->setChecked(logotipo);
         informe->FicheroLogotipo = logotipo ? QStringLiteral("logo-wide.png") : QString();
         informe->LogotipoImpreso = false;
         ventana->HojaPestanyas->setCurrentIndex(hoja);
         QApplication::processEvents();
+        return Ordena(papel, [this] { vp->FilePrintClick(); });
+    }
+
+    // Print Report of the whole recording in groups of `intervalo` (an item of the dialog's list)
+    // on `papel`, the print dialog answered as File > Print's.
+    Orden ImprimeInforme(int intervalo, const Papel& papel) {
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(intervalo);
+        return Ordena(papel, [this] { informe->BotonInformeOKClick(); });
+    }
+
+    // Runs a print command whose print dialog is answered with `papel` and a PDF file.
+    Orden Ordena(const Papel& papel, const std::function<void()>& orden) {
+        QFile::remove(pdf);
         informe::FijaRespuestaImpresion([this, papel](QPrinter& p) {
             const QSizeF derecho = papel.mm.width() > papel.mm.height() ? papel.mm.transposed() : papel.mm;
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -124,35 +139,11 @@ protected:
             return true;
         });
         const std::size_t antes = dialogs.Messages().size();
-        vp->FilePrintClick();
-        Orden orden;
-        orden.impresa = QFile::exists(pdf);
-        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) orden.avisos << dialogs.Messages()[i].texto;
-        return orden;
-    }
-
-    // Print Report of the whole recording in groups of `intervalo` (an item of the dialog's list)
-    // on `papel`, the print dialog answered as File > Print's.
-    Orden ImprimeInforme(int intervalo, const Papel& papel) {
-        QFile::remove(pdf);
-        InformeVentana fuente(*ventana);
-        informe->FormShow(fuente);
-        informe->SelIntervalo->setCurrentIndex(intervalo);
-        informe::FijaRespuestaImpresion([this, papel](QPrinter& p) {
-            const bool apaisado = papel.mm.width() > papel.mm.height() || (papel.mm.width() == papel.mm.height() && papel.apaisado);
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            p.setPageSize(QPageSize(apaisado ? papel.mm.transposed() : papel.mm, QPageSize::Millimeter, QString(),
-                                    QPageSize::ExactMatch));
-            p.setPageOrientation(apaisado ? QPageLayout::Landscape : QPageLayout::Portrait);
-            return true;
-        });
-        const std::size_t antes = dialogs.Messages().size();
-        informe->BotonInformeOKClick();
-        Orden orden;
-        orden.impresa = QFile::exists(pdf);
-        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) orden.avisos << dialogs.Messages()[i].texto;
-        return orden;
+        orden();
+        Orden hecha;
+        hecha.impresa = QFile::exists(pdf);
+        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) hecha.avisos << dialogs.Messages()[i].texto;
+        return hecha;
     }
 
     // The paper check's promises for one case: see the file's opening comment. `mayores`: the
