@@ -637,9 +637,11 @@ std::optional<QSizeF> DisposicionDe(const QPrinter& impresora) {
 }  // namespace
 
 std::optional<PapelCorto> RechazoDelPapel(const QPrinter& impresora, const PruebaPapel& prueba) {
+    // A job checked before keeps what its check found.
+    if (!prueba.legible) return std::nullopt;
     const QSizeF pagina = PaginaImpresa(impresora);
     UltimaDisposicion() = {&impresora, pagina, std::nullopt};
-    if (!prueba.legible || prueba.legible(pagina)) return std::nullopt;
+    if (prueba.legible(pagina)) return std::nullopt;
     BusyCursor reloj;
     const MinimoPapel minimo = MenorPapel(prueba.legible, PaginaApaisada(impresora));
     // A page at least as large both ways as the least paper prints the pages laid out on that paper

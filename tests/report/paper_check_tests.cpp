@@ -119,6 +119,67 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
     }
 }
 
+// Pages whose own layout prints illegibly on a long strip (a line past the frame there), on a
+// strip at least as large both ways as the least paper: File > Print's check takes the paper and
+// its job lays the pages out on the least paper, in the middle of the page; the report's job,
+// which weighs its pages as it draws them, starts again from its first page laid out so. Nothing
+// is told, and the printout is written.
+TEST_F(TrabajoComprobadoTest, APageAsLargeAsTheLeastPaperPrintsThePagesLaidOutOnItInItsMiddle) {
+    const auto paginas = [](informe::Lienzo& c) {
+        c.FijaFuente("Arial");
+        c.FijaTamanoFuente(10);
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1) c.NuevaPagina();
+            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
+            if (c.Alto() > 2 * c.Ancho()) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
+        }
+    };
+    const auto legible = [&paginas](QSizeF mm) { return informe::ImprimeLegible(mm, paginas); };
+    const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, const informe::PaginasAPesar& cuales) {
+        return informe::PrimeraIlegible(mm, paginas, cuales);
+    };
+    const QSizeF tira(100, 300);
+    ASSERT_FALSE(legible(tira)) << "the strip's own layout must be illegible";
+    const informe::MinimoPapel minimo = informe::MenorPapel(legible, false);
+    ASSERT_TRUE(minimo.ancho <= tira.width() && minimo.alto <= tira.height());
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(tira, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    const std::size_t avisos = dialogs.Messages().size();
+    for (const bool informe : {false, true}) {
+        SCOPED_TRACE(informe ? "the report's job" : "File > Print's check, then its job");
+        QFile::remove(pdf);
+        if (!informe) {
+            EXPECT_FALSE(informe::RechazoDelPapel(impresora, {legible}).has_value());
+        }
+        informe::TrabajoImpresion trabajo(impresora, vp.get(), informe ? informe::PruebaPapel{{}, false, legibles}
+                                                                         : informe::PruebaPapel{});
+        ASSERT_TRUE(trabajo.Abierto());
+        if (!informe) {
+            // Laid out on the least paper: its size in the job's device units.
+            const double puntosPorMm = trabajo.Canvas().Ancho() / minimo.ancho;
+            EXPECT_NEAR(trabajo.Canvas().Alto() / puntosPorMm, minimo.alto, 0.5);
+            EXPECT_LT(trabajo.Canvas().Ancho(), impresora.width() * minimo.ancho / tira.width() + 2);
+        }
+        EXPECT_TRUE(trabajo.Imprime(paginas));
+        EXPECT_FALSE(trabajo.PapelRechazado());
+        const QList<test::PaginaCajas> impresas = test::PaginasDePdf(pdf);
+        ASSERT_EQ(impresas.size(), 3);
+        for (const test::PaginaCajas& pagina : impresas) {
+            QStringList palabras;
+            for (const test::Caja& c : pagina.palabras) palabras << c.texto;
+            EXPECT_FALSE(palabras.contains("frame")) << palabras.join(' ').toStdString();
+            // The least paper's page stands in the middle: its first line a tenth of its height
+            // below its top, a margin lower than on the strip's own page.
+            ASSERT_FALSE(pagina.palabras.isEmpty());
+            EXPECT_GT(pagina.palabras.front().yMin, pagina.alto * ((1 - minimo.alto / tira.height()) / 2));
+        }
+    }
+    EXPECT_EQ(dialogs.Messages().size(), avisos) << "nothing is told";
+}
+
 // While the job searches for the least paper, its progress says so instead of the pages printed.
 TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
     informe::ProgresoImpresion::FijaTiempos({0, 0});  // the progress shows at once
