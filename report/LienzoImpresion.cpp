@@ -263,7 +263,7 @@ double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, in
 }
 
 // The least ratio of the size a font of the chart's texts prints at to the legible size of its
-// texts, where a point of the chart's own fonts prints at `puntosPorPunto` points: the chart's
+// texts, where a unit of the chart's picture prints `puntosPorUnidad` points high: the chart's
 // scale numbers, its axis titles (as written before a vertical one is fitted to its plot), its
 // legend and title. Infinite for a chart without texts.
 double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
