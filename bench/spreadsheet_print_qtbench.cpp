@@ -119,6 +119,9 @@ BENCHMARK(BM_SpreadsheetYearPrint)->Unit(benchmark::kSecond)->Iterations(1);
 // File > Print of the year's Spreadsheet on a paper too small for it, 58 x 47 mm: the paper check
 // and the search for the least paper, until the refusal is told. Goal: seconds.
 // Counters: refusal_s (the click until the message), named_w_mm, named_h_mm.
+// Figures (Release, not pinned, the machine shared with three builds): before, 143 s of CPU were
+// reported through File > Print (not run here); each paper weighed once:
+// 5.9 s, 5.1 s CPU, 193 x 169 mm named.
 void BM_SpreadsheetYearPaperSearch(benchmark::State& state) {
     if (Anyo().empty()) {
         state.SkipWithError("the year could not be written");
