@@ -62,6 +62,20 @@ QByteArray Lee(const QString& fichero) {
 
 // ---- the job that weighs its pages as it draws them ------------------------------------------
 
+// Three pages of a line each; on those where `pasa` holds (the page's number, the canvas), also a
+// line from the middle that passes the frame on narrow papers.
+std::function<void(informe::Lienzo&)> TresPaginas(std::function<bool(int, const informe::Lienzo&)> pasa) {
+    return [pasa = std::move(pasa)](informe::Lienzo& c) {
+        c.FijaFuente("Arial");
+        c.FijaTamanoFuente(10);
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1) c.NuevaPagina();
+            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
+            if (pasa(n, c)) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
+        }
+    };
+}
+
 // The sample's window and report dialog, or a recording's of the test's own in their place (Abre).
 class ComprobacionTest : public test::MuestraImpresaTest {};
 
@@ -125,15 +139,8 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
 // which weighs its pages as it draws them, starts again from its first page laid out so. Nothing
 // is told, and the printout is written.
 TEST_F(TrabajoComprobadoTest, APageAsLargeAsTheLeastPaperPrintsThePagesLaidOutOnItInItsMiddle) {
-    const auto paginas = [](informe::Lienzo& c) {
-        c.FijaFuente("Arial");
-        c.FijaTamanoFuente(10);
-        for (int n = 1; n <= 3; ++n) {
-            if (n > 1) c.NuevaPagina();
-            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
-            if (c.Alto() > 2 * c.Ancho()) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
-        }
-    };
+    // A strip's own layout passes the frame.
+    const auto paginas = TresPaginas([](int, const informe::Lienzo& c) { return c.Alto() > 2 * c.Ancho(); });
     const auto legible = [&paginas](QSizeF mm) { return informe::ImprimeLegible(mm, paginas); };
     const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, const informe::PaginasAPesar& cuales) {
         return informe::PrimeraIlegible(mm, paginas, cuales);
@@ -184,15 +191,7 @@ TEST_F(TrabajoComprobadoTest, APageAsLargeAsTheLeastPaperPrintsThePagesLaidOutOn
 TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
     informe::ProgresoImpresion::FijaTiempos({0, 0});  // the progress shows at once
     const auto tiempos = qScopeGuard([] { informe::ProgresoImpresion::FijaTiempos({}); });
-    const auto paginas = [](informe::Lienzo& c) {
-        c.FijaFuente("Arial");
-        c.FijaTamanoFuente(10);
-        for (int n = 1; n <= 3; ++n) {
-            if (n > 1) c.NuevaPagina();
-            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
-            if (n == 3) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
-        }
-    };
+    const auto paginas = TresPaginas([](int n, const informe::Lienzo&) { return n == 3; });
     QStringList rotulos;  // the progress's labels while the search weighs papers
     bool buscando = false;
     const informe::PaginasLegibles legibles = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
