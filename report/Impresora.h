@@ -143,8 +143,8 @@ public:
     // draft stays. With the test's `paginas`, a page that prints illegibly stops the job in the
     // same way and the user is told the least paper, which prints every page of the job; a page
     // at least as large both ways as that paper prints the job again from its first page, laid
-    // out on that paper and placed in the middle of the page. False when the job was cancelled or could not
-    // be completed (the user has been told).
+    // out on that paper and placed in the middle of the page. False when the job was cancelled or
+    // could not be completed (the user has been told).
     bool Imprime(const std::function<void(Lienzo&)>& paginas);
 
 private:
