@@ -213,6 +213,11 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   after (the search weighs the first 16 pages and the refused one, passing over those between):
 //   (0) 2.13 s, 41 papers, 98 pages; (1) 9.09 s, 49 ms unanswered; (2) 5.48 s, 22 papers,
 //   85 x 121 mm named.
+//   with the charts drawn at a rung of legible sizes and the paper named confirmed on every page
+//   of the report (Release, not pinned, the machine shared): (0) the paper is no longer refused, the
+//   job ran to its Cancel after 400 pages in 2.2 s; (2) 665 s, 40 papers, 108 x 153 mm named: the
+//   confirmation draws the whole year's report by hour on the paper found. Still to do: the pages'
+//   needs measured once, the least paper from them.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
