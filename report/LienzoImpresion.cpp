@@ -243,14 +243,15 @@ namespace {
 // How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
 // ratio of the size a text of it prints at to its legible size, and of its plot's height to the
 // legible height, 0 where a text is cut or over another; 1 or more where it is legible.
-// `medida` receives the chart's texts as drawn.
-double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida) {
+// `medida` receives the chart's texts as drawn, `disposicion` its layout.
+double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida,
+                   plot::ChartLayout& disposicion) {
     DispositivoMedida dispositivo(destino.size(), ppp, medida);
     {
         QPainter painter(&dispositivo);
-        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico);
+        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico, &disposicion);
     }
-    const double altoPlot = grafico.layoutAt(logico).plot.height() * destino.height() / logico.height();
+    const double altoPlot = disposicion.plot.height() * destino.height() / logico.height();
     double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
     const auto& textos = medida.textos;
     for (std::size_t i = 0; i < textos.size(); ++i) {
@@ -354,27 +355,33 @@ QSize MasLegible(QSize logico, double tal, const std::function<double(QSizeF)>& 
 }  // namespace
 
 QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
-                                  std::vector<TextoMedido>* textos) const {
+                                  std::vector<TextoMedido>* textos, plot::ChartLayout* disposicion) const {
     if (logico.isEmpty() || destino.isEmpty()) return logico;
     const int ppp = dispositivo_.logicalDpiY();
-    // The texts of each size weighed, where the caller takes those of the size chosen.
-    std::vector<std::pair<QSize, std::vector<TextoMedido>>> medidos;
+    // The texts and layout of each size weighed, where the caller takes those of the size chosen.
+    struct Medido {
+        QSize logico;
+        std::vector<TextoMedido> textos;
+        plot::ChartLayout disposicion;
+    };
+    std::vector<Medido> medidos;
     const auto mide = [&](QSizeF l) {
+        Medido m{l.toSize(), {}, {}};
         Medida medida;
-        const double legible = Legibilidad(destino, grafico, l, ppp, medida);
-        if (textos != nullptr) medidos.emplace_back(l.toSize(), std::move(medida.textos));
+        const double legible = Legibilidad(destino, grafico, l, ppp, medida, m.disposicion);
+        m.textos = std::move(medida.textos);
+        if (textos != nullptr) medidos.push_back(std::move(m));
         return legible;
     };
     const auto elige = [&](QSize l) {
         if (textos == nullptr) return l;
-        const auto m = std::find_if(medidos.begin(), medidos.end(), [l](const auto& e) { return e.first == l; });
-        if (m != medidos.end()) {
-            *textos = std::move(m->second);
-        } else {
-            Medida medida;
-            Legibilidad(destino, grafico, QSizeF(l), ppp, medida);
-            *textos = std::move(medida.textos);
+        auto m = std::find_if(medidos.begin(), medidos.end(), [l](const Medido& e) { return e.logico == l; });
+        if (m == medidos.end()) {
+            mide(QSizeF(l));
+            m = std::prev(medidos.end());
         }
+        *textos = std::move(m->textos);
+        if (disposicion != nullptr) *disposicion = std::move(m->disposicion);
         return l;
     };
     const double tal = mide(QSizeF(logico));
@@ -455,16 +462,18 @@ void MideGraficosDeNuevo(bool deNuevo) { GraficosDeNuevo() = deNuevo; }
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (pasada_ || logico.isEmpty() || destino.isEmpty()) return;
+    plot::ChartLayout L;
     if (GraficosDeNuevo()) {
         logico = LogicoLegible(destino, grafico, logico);
         medida.dentroGrafico = true;
         PintaGrafico(destino, grafico, logico);
         medida.dentroGrafico = false;
+        L = grafico.layoutAt(QSizeF(logico));
     } else {
         // The search drew the chart at the size it chose on a device of the rectangle's size and
         // resolution: its texts, moved to the rectangle's place, are what the page prints.
         std::vector<TextoMedido> textos;
-        logico = LogicoLegible(destino, grafico, logico, &textos);
+        logico = LogicoLegible(destino, grafico, logico, &textos, &L);
         FijaUltimoLogico(logico);
         for (TextoMedido& t : textos) {
             t.pagina = medida.pagina;
@@ -474,7 +483,6 @@ void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize log
             medida.textos.push_back(std::move(t));
         }
     }
-    const plot::ChartLayout L = grafico.layoutAt(QSizeF(logico));
     GraficoMedido g{medida.pagina, QRectF(destino), L.plot.height() * destino.height() / logico.height(), -1};
     for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right}) {
         const plot::AxisGeometry& eje = L.axis(lado);

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace lumetra::plot {
 class Chart;
+struct ChartLayout;
 }
 
 namespace lumetra::informe {
@@ -135,9 +136,10 @@ protected:
     // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
     // stretching it there would print a text of the chart under its legible size, the size nearest
     // it in proportion at which its smallest text prints legibly. `textos`, where given, receives
-    // the texts the chart prints at that size, as drawn at the rectangle's size from (0, 0).
+    // the texts the chart prints at that size, as drawn at the rectangle's size from (0, 0), and
+    // `disposicion` the layout it prints with.
     QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
-                        std::vector<TextoMedido>* textos = nullptr) const;
+                        std::vector<TextoMedido>* textos = nullptr, plot::ChartLayout* disposicion = nullptr) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
     // The size the last chart was drawn at.
