@@ -213,6 +213,17 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   after (the search weighs the first 16 pages and the refused one, passing over those between):
 //   (0) 2.13 s, 41 papers, 98 pages; (1) 9.09 s, 49 ms unanswered; (2) 5.48 s, 22 papers,
 //   85 x 121 mm named.
+//   with the charts drawn at a rung of legible sizes and the paper named confirmed on every page
+//   of the report (Release, not pinned, the machine shared): (0) the paper is no longer refused, the
+//   job ran to its Cancel after 400 pages in 2.2 s; (2) 665 s, 40 papers, 108 x 153 mm named: the
+//   confirmation draws the whole year's report by hour on the paper found. Still to do: the pages'
+//   needs measured once, the least paper from them.
+//   Where (2)'s time goes (Release, not pinned, load 4-5): 22 papers on the first 16 pages and page 4000 (0.15 s
+//   each) find 85 x 121 mm; its whole-report pass draws 119741 pages (420 s, some 3.5 ms a page,
+//   nearly all of it laying out charts) to the first one it refuses; the search again, 18 papers each
+//   passing over the pages up to 119741 (3.3 s a paper); a second whole pass confirms 108 x 153 mm.
+//   with each chart laid out once for each size weighed (three times before): the first whole pass
+//   282 s, the second 244 s; (2) 587 s (586 s CPU), 41 papers, 108 x 153 mm named.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "AnyoEnFichero.h"
+#include "Dialogs.h"
 #include "FicheroBench.h"
 #include "Impresora.h"
 #include "KvdFile.h"
@@ -52,6 +53,24 @@ int PaginasPdf(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The main window on the year, the whole year in view on its Spreadsheet page; null, the state
+// told, when it did not open.
+std::unique_ptr<TVP> AbreEnRejilla(benchmark::State& state) {
+    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
+    vp->resize(1400, 900);
+    vp->show();
+    vp->AbreFicheroInicial();
+    TVen1* v = vp->VentanaDatosActiva();
+    if (v == nullptr) {
+        state.SkipWithError("the year did not open");
+        return nullptr;
+    }
+    vp->RestoreZoom1Click();
+    v->HojaPestanyas->setCurrentIndex(lumetra::kHojaRejilla);
+    QApplication::processEvents();
+    return vp;
+}
+
 void BM_SpreadsheetYearPrint(benchmark::State& state) {
     if (Anyo().empty()) {
         state.SkipWithError("the year could not be written");
@@ -64,20 +83,11 @@ void BM_SpreadsheetYearPrint(benchmark::State& state) {
         p.setPageSize(QPageSize(QPageSize::A4));
         return true;
     });
-    auto vp = std::make_unique<TVP>(QStringList{QString::fromStdString(Anyo())});
-    vp->resize(1400, 900);
-    vp->show();
-    vp->AbreFicheroInicial();
+    const auto vp = AbreEnRejilla(state);
+    if (vp == nullptr) return;
     TVen1* v = vp->VentanaDatosActiva();
-    if (v == nullptr) {
-        state.SkipWithError("the year did not open");
-        return;
-    }
     // The report dialog that File > Print prints the page with.
     TDlgInforme informe(nullptr, vp.get());
-    vp->RestoreZoom1Click();
-    v->HojaPestanyas->setCurrentIndex(lumetra::kHojaRejilla);
-    QApplication::processEvents();
     double progreso = -1, total = 0;
     for (auto _ : state) {
         QElapsedTimer reloj;
@@ -105,5 +115,46 @@ void BM_SpreadsheetYearPrint(benchmark::State& state) {
     v->Modificado = false;
 }
 BENCHMARK(BM_SpreadsheetYearPrint)->Unit(benchmark::kSecond)->Iterations(1);
+
+// File > Print of the year's Spreadsheet on a paper too small for it, 58 x 47 mm: the paper check
+// and the search for the least paper, until the refusal is told. Goal: seconds.
+// Counters: refusal_s (the click until the message), named_w_mm, named_h_mm.
+// Figures (Release, not pinned, the machine shared with three builds): before, 143 s of CPU were
+// reported through File > Print (not run here); each paper weighed once:
+// 5.9 s, 5.1 s CPU, 193 x 169 mm named.
+void BM_SpreadsheetYearPaperSearch(benchmark::State& state) {
+    if (Anyo().empty()) {
+        state.SkipWithError("the year could not be written");
+        return;
+    }
+    const QString pdf = QStringLiteral("/tmp/lumetra-grid-paper-year-%1.pdf").arg(::getpid());
+    lumetra::informe::FijaRespuestaImpresion([&pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QSizeF(47, 58), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        return true;
+    });
+    const auto vp = AbreEnRejilla(state);
+    if (vp == nullptr) return;
+    TVen1* v = vp->VentanaDatosActiva();
+    TDlgInforme informe(nullptr, vp.get());
+    lumetra::ScriptedDialogs dialogos;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        vp->FilePrintClick();
+        state.counters["refusal_s"] = reloj.elapsed() / 1000.0;
+    }
+    if (QFile::exists(pdf) || dialogos.Messages().empty()) state.SkipWithError("the paper was not refused");
+    if (!dialogos.Messages().empty()) {
+        const auto m = QRegularExpression(QStringLiteral("(\\d+)\\D{1,8}?(\\d+)")).match(dialogos.Messages().back().texto);
+        state.counters["named_w_mm"] = m.captured(1).toInt();
+        state.counters["named_h_mm"] = m.captured(2).toInt();
+    }
+    QFile::remove(pdf);
+    lumetra::informe::FijaRespuestaImpresion({});
+    v->Modificado = false;
+}
+BENCHMARK(BM_SpreadsheetYearPaperSearch)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -330,7 +330,7 @@ void Chart::undoZoom() {
 
 ChartLayout Chart::layoutAt(QSizeF logicalSize) { return computeLayout(logicalSize); }
 
-void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize) {
+void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize, ChartLayout* drawn) {
     if (logicalSize.isEmpty()) logicalSize = size();
     if (logicalSize.isEmpty() || target.isEmpty()) return;
     const ChartLayout L = computeLayout(logicalSize);
@@ -341,6 +341,7 @@ void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize) 
     drawPicture(painter, L);
     drawCursor(painter, L);
     painter.restore();
+    if (drawn != nullptr) *drawn = L;
 }
 
 QImage Chart::toImage(QSize logicalSize) {

@@ -143,7 +143,8 @@ public:
 
     // Draws the chart as it looks at logicalSize (default: the widget's size) stretched into
     // target. Fonts are laid out at 96 dpi of the logical size, whatever the device.
-    void render(QPainter& painter, const QRectF& target, QSizeF logicalSize = {});
+    // `drawn`, where given, receives the layout the chart was drawn with.
+    void render(QPainter& painter, const QRectF& target, QSizeF logicalSize = {}, ChartLayout* drawn = nullptr);
     QImage toImage(QSize logicalSize = {});
     QByteArray toSvg(QSize logicalSize = {});
     // The name of the SVG picture for a chosen name: its suffix replaced by ".svg". The caller

@@ -506,9 +506,15 @@ bool Imprimiendo() { return BanderaImprimiendo(); }
 MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada) {
     constexpr int kMenor = 50, kMayor = 1000;
     const auto hoja = [apaisada](int corto, int largo) { return apaisada ? QSizeF(largo, corto) : QSizeF(corto, largo); };
-    const auto imprime = [&legible](QSizeF mm) {
-        return std::ranges::all_of(PapelesPuestos(mm), [&legible](QSizeF p) { return legible(p); });
+    // Each page weighed once: a paper that no named paper lies near is set and typed alike, and the
+    // search comes back to papers it weighed.
+    std::map<std::pair<double, double>, bool> pesadas;
+    const auto legibleUnaVez = [&](QSizeF p) {
+        const auto [donde, nueva] = pesadas.try_emplace(std::pair(p.width(), p.height()), false);
+        if (nueva) donde->second = legible(p);
+        return donde->second;
     };
+    const auto imprime = [&legibleUnaVez](QSizeF mm) { return std::ranges::all_of(PapelesPuestos(mm), legibleUnaVez); };
     const auto largoA = [](int corto) { return static_cast<int>(std::ceil(corto * std::sqrt(2.0))); };
     int corto = MenorQueCabe(kMenor, kMayor, [&](int mm) { return imprime(hoja(mm, largoA(mm))); });
     int largo = MenorQueCabe(corto, largoA(corto), [&](int mm) { return imprime(hoja(corto, mm)); });
@@ -534,14 +540,6 @@ namespace {
 // what later pages need; the job weighs the rest as it prints them. A search weighs each paper on
 // the first pages, at most this many, and on the later pages found illegible.
 constexpr int kPrimerasBuscadas = 16;
-// The pages on which the paper found from the first page illegible, `hasta`, is confirmed (and the
-// paper set turned the other way weighed): twice as many first pages, a few dozen, and the later
-// pages `sueltas`.
-PaginasAPesar PaginasQueConfirman(int hasta, std::vector<int> sueltas) {
-    constexpr int kMenos = 32, kMas = 64;
-    return {std::clamp(2 * hasta, kMenos, kMas), std::move(sueltas)};
-}
-
 // True when every page of `q` before `antes` is among the pages of `s`.
 bool Incluye(const PaginasAPesar& s, const PaginasAPesar& q, int antes) {
     if (s.Todas()) return true;
@@ -580,7 +578,8 @@ MinimoPapel MenorPapelDePaginas(const PaginasLegibles& dibujadas, bool apaisada,
     if (hasta > busqueda.primeras) busqueda.sueltas.push_back(hasta);
     for (;;) {
         const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, busqueda) == 0; }, apaisada);
-        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), PaginasQueConfirman(hasta, busqueda.sueltas));
+        // The paper found is confirmed on every page of the job before it is named.
+        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), {});
         // A page the search weighed prints on the paper it found.
         if (ilegible == 0 || busqueda.Contiene(ilegible)) return minimo;
         busqueda.sueltas.insert(std::ranges::upper_bound(busqueda.sueltas, ilegible), ilegible);
@@ -606,11 +605,52 @@ void AvisaPapelPequeno(QWidget* padre, const MinimoPapel& minimo, bool girada) {
 
 }  // namespace
 
+namespace {
+
+// True when a page of `pagina` millimetres is at least as large both ways as the paper `minimo`.
+bool CabeEn(QSizeF pagina, const MinimoPapel& minimo) {
+    constexpr double kHolgura = 0.01;  // a page's size in millimetres, read back from points
+    return pagina.width() + kHolgura >= minimo.ancho && pagina.height() + kHolgura >= minimo.alto;
+}
+
+// What the last paper check found for a printer's page: the paper the pages are laid out on, where
+// the page's own layout prints them illegibly but the page is at least as large both ways as the
+// least paper that prints them; none where they are laid out on the page itself.
+struct DisposicionHallada {
+    const QPrinter* impresora = nullptr;
+    QSizeF pagina;
+    std::optional<QSizeF> papel;
+};
+DisposicionHallada& UltimaDisposicion() {
+    static DisposicionHallada disposicion;
+    return disposicion;
+}
+
+// The paper the pages are laid out on for a job on the printer's page as it is now, from the check
+// made before the job.
+std::optional<QSizeF> DisposicionDe(const QPrinter& impresora) {
+    const DisposicionHallada& d = UltimaDisposicion();
+    if (d.impresora != &impresora || d.pagina != PaginaImpresa(impresora)) return std::nullopt;
+    return d.papel;
+}
+
+}  // namespace
+
 std::optional<PapelCorto> RechazoDelPapel(const QPrinter& impresora, const PruebaPapel& prueba) {
+    // A job checked before keeps what its check found.
+    if (!prueba.legible) return std::nullopt;
     const QSizeF pagina = PaginaImpresa(impresora);
-    if (!prueba.legible || prueba.legible(pagina)) return std::nullopt;
+    UltimaDisposicion() = {&impresora, pagina, std::nullopt};
+    if (prueba.legible(pagina)) return std::nullopt;
     BusyCursor reloj;
     const MinimoPapel minimo = MenorPapel(prueba.legible, PaginaApaisada(impresora));
+    // A page at least as large both ways as the least paper prints the pages laid out on that paper
+    // and placed in its middle, where its own layout is less legible (a chart's cell too flat): so a
+    // paper at least as large as one that prints them prints them too.
+    if (CabeEn(pagina, minimo)) {
+        UltimaDisposicion().papel = QSizeF(minimo.ancho, minimo.alto);
+        return std::nullopt;
+    }
     return PapelCorto{minimo, prueba.girable && prueba.legible(pagina.transposed())};
 }
 
@@ -631,27 +671,40 @@ TrabajoImpresion::TrabajoImpresion(QPrinter& impresora, QWidget* padre, const Pr
     paginas_ = prueba.paginas;
     girable_ = prueba.girable;
     if (!paginas_ && !Admitido(prueba)) return;
+    // A job that weighs its pages lays them out on its page; another, as its check found.
+    Abre(paginas_ ? std::nullopt : DisposicionDe(impresora_));
+}
+
+bool TrabajoImpresion::Abre(std::optional<QSizeF> disposicion) {
     QPrinter* dispositivo = &impresora_;
     if (!fichero_.isEmpty()) {
-        if (!AbreBorrador()) return;
+        if (!AbreBorrador()) return false;
         impresoraPdf_ = ImpresoraPdfComo(impresora_, borrador_->fileName());
         dispositivo = impresoraPdf_.get();
     } else if (ACola(impresora_)) {
         // The printer's engine draws into a draft, which the queue gets only once whole: ended, the
         // engine would hand the print server whatever was drawn, a cancelled job too. A name that
         // does not end in ".pdf" keeps the printer on its printer.
-        if (!AbreBorrador(".prn")) return;
+        if (!AbreBorrador(".prn")) return false;
         aCola_ = true;
         impresora_.setOutputFileName(borrador_->fileName());
     }
     if (!painter_.begin(dispositivo)) {
         Avisa(Traduce("The printer reported an error."));
-        return;
+        return false;
     }
     abierto_ = true;
     BanderaImprimiendo() = true;
     dispositivo_ = dispositivo;
     lienzo_ = std::make_unique<LienzoPainter>(painter_, *dispositivo);
+    colocado_.reset();
+    if (disposicion) {
+        const QSizeF pagina = PaginaImpresa(impresora_);
+        const QSize pixeles(static_cast<int>(dispositivo->width() * disposicion->width() / pagina.width()),
+                            static_cast<int>(dispositivo->height() * disposicion->height() / pagina.height()));
+        colocado_ = std::make_unique<LienzoColocado>(*lienzo_, pixeles);
+    }
+    return true;
 }
 
 bool TrabajoImpresion::Admitido(const PruebaPapel& prueba) {
@@ -714,28 +767,41 @@ bool TrabajoImpresion::Imprime(const std::function<void(Lienzo&)>& paginas) {
     // one thing it tells: what its pages tell waits until they are all drawn.
     std::optional<AvisosRetenidos> retenidos;
     if (paginas_) retenidos.emplace();
-    if (!DibujaConProgreso(paginas, ilegible)) {
+    while (!DibujaConProgreso(paginas, ilegible)) {
         Cancela();
-        if (ilegible > 0) {
-            // The least paper is searched on the job's pages with the job's progress: a Cancel
-            // there ends the job untold.
-            const QSizeF pagina = PaginaImpresa(impresora_);
-            PapelCorto rechazo;
-            try {
-                const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
-                const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
-                BusyCursor reloj;
-                rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
-                rechazo.girada = girable_ && paginas_(pagina.transposed(), PaginasQueConfirman(ilegible, {ilegible})) == 0;
-            } catch (const ImpresionCancelada&) {
-                return false;
-            }
-            AvisaRechazado(rechazo);
+        if (ilegible == 0) return false;
+        const std::optional<PapelCorto> rechazo = PapelDePaginas(ilegible);
+        if (!rechazo) return false;
+        // A page at least as large both ways as the least paper, which prints every page of the
+        // job, prints the job laid out on that paper, drawn again from its first page.
+        if (!CabeEn(PaginaImpresa(impresora_), rechazo->minimo)) {
+            AvisaRechazado(*rechazo);
+            return false;
         }
-        return false;
+        paginas_ = {};
+        ilegible = 0;
+        if (!Abre(QSizeF(rechazo->minimo.ancho, rechazo->minimo.alto))) return false;
     }
     if (retenidos) retenidos->Suelta();
     return Termina();
+}
+
+std::optional<PapelCorto> TrabajoImpresion::PapelDePaginas(int ilegible) {
+    // The least paper is searched on the job's pages with the job's progress: a Cancel there ends
+    // the job untold.
+    const QSizeF pagina = PaginaImpresa(impresora_);
+    PapelCorto rechazo;
+    try {
+        const PasosDeDibujo pasos([this] { return progreso_->Paso(); });
+        const ProgresoImpresion::BuscandoPapel buscando(*progreso_);
+        BusyCursor reloj;
+        rechazo.minimo = MenorPapelDePaginas(paginas_, PaginaApaisada(impresora_), ilegible);
+        // Whether the paper set prints the whole job turned: asked only where it is refused.
+        rechazo.girada = girable_ && !CabeEn(pagina, rechazo.minimo) && paginas_(pagina.transposed(), {}) == 0;
+    } catch (const ImpresionCancelada&) {
+        return std::nullopt;
+    }
+    return rechazo;
 }
 
 bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& paginas, int& ilegible) {
@@ -750,7 +816,7 @@ bool TrabajoImpresion::DibujaConProgreso(const std::function<void(Lienzo&)>& pag
             paginas(comprobado);
             comprobado.Termina();
         } else {
-            paginas(*lienzo_);
+            paginas(Canvas());
         }
     } catch (const ImpresionCancelada&) {
         return false;

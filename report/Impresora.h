@@ -81,7 +81,11 @@ MinimoPapel MenorPapel(const std::function<bool(QSizeF)>& legible, bool apaisada
 
 // Where `prueba` finds the job's pages illegible on the printer's page: the least paper that prints
 // them, and whether the paper set prints them turned the other way (for a `girable` job). Nothing
-// where they print. The pages are drawn to tell, with the steps of the drawings (PasosDeDibujo).
+// where they print: laid out on the page, or, where the page is at least as large both ways as the
+// least paper but its own layout illegible, laid out on the least paper and placed in the middle of
+// the page by the job that follows on that printer and page (its canvas). So every paper at least
+// as large both ways as one that prints the pages prints them. The pages are drawn to tell, with
+// the steps of the drawings (PasosDeDibujo).
 struct PapelCorto {
     MinimoPapel minimo;
     bool girada = false;
@@ -95,12 +99,10 @@ bool PapelAdmitido(const QPrinter& impresora, QWidget* padre, const PruebaPapel&
 
 // The least paper of the pages' own shape on which `paginas` finds the pages legible, searched on
 // the first pages up to `hasta` (the first page found illegible on the user's paper), at most 16,
-// and on `hasta` itself, and confirmed on twice as many first pages (at least 32, at most 64) and
-// `hasta`: a page among them that does not print there is taken into the search. The pages
-// between, passed over, printed on the user's paper. Each paper is weighed once on each set of
-// pages. A page further on, or one passed over, that needs more is refused by the job that
-// reaches it, which names a paper for it in turn: a search from a late page of a year's report so
-// weighs a few dozen pages per paper instead of every page up to it.
+// and on `hasta` itself, and confirmed on every page of the job: a page that does not print there
+// is taken into the search, which starts again. Each paper is weighed once on each set of pages:
+// a search from a late page of a year's report weighs a few dozen pages per paper tried, and the
+// whole job only on the papers it would name.
 MinimoPapel MenorPapelDePaginas(const PaginasLegibles& paginas, bool apaisada, int hasta);
 
 // One open print job on the printer. Printed to a PDF file, a printer's PDF engine with the
@@ -131,14 +133,18 @@ public:
     bool Abierto() const { return abierto_; }
     // True when the paper was refused, before the job began or once it found a page illegible.
     bool PapelRechazado() const { return rechazado_; }
-    Lienzo& Canvas() { return *lienzo_; }
+    // The job's canvas: its page, or, where the check laid the pages out on a smaller paper, that
+    // paper placed in the middle of the page.
+    Lienzo& Canvas() { return colocado_ ? *colocado_ : static_cast<Lienzo&>(*lienzo_); }
     // False when the job could not be completed (the user has been told).
     bool Termina();
     // Draws `paginas` on the canvas and ends the job. A long job shows its progress between
     // pages; its Cancel, while the dialog shows, stops the job: nothing is written or sent and no
     // draft stays. With the test's `paginas`, a page that prints illegibly stops the job in the
-    // same way and the user is told the least paper. False when the job was cancelled or could not
-    // be completed (the user has been told).
+    // same way and the user is told the least paper, which prints every page of the job; a page
+    // at least as large both ways as that paper prints the job again from its first page, laid
+    // out on that paper and placed in the middle of the page. False when the job was cancelled or
+    // could not be completed (the user has been told).
     bool Imprime(const std::function<void(Lienzo&)>& paginas);
 
 private:
@@ -159,6 +165,12 @@ private:
     bool GrabaPdf() const;
     // False when the paper is refused (the user told) or the check was cancelled.
     bool Admitido(const PruebaPapel& prueba);
+    // Opens the job on the printer, the pages laid out on `disposicion` (millimetres) where given:
+    // false, the user told, when it cannot.
+    bool Abre(std::optional<QSizeF> disposicion);
+    // The least paper of the job's pages, searched from page `ilegible`, the first found illegible;
+    // nothing when the user cancelled the search.
+    std::optional<PapelCorto> PapelDePaginas(int ilegible);
     // Tells the refusal, the progress gone first.
     void AvisaRechazado(const PapelCorto& rechazo);
 
@@ -172,6 +184,7 @@ private:
     QPainter painter_;
     QPagedPaintDevice* dispositivo_ = nullptr;
     std::unique_ptr<LienzoPainter> lienzo_;
+    std::unique_ptr<LienzoColocado> colocado_;
     PaginasLegibles paginas_;  // weighs the pages as they are drawn, where given
     bool girable_ = false;
     bool rechazado_ = false;

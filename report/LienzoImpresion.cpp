@@ -243,14 +243,15 @@ namespace {
 // How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
 // ratio of the size a text of it prints at to its legible size, and of its plot's height to the
 // legible height, 0 where a text is cut or over another; 1 or more where it is legible.
-// `medida` receives the chart's texts as drawn.
-double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida) {
+// `medida` receives the chart's texts as drawn, `disposicion` its layout.
+double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida,
+                   plot::ChartLayout& disposicion) {
     DispositivoMedida dispositivo(destino.size(), ppp, medida);
     {
         QPainter painter(&dispositivo);
-        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico);
+        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico, &disposicion);
     }
-    const double altoPlot = grafico.layoutAt(logico).plot.height() * destino.height() / logico.height();
+    const double altoPlot = disposicion.plot.height() * destino.height() / logico.height();
     double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
     const auto& textos = medida.textos;
     for (std::size_t i = 0; i < textos.size(); ++i) {
@@ -262,37 +263,63 @@ double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, in
     return menor;
 }
 
-}  // namespace
+// The least ratio of the size a font of the chart's texts prints at to the legible size of its
+// texts, where a unit of the chart's picture prints `puntosPorUnidad` points high: the chart's
+// scale numbers, its axis titles (as written before a vertical one is fitted to its plot), its
+// legend and title. Infinite for a chart without texts.
+double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
+    double menor = std::numeric_limits<double>::infinity();
+    const auto pesa = [&](const QFont& fuente, double legible) {
+        const int unidades = plot::LogicalFont(fuente).pixelSize();
+        if (unidades > 0) menor = std::min(menor, unidades * puntosPorUnidad / legible);
+    };
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
+        const plot::AxisStyle& eje = grafico.axis(lado).style();
+        if (!eje.visible) continue;
+        if (eje.labelsVisible) pesa(eje.labelFont, kPuntosNumeroLegible);
+        if (!eje.title.trimmed().isEmpty()) pesa(eje.titleFont, kPuntosTextoLegible);
+    }
+    if (grafico.legend().visible) pesa(grafico.legend().font, kPuntosTextoLegible);
+    if (grafico.look().titleVisible && !grafico.look().titleLines.isEmpty()) pesa(grafico.look().titleFont, kPuntosTextoLegible);
+    return menor;
+}
 
-QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
-                                  std::vector<TextoMedido>* textos) const {
-    if (logico.isEmpty() || destino.isEmpty()) return logico;
-    const int ppp = dispositivo_.logicalDpiY();
-    // The texts of each size weighed, where the caller takes those of the size chosen.
-    std::vector<std::pair<QSize, std::vector<TextoMedido>>> medidos;
-    const auto mide = [&](QSizeF l) {
-        Medida medida;
-        const double legible = Legibilidad(destino, grafico, l, ppp, medida);
-        if (textos != nullptr) medidos.emplace_back(l.toSize(), std::move(medida.textos));
-        return legible;
+// Drawn larger, the picture's texts print smaller and its plot higher; drawn smaller, the other
+// way. Where the size asked is illegible, the chart is drawn at a rung of a ladder fixed in print:
+// at rung j the least legible of its fonts prints at kReserva x kPeldano^j times the legible size
+// (a twentieth in reserve for the rounding of sizes to whole units and the printer's own font
+// sizes), whatever the rectangle. The rung chosen is the highest that prints it legibly (`mide`
+// of the size 1 or more), up to the one whose texts are no larger than the size asked prints
+// them. A larger rectangle prints the texts of a rung at the same size with more room, and asks
+// them no smaller: a chart that prints at a rung in a rectangle prints in every rectangle at least
+// as large both ways. Nothing where the lowest rung is illegible.
+std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& grafico, QSize logico, int ppp,
+                                    const std::function<double(QSizeF)>& mide) {
+    const double enFuentes = FuentesLegibles(grafico, static_cast<double>(destino.width()) / logico.width() * 72.0 / ppp);
+    if (!std::isfinite(enFuentes) || enFuentes <= 0) return std::nullopt;
+    constexpr double kReserva = 1.05, kPeldano = 1.1;
+    const auto en = [&](int peldano) {
+        const double escala = enFuentes / (kReserva * std::pow(kPeldano, peldano));
+        return (QSizeF(logico) * escala).toSize().expandedTo(QSize(1, 1));
     };
-    const auto elige = [&](QSize l) {
-        if (textos == nullptr) return l;
-        const auto m = std::find_if(medidos.begin(), medidos.end(), [l](const auto& e) { return e.first == l; });
-        if (m != medidos.end()) {
-            *textos = std::move(m->second);
-        } else {
-            Medida medida;
-            Legibilidad(destino, grafico, QSizeF(l), ppp, medida);
-            *textos = std::move(medida.textos);
-        }
-        return l;
-    };
-    const double tal = mide(QSizeF(logico));
-    if (tal >= 1) return elige(logico);
-    // Drawn smaller, the picture's texts print larger and its plot lower; drawn larger, the other
-    // way; a vertical axis title fitted to its plot grows with the plot. The scale that prints it
-    // most legibly is searched between a third and three times the size asked.
+    const auto legible = [&](int peldano) { return mide(QSizeF(en(peldano))) >= 1; };
+    if (!legible(0)) return std::nullopt;
+    // The rung of the texts the size asked prints (scale 1), at least the lowest.
+    const int hasta = std::max(0, static_cast<int>(std::floor(std::log(enFuentes / kReserva) / std::log(kPeldano))));
+    int bajo = 0, alto = hasta + 1;  // rung `bajo` prints it legibly; `alto` is past the ladder
+    while (alto - bajo > 1) {
+        const int medio = (bajo + alto) / 2;
+        (legible(medio) ? bajo : alto) = medio;
+    }
+    return en(bajo);
+}
+
+// The size that prints a chart most legibly, searched between a third and three times the size
+// asked, `logico`, which prints it `tal` legibly by `mide`: where a size prints it legibly, the
+// one nearest the size asked that does (the most legible one may draw its texts so large that they
+// reach past the chart's cell). For a chart that prints at no rung of the ladder: a vertical axis
+// title fitted to its plot grows with the plot.
+QSize MasLegible(QSize logico, double tal, const std::function<double(QSizeF)>& mide) {
     constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
     constexpr int kPasos = 8;
     // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
@@ -313,10 +340,7 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
         }
     }
     double mejor = f1 >= f2 ? x1 : x2;
-    if (std::max(f1, f2) <= tal) return elige(logico);
-    // Where a size prints it legibly, the one nearest the size asked that does: the most legible
-    // one may draw its texts so large that they reach past the chart's cell. A twentieth kept in
-    // reserve covers the size's rounding to whole units and the printer's own font sizes.
+    if (std::max(f1, f2) <= tal) return logico;
     constexpr double kReserva = 1.05;
     if (std::max(f1, f2) >= kReserva) {
         double cerca = 0;
@@ -325,7 +349,45 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
             (legibilidad(medio) >= kReserva ? mejor : cerca) = medio;
         }
     }
-    return elige(en(mejor).toSize().expandedTo(QSize(1, 1)));
+    return en(mejor).toSize().expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
+QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
+                                  std::vector<TextoMedido>* textos, plot::ChartLayout* disposicion) const {
+    if (logico.isEmpty() || destino.isEmpty()) return logico;
+    const int ppp = dispositivo_.logicalDpiY();
+    // The texts and layout of each size weighed, where the caller takes those of the size chosen.
+    struct Medido {
+        QSize logico;
+        std::vector<TextoMedido> textos;
+        plot::ChartLayout disposicion;
+    };
+    std::vector<Medido> medidos;
+    const auto mide = [&](QSizeF l) {
+        Medido m{l.toSize(), {}, {}};
+        Medida medida;
+        const double legible = Legibilidad(destino, grafico, l, ppp, medida, m.disposicion);
+        m.textos = std::move(medida.textos);
+        if (textos != nullptr) medidos.push_back(std::move(m));
+        return legible;
+    };
+    const auto elige = [&](QSize l) {
+        if (textos == nullptr) return l;
+        auto m = std::find_if(medidos.begin(), medidos.end(), [l](const Medido& e) { return e.logico == l; });
+        if (m == medidos.end()) {
+            mide(QSizeF(l));
+            m = std::prev(medidos.end());
+        }
+        *textos = std::move(m->textos);
+        if (disposicion != nullptr) *disposicion = std::move(m->disposicion);
+        return l;
+    };
+    const double tal = mide(QSizeF(logico));
+    if (tal >= 1) return elige(logico);
+    if (const std::optional<QSize> peldano = PeldanoLegible(destino, grafico, logico, ppp, mide)) return elige(*peldano);
+    return elige(MasLegible(logico, tal, mide));
 }
 
 BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)
@@ -400,16 +462,18 @@ void MideGraficosDeNuevo(bool deNuevo) { GraficosDeNuevo() = deNuevo; }
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (pasada_ || logico.isEmpty() || destino.isEmpty()) return;
+    plot::ChartLayout L;
     if (GraficosDeNuevo()) {
         logico = LogicoLegible(destino, grafico, logico);
         medida.dentroGrafico = true;
         PintaGrafico(destino, grafico, logico);
         medida.dentroGrafico = false;
+        L = grafico.layoutAt(QSizeF(logico));
     } else {
         // The search drew the chart at the size it chose on a device of the rectangle's size and
         // resolution: its texts, moved to the rectangle's place, are what the page prints.
         std::vector<TextoMedido> textos;
-        logico = LogicoLegible(destino, grafico, logico, &textos);
+        logico = LogicoLegible(destino, grafico, logico, &textos, &L);
         FijaUltimoLogico(logico);
         for (TextoMedido& t : textos) {
             t.pagina = medida.pagina;
@@ -419,7 +483,6 @@ void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize log
             medida.textos.push_back(std::move(t));
         }
     }
-    const plot::ChartLayout L = grafico.layoutAt(QSizeF(logico));
     GraficoMedido g{medida.pagina, QRectF(destino), L.plot.height() * destino.height() / logico.height(), -1};
     for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right}) {
         const plot::AxisGeometry& eje = L.axis(lado);
@@ -716,6 +779,34 @@ void LienzoComprobado::Grafico(const QRect& destino, plot::Chart& grafico, QSize
     // choice would repeat.
     medida_.Grafico(destino, grafico, logico);
     impresora_.PintaGrafico(destino, grafico, medida_.UltimoLogico());
+}
+
+}  // namespace lumetra::informe
+
+namespace lumetra::informe {
+
+LienzoColocado::LienzoColocado(Lienzo& lienzo, QSize pixeles)
+    : lienzo_(lienzo), pixeles_(pixeles), dx_((lienzo.Ancho() - pixeles.width()) / 2),
+      dy_((lienzo.Alto() - pixeles.height()) / 2) {}
+
+void LienzoColocado::Texto(int x, int y, const QString& texto) { lienzo_.Texto(x + dx_, y + dy_, texto); }
+
+void LienzoColocado::Marco(int izquierda, int arriba, int derecha, int abajo) {
+    lienzo_.Marco(izquierda + dx_, arriba + dy_, derecha + dx_, abajo + dy_);
+}
+
+void LienzoColocado::Linea(int x0, int y0, int x1, int y1) { lienzo_.Linea(x0 + dx_, y0 + dy_, x1 + dx_, y1 + dy_); }
+
+void LienzoColocado::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
+    lienzo_.RellenaBlanco(izquierda + dx_, arriba + dy_, derecha + dx_, abajo + dy_);
+}
+
+void LienzoColocado::Imagen(const QRect& destino, const QImage& imagen) {
+    lienzo_.Imagen(destino.translated(dx_, dy_), imagen);
+}
+
+void LienzoColocado::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
+    lienzo_.Grafico(destino.translated(dx_, dy_), grafico, logico);
 }
 
 }  // namespace lumetra::informe

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace lumetra::plot {
 class Chart;
+struct ChartLayout;
 }
 
 namespace lumetra::informe {
@@ -135,9 +136,10 @@ protected:
     // The size at which a chart asked at `logico` is drawn into `destino`: `logico`, or where
     // stretching it there would print a text of the chart under its legible size, the size nearest
     // it in proportion at which its smallest text prints legibly. `textos`, where given, receives
-    // the texts the chart prints at that size, as drawn at the rectangle's size from (0, 0).
+    // the texts the chart prints at that size, as drawn at the rectangle's size from (0, 0), and
+    // `disposicion` the layout it prints with.
     QSize LogicoLegible(const QRect& destino, plot::Chart& grafico, QSize logico,
-                        std::vector<TextoMedido>* textos = nullptr) const;
+                        std::vector<TextoMedido>* textos = nullptr, plot::ChartLayout* disposicion = nullptr) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
     // The size the last chart was drawn at.
@@ -209,6 +211,39 @@ inline constexpr double kPuntosNumeroLegible = 3.5;
 // A chart's plot is legible at this height, in millimetres, with at least this many scale numbers.
 inline constexpr double kAltoPlotLegible = 5;
 inline constexpr int kNumerosEscalaLegibles = 2;
+
+// The pages laid out on a smaller page, of `pixeles`, and placed in the middle of the canvas's own:
+// what the page routines draw goes to the canvas, moved by the margin between the two.
+class LienzoColocado : public Lienzo {
+public:
+    LienzoColocado(Lienzo& lienzo, QSize pixeles);
+
+    int Ancho() const override { return pixeles_.width(); }
+    int Alto() const override { return pixeles_.height(); }
+    int NumeroPagina() const override { return lienzo_.NumeroPagina(); }
+    void NuevaPagina() override { lienzo_.NuevaPagina(); }
+
+    void FijaFuente(const QString& nombre) override { lienzo_.FijaFuente(nombre); }
+    QString NombreFuente() const override { return lienzo_.NombreFuente(); }
+    void FijaTamanoFuente(int puntos) override { lienzo_.FijaTamanoFuente(puntos); }
+    int TamanoFuente() const override { return lienzo_.TamanoFuente(); }
+    int AltoTexto(const QString& texto) override { return lienzo_.AltoTexto(texto); }
+    int AnchoTexto(const QString& texto) override { return lienzo_.AnchoTexto(texto); }
+    void Texto(int x, int y, const QString& texto) override;
+
+    void FijaGrosorLapiz(int grosor) override { lienzo_.FijaGrosorLapiz(grosor); }
+    void Marco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Linea(int x0, int y0, int x1, int y1) override;
+    void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Imagen(const QRect& destino, const QImage& imagen) override;
+    void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
+    bool PaginaPasada() const override { return lienzo_.PaginaPasada(); }
+
+private:
+    Lienzo& lienzo_;
+    QSize pixeles_;
+    int dx_, dy_;
+};
 
 // A canvas over a paper of the given size in millimetres that draws nothing but measures what the
 // page routines draw on it, as a printer of `ppp` dots per inch would print it: a page's layout is

@@ -60,6 +60,8 @@ public:
     // Fields.
     std::array<TDateTime, 11> DuracionIntervalo{};
     QString FicheroLogotipo;
+    // A header has handled the logo in the printout being drawn: each printout (ImprimePagina,
+    // EscribeInforme) clears it as it begins, so that its first header prints the logo.
     bool LogotipoImpreso = false;
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.

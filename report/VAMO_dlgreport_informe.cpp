@@ -516,6 +516,7 @@ private:
 
 void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     ventana_ = &v;
+    LogotipoImpreso = false;
     const ListaRegistros& registros = v.Registros();
     if (registros.empty()) return;
     const RestauraCanales canales(v);

@@ -641,6 +641,7 @@ void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
 
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     PasoDeDibujo();
+    LogotipoImpreso = false;
     v.AseguraPaginaDibujada(pagina);
     for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {

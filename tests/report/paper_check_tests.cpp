@@ -62,6 +62,20 @@ QByteArray Lee(const QString& fichero) {
 
 // ---- the job that weighs its pages as it draws them ------------------------------------------
 
+// Three pages of a line each; on those where `pasa` holds (the page's number, the canvas), also a
+// line from the middle that passes the frame on narrow papers.
+std::function<void(informe::Lienzo&)> TresPaginas(std::function<bool(int, const informe::Lienzo&)> pasa) {
+    return [pasa = std::move(pasa)](informe::Lienzo& c) {
+        c.FijaFuente("Arial");
+        c.FijaTamanoFuente(10);
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1) c.NuevaPagina();
+            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
+            if (pasa(n, c)) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
+        }
+    };
+}
+
 // The sample's window and report dialog, or a recording's of the test's own in their place (Abre).
 class ComprobacionTest : public test::MuestraImpresaTest {};
 
@@ -119,19 +133,65 @@ TEST_F(TrabajoComprobadoTest, APageFoundIllegibleStopsTheJobBeforeAnythingIsWrit
     }
 }
 
+// Pages whose own layout prints illegibly on a long strip (a line past the frame there), on a
+// strip at least as large both ways as the least paper: File > Print's check takes the paper and
+// its job lays the pages out on the least paper, in the middle of the page; the report's job,
+// which weighs its pages as it draws them, starts again from its first page laid out so. Nothing
+// is told, and the printout is written.
+TEST_F(TrabajoComprobadoTest, APageAsLargeAsTheLeastPaperPrintsThePagesLaidOutOnItInItsMiddle) {
+    // A strip's own layout passes the frame.
+    const auto paginas = TresPaginas([](int, const informe::Lienzo& c) { return c.Alto() > 2 * c.Ancho(); });
+    const auto legible = [&paginas](QSizeF mm) { return informe::ImprimeLegible(mm, paginas); };
+    const informe::PaginasLegibles legibles = [&paginas](QSizeF mm, const informe::PaginasAPesar& cuales) {
+        return informe::PrimeraIlegible(mm, paginas, cuales);
+    };
+    const QSizeF tira(100, 300);
+    ASSERT_FALSE(legible(tira)) << "the strip's own layout must be illegible";
+    const informe::MinimoPapel minimo = informe::MenorPapel(legible, false);
+    ASSERT_TRUE(minimo.ancho <= tira.width() && minimo.alto <= tira.height());
+    QPrinter& impresora = informe::Impresora();
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(tira, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    const std::size_t avisos = dialogs.Messages().size();
+    for (const bool informe : {false, true}) {
+        SCOPED_TRACE(informe ? "the report's job" : "File > Print's check, then its job");
+        QFile::remove(pdf);
+        if (!informe) {
+            EXPECT_FALSE(informe::RechazoDelPapel(impresora, {legible}).has_value());
+        }
+        informe::TrabajoImpresion trabajo(impresora, vp.get(), informe ? informe::PruebaPapel{{}, false, legibles}
+                                                                         : informe::PruebaPapel{});
+        ASSERT_TRUE(trabajo.Abierto());
+        if (!informe) {
+            // Laid out on the least paper: its size in the job's device units.
+            const double puntosPorMm = trabajo.Canvas().Ancho() / minimo.ancho;
+            EXPECT_NEAR(trabajo.Canvas().Alto() / puntosPorMm, minimo.alto, 0.5);
+            EXPECT_LT(trabajo.Canvas().Ancho(), impresora.width() * minimo.ancho / tira.width() + 2);
+        }
+        EXPECT_TRUE(trabajo.Imprime(paginas));
+        EXPECT_FALSE(trabajo.PapelRechazado());
+        const QList<test::PaginaCajas> impresas = test::PaginasDePdf(pdf);
+        ASSERT_EQ(impresas.size(), 3);
+        for (const test::PaginaCajas& pagina : impresas) {
+            QStringList palabras;
+            for (const test::Caja& c : pagina.palabras) palabras << c.texto;
+            EXPECT_FALSE(palabras.contains("frame")) << palabras.join(' ').toStdString();
+            // The least paper's page stands in the middle: its first line a tenth of its height
+            // below its top, a margin lower than on the strip's own page.
+            ASSERT_FALSE(pagina.palabras.isEmpty());
+            EXPECT_GT(pagina.palabras.front().yMin, pagina.alto * ((1 - minimo.alto / tira.height()) / 2));
+        }
+    }
+    EXPECT_EQ(dialogs.Messages().size(), avisos) << "nothing is told";
+}
+
 // While the job searches for the least paper, its progress says so instead of the pages printed.
 TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
     informe::ProgresoImpresion::FijaTiempos({0, 0});  // the progress shows at once
     const auto tiempos = qScopeGuard([] { informe::ProgresoImpresion::FijaTiempos({}); });
-    const auto paginas = [](informe::Lienzo& c) {
-        c.FijaFuente("Arial");
-        c.FijaTamanoFuente(10);
-        for (int n = 1; n <= 3; ++n) {
-            if (n > 1) c.NuevaPagina();
-            c.Texto(c.Ancho() / 10, c.Alto() / 10, QStringLiteral("Page %1").arg(n));
-            if (n == 3) c.Texto(c.Ancho() / 2, c.Alto() / 2, QStringLiteral("A line long enough to pass the frame"));
-        }
-    };
+    const auto paginas = TresPaginas([](int n, const informe::Lienzo&) { return n == 3; });
     QStringList rotulos;  // the progress's labels while the search weighs papers
     bool buscando = false;
     const informe::PaginasLegibles legibles = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
@@ -158,7 +218,8 @@ TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
 // that need papers of their own (a threshold each), thousands of them. The search weighs each
 // paper once on each set of pages, and a few dozen pages per paper, however late the illegible
 // page: drawing every page up to it again for each paper took minutes from a late page of a year's
-// report by hour. A page that needs more paper among those it confirms on is taken into the search.
+// report by hour. The paper it names is confirmed on the whole job: a page anywhere in it that
+// needs more is taken into the search, so that the paper named prints every page.
 TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
     constexpr int kPaginas = 5000;
     const struct {
@@ -173,17 +234,21 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         {"the 3000th page", 3000, {{3000, {90, 150}}}, {90, 150}},
         {"the 3000th page, one among the first confirmed taller", 3000, {{3000, {90, 150}}, {40, {70, 190}}}, {90, 190}},
         {"the 4999th page, the first wider", 4999, {{4999, {90, 150}}, {1, {120, 100}}}, {120, 150}},
+        {"the tenth page, a page far after it taller", 10, {{10, {90, 150}}, {4000, {80, 170}}}, {90, 170}},
+        {"the first page, the last page wider", 1, {{1, {100, 140}}, {kPaginas, {140, 100}}}, {140, 140}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        long pesadas = 0;
+        long pesadas = 0;  // pages weighed by the search, the whole job's confirmations left out
+        int enteras = 0;   // confirmations on the whole job
         std::map<std::tuple<double, double, int, std::vector<int>>, int> pesos;  // the drawings of each paper and pages
         const informe::PaginasLegibles paginas = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
             ++pesos[{mm.width(), mm.height(), cuales.primeras, cuales.sueltas}];
+            enteras += cuales.Todas() ? 1 : 0;
             const int hasta = cuales.Todas() ? kPaginas : std::min(cuales.Ultima(), kPaginas);
             for (int p = 1; p <= hasta; ++p) {
                 if (!cuales.Contiene(p)) continue;
-                ++pesadas;
+                pesadas += cuales.Todas() ? 0 : 1;
                 QSizeF necesita(60, 80);
                 for (const auto& [pagina, tamano] : c.necesitan) {
                     if (pagina == p) necesita = tamano;
@@ -198,10 +263,11 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         }
         EXPECT_GE(m.ancho, c.menor.width());
         EXPECT_GE(m.alto, c.menor.height());
-        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {64, {c.hasta}}), 0);
-        // Some fifty papers tried, each on a few dozen pages at most, and the paper found confirmed
-        // on a few dozen: a small share of the job's pages.
+        // Some fifty papers tried, each on a few dozen pages at most: a small share of the job's
+        // pages; the whole job weighed once per paper found, once more per page it took in.
         EXPECT_LT(pesadas, kPaginas / 4) << "pages weighed";
+        EXPECT_LE(enteras, static_cast<int>(c.necesitan.size()) + 1) << "confirmations on the whole job";
+        EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {}), 0) << "the paper named prints the whole job";
     }
 }
 

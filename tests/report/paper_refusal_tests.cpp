@@ -141,7 +141,7 @@ TEST_F(PapelRechazadoTest, TheLeastPaperNamedPrintsSetExactlyOrTyped) {
         {"the Summary on 40 x 60 mm", [&] { return informe->PruebaPagina(fuente, kHojaSumario); }, {40, 60}, QPageLayout::Portrait},
         {"the Voltage page on 100 x 60 mm across", [&] { return informe->PruebaPagina(fuente, kHojaTension); }, {60, 100},
          QPageLayout::Landscape},
-        {"the Transients page on 50 x 50 mm", [&] { return informe->PruebaPagina(fuente, kHojaTransitorios); }, {50, 50},
+        {"the Dips page on 50 x 50 mm", [&] { return informe->PruebaPagina(fuente, kHojaDips); }, {50, 50},
          QPageLayout::Landscape},
     };
     for (const auto& c : casos) {

@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "Impresora.h"
+#include "InformeVentana.h"
 #include "MuestraImpresa.h"
 #include "RegistroDiezMinutos.h"
 #include "VAMO_dlgreport.h"
@@ -105,12 +109,26 @@ protected:
 
     // File > Print of `hoja` on `papel`, the print dialog answered with the paper and a PDF file.
     Orden Imprime(int hoja, const Papel& papel, bool logotipo) {
-        QFile::remove(pdf);
         informe->CBLogotipo->setChecked(logotipo);
         informe->FicheroLogotipo = logotipo ? QStringLiteral("logo-wide.png") : QString();
         informe->LogotipoImpreso = false;
         ventana->HojaPestanyas->setCurrentIndex(hoja);
         QApplication::processEvents();
+        return Ordena(papel, [this] { vp->FilePrintClick(); });
+    }
+
+    // Print Report of the whole recording in groups of `intervalo` (an item of the dialog's list)
+    // on `papel`, the print dialog answered as File > Print's.
+    Orden ImprimeInforme(int intervalo, const Papel& papel) {
+        InformeVentana fuente(*ventana);
+        informe->FormShow(fuente);
+        informe->SelIntervalo->setCurrentIndex(intervalo);
+        return Ordena(papel, [this] { informe->BotonInformeOKClick(); });
+    }
+
+    // Runs a print command whose print dialog is answered with `papel` and a PDF file.
+    Orden Ordena(const Papel& papel, const std::function<void()>& orden) {
+        QFile::remove(pdf);
         informe::FijaRespuestaImpresion([this, papel](QPrinter& p) {
             const QSizeF derecho = papel.mm.width() > papel.mm.height() ? papel.mm.transposed() : papel.mm;
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -121,11 +139,11 @@ protected:
             return true;
         });
         const std::size_t antes = dialogs.Messages().size();
-        vp->FilePrintClick();
-        Orden orden;
-        orden.impresa = QFile::exists(pdf);
-        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) orden.avisos << dialogs.Messages()[i].texto;
-        return orden;
+        orden();
+        Orden hecha;
+        hecha.impresa = QFile::exists(pdf);
+        for (std::size_t i = antes; i < dialogs.Messages().size(); ++i) hecha.avisos << dialogs.Messages()[i].texto;
+        return hecha;
     }
 
     // The paper check's promises for one case: see the file's opening comment. `mayores`: the
@@ -168,11 +186,15 @@ protected:
     std::string diezMinutos_;
 };
 
-// Papers at least as large both ways as `papel`: a few millimetres more, and much more.
+// Papers at least as large both ways as `papel`: a few millimetres more, much more, and much wider
+// at the same height and much taller at the same width.
 std::vector<Papel> Mayores(const Papel& papel, std::mt19937& azar) {
     std::uniform_int_distribution<int> poco(0, 12), mucho(20, 150);
     const QSizeF& m = papel.mm;
-    return {{m + QSizeF(poco(azar), poco(azar)), papel.apaisado}, {m + QSizeF(mucho(azar), mucho(azar)), !papel.apaisado}};
+    return {{m + QSizeF(poco(azar), poco(azar)), papel.apaisado},
+            {m + QSizeF(mucho(azar), mucho(azar)), !papel.apaisado},
+            {m + QSizeF(mucho(azar), 0), papel.apaisado},
+            {m + QSizeF(0, mucho(azar)), papel.apaisado}};
 }
 
 }  // namespace
@@ -199,9 +221,103 @@ TEST_F(BusquedaPapelTest, TheNamedCases) {
     for (const Caso& c : casos) Comprueba(c, Mayores(c.papel, azar));
 }
 
+// Papers as high as `papel` and wider, and as wide and taller: a little, half as much again, twice,
+// three times and up to 400 mm.
+std::vector<Papel> MasAnchasYAltas(const Papel& papel) {
+    std::vector<Papel> mayores;
+    const QSizeF& m = papel.mm;
+    for (const double f : {1.05, 1.5, 2.0, 3.0}) {
+        mayores.push_back({QSizeF(std::min(400.0, std::round(f * m.width())), m.height()), papel.apaisado});
+        mayores.push_back({QSizeF(m.width(), std::min(400.0, std::round(f * m.height()))), papel.apaisado});
+    }
+    mayores.push_back({QSizeF(400, m.height()), papel.apaisado});
+    mayores.push_back({QSizeF(m.width(), 400), papel.apaisado});
+    return mayores;
+}
+
+// A page that prints on a paper prints on every paper as high and wider, or as wide and taller,
+// however far (strips up to 400 mm): the chart cells of a wide paper at a low height lost their
+// legibility. Each case starts from its paper, or, where that is refused, from the paper named.
+TEST_F(BusquedaPapelTest, APaperWiderOrTallerThanOneThatPrintsPrints) {
+    const struct {
+        const char* idioma;
+        int hoja;
+        QSizeF papel;
+    } casos[] = {
+        {"C", kHojaTension, {129, 129}},     {"C", kHojaDips, {71, 55}},       {"C", kHojaPerfiles, {66, 66}},
+        {"C", kHojaEstadisticas, {58, 50}},  {"C", kHojaFrecuencia, {71, 51}}, {"C", kHojaPotencia, {76, 76}},
+        {"ru", kHojaDips, {108, 55}},        {"tr", kHojaTension, {129, 129}}, {"zh_TW", kHojaPerfiles, {66, 66}},
+        {"de", kHojaArmonicos, {60, 400}},
+    };
+    for (const auto& c : casos) {
+        Prepara(c.idioma, Grabacion::Muestra);
+        ASSERT_NE(ventana, nullptr);
+        Papel base{c.papel, c.papel.width() >= c.papel.height()};
+        SCOPED_TRACE(std::string(c.idioma) + ", page " + std::to_string(c.hoja) + ", " + base.Nombre());
+        const Orden primera = Imprime(c.hoja, base, false);
+        if (!primera.impresa) {
+            ASSERT_EQ(primera.avisos.size(), 1);
+            const std::optional<QSizeF> nombrado = PapelNombrado(primera.avisos.back());
+            ASSERT_TRUE(nombrado.has_value());
+            base.mm = *nombrado;
+            ASSERT_TRUE(Imprime(c.hoja, base, false).impresa) << "the paper named, " << base.Nombre();
+        }
+        for (const Papel& mayor : MasAnchasYAltas(base)) {
+            const Orden otra = Imprime(c.hoja, mayor, false);
+            EXPECT_TRUE(otra.impresa) << mayor.Nombre() << " refused after " << base.Nombre() << " printed: "
+                                      << otra.avisos.join(" | ").toStdString();
+        }
+    }
+}
+
+// The report by day and by hour: a refusal names a paper that prints the whole report (the search
+// weighed its first pages and named a paper a later page did not print on), the same paper 1 mm
+// smaller both ways is refused, and a paper at least as large as one that prints it prints it too
+// (340 x 88 mm was refused naming 88 x 88 mm). One message a command. The report by hour, a
+// hundred pages a printout, runs where LUMETRA_RANDOM_CASES asks for more cases than one.
+TEST_F(BusquedaPapelTest, TheReportsNamedPaperPrintsTheWholeReport) {
+    constexpr int kDia = 1, kHora = 5;  // items of the group interval list
+    struct Caso {
+        const char* idioma;
+        int intervalo;
+        QSizeF papel;  // as the page prints: across where wider than tall
+    };
+    std::vector<Caso> casos{{"C", kDia, {340, 88}}};
+    if (test::RandomCases(1) > 1) casos.insert(casos.end(), {{"C", kHora, {200, 65}}, {"fr", kHora, {112, 112}}});
+    for (const Caso& c : casos) {
+        Prepara(c.idioma, Grabacion::Muestra);
+        ASSERT_NE(ventana, nullptr);
+        const Papel papel{c.papel};
+        SCOPED_TRACE(std::string(c.idioma) + ", groups " + std::to_string(c.intervalo) + ", " + papel.Nombre());
+        const Orden orden = ImprimeInforme(c.intervalo, papel);
+        ASSERT_LE(orden.avisos.size(), 1) << orden.avisos.join(" | ").toStdString();
+        Papel imprime = papel;
+        if (!orden.impresa) {
+            ASSERT_EQ(orden.avisos.size(), 1) << "a refusal is told";
+            const std::optional<QSizeF> nombrado = PapelNombrado(orden.avisos.back());
+            ASSERT_TRUE(nombrado.has_value()) << orden.avisos.back().toStdString();
+            EXPECT_FALSE(nombrado->width() <= papel.mm.width() && nombrado->height() <= papel.mm.height())
+                << "named a paper inside the one refused: " << orden.avisos.back().toStdString();
+            imprime.mm = *nombrado;
+            const Orden nombrada = ImprimeInforme(c.intervalo, imprime);
+            ASSERT_TRUE(nombrada.impresa) << "named " << imprime.Nombre() << ": " << nombrada.avisos.join(" | ").toStdString();
+            EXPECT_TRUE(nombrada.avisos.isEmpty()) << nombrada.avisos.join(" | ").toStdString();
+            const Orden menor = ImprimeInforme(c.intervalo, {*nombrado - QSizeF(1, 1)});
+            EXPECT_FALSE(menor.impresa) << "1 mm less both ways than " << imprime.Nombre() << " prints";
+            EXPECT_LE(menor.avisos.size(), 1);
+        }
+        for (const QSizeF& mayor : {imprime.mm + QSizeF(0, 80), imprime.mm + QSizeF(60, 0)}) {
+            const Orden otra = ImprimeInforme(c.intervalo, {mayor});
+            EXPECT_TRUE(otra.impresa) << Papel{mayor}.Nombre() << " refused after " << imprime.Nombre()
+                                      << " printed: " << otra.avisos.join(" | ").toStdString();
+        }
+    }
+}
+
 // Random cases from a fixed seed (more through LUMETRA_RANDOM_CASES): a page of either recording,
-// in a language of the catalogues or English, on a paper of random size, a square or a standard
-// paper, laid either way, the logo ticked or not.
+// in a language of the catalogues or English, on a paper of random size, a square, a strip or a
+// standard paper, laid either way, the logo ticked or not; where it prints, larger papers, much
+// wider or much taller at the same height or width among them.
 TEST_F(BusquedaPapelTest, GeneratedCases) {
     std::vector<const char*> idiomas(test::kCatalogueLanguages.begin(), test::kCatalogueLanguages.end());
     idiomas.push_back("C");
@@ -211,7 +327,7 @@ TEST_F(BusquedaPapelTest, GeneratedCases) {
                                               QPageSize::A7, QPageSize::Letter, QPageSize::Legal, QPageSize::B5,
                                               QPageSize::B6, QPageSize::C5E, QPageSize::DLE, QPageSize::Comm10E};
     std::mt19937 azar(20261216);
-    std::uniform_int_distribution<int> lado(50, 200), tipo(0, 2), moneda(0, 1);
+    std::uniform_int_distribution<int> lado(50, 200), tipo(0, 3), moneda(0, 1), corto(50, 80);
     std::vector<Caso> casos;
     for (int i = test::RandomCases(10); i > 0; --i) {
         Caso c{idiomas[azar() % idiomas.size()], moneda(azar) ? Grabacion::Muestra : Grabacion::DiezMinutos,
@@ -221,6 +337,12 @@ TEST_F(BusquedaPapelTest, GeneratedCases) {
             case 1: {
                 const int l = lado(azar);
                 c.papel.mm = QSizeF(l, l);
+                break;
+            }
+            case 2: {
+                // A strip, 400 mm long.
+                const int l = corto(azar);
+                c.papel.mm = moneda(azar) ? QSizeF(400, l) : QSizeF(l, 400);
                 break;
             }
             default: c.papel.mm = QPageSize(estandar[azar() % std::size(estandar)]).size(QPageSize::Millimeter).toSize();

@@ -154,8 +154,8 @@ protected:
         ventana->setWindowTitle("/home/user/recordings/" + nombre);
         QFile::remove(pdf);
         InformeVentana fuente(*ventana);
-        // The dialog shown anew clears the logo's flag: the next header prints it.
-        informe->FormShow(fuente);
+        // The dialog shown anew, as the report shows it; File > Print shows it not.
+        if (muestraDialogo_) informe->FormShow(fuente);
         informe->CBLogotipo->setChecked(logo_.has_value());
         informe->FicheroLogotipo = logo_ ? fichero_ : QString();
         const test::TimeLimit limite(300);
@@ -252,6 +252,9 @@ private:
     Papel papel_;
     std::optional<QSize> logo_;
     QString fichero_;
+
+protected:
+    bool muestraDialogo_ = true;
 };
 
 }  // namespace
@@ -313,6 +316,18 @@ TEST_F(DisposicionImpresaTest, TheLogoHasItsOwnRoomInTheHeader) {
                 if (HasFatalFailure()) return;
             }
         }
+    }
+}
+
+// Print Logo ticked, the logo prints on each printout, not only on the first after the report
+// dialog was shown: File > Print again, and the report after it.
+TEST_F(DisposicionImpresaTest, TheLogoPrintsOnEveryPrintoutThatAsksForIt) {
+    PonLogo(&kFormas[0]);
+    const Papel a5 = Across("A5 across", QPageSize::A5);
+    for (const Clase clase : {Clase::Tension, Clase::Sumario, Clase::Tension, Clase::Informe}) {
+        ASSERT_TRUE(Imprime(clase, a5, "logo.kvd")) << Nombre(clase);
+        muestraDialogo_ = false;
+        EXPECT_FALSE(CajaDelLogo(Imagen(1)).isEmpty()) << Nombre(clase) << ": no logo on the first page";
     }
 }
 
