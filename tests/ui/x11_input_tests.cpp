@@ -564,6 +564,42 @@ TEST_F(X11InputDuringWorkTest, NamedCasesRefuseTheInputAndNoKeyCancels) {
     for (const Caso& c : casos) Comprueba(c);
 }
 
+// File > Exit by its mnemonics (Alt+F, x) during a Save As and an Export: refused while the work
+// runs, so the program goes on and no menu stays open; after the work Alt+F opens the File menu.
+TEST_F(X11InputDuringWorkTest, MenuMnemonicDuringAWorkIsRefused) {
+    for (const Trabajo trabajo : {Trabajo::GrabarComo, Trabajo::Exportar}) {
+        SCOPED_TRACE(trabajo == Trabajo::GrabarComo ? "save as" : "export");
+        const EnCuanto durante([] { return Progreso() != nullptr; }, [&] {
+            test::ProcessEventsUntil([] { return Progreso()->isActiveWindow(); }, 3000);
+            // The end marker in a run of its own: it comes once the keys before it have come.
+            EXPECT_TRUE(Ejecuta("xdotool", {"key", "--delay", "20", "alt+f", "x"}, nullptr));
+            EXPECT_TRUE(Teclas({}));
+        });
+        if (trabajo == Trabajo::GrabarComo) {
+            ScriptedDialogs elige;
+            elige.QueueFile(carpeta.filePath("c.kvd"));
+            vp->FileSaveAsClick();
+        } else {
+            vp->BotonExportarClick();
+        }
+        EXPECT_TRUE(durante.hecho) << "the keys came after the work";
+        test::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+        EXPECT_TRUE(vp->isVisible()) << "the program exited";
+        NadaAbiertoNiPulsado();
+    }
+    // At rest the mnemonic opens the File menu, once the window manager has given the main window
+    // the keyboard again (the toolkit may count it active before the X server does).
+    ASSERT_TRUE(Ejecuta("xdotool", {"windowactivate", "--sync", QString::number(vp->winId())}, nullptr));
+    ASSERT_TRUE(test::ProcessEventsUntil([this] { return vp->isActiveWindow(); }, kEsperaMs));
+    EXPECT_TRUE(Ejecuta("xdotool", {"key", "alt+f"}, nullptr));
+    EXPECT_TRUE(test::ProcessEventsUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                                         kEsperaMs))
+        << "Alt+F opened no menu at rest";
+    EXPECT_TRUE(PulsaYCierra(QStringLiteral("Escape")));
+    EXPECT_TRUE(test::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, kEsperaMs));
+    PulsaYCierra(QStringLiteral("Escape"));  // the menu bar leaves its keyboard mode
+}
+
 // Random cases over the work, the input and the moment.
 TEST_F(X11InputDuringWorkTest, GeneratedCasesRefuseTheInputAndNoKeyCancels) {
     std::mt19937 azar(84);
