@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -476,6 +478,36 @@ TEST_F(X11InputTest, DeadKeyComposesAfterAWorkAsAtRest) {
     ASSERT_TRUE(QFile::exists(carpeta.filePath("c.kvd")));
     compone("after a save");
     Ejecuta("setxkbmap", {"-layout", "us"}, nullptr);
+}
+
+// A mouse press on the Open button during a Save As, held while the save fails and its message box
+// comes up, released over the box: no button stays pressed once the box is answered.
+TEST_F(X11InputTest, PressHeldAcrossAMessageBoxLeavesNoButtonPressed) {
+    bool caja = false;
+    const EnCuanto enCaja(EnFrente<QMessageBox>, [&] {
+        caja = true;
+        QMessageBox* mensaje = EnFrente<QMessageBox>();
+        EXPECT_TRUE(Ejecuta("xdotool", {"mouseup", "1"}, nullptr));
+        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
+        if (!test::ProcessEventsUntil([mensaje] { return !mensaje->isVisible(); }, kEsperaMs)) mensaje->reject();
+    });
+    const EnCuanto chooser(Selector, [&] {
+        QFileDialog* selector = Selector();
+        ASSERT_TRUE(test::ProcessEventsUntil([selector] { return selector->isActiveWindow(); }, kEsperaMs));
+        const QPoint abrir = vp->BotonLoad->mapToGlobal(vp->BotonLoad->rect().center());
+        EXPECT_TRUE(Ejecuta("xdotool",
+                            {"mousemove", "--sync", QString::number(abrir.x()), QString::number(abrir.y()), "mousedown", "1"},
+                            nullptr));
+        // A folder where no one may write a file, whoever runs the test.
+        Nombra(*selector, QStringLiteral("/proc/c.kvd"));
+    });
+    vp->FileSaveAsClick();
+    ASSERT_TRUE(chooser.hecho) << "no chooser showed";
+    Ejecuta("xdotool", {"mouseup", "1"}, nullptr);  // in case no box came
+    EXPECT_TRUE(caja) << "the failed save showed no message box";
+    test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); }, kEsperaMs);
+    NadaAbiertoNiPulsado();
+    EXPECT_FALSE(vp->BotonLoad->isDown());
 }
 
 // What the user types during a save, as a work's input may come: a moment and a sequence of keys.
