@@ -600,9 +600,18 @@ TEST_F(X11InputDuringWorkTest, NamedCasesRefuseTheInputAndNoKeyCancels) {
 // runs, so the program goes on and no menu stays open; after the work Alt+F opens the File menu.
 TEST_F(X11InputDuringWorkTest, MenuMnemonicDuringAWorkIsRefused) {
     for (const Trabajo trabajo : {Trabajo::GrabarComo, Trabajo::Exportar}) {
+      for (const Momento momento : {Momento::AntesDelProgreso, Momento::ConProgreso}) {
         SCOPED_TRACE(trabajo == Trabajo::GrabarComo ? "save as" : "export");
-        const EnCuanto durante([] { return Progreso() != nullptr; }, [&] {
-            test::ProcessEventsUntil([] { return Progreso()->isActiveWindow(); }, 3000);
+        SCOPED_TRACE(momento == Momento::ConProgreso ? "while its progress shows" : "before its progress shows");
+        AvanceTrabajo::FijaTiempos({momento == Momento::ConProgreso ? 0 : 1'000'000, 0});
+        EXPECT_TRUE(Clic(v->Summary->LugarMedida));
+        const Campos antes = Ahora();
+        const EnCuanto durante([momento] {
+            return TrabajoEnCurso::HayTrabajos() && (momento != Momento::ConProgreso || Progreso() != nullptr);
+        }, [&] {
+            if (QProgressDialog* progreso = Progreso()) {
+                test::ProcessEventsUntil([progreso] { return progreso->isActiveWindow(); }, 3000);
+            }
             // The end marker in a run of its own: it comes once the keys before it have come.
             EXPECT_TRUE(Ejecuta("xdotool", {"key", "--delay", "20", "alt+f", "x"}, nullptr));
             EXPECT_TRUE(Teclas({}));
@@ -617,7 +626,10 @@ TEST_F(X11InputDuringWorkTest, MenuMnemonicDuringAWorkIsRefused) {
         EXPECT_TRUE(durante.hecho) << "the keys came after the work";
         test::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
         EXPECT_TRUE(vp->isVisible()) << "the program exited";
+        EXPECT_TRUE(Ahora() == antes) << "a key landed in the window worked on";
         NadaAbiertoNiPulsado();
+        AvanceTrabajo::FijaTiempos({0, 0});
+      }
     }
     // At rest the mnemonic opens the File menu, once the window manager has given the main window
     // the keyboard again (the toolkit may count it active before the X server does).
