@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,12 +21,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,7 +52,9 @@
 #include "TrabajosEnCurso.h"
 #include "VAMO_vh.h"
 #include "VAMO_vp.h"
+#include "VAMO_dlgreport.h"
 #include "fixtures/RandomCases.h"
+#include "report/ServidorCups.h"
 #include "ui/TrabajoLargo.h"
 #include "ui/UiTestApp.h"
 
@@ -169,6 +176,7 @@ protected:
         return escritorio;
     }
     static void SetUpTestSuite() {
+        test::ServidorCups::DelProceso();  // the print dialog asks the tests' own print server, never the machine's
         Escritorio();
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
@@ -214,6 +222,7 @@ protected:
                 if (auto* w = dynamic_cast<TVen1*>(sub)) w->Modificado = false;
             }
         }
+        informe.reset();
         vp.reset();
         UiTest::TearDown();
     }
@@ -256,10 +265,45 @@ protected:
     // A key that closes the window with the focus: the key after it may go nowhere while the
     // window manager moves the focus, so none is sent.
     static bool PulsaYCierra(const QString& tecla) { return Ejecuta("xdotool", {"key", tecla}, nullptr); }
-    bool Clic(QWidget* widget) {
-        const QPoint centro = widget->mapToGlobal(widget->rect().center());
-        return Xdotool({"mousemove", "--sync", QString::number(centro.x()), QString::number(centro.y()), "click", "1",
+    bool Clic(QWidget* widget) { return ClicEn(widget->mapToGlobal(widget->rect().center())); }
+    // A click on a button that opens or closes a window: as for such a key, no end marker follows.
+    static bool ClicYCambiaVentana(QWidget* boton) {
+        const QPoint centro = boton->mapToGlobal(boton->rect().center());
+        return Ejecuta("xdotool", {"mousemove", "--sync", QString::number(centro.x()), QString::number(centro.y()), "click", "1"},
+                       nullptr);
+    }
+    bool ClicEn(QPoint punto) {
+        return Xdotool({"mousemove", "--sync", QString::number(punto.x()), QString::number(punto.y()), "click", "1",
                         "key", "F24"});
+    }
+    // Opens a list with a click and clicks its entry `texto`: whether the list opened, showed the
+    // entry and closed on the click with the entry chosen.
+    bool EligeEnLista(QComboBox& lista, const QString& texto) {
+        if (!Clic(&lista) || !test::ProcessEventsUntil([&lista] { return lista.view()->isVisible(); }, kEsperaMs)) {
+            return false;
+        }
+        const int indice = lista.findText(texto);
+        if (indice < 0) return false;
+        QAbstractItemView& vista = *lista.view();
+        const QModelIndex entrada = vista.model()->index(indice, lista.modelColumn(), vista.rootIndex());
+        vista.scrollTo(entrada);
+        const auto aLaVista = [&] { return vista.viewport()->rect().contains(vista.visualRect(entrada).center()); };
+        if (!test::ProcessEventsUntil(aLaVista, kEsperaMs)) return false;
+        if (!ClicEn(vista.viewport()->mapToGlobal(vista.visualRect(entrada).center()))) return false;
+        return test::ProcessEventsUntil([&] { return !vista.isVisible() && lista.currentIndex() == indice; }, kEsperaMs);
+    }
+    // A standard button of the window's own button box (not of a window inside it).
+    static QPushButton* BotonDe(QWidget& ventana, QDialogButtonBox::StandardButton cual) {
+        for (QDialogButtonBox* botones : ventana.findChildren<QDialogButtonBox*>()) {
+            if (botones->window() == &ventana && botones->button(cual) != nullptr) return botones->button(cual);
+        }
+        return nullptr;
+    }
+    // The modal window in front, once it is of type T and active.
+    template <class T>
+    static T* EnFrente() {
+        auto* ventana = qobject_cast<T*>(QApplication::activeModalWidget());
+        return ventana != nullptr && ventana->isVisible() && ventana->isActiveWindow() ? ventana : nullptr;
     }
 
     // Types `ruta` over the name the chooser proposes, and Return: whether the chooser took it and
@@ -293,6 +337,7 @@ protected:
 
     QTemporaryDir carpeta;
     std::unique_ptr<TVP> vp;
+    std::unique_ptr<TDlgInforme> informe;  // the report dialog of the print commands, as the program makes it
     TVen1* v = nullptr;
 };
 
@@ -339,6 +384,130 @@ TEST_F(X11InputTest, SaveAsChooserTakesAPathTypedFastWithItsCompleter) {
     EXPECT_TRUE(guardado) << "the chooser took no more input";
     EXPECT_TRUE(QFile::exists(ruta));
     NadaAbiertoNiPulsado();
+}
+
+// File > Print, Properties, a paper chosen in the Page size list and OK: the Properties close and
+// the print dialog takes its Cancel, all while the print's work is registered.
+TEST_F(X11InputTest, PrintPropertiesTakeTheirOkAfterThePageSizeList) {
+    informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+    bool propiedadesCerradas = false, cancelado = false, elegido = false;
+    QWidget* propiedades = nullptr;
+    const EnCuanto enPropiedades(
+        [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal != nullptr && qobject_cast<QPrintDialog*>(modal) == nullptr && modal->isActiveWindow() &&
+                   qobject_cast<QPrintDialog*>(modal->parentWidget()) != nullptr;
+        },
+        [&] {
+            propiedades = QApplication::activeModalWidget();
+            auto* papel = propiedades->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            ASSERT_NE(papel, nullptr) << "the Properties have no Page size list";
+            elegido = EligeEnLista(*papel, QStringLiteral("A6"));
+            QPushButton* ok = BotonDe(*propiedades, QDialogButtonBox::Ok);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(ClicYCambiaVentana(ok));
+        });
+    const EnCuanto enDialogo(EnFrente<QPrintDialog>, [&] {
+        QPrintDialog* dialogo = EnFrente<QPrintDialog>();
+        auto* boton = dialogo->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_TRUE(boton != nullptr && boton->isEnabled()) << "the print dialog offers no Properties";
+        EXPECT_TRUE(ClicYCambiaVentana(boton));
+        test::ProcessEventsUntil([&] { return enPropiedades.hecho; }, kEsperaMs);
+        propiedadesCerradas = enPropiedades.hecho &&
+                              test::ProcessEventsUntil([&] { return !propiedades->isVisible(); }, kEsperaMs);
+        if (!propiedadesCerradas && propiedades != nullptr) propiedades->close();
+        QPushButton* cancelar = BotonDe(*dialogo, QDialogButtonBox::Cancel);
+        EXPECT_TRUE(cancelar != nullptr && ClicYCambiaVentana(cancelar));
+        cancelado = cancelar != nullptr && test::ProcessEventsUntil([dialogo] { return !dialogo->isVisible(); }, kEsperaMs);
+        if (!cancelado) dialogo->reject();
+    });
+    vp->FilePrintClick();
+    ASSERT_TRUE(enDialogo.hecho) << "no print dialog showed";
+    EXPECT_TRUE(enPropiedades.hecho) << "no Printer Properties showed";
+    EXPECT_TRUE(elegido) << "A6 was not chosen in the Page size list";
+    EXPECT_TRUE(propiedadesCerradas) << "the Printer Properties stayed after OK";
+    EXPECT_TRUE(cancelado) << "the print dialog took no Cancel";
+    NadaAbiertoNiPulsado();
+}
+
+// File > Print Report, an entry chosen in the Group Interval list and OK: the report goes on to
+// the print dialog, which takes its Cancel.
+TEST_F(X11InputTest, PrintReportGoesOnAfterItsGroupIntervalList) {
+    informe = std::make_unique<TDlgInforme>(nullptr, vp.get());
+    bool elegido = false, siguio = false;
+    const EnCuanto enImpresion(EnFrente<QPrintDialog>, [&] {
+        siguio = true;
+        QPrintDialog* dialogo = EnFrente<QPrintDialog>();
+        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Escape")));
+        if (!test::ProcessEventsUntil([dialogo] { return !dialogo->isVisible(); }, kEsperaMs)) dialogo->reject();
+    });
+    const EnCuanto enInforme(EnFrente<TDlgInforme>, [&] {
+        TDlgInforme* dialogo = EnFrente<TDlgInforme>();
+        elegido = EligeEnLista(*dialogo->SelIntervalo, QStringLiteral("12 Hours"));
+        EXPECT_TRUE(ClicYCambiaVentana(dialogo->BotonInformeOK));
+        test::ProcessEventsUntil([&] { return enImpresion.hecho; }, kEsperaMs);
+        if (!enImpresion.hecho) dialogo->reject();
+    });
+    vp->imprime_informe();
+    ASSERT_TRUE(enInforme.hecho) << "no report dialog showed";
+    EXPECT_TRUE(elegido) << "no entry was chosen in the Group Interval list";
+    EXPECT_TRUE(siguio) << "the report dialog did not go on to the print dialog after OK";
+    NadaAbiertoNiPulsado();
+}
+
+// A dead key composes as at rest right after a work: dead acute, e, x typed in Recording location
+// give "éx" before a Save As and after it.
+TEST_F(X11InputTest, DeadKeyComposesAfterAWorkAsAtRest) {
+    QString salida;
+    if (!Ejecuta("setxkbmap", {"-layout", "us", "-variant", "intl"}, &salida)) {
+        GTEST_SKIP() << "no setxkbmap to set a keyboard with dead keys (scripts/install-deps installs x11-xkb-utils)";
+    }
+    const auto compone = [this](const char* cuando) {
+        SCOPED_TRACE(cuando);
+        v->Summary->LugarMedida->clear();
+        EXPECT_TRUE(Clic(v->Summary->LugarMedida));
+        EXPECT_TRUE(Teclas({"dead_acute", "e", "x"}));
+        EXPECT_EQ(v->Summary->LugarMedida->text(), QString::fromUtf8("éx"));
+    };
+    compone("at rest");
+    {
+        ScriptedDialogs elige;
+        elige.QueueFile(carpeta.filePath("c.kvd"));
+        vp->FileSaveAsClick();
+    }
+    ASSERT_TRUE(QFile::exists(carpeta.filePath("c.kvd")));
+    compone("after a save");
+    Ejecuta("setxkbmap", {"-layout", "us"}, nullptr);
+}
+
+// A mouse press on the Open button during a Save As, held while the save fails and its message box
+// comes up, released over the box: no button stays pressed once the box is answered.
+TEST_F(X11InputTest, PressHeldAcrossAMessageBoxLeavesNoButtonPressed) {
+    bool caja = false;
+    const EnCuanto enCaja(EnFrente<QMessageBox>, [&] {
+        caja = true;
+        QMessageBox* mensaje = EnFrente<QMessageBox>();
+        EXPECT_TRUE(Ejecuta("xdotool", {"mouseup", "1"}, nullptr));
+        EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
+        if (!test::ProcessEventsUntil([mensaje] { return !mensaje->isVisible(); }, kEsperaMs)) mensaje->reject();
+    });
+    const EnCuanto chooser(Selector, [&] {
+        QFileDialog* selector = Selector();
+        ASSERT_TRUE(test::ProcessEventsUntil([selector] { return selector->isActiveWindow(); }, kEsperaMs));
+        const QPoint abrir = vp->BotonLoad->mapToGlobal(vp->BotonLoad->rect().center());
+        EXPECT_TRUE(Ejecuta("xdotool",
+                            {"mousemove", "--sync", QString::number(abrir.x()), QString::number(abrir.y()), "mousedown", "1"},
+                            nullptr));
+        // A folder where no one may write a file, whoever runs the test.
+        Nombra(*selector, QStringLiteral("/proc/c.kvd"));
+    });
+    vp->FileSaveAsClick();
+    ASSERT_TRUE(chooser.hecho) << "no chooser showed";
+    Ejecuta("xdotool", {"mouseup", "1"}, nullptr);  // in case no box came
+    EXPECT_TRUE(caja) << "the failed save showed no message box";
+    test::ProcessEventsUntil([] { return !TrabajoEnCurso::HayTrabajos(); }, kEsperaMs);
+    NadaAbiertoNiPulsado();
+    EXPECT_FALSE(vp->BotonLoad->isDown());
 }
 
 // What the user types during a save, as a work's input may come: a moment and a sequence of keys.
@@ -425,6 +594,54 @@ TEST_F(X11InputDuringWorkTest, NamedCasesRefuseTheInputAndNoKeyCancels) {
         {Trabajo::Exportar, Entrada::ClicYTexto, Momento::AntesDelProgreso},
     };
     for (const Caso& c : casos) Comprueba(c);
+}
+
+// File > Exit by its mnemonics (Alt+F, x) during a Save As and an Export: refused while the work
+// runs, so the program goes on and no menu stays open; after the work Alt+F opens the File menu.
+TEST_F(X11InputDuringWorkTest, MenuMnemonicDuringAWorkIsRefused) {
+    for (const Trabajo trabajo : {Trabajo::GrabarComo, Trabajo::Exportar}) {
+      for (const Momento momento : {Momento::AntesDelProgreso, Momento::ConProgreso}) {
+        SCOPED_TRACE(trabajo == Trabajo::GrabarComo ? "save as" : "export");
+        SCOPED_TRACE(momento == Momento::ConProgreso ? "while its progress shows" : "before its progress shows");
+        AvanceTrabajo::FijaTiempos({momento == Momento::ConProgreso ? 0 : 1'000'000, 0});
+        EXPECT_TRUE(Clic(v->Summary->LugarMedida));
+        const Campos antes = Ahora();
+        const EnCuanto durante([momento] {
+            return TrabajoEnCurso::HayTrabajos() && (momento != Momento::ConProgreso || Progreso() != nullptr);
+        }, [&] {
+            if (QProgressDialog* progreso = Progreso()) {
+                test::ProcessEventsUntil([progreso] { return progreso->isActiveWindow(); }, 3000);
+            }
+            // The end marker in a run of its own: it comes once the keys before it have come.
+            EXPECT_TRUE(Ejecuta("xdotool", {"key", "--delay", "20", "alt+f", "x"}, nullptr));
+            EXPECT_TRUE(Teclas({}));
+        });
+        if (trabajo == Trabajo::GrabarComo) {
+            ScriptedDialogs elige;
+            elige.QueueFile(carpeta.filePath("c.kvd"));
+            vp->FileSaveAsClick();
+        } else {
+            vp->BotonExportarClick();
+        }
+        EXPECT_TRUE(durante.hecho) << "the keys came after the work";
+        test::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+        EXPECT_TRUE(vp->isVisible()) << "the program exited";
+        EXPECT_TRUE(Ahora() == antes) << "a key landed in the window worked on";
+        NadaAbiertoNiPulsado();
+        AvanceTrabajo::FijaTiempos({0, 0});
+      }
+    }
+    // At rest the mnemonic opens the File menu, once the window manager has given the main window
+    // the keyboard again (the toolkit may count it active before the X server does).
+    ASSERT_TRUE(Ejecuta("xdotool", {"windowactivate", "--sync", QString::number(vp->winId())}, nullptr));
+    ASSERT_TRUE(test::ProcessEventsUntil([this] { return vp->isActiveWindow(); }, kEsperaMs));
+    EXPECT_TRUE(Ejecuta("xdotool", {"key", "alt+f"}, nullptr));
+    EXPECT_TRUE(test::ProcessEventsUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                                         kEsperaMs))
+        << "Alt+F opened no menu at rest";
+    EXPECT_TRUE(PulsaYCierra(QStringLiteral("Escape")));
+    EXPECT_TRUE(test::ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }, kEsperaMs));
+    PulsaYCierra(QStringLiteral("Escape"));  // the menu bar leaves its keyboard mode
 }
 
 // Random cases over the work, the input and the moment.
