@@ -309,8 +309,18 @@ protected:
     // Types `ruta` over the name the chooser proposes, and Return: whether the chooser took it and
     // went (it goes in any case).
     bool Nombra(QFileDialog& selector, const QString& ruta) {
+        auto* nombre = selector.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_TRUE(nombre != nullptr && nombre->hasFocus()) << "the name field does not have the focus";
         EXPECT_TRUE(Teclas({"ctrl+a"}));
         EXPECT_TRUE(Teclea(ruta, 10));
+        // A name the field does not hold is not saved: the chooser goes without it.
+        const bool escrito = nombre != nullptr && nombre->text() == ruta;
+        EXPECT_TRUE(escrito) << "typed " << ruta.toStdString() << ", the name field holds "
+                             << (nombre != nullptr ? nombre->text().toStdString() : std::string("nothing"));
+        if (!escrito) {
+            selector.reject();
+            return false;
+        }
         EXPECT_TRUE(PulsaYCierra(QStringLiteral("Return")));
         const bool tomado = test::ProcessEventsUntil([&selector] { return !selector.isVisible(); }, kEsperaMs);
         if (!tomado) selector.reject();
@@ -357,7 +367,12 @@ TEST_F(X11InputTest, SaveAsChooserTakesItsInputAfterItsLookInList) {
             << "the Look in list did not open";
         EXPECT_TRUE(Teclas({"Escape"}));
         EXPECT_TRUE(test::ProcessEventsUntil([lista] { return !lista->view()->isVisible(); }, kEsperaMs));
-        EXPECT_TRUE(Clic(nombre));
+        // A click that the toolkit takes while it still closes the list (on a loaded machine) goes to
+        // the list, as a user's would: the user clicks again.
+        for (int vez = 0; vez < 3 && !nombre->hasFocus(); ++vez) {
+            EXPECT_TRUE(Clic(nombre));
+            test::ProcessEventsUntil([nombre] { return nombre->hasFocus(); }, 1000);
+        }
         guardado = Nombra(*selector, carpeta.filePath(QStringLiteral("x1.kvd")));
     });
     vp->FileSaveAsClick();
