@@ -471,7 +471,7 @@ TEST_F(X11InputTest, PrintReportGoesOnAfterItsGroupIntervalList) {
 }
 
 // A dead key composes as at rest right after a work: dead acute, e, x typed in Recording location
-// give "éx" before a Save As and after it.
+// give "éx" before a Save As and after it; typed while its progress shows, they land nowhere.
 TEST_F(X11InputTest, DeadKeyComposesAfterAWorkAsAtRest) {
     QString salida;
     if (!Ejecuta("setxkbmap", {"-layout", "us", "-variant", "intl"}, &salida)) {
@@ -486,11 +486,16 @@ TEST_F(X11InputTest, DeadKeyComposesAfterAWorkAsAtRest) {
     };
     compone("at rest");
     {
+        // Typed while the save's progress shows, the dead key and its letters land nowhere.
+        const EnCuanto durante([] { return Progreso() != nullptr; },
+                               [this] { EXPECT_TRUE(Teclas({"dead_acute", "e", "x"})); });
         ScriptedDialogs elige;
         elige.QueueFile(carpeta.filePath("c.kvd"));
         vp->FileSaveAsClick();
+        EXPECT_TRUE(durante.hecho) << "the keys came after the save";
     }
     ASSERT_TRUE(QFile::exists(carpeta.filePath("c.kvd")));
+    EXPECT_EQ(v->Summary->LugarMedida->text(), QString::fromUtf8("éx")) << "a key typed during the save landed";
     compone("after a save");
     Ejecuta("setxkbmap", {"-layout", "us"}, nullptr);
 }
