@@ -270,11 +270,28 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
     return true;
 }
 
-// The process's file creation mask. Reading it means setting it: it is put back at once.
+// The process's file-creation mask, as the system tells it in the process's status. Asking umask()
+// would mean setting it for a moment, for every thread: a file another thread creates then would
+// get that mask. Where the status does not tell it, the strictest mask stands in: a new file is
+// then the saver's alone.
 mode_t MascaraDeCreacion() {
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    return mascara;
+    constexpr mode_t kSinSaber = 077;
+    const Descriptor estado(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    std::string texto;
+    char trozo[1024];
+    for (ssize_t n; estado.Abierto() && (n = ::read(estado.fd(), trozo, sizeof trozo)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return kSinSaber;
+        texto.append(trozo, static_cast<std::size_t>(n));
+    }
+    constexpr char kLinea[] = "\nUmask:\t";
+    const std::size_t linea = texto.find(kLinea);
+    if (linea == std::string::npos) return kSinSaber;
+    const char* inicio = texto.c_str() + linea + sizeof kLinea - 1;
+    char* fin = nullptr;
+    const unsigned long mascara = std::strtoul(inicio, &fin, 8);
+    const bool leida = fin != inicio && (*fin == '\n' || *fin == '\0') && mascara <= 0777;
+    return leida ? static_cast<mode_t>(mascara) : kSinSaber;
 }
 
 struct Destino {
@@ -394,6 +411,7 @@ struct Escritura {
     off_t alcance = 0;
     off_t enviado = 0;   // bytes up to here are on their way to the disk
     off_t esperado = 0;  // and up to here they are on it
+    int error = 0;       // why the first refused write failed, taken as it failed
 };
 
 // Bytes between two hand-overs to the disk: a long save sends its file as it goes, so the
@@ -422,7 +440,10 @@ ssize_t EscribeEnFichero(void* cookie, const char* datos, std::size_t largo) {
     while (hecho < largo) {
         const ssize_t n = ::pwrite(e.fd, datos + hecho, largo - hecho, e.posicion);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (e.error == 0) e.error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         hecho += static_cast<std::size_t>(n);
         e.posicion += n;
         e.alcance = std::max(e.alcance, e.posicion);
@@ -458,7 +479,9 @@ bool CortaSiSobra(int fd, off_t largo) {
 }
 
 // Writes the contents from the start of `fd`, cuts the file to their length and syncs it.
-// `alcance` receives how far into the file the earlier contents may have changed.
+// `alcance` receives how far into the file the earlier contents may have changed. A failed write's
+// reason is the one the system gave that write: the writer may handle events before it gives up,
+// and whatever runs then leaves errno as it likes.
 bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo, off_t& alcance) {
     Escritura escritura{fd};
     const cookie_io_functions_t funciones{nullptr, EscribeEnFichero, SituaEnFichero, nullptr};
@@ -472,10 +495,10 @@ bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& mo
     // that closing the stream would write after all.
     std::setvbuf(f, nullptr, _IONBF, 0);
     const bool completo = escribe(f);
-    const int errorEscritura = errno;
+    const int errorDelFlujo = errno;  // only where the stream failed before it reached the file
     bool ok = std::ferror(f) == 0 && completo;
     if (std::ferror(f) != 0) {
-        motivo = std::string("write failed: ") + std::strerror(errorEscritura);
+        motivo = std::string("write failed: ") + std::strerror(escritura.error != 0 ? escritura.error : errorDelFlujo);
     } else if (!ok) {
         motivo = "cancelled";
     }
@@ -605,13 +628,30 @@ long LimiteDeNombre(int carpeta) {
     return limite > 0 ? limite : NAME_MAX;
 }
 
+// The mode of a saved file that got the owner and group in `st`, for an earlier file of mode
+// `d.modo`: that mode, but where the earlier file's owner or group could not be given, its set-ID
+// bit goes, and the group the file has instead gets no more than both the earlier group and
+// everyone else had: its members had the one or the other.
+mode_t ModoSinMasDerechos(const Destino& d, const struct stat& st) {
+    mode_t modo = d.modo;
+    if (st.st_uid != d.dueno) modo &= ~static_cast<mode_t>(S_ISUID);
+    if (st.st_gid != d.grupo) modo &= ~(static_cast<mode_t>(S_ISGID | S_IRWXG) & ~((modo & S_IRWXO) << 3));
+    return modo;
+}
+
 // The saved file takes an existing target's owner and group, or its group alone, as far as the
 // system lets the user give them; then the target's mode, since a change of owner clears the
-// set-ID bits. Only once it stands under the target's name: until then nobody but the saver may
-// open it or give it another name.
+// set-ID bits. Once it is written and synced, before it stands under the target's name: whoever
+// looks at the name sees the earlier file's mode and group throughout, and the rights the file
+// has meanwhile at its temporary name let nobody do more than the earlier file let them.
 void TomaDuenoYModo(int fd, const Destino& d) {
-    if (d.existe && ::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
-    ::fchmod(fd, d.modo);
+    mode_t modo = d.modo;
+    if (d.existe) {
+        if (::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
+        struct stat st {};
+        modo = ::fstat(fd, &st) == 0 ? ModoSinMasDerechos(d, st) : modo & S_IRWXU;
+    }
+    ::fchmod(fd, modo);
 }
 
 // The temporary file's name as the user may find it: its folder's path as the system knows it now
@@ -773,7 +813,12 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
 // is put back, and with it the earlier file, where the temporary name holds that. Where the name
 // holds the save's file, or nothing (it was moved away at once), or a file that cannot be told from
 // one put there after the save's file (the earlier file is not at the temporary name to go back),
-// the save's file went under the name: the last look tells the rest.
+// the save's file went under the name: the last look tells the rest. So it did where both names
+// hold one file (the earlier one, say): an exchange between two names of one file does nothing (the
+// system answers it as done), so nothing would go back; the save's file went under the name and was
+// taken away again, or it was taken from the temporary name just before the exchange, and the
+// earlier file linked there: the names left are the same, and the last look tells that another file
+// stands at the name.
 bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
                     std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
@@ -789,6 +834,8 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
         return false;
     }
     bool devuelto = como == Renombre::sinComprobar;
+    const std::optional<Identidad> enElNombre = EnElNombre(carpeta, nuevo);
+    if (como == Renombre::intercambio && enElNombre && enElNombre == EnElNombre(carpeta, temporal)) return true;
     if (como == Renombre::intercambio && Nombra(carpeta, temporal, d.fichero)) {
         devuelto = ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0;
     } else if (como == Renombre::nuevo) {
@@ -809,16 +856,18 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     std::string temporal;
     Descriptor fd;
     std::optional<AnotacionParaBorrar> nota;
+    int errorAlCrear = 0;
     {
         // An ending signal between making the file and noting it would leave the file behind.
         const AplazaTerminacion aplazada;
         fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+        errorAlCrear = errno;
         if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
     }
     if (!fd.Abierto()) {
-        if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
+        if (d.existe && (errorAlCrear == EACCES || errorAlCrear == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         // A folder removed since the check takes no file.
-        motivo = errno == ENOENT ? kCarpetaSustituida : Sistema();
+        motivo = errorAlCrear == ENOENT ? kCarpetaSustituida : std::strerror(errorAlCrear);
         return false;
     }
     struct stat st {};
@@ -828,14 +877,19 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         QuitaTemporal(carpeta, temporal, escrito, false, motivo);
         return false;
     }
+    TomaDuenoYModo(abierto.fd(), d);
     if (!Nombra(carpeta, temporal, escrito)) {
         motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
+        // The earlier file, linked at the temporary name while it stays at the name, loses that
+        // second name: the temporary name is the save's.
+        if (d.existe && Nombra(carpeta, d.sitio.nombre, d.fichero)) {
+            QuitaTemporal(carpeta, temporal, d.fichero, false, motivo);
+        }
         return false;
     }
     {
         // Until the earlier file is gone or back, an ending signal would take it with the temporary
-        // name; and until the new file has its owner, group and mode, it would leave the file the
-        // saver's alone at the name.
+        // name.
         const AplazaTerminacion aplazada;
         // In exchange, the temporary name takes what stands at the name: it goes once the save's file
         // stands there, as a rename would take it; a file another user puts at the temporary name
@@ -851,8 +905,10 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
             QuitaTemporal(carpeta, temporal, aDosNombres ? d.fichero : escrito, false, motivo);
             return false;
         }
-        TomaDuenoYModo(abierto.fd(), d);
-        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? saliente : escrito, true, motivo);
+        // The temporary name holds what the exchange took from the name, or the saved file itself
+        // where the name already was a second name of it (the exchange then did nothing).
+        QuitaTemporal(carpeta, temporal, escrito, true, motivo);
+        if (como == Renombre::intercambio) QuitaTemporal(carpeta, temporal, saliente, true, motivo);
     }
     nota.reset();
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
