@@ -639,19 +639,30 @@ mode_t ModoSinMasDerechos(const Destino& d, const struct stat& st) {
     return modo;
 }
 
-// The saved file takes an existing target's owner and group, or its group alone, as far as the
-// system lets the user give them; then the target's mode, since a change of owner clears the
-// set-ID bits. Once it is written and synced, before it stands under the target's name: whoever
-// looks at the name sees the earlier file's mode and group throughout, and the rights the file
-// has meanwhile at its temporary name let nobody do more than the earlier file let them.
-void TomaDuenoYModo(int fd, const Destino& d) {
+// The saved file takes an existing target's group, as far as the system lets the user give it,
+// and its mode (without a set-user-ID bit while the owner is not yet given); a new file the mode the
+// umask gives. Once it is written and synced, before it stands under the target's name: whoever
+// looks at the name sees the earlier file's mode and group throughout, and the rights the file has
+// meanwhile at its temporary name let nobody do more than the earlier file let them.
+void TomaGrupoYModo(int fd, const Destino& d) {
     mode_t modo = d.modo;
     if (d.existe) {
-        if (::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
+        (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
         struct stat st {};
         modo = ::fstat(fd, &st) == 0 ? ModoSinMasDerechos(d, st) : modo & S_IRWXU;
     }
     ::fchmod(fd, modo);
+}
+
+// The saved file takes an existing target's owner where the user may give it (root), and then the
+// mode again, since a change of owner clears the set-ID bits. Only once it stands under the name:
+// the owner of a file may rename it away in a shared folder with the sticky bit, and the file the
+// save put under the name, taken away at once, could not be told from one taken from the temporary
+// name before the exchange.
+void TomaDueno(int fd, const Destino& d) {
+    struct stat st {};
+    if (!d.existe || ::fstat(fd, &st) != 0 || st.st_uid == d.dueno || ::fchown(fd, d.dueno, d.grupo) != 0) return;
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, ModoSinMasDerechos(d, st));
 }
 
 // The temporary file's name as the user may find it: its folder's path as the system knows it now
@@ -775,13 +786,17 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
     return false;
 }
 
-// How the temporary file went under the name.
-enum class Renombre { intercambio, nuevo, sinComprobar };
+// How the temporary file went under the name: `yaEstaba` where the rename was refused because
+// another user had already put it there (linked it, or renamed it there).
+enum class Renombre { intercambio, nuevo, sinComprobar, yaEstaba };
 
-// Puts the temporary file under the name: an existing file in exchange for it, so that the earlier
-// file can be put back when what went under the name was not the saver's; a new one only where the
-// name is still free. A file system that knows neither way gets a plain rename. 0, or the error.
-int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe, Renombre& como) {
+// Puts the temporary file `escrito` under the name: an existing file in exchange for it, so that the
+// earlier file can be put back when what went under the name was not the saver's; a new one only
+// where the name is still free. A file system that knows neither way gets a plain rename. A refused
+// rename leaves the name as it stands where that already holds the file: a rename onto it would
+// have left it so. 0, or the error.
+int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe,
+             const Identidad& escrito, Renombre& como) {
     const auto renombra2 = [&](unsigned modo) {
         return ::renameat2(carpeta, temporal.c_str(), carpeta, nombre.c_str(), modo);
     };
@@ -798,14 +813,11 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
         como = Renombre::sinComprobar;
         hecho = ::renameat(carpeta, temporal.c_str(), carpeta, nombre.c_str());
     }
-    if (hecho != 0 && errno == EEXIST && como == Renombre::nuevo) {
-        // Refused where the name already holds the temporary file (another name linked to it): it
-        // stands there as a rename onto it would have left it.
-        const std::optional<Identidad> escrito = EnElNombre(carpeta, temporal);
-        if (escrito && Nombra(carpeta, nombre, *escrito)) return 0;
-        errno = EEXIST;
-    }
-    return hecho == 0 ? 0 : errno;
+    if (hecho == 0) return 0;
+    const int error = errno;
+    if (!Nombra(carpeta, nombre, escrito)) return error;
+    como = Renombre::yaEstaba;
+    return 0;
 }
 
 // After the rename: false, with the reason, where the name took a file not the save's: whoever may
@@ -824,6 +836,7 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
     const int carpeta = d.sitio.carpeta.fd();
     const char* viejo = temporal.c_str();
     const char* nuevo = d.sitio.nombre.c_str();
+    if (como == Renombre::yaEstaba) return true;  // nothing was moved by the save
     struct stat st {};
     const bool carpetaCambiada = como == Renombre::intercambio &&
                                  ::fstatat(carpeta, viejo, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
@@ -877,7 +890,7 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         QuitaTemporal(carpeta, temporal, escrito, false, motivo);
         return false;
     }
-    TomaDuenoYModo(abierto.fd(), d);
+    TomaGrupoYModo(abierto.fd(), d);
     if (!Nombra(carpeta, temporal, escrito)) {
         motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
         // The earlier file, linked at the temporary name while it stays at the name, loses that
@@ -889,14 +902,10 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     }
     {
         // Until the earlier file is gone or back, an ending signal would take it with the temporary
-        // name.
+        // name; and until the new file has its owner, it would leave it the saver's at the name.
         const AplazaTerminacion aplazada;
-        // In exchange, the temporary name takes what stands at the name: it goes once the save's file
-        // stands there, as a rename would take it; a file another user puts at the temporary name
-        // afterwards stays theirs.
-        const Identidad saliente = EnElNombre(carpeta, d.sitio.nombre).value_or(Identidad{});
         Renombre como = Renombre::nuevo;
-        const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
+        const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, escrito, como);
         if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
         if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
             // The earlier file back at the name may stand at the temporary name too (linked from
@@ -905,10 +914,17 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
             QuitaTemporal(carpeta, temporal, aDosNombres ? d.fichero : escrito, false, motivo);
             return false;
         }
-        // The temporary name holds what the exchange took from the name, or the saved file itself
-        // where the name already was a second name of it (the exchange then did nothing).
-        QuitaTemporal(carpeta, temporal, escrito, true, motivo);
-        if (como == Renombre::intercambio) QuitaTemporal(carpeta, temporal, saliente, true, motivo);
+        TomaDueno(abierto.fd(), d);
+        // After an exchange, the temporary name holds what it took from the name, which goes as a
+        // rename would take it: the earlier file, or whatever another user put at the name after the
+        // save's last look, or the saved file itself where the name already was a second name of it
+        // (the exchange then did nothing). Whatever it holds goes: another user who put something
+        // else there once the exchange was done took away first what the exchange had put there,
+        // and such a thing cannot be told from what the exchange took. Removing a name loses only
+        // what that name alone holds: no file of anyone who did not put it there. Else the
+        // temporary name is free, or holds a second name of the saved file, which goes.
+        const std::optional<Identidad> queda = como == Renombre::intercambio ? EnElNombre(carpeta, temporal) : escrito;
+        if (queda) QuitaTemporal(carpeta, temporal, *queda, true, motivo);
     }
     nota.reset();
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);

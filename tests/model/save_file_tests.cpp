@@ -1508,7 +1508,7 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
     // owner took the saver's write permission away); an earlier file removed between the check's
     // two looks leaves a free name, saved as a new file; a temporary file that cannot be removed is
     // named; and nothing of the saver's is written. The saver is an ordinary user of the other
-    // user's group.
+    // user's group, or root where the case says so.
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
     const fs::path base = carpeta / "m";
     const fs::path f = base / "shared/f";  // the other user's 0770 folder, in a shared 1777 one
@@ -1523,7 +1523,16 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         return ::rename(f.c_str(), (base / "shared/moved").c_str()) == 0 && ::symlink((base / "mine").c_str(), f.c_str()) == 0;
     };
     const auto sinEscritura = [&] { return ::chmod(f.c_str(), 0550) == 0; };
-    enum class Anterior { ninguno, fichero, enlace, enlaceEnElCamino };
+    const fs::path compartido = base / "shared/t.kvd";  // in the shared folder, whose owner is root
+    const auto apartaYEnlaza = [&](std::function<bool()> enlaza) {
+        return [&compartido, &base, enlaza] {
+            return ::rename(compartido.c_str(), (base / "shared/aside").c_str()) == 0 && enlaza();
+        };
+    };
+    const auto temporalAlNombre = [&] {
+        return ::link(TemporalEn(base / "shared", "t.kvd").c_str(), compartido.c_str()) == 0;
+    };
+    enum class Anterior { ninguno, fichero, enlace, enlaceEnElCamino, ficheroCompartido };
     const std::string kSustituido = "the file was replaced while it was being saved";
     const std::string kOcupado = "something else was put at the file's name while it was being saved";
     const std::string kCarpeta = "the folder was moved or replaced while the file was being saved";
@@ -1535,6 +1544,7 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         bool grabado;
         std::string error;      // "{tmp}" stands for the temporary file's path
         const char* escrito;    // where the recording stands, relative to the test's folder
+        bool root = false;      // the saver
     };
     const std::vector<Caso> casos = {
         {"their link at the name removed as it is read", Anterior::enlace, nombre,
@@ -1573,6 +1583,15 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         {"their file's name made a link to the saver's file just after the check", Anterior::fichero, nombre,
          {kLlamadas, "", [&] { return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0 && enlaza(propio, nombre)(); }, {}},
          false, kSustituido, nullptr},
+        // A group's member may link the finished temporary file, which has the earlier file's mode.
+        {"their file in the shared folder moved aside and the temporary file linked at the name as the "
+         "exchange is refused", Anterior::ficheroCompartido, compartido,
+         {kRenombra, "t.kvd", [] { return true; }, apartaYEnlaza(temporalAlNombre)}, true, "", "shared/t.kvd"},
+        // Until it stands at the name, the file root saves is root's: the earlier file's owner may
+        // not take it away in the shared folder, nor the saved file, once there, before the save's look.
+        {"root saves their file in the shared folder, which they move aside and link as the exchange is done",
+         Anterior::ficheroCompartido, compartido,
+         {kRenombra, "t.kvd", [] { return true; }, apartaYEnlaza(enlaza(propio, compartido))}, true, "", "shared/t.kvd", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1592,11 +1611,13 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         const bool anterior = c.anterior == Anterior::fichero      ? crea(nombre, "their earlier file", kOtro, kOtroGrupo, 0666)
                               : c.anterior == Anterior::enlace     ? enlazaSuyo("theirs.kvd", nombre)
                               : c.anterior == Anterior::enlaceEnElCamino ? enlazaSuyo(".", f / "d")
-                                                                   : true;
+                              : c.anterior == Anterior::ficheroCompartido
+                                  ? crea(compartido, "their earlier file", kOtro, kOtroGrupo, 0666)
+                                  : true;
         ASSERT_TRUE(anterior);
         const OtroUsuario antes(c.momento.antes);
         const OtroUsuario despues(c.momento.despues ? c.momento.despues : [] { return true; });
-        const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+        const Hijo hijo = EnHijo([&c] { return c.root || SinPrivilegiosEnElGrupo(); }, [&](std::string& error) {
             if (c.momento.llamada == kLlamadas) {
                 lumetra::Grabacion grabacion(c.ruta);
                 return antes.Cambia() && grabacion.Graba(EscribeUnaVez("new"), &error);
@@ -2170,13 +2191,20 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
 // and the temporary name, which holds the earlier file once the exchange is done. They may make
 // both names one file (a link of the one at the other): the system then answers an exchange between
 // them as done, doing nothing. Whatever they do, nothing of the saver's or the earlier file stays
-// at a temporary name; a file of theirs put at the temporary name stays theirs; and the save tells
-// what stands at the name. Where the name and the temporary name both hold the earlier file once
-// the exchange is done, the other user took the saved file away either just after the exchange or
-// just before it (the exchange was then one between two names of one file): the names left are the
-// same, the earlier file stands at the name, and the save tells that the file it saved was
-// replaced there. Then generated doings, from a fixed seed, while the save writes too.
-enum class Hecho { aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita };
+// at a temporary name, nor what the exchange took from the name; once saved, no temporary name is
+// left at all; a file of theirs put at the temporary name never goes under the name; and the save
+// tells what stands at the name. Where the name and the temporary name both hold the earlier file
+// once the exchange is done, the other user took the saved file away either just after the exchange
+// or just before it (the exchange was then one between two names of one file): the names left are
+// the same, the earlier file stands at the name, and the save tells that the file it saved was
+// replaced there. So are the names left where, just before the exchange, they put a file or a link
+// of theirs at the name (which the exchange takes to the temporary name), and where, just after
+// it, they take the earlier file from the temporary name and put a file of theirs there: what the
+// temporary name holds goes, as a rename would have taken it from the name. Then generated doings,
+// from a fixed seed, while the save writes too.
+enum class Hecho {
+    aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita, enlaceAlNombre
+};
 
 TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryName) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
@@ -2200,6 +2228,7 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
             case Hecho::suyoAlNombre: return suyoEn(nombre, "their file at the name");
             case Hecho::suyoAlTemporal: return suyoEn(t, "their own file");
             case Hecho::quita: return ::unlink(nombre.c_str()) == 0;
+            case Hecho::enlaceAlNombre: return ::symlink("aside", nombre.c_str()) == 0;
         }
         return false;
     };
@@ -2235,8 +2264,11 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         {"after: the earlier file taken from the temporary name, the saved file linked there", {},
          {Hecho::tomaTemporal, Hecho::nombreAlTemporal}, true, "", {"t.kvd: new", "taken: their earlier file"}},
         {"after: the earlier file taken from the temporary name, a file of theirs put there", {},
-         {Hecho::tomaTemporal, Hecho::suyoAlTemporal}, true, "",
-         {"t.kvd: new", "taken: their earlier file", "{tmp}: their own file"}},
+         {Hecho::tomaTemporal, Hecho::suyoAlTemporal}, true, "", {"t.kvd: new", "taken: their earlier file"}},
+        {"before: the earlier file moved aside, a file of theirs put at the name", {Hecho::aparte, Hecho::suyoAlNombre},
+         {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
+        {"before: the earlier file moved aside, a link of theirs put at the name",
+         {Hecho::aparte, Hecho::enlaceAlNombre}, {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
         {"after: the saved file moved aside, a file of theirs put at the name", {},
          {Hecho::aparte, Hecho::suyoAlNombre}, false, kTemporalSustituido,
          {"aside: new", "t.kvd: their earlier file", "{tmp}: their file at the name"}},
@@ -2271,7 +2303,8 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         std::vector<std::string> nombres;
         for (const auto& e : fs::directory_iterator(f)) {
             const std::string n = e.path().filename().string();
-            nombres.push_back((EsTemporal(n) ? "{tmp}" : n) + ": " + Lee(e.path()));
+            const std::string lleva = e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string() : "";
+            nombres.push_back((EsTemporal(n) ? "{tmp}" : n) + lleva + ": " + Lee(e.path()));
         }
         std::sort(nombres.begin(), nombres.end());
         return nombres;
@@ -2295,7 +2328,7 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         std::vector<Hecho> escribiendo, antes, despues;
         for (int k = 0, cuantos = 1 + static_cast<int>(azar() % 3); k < cuantos; ++k) {
             std::vector<Hecho>* momentos[] = {&escribiendo, &antes, &despues};
-            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 7));
+            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 8));
         }
         const Hijo hijo = corre(antes, despues, escribiendo);
         const std::vector<std::string> nombres = queda();
@@ -2303,8 +2336,10 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         std::string fallo;
         if (!hijo.terminado) fallo = "the save did not finish";
         for (const std::string& q : nombres) {
-            const bool suyo = q == "{tmp}: their own file" || q == "{tmp}: their file at the name";
-            if (q.starts_with("{tmp}") && !suyo) fallo = "left at a temporary name: " + q;
+            // A failed save puts back what it took: the file or link of theirs that stood at the
+            // temporary name (or, put at the name just after the exchange, cannot be told from one).
+            const bool suyo = q == "{tmp}: their own file" || q == "{tmp}: their file at the name" || q.starts_with("{tmp} -> ");
+            if (q.starts_with("{tmp}") && (hijo.grabado || !suyo)) fallo = "left at a temporary name: " + q;
         }
         if (enElNombre == "their own file") fallo = "their file at the temporary name went under the name";
         if (hijo.grabado && hijo.error.empty() && enElNombre != "new") fallo = "saved, yet the name does not hold it";
