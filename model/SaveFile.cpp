@@ -830,7 +830,7 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
 // system answers it as done), so nothing would go back; the save's file went under the name and was
 // taken away again, or it was taken from the temporary name just before the exchange, and the
 // earlier file linked there: the names left are the same, and the last look tells that another file
-// stands at the name.
+// stands at the name. Where the exchange took the save's file from the name, it goes back there.
 bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
                     std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
@@ -849,6 +849,13 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
     bool devuelto = como == Renombre::sinComprobar;
     const std::optional<Identidad> enElNombre = EnElNombre(carpeta, nuevo);
     if (como == Renombre::intercambio && enElNombre && enElNombre == EnElNombre(carpeta, temporal)) return true;
+    if (como == Renombre::intercambio && Nombra(carpeta, temporal, escrito)) {
+        // The saved file stood at the name already (another user renamed it there from the temporary
+        // name, and put something else at that): the exchange took it out again. It goes back.
+        if (::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0) return true;
+        motivo = kSustituido;
+        return false;
+    }
     if (como == Renombre::intercambio && Nombra(carpeta, temporal, d.fichero)) {
         devuelto = ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0;
     } else if (como == Renombre::nuevo) {
@@ -891,8 +898,12 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         return false;
     }
     TomaGrupoYModo(abierto.fd(), d);
-    if (!Nombra(carpeta, temporal, escrito)) {
-        motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
+    // Another user may have renamed the finished file from the temporary name onto the name itself:
+    // it stands there as the save would have put it.
+    const bool enElTemporal = Nombra(carpeta, temporal, escrito);
+    const int error = errno;
+    if (!enElTemporal && !Nombra(carpeta, d.sitio.nombre, escrito)) {
+        motivo = error == ENOENT ? kTemporalQuitado : kTemporalSustituido;
         // The earlier file, linked at the temporary name while it stays at the name, loses that
         // second name: the temporary name is the save's.
         if (d.existe && Nombra(carpeta, d.sitio.nombre, d.fichero)) {
@@ -904,9 +915,11 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         // Until the earlier file is gone or back, an ending signal would take it with the temporary
         // name; and until the new file has its owner, it would leave it the saver's at the name.
         const AplazaTerminacion aplazada;
-        Renombre como = Renombre::nuevo;
-        const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, escrito, como);
-        if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
+        Renombre como = Renombre::yaEstaba;
+        if (enElTemporal) {
+            const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, escrito, como);
+            if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
+        }
         if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
             // The earlier file back at the name may stand at the temporary name too (linked from
             // there to the name): that second name of it goes.
@@ -915,16 +928,17 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
             return false;
         }
         TomaDueno(abierto.fd(), d);
-        // After an exchange, the temporary name holds what it took from the name, which goes as a
-        // rename would take it: the earlier file, or whatever another user put at the name after the
-        // save's last look, or the saved file itself where the name already was a second name of it
-        // (the exchange then did nothing). Whatever it holds goes: another user who put something
-        // else there once the exchange was done took away first what the exchange had put there,
-        // and such a thing cannot be told from what the exchange took. Removing a name loses only
-        // what that name alone holds: no file of anyone who did not put it there. Else the
-        // temporary name is free, or holds a second name of the saved file, which goes.
-        const std::optional<Identidad> queda = como == Renombre::intercambio ? EnElNombre(carpeta, temporal) : escrito;
-        if (queda) QuitaTemporal(carpeta, temporal, *queda, true, motivo);
+        // The saved file stands at the name: the temporary name goes, whatever it holds. After an
+        // exchange it holds what that took from the name, which goes as a rename would take it: the
+        // earlier file, or whatever another user put at the name after the save's last look, or the
+        // saved file itself where the name already was a second name of it (the exchange then did
+        // nothing). Anything else there was put there by another user once the save's own file or
+        // what the exchange took had left it, and cannot be told from what the exchange took.
+        // Removing a name loses only what that name alone holds: nothing of anyone's but what the
+        // save took from the name or what whoever put it there put there.
+        if (const std::optional<Identidad> queda = EnElNombre(carpeta, temporal)) {
+            QuitaTemporal(carpeta, temporal, *queda, true, motivo);
+        }
     }
     nota.reset();
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);

@@ -4,9 +4,12 @@
 // The new contents go to a temporary file beside the target, which replaces the target only when
 // everything was written and flushed to disk. Nobody but the saver may open the temporary file or
 // give it another name while it is written: it is the saver's, readable and writable by them alone.
-// Once written and synced, and before it stands under the target's name, it gets the owner, group
-// and mode the saved file keeps (below), so that whoever looks at the name sees the earlier file's
-// rights throughout, and nobody may do to the temporary file more than the earlier file let them.
+// Once written and synced, and before it stands under the target's name, it gets the group and
+// mode the saved file keeps (below), so that whoever looks at the name sees the earlier file's mode
+// and group throughout, and nobody may do to the temporary file more than the earlier file let them.
+// The owner root gives it (with a set-user-ID bit) only once it stands under the name: until then
+// nobody else may take it away from the temporary name in a shared folder with the sticky bit, nor
+// from the name before the save has looked there.
 // The temporary file is named after the target, or has a short name of its own where the target's
 // name is too long to take a suffix (or where the folder refuses the longer name, having reported a
 // larger limit than it takes). A symbolic link is saved through: its target gets the data. An
@@ -38,6 +41,8 @@
 // done; its last look then says what it finds when the name, or the path, no longer leads to it.
 // A rename or exchange that finds the temporary file already under the target's name (another name
 // linked to it) leaves both, and the system answers it as done: the temporary name is then removed.
+// So is a rename the system refuses, or one the save no longer needs, where another user linked or
+// renamed the finished temporary file to the name: it stands there as the save would have put it.
 // The save never puts under the name a file other than the one it wrote: whoever may write the
 // folder can rename the temporary file away and put a file of theirs at its name, so an existing
 // file is exchanged with the temporary one, and a new one renamed only onto a free name, and then
@@ -47,9 +52,13 @@
 // two names of one file does nothing): the save's file went under the name and was taken away
 // again, or was taken from the temporary name just before, and the two cannot be told apart; the
 // save tells that it was saved and another file then put in its place, and the second name goes.
-// What the exchange took from the name goes, as a rename would take it; a file another user puts at
-// the temporary name afterwards stays theirs. Where the file system cannot exchange two names, a
-// plain rename is checked before and after.
+// Where the exchange took the save's file from the name (another user had renamed it there), it goes
+// back. Once the save's file stands under the name, the temporary name goes, whatever it holds: what
+// the exchange took from the name goes, as a rename would take it, even where another user put it
+// there after the save's last look; and what another user may put at the temporary name once the
+// exchange is done cannot be told from that. A failed save leaves at its temporary name only what
+// it put back there: a file or link another user put at that name or, a moment later, at the name.
+// Where the file system cannot exchange two names, a plain rename is checked before and after.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
 // is then written in place, its earlier contents kept in memory until the new ones are written

@@ -2203,7 +2203,8 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
 // temporary name holds goes, as a rename would have taken it from the name. Then generated doings,
 // from a fixed seed, while the save writes too.
 enum class Hecho {
-    aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita, enlaceAlNombre
+    aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita, enlaceAlNombre,
+    temporalSobreNombre
 };
 
 TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryName) {
@@ -2229,6 +2230,10 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
             case Hecho::suyoAlTemporal: return suyoEn(t, "their own file");
             case Hecho::quita: return ::unlink(nombre.c_str()) == 0;
             case Hecho::enlaceAlNombre: return ::symlink("aside", nombre.c_str()) == 0;
+            case Hecho::temporalSobreNombre: {  // the save's file, not one of their own put there
+                struct stat st {};
+                return ::lstat(t.c_str(), &st) == 0 && st.st_uid != ::geteuid() && ::rename(t.c_str(), nombre.c_str()) == 0;
+            }
         }
         return false;
     };
@@ -2267,6 +2272,9 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
          {Hecho::tomaTemporal, Hecho::suyoAlTemporal}, true, "", {"t.kvd: new", "taken: their earlier file"}},
         {"before: the earlier file moved aside, a file of theirs put at the name", {Hecho::aparte, Hecho::suyoAlNombre},
          {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
+        {"while the save writes: the temporary file renamed onto the name", {}, {}, true, "", {"t.kvd: new"},
+         {Hecho::temporalSobreNombre}},
+        {"before: the temporary file renamed onto the name", {Hecho::temporalSobreNombre}, {}, true, "", {"t.kvd: new"}},
         {"before: the earlier file moved aside, a link of theirs put at the name",
          {Hecho::aparte, Hecho::enlaceAlNombre}, {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
         {"after: the saved file moved aside, a file of theirs put at the name", {},
@@ -2328,11 +2336,13 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         std::vector<Hecho> escribiendo, antes, despues;
         for (int k = 0, cuantos = 1 + static_cast<int>(azar() % 3); k < cuantos; ++k) {
             std::vector<Hecho>* momentos[] = {&escribiendo, &antes, &despues};
-            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 8));
+            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 9));
         }
         const Hijo hijo = corre(antes, despues, escribiendo);
         const std::vector<std::string> nombres = queda();
-        const std::optional<std::string> enElNombre = LeeSiEsFichero(nombre);
+        // What the name itself holds: a link of theirs to the recording is not the recording there.
+        const std::optional<std::string> enElNombre =
+            fs::is_symlink(fs::symlink_status(nombre)) ? std::nullopt : LeeSiEsFichero(nombre);
         std::string fallo;
         if (!hijo.terminado) fallo = "the save did not finish";
         for (const std::string& q : nombres) {
