@@ -2,6 +2,7 @@
 
 #include "TerminationCleanup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/random.h>
@@ -45,6 +46,7 @@ constexpr char kGrabadoFichero[] = "the file was saved, then another file was pu
 constexpr char kGrabadoEnlace[] = "the file was saved, then a link was put in its place";
 constexpr char kGrabadoCarpetaEnSuSitio[] = "the file was saved, then a folder was put in its place";
 constexpr char kGrabadoOtraCosa[] = "the file was saved, then something other than a file was put in its place";
+constexpr char kGrabadoMovido[] = "the file was saved, then it was moved to ";  // and where
 
 // An open file or folder, closed when it goes.
 class Descriptor {
@@ -665,12 +667,34 @@ void TomaDueno(int fd, const Destino& d) {
     if (::fstat(fd, &st) == 0) ::fchmod(fd, ModoSinMasDerechos(d, st));
 }
 
-// The temporary file's name as the user may find it: its folder's path as the system knows it now
-// (the folder may have moved since the check), and its name in that folder.
-std::string RutaDelTemporal(int carpeta, const std::string& temporal) {
+// A name in the folder as the user may find it: the folder's path as the system knows it now (the
+// folder may have moved since the check), and the name in that folder.
+std::string RutaEnLaCarpeta(int carpeta, const std::string& nombre) {
     std::string ruta;
-    if (!LeeEnlace(AT_FDCWD, "/proc/self/fd/" + std::to_string(carpeta), ruta) || !ruta.starts_with('/')) return temporal;
-    return ruta == "/" ? ruta + temporal : ruta + "/" + temporal;
+    if (!LeeEnlace(AT_FDCWD, "/proc/self/fd/" + std::to_string(carpeta), ruta) || !ruta.starts_with('/')) return nombre;
+    return ruta == "/" ? ruta + nombre : ruta + "/" + nombre;
+}
+
+// A name in the folder that holds the file `fichero`, or nothing.
+std::optional<std::string> NombreEnLaCarpeta(int carpeta, const Identidad& fichero) {
+    const int leida = ::openat(carpeta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (leida < 0) return std::nullopt;
+    DIR* lista = ::fdopendir(leida);
+    if (lista == nullptr) {
+        ::close(leida);
+        return std::nullopt;
+    }
+    std::optional<std::string> hallado;
+    while (const dirent* entrada = ::readdir(lista)) {
+        struct stat st {};
+        // Every name is looked at: some file systems list other numbers than they give the files.
+        if (::fstatat(carpeta, entrada->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && IdentidadDe(st) == fichero) {
+            hallado = entrada->d_name;
+            break;
+        }
+    }
+    ::closedir(lista);
+    return hallado;
 }
 
 // What the name in the folder holds (a link itself, not its target); nothing, with errno, where it
@@ -695,7 +719,7 @@ void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad& fi
                    std::string& motivo) {
     if (!Nombra(carpeta, temporal, fichero)) return;
     if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
-    const std::string ruta = RutaDelTemporal(carpeta, temporal);
+    const std::string ruta = RutaEnLaCarpeta(carpeta, temporal);
     if (!grabado) {
         motivo += "; the temporary file " + ruta + " could not be removed";
     } else if (motivo.empty()) {
@@ -733,7 +757,8 @@ bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor&
 }
 
 // What the last look finds once the recording was put under the name: nothing to tell when the
-// name still holds it and the path still leads there, else what stands there now. Another user
+// name still holds it and the path still leads there; else where the recording stands, where another
+// user moved it to another name in its folder, or else what stands at the name now. Another user
 // may change either meanwhile; the recording was saved all the same.
 std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
     const auto enElNombre = [&]() -> std::string {
@@ -744,13 +769,18 @@ std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
         if (S_ISDIR(st.st_mode)) return kGrabadoCarpetaEnSuSitio;
         return S_ISREG(st.st_mode) ? kGrabadoFichero : kGrabadoOtraCosa;
     };
+    const auto donde = [&](std::string nota) {
+        // Moved, or linked, to another name in its folder: the user is told where it stands.
+        const std::optional<std::string> otro = NombreEnLaCarpeta(d.sitio.carpeta.fd(), escrito);
+        return otro ? kGrabadoMovido + RutaEnLaCarpeta(d.sitio.carpeta.fd(), *otro) : nota;
+    };
     std::string nota = enElNombre();
-    if (!nota.empty()) return nota;
+    if (!nota.empty()) return donde(nota);
     std::string motivo;
     if (SigueAhi(d, nullptr, motivo)) return {};
     // The walk found the name changed after the first look: that is what happened to it.
     nota = enElNombre();
-    if (!nota.empty()) return nota;
+    if (!nota.empty()) return donde(nota);
     return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
 }
 

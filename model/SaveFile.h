@@ -38,7 +38,8 @@
 // later step is taken in that folder. Whoever may move that folder, or a folder on the way, can
 // make the path lead elsewhere meanwhile: until the new file is in place, the save then fails, and
 // the saver's files elsewhere are left as they were. Once it stands under the name, the save is
-// done; its last look then says what it finds when the name, or the path, no longer leads to it.
+// done; its last look then says what it finds when the name, or the path, no longer leads to it,
+// and where the file stands when another user moved it (or linked it) to another name in its folder.
 // A rename or exchange that finds the temporary file already under the target's name (another name
 // linked to it) leaves both, and the system answers it as done: the temporary name is then removed.
 // So is a rename the system refuses, or one the save no longer needs, where another user linked or

@@ -1054,6 +1054,14 @@ std::optional<std::string> LeeSiEsFichero(const fs::path& p) {
     return Lee(p);
 }
 
+// Whether `nota` tells that the saved file was moved, and names a regular file that holds `nuevo`.
+bool DiceAdondeSeMovio(const std::string& nota, const std::string& nuevo) {
+    const std::string kMovido = "the file was saved, then it was moved to ";
+    std::error_code e;
+    const fs::path donde = nota.starts_with(kMovido) ? fs::path(nota.substr(kMovido.size())) : fs::path();
+    return !donde.empty() && fs::is_regular_file(fs::symlink_status(donde, e)) && Lee(donde) == nuevo;
+}
+
 // The race's tree as it ended: every name, and what each regular file begins with.
 std::string Arbol(const fs::path& base) {
     std::string arbol;
@@ -1129,6 +1137,7 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         return {};
     }
     if (!hijo.error.empty()) {
+        if (DiceAdondeSeMovio(hijo.error, nuevo)) return {};
         if (!kNotas.contains(hijo.error)) return "saved with a note not of the save's own: " + hijo.error;
         if (conLoNuevo.empty()) return "saved (" + hijo.error + "), yet the recording stands nowhere";
         return {};
@@ -2196,12 +2205,13 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
 // tells what stands at the name. Where the name and the temporary name both hold the earlier file
 // once the exchange is done, the other user took the saved file away either just after the exchange
 // or just before it (the exchange was then one between two names of one file): the names left are
-// the same, the earlier file stands at the name, and the save tells that the file it saved was
-// replaced there. So are the names left where, just before the exchange, they put a file or a link
-// of theirs at the name (which the exchange takes to the temporary name), and where, just after
-// it, they take the earlier file from the temporary name and put a file of theirs there: what the
-// temporary name holds goes, as a rename would have taken it from the name. Then generated doings,
-// from a fixed seed, while the save writes too.
+// the same, the earlier file stands at the name, and the save tells where in the folder the file it
+// saved stands now (as it does wherever the saved file was moved to another name). The names are
+// the same where, just before the exchange, they put a file or a link of theirs at the name (which
+// the exchange takes to the temporary name), and where, just after it, they take the earlier file
+// from the temporary name and put a file of theirs there: what the temporary name holds goes, as a
+// rename would have taken it from the name. Then generated doings, from a fixed seed, while the
+// save writes too.
 enum class Hecho {
     aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita, enlaceAlNombre,
     temporalSobreNombre
@@ -2247,6 +2257,7 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
     };
     const std::string kTemporalSustituido = "the temporary file was replaced while the file was being saved";
     const std::string kOtroEnSuSitio = "the file was saved, then another file was put in its place";
+    const std::string kMovido = "the file was saved, then it was moved to ";  // "{dir}": the folder
     struct Caso {
         std::string nombre;
         std::vector<Hecho> antes, despues;  // around the exchange
@@ -2260,9 +2271,10 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
          kTemporalSustituido, {"t.kvd: their earlier file", "taken: new"},
          {Hecho::tomaTemporal, Hecho::nombreAlTemporal}},
         {"after: the saved file moved aside, the earlier file linked at the name from the temporary name", {},
-         {Hecho::aparte, Hecho::temporalAlNombre}, true, kOtroEnSuSitio, {"aside: new", "t.kvd: their earlier file"}},
+         {Hecho::aparte, Hecho::temporalAlNombre}, true, kMovido + "{dir}/aside",
+         {"aside: new", "t.kvd: their earlier file"}},
         {"before: the temporary file taken, the earlier file linked at its name",
-         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}, {}, true, kOtroEnSuSitio,
+         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}, {}, true, kMovido + "{dir}/taken",
          {"t.kvd: their earlier file", "taken: new"}},
         {"before: the earlier file moved aside, the temporary file linked at the name",
          {Hecho::aparte, Hecho::temporalAlNombre}, {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
@@ -2280,8 +2292,9 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         {"after: the saved file moved aside, a file of theirs put at the name", {},
          {Hecho::aparte, Hecho::suyoAlNombre}, false, kTemporalSustituido,
          {"aside: new", "t.kvd: their earlier file", "{tmp}: their file at the name"}},
-        {"after: the saved file moved aside", {}, {Hecho::aparte}, true,
-         "the file was saved, then it was removed or renamed", {"aside: new"}},
+        {"after: the saved file moved aside", {}, {Hecho::aparte}, true, kMovido + "{dir}/aside", {"aside: new"}},
+        {"after: the saved file removed", {}, {Hecho::quita}, true,
+         "the file was saved, then it was removed or renamed", {}},
     };
     // Runs the doings around the exchange: the save's answer.
     const auto corre = [&](const std::vector<Hecho>& antes, const std::vector<Hecho>& despues,
@@ -2322,7 +2335,11 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         const Hijo hijo = corre(c.antes, c.despues, c.escribiendo);
         EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
         EXPECT_EQ(hijo.grabado, c.grabado) << hijo.error;
-        EXPECT_EQ(hijo.error, c.error);
+        std::string error = c.error;
+        if (const auto dir = error.find("{dir}"); dir != std::string::npos) {
+            error.replace(dir, 5, fs::canonical(f).string());
+        }
+        EXPECT_EQ(hijo.error, error);
         EXPECT_EQ(queda(), c.queda);
     }
     // Generated: one to three doings while the save writes, just before the exchange or just after it.
@@ -2353,7 +2370,8 @@ TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryNa
         }
         if (enElNombre == "their own file") fallo = "their file at the temporary name went under the name";
         if (hijo.grabado && hijo.error.empty() && enElNombre != "new") fallo = "saved, yet the name does not hold it";
-        if (hijo.grabado && !hijo.error.empty() && (!kNotas.contains(hijo.error) || enElNombre == "new")) {
+        const bool nota = kNotas.contains(hijo.error) || DiceAdondeSeMovio(hijo.error, "new");
+        if (hijo.grabado && !hijo.error.empty() && (!nota || enElNombre == "new")) {
             fallo = "saved with a note that does not match the name: " + hijo.error;
         }
         if (!hijo.grabado && (!kFallos.contains(hijo.error) || enElNombre == "new")) {
