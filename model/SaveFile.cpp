@@ -895,39 +895,13 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
     return !devuelto;
 }
 
-// A new temporary file beside the target, renamed over it when everything was written and the path
-// still leads to the folder checked. Every step is taken in the folder the save checked. True once
-// the recording stands under the name; `motivo` then tells what another user did afterwards, if
-// anything. A signal that ends the program meanwhile takes the temporary file with it: it is noted
-// by the name the system gives it through the folder's descriptor, which holds wherever the folder
-// moves.
-bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+// Puts the finished temporary file, with its group and mode, under the name (or its contents into
+// the file there, where the folder refuses the rename), and removes the temporary name: true once
+// the recording stands there, `motivo` telling what the last look found. False, with the reason,
+// where the save failed.
+bool PonEnElNombre(const Destino& d, Descriptor& abierto, const std::string& temporal, const Identidad& escrito,
+                   std::optional<AnotacionParaBorrar>& nota, std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
-    std::string temporal;
-    Descriptor fd;
-    std::optional<AnotacionParaBorrar> nota;
-    int errorAlCrear = 0;
-    {
-        // An ending signal between making the file and noting it would leave the file behind.
-        const AplazaTerminacion aplazada;
-        fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
-        errorAlCrear = errno;
-        if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
-    }
-    if (!fd.Abierto()) {
-        if (d.existe && (errorAlCrear == EACCES || errorAlCrear == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
-        // A folder removed since the check takes no file.
-        motivo = errorAlCrear == ENOENT ? kCarpetaSustituida : std::strerror(errorAlCrear);
-        return false;
-    }
-    struct stat st {};
-    const Identidad escrito = ::fstat(fd.fd(), &st) == 0 ? IdentidadDe(st) : Identidad{};
-    Descriptor abierto;
-    if (!EscribeTemporal(std::move(fd), escribe, abierto, motivo) || !SigueAhi(d, nullptr, motivo)) {
-        QuitaTemporal(carpeta, temporal, escrito, false, motivo);
-        return false;
-    }
-    TomaGrupoYModo(abierto.fd(), d);
     // Another user may have renamed the finished file from the temporary name onto the name itself:
     // it stands there as the save would have put it.
     const bool enElTemporal = Nombra(carpeta, temporal, escrito);
@@ -972,6 +946,54 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     }
     nota.reset();
     if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
+    return true;
+}
+
+// A new temporary file beside the target, renamed over it when everything was written and the path
+// still leads to the folder checked. Every step is taken in the folder the save checked. True once
+// the recording stands under the name; `motivo` then tells what another user did afterwards, if
+// anything. A signal that ends the program meanwhile takes the temporary file with it: it is noted
+// by the name the system gives it through the folder's descriptor, which holds wherever the folder
+// moves.
+bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::string& motivo) {
+    const int carpeta = d.sitio.carpeta.fd();
+    std::string temporal;
+    Descriptor fd;
+    std::optional<AnotacionParaBorrar> nota;
+    int errorAlCrear = 0;
+    {
+        // An ending signal between making the file and noting it would leave the file behind.
+        const AplazaTerminacion aplazada;
+        fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+        errorAlCrear = errno;
+        if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
+    }
+    if (!fd.Abierto()) {
+        if (d.existe && (errorAlCrear == EACCES || errorAlCrear == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
+        // A folder removed since the check takes no file.
+        motivo = errorAlCrear == ENOENT ? kCarpetaSustituida : std::strerror(errorAlCrear);
+        return false;
+    }
+    struct stat st {};
+    const Identidad escrito = ::fstat(fd.fd(), &st) == 0 ? IdentidadDe(st) : Identidad{};
+    Descriptor abierto;
+    if (!EscribeTemporal(std::move(fd), escribe, abierto, motivo) || !SigueAhi(d, nullptr, motivo)) {
+        QuitaTemporal(carpeta, temporal, escrito, false, motivo);
+        return false;
+    }
+    TomaGrupoYModo(abierto.fd(), d);
+    if (!PonEnElNombre(d, abierto, temporal, escrito, nota, motivo)) {
+        // The rights it has now may let another user link the file to the name meanwhile: it then
+        // stands there as saved. Looked at once its temporary name is gone, from which such a link
+        // is made.
+        if (Nombra(carpeta, temporal, escrito) || !Nombra(carpeta, d.sitio.nombre, escrito)) return false;
+        {
+            const AplazaTerminacion aplazada;
+            if (abierto.Abierto()) TomaDueno(abierto.fd(), d);
+            nota.reset();
+        }
+        motivo = UltimaMirada(d, escrito);
+    }
     return true;
 }
 

@@ -41,6 +41,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1379,18 +1380,18 @@ TEST_F(SaveFileTest, AnotherUsersLinkLeadsOnlyToWhatIsTheirs) {
 
 // --- The other user's moment inside a save -----------------------------------------------------
 // Moments that a race hits only now and then, each made sure: the test program's own renameat,
-// renameat2, readlinkat, faccessat and openat (a folder's, by path) run what the test armed, once,
+// renameat2, readlinkat, faccessat, unlinkat and openat (a folder's, by path) run what the test armed, once,
 // just before and just after the C library's, where the call names the armed name. Unarmed, they
 // only pass the call on. Its fsync and close, armed, send a signal to the process or fail with EIO
 // at a given sync, counted from the arming (the close: the one of the descriptor synced then).
 
 namespace {
 
-enum Llamada { kRenombra, kLeeEnlace, kAcceso, kAbreCarpeta, kLlamadas };
+enum Llamada { kRenombra, kLeeEnlace, kAcceso, kAbreCarpeta, kQuita, kLlamadas };
 
 struct Momento {
     Llamada llamada = kLlamadas;
-    std::string nombre;  // the name the call takes (a rename's new name)
+    std::string nombre;  // the name the call takes (a rename's new name); ending in ".", any it begins
     std::function<bool()> antes, despues;
 };
 
@@ -1429,7 +1430,10 @@ F Real(const char* simbolo) {
 template <class Llamar>
 auto EnMomento(Llamada llamada, const char* nombre, Llamar llamar) {
     Momento momento;
-    if (nombre != nullptr && armados[llamada].nombre == nombre) momento = std::exchange(armados[llamada], {});
+    const std::string& armado = armados[llamada].nombre;
+    const bool nombrado = nombre != nullptr && !armado.empty() &&
+                          (armado == nombre || (armado.ends_with('.') && std::string_view(nombre).starts_with(armado)));
+    if (nombrado) momento = std::exchange(armados[llamada], {});
     if (momento.antes) (void)momento.antes();
     const auto resultado = llamar();
     const int error = errno;
@@ -1455,6 +1459,11 @@ ssize_t readlinkat(int carpeta, const char* __restrict nombre, char* __restrict 
 int renameat2(int desde, const char* viejo, int hacia, const char* nuevo, unsigned int banderas) noexcept {
     static const auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     return EnMomento(kRenombra, nuevo, [&] { return real(desde, viejo, hacia, nuevo, banderas); });
+}
+
+int unlinkat(int carpeta, const char* nombre, int banderas) noexcept {
+    static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+    return EnMomento(kQuita, nombre, [&] { return real(carpeta, nombre, banderas); });
 }
 
 int fsync(int fd) {
@@ -1596,6 +1605,9 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         {"their file in the shared folder moved aside and the temporary file linked at the name as the "
          "exchange is refused", Anterior::ficheroCompartido, compartido,
          {kRenombra, "t.kvd", [] { return true; }, apartaYEnlaza(temporalAlNombre)}, true, "", "shared/t.kvd"},
+        {"their file in the shared folder moved aside and the temporary file linked at the name as the refused "
+         "save removes it", Anterior::ficheroCompartido, compartido,
+         {kQuita, "t.kvd.", apartaYEnlaza(temporalAlNombre), {}}, true, "", "shared/t.kvd"},
         // Until it stands at the name, the file root saves is root's: the earlier file's owner may
         // not take it away in the shared folder, nor the saved file, once there, before the save's look.
         {"root saves their file in the shared folder, which they move aside and link as the exchange is done",
