@@ -43,7 +43,10 @@
 // A rename or exchange that finds the temporary file already under the target's name (another name
 // linked to it) leaves both, and the system answers it as done: the temporary name is then removed.
 // So is a rename the system refuses, or one the save no longer needs, where another user linked or
-// renamed the finished temporary file to the name: it stands there as the save would have put it.
+// renamed the finished temporary file to the name: it stands there as the save would have put it;
+// and a save that would fail once its file has the earlier file's rights (which may let another
+// user link it) looks at the name again once its temporary name is gone: where the file stands
+// there, it is saved.
 // The save never puts under the name a file other than the one it wrote: whoever may write the
 // folder can rename the temporary file away and put a file of theirs at its name, so an existing
 // file is exchanged with the temporary one, and a new one renamed only onto a free name, and then
@@ -58,7 +61,8 @@
 // the exchange took from the name goes, as a rename would take it, even where another user put it
 // there after the save's last look; and what another user may put at the temporary name once the
 // exchange is done cannot be told from that. A failed save leaves at its temporary name only what
-// it put back there: a file or link another user put at that name or, a moment later, at the name.
+// another user put there (or, a moment after the exchange, at the name, which the save then put
+// back to the temporary name as it would a file of theirs put there before).
 // Where the file system cannot exchange two names, a plain rename is checked before and after.
 //
 // Where the user may write the file but not its folder, no temporary file can be made: the file
