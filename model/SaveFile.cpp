@@ -2,6 +2,7 @@
 
 #include "TerminationCleanup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/random.h>
@@ -45,6 +46,7 @@ constexpr char kGrabadoFichero[] = "the file was saved, then another file was pu
 constexpr char kGrabadoEnlace[] = "the file was saved, then a link was put in its place";
 constexpr char kGrabadoCarpetaEnSuSitio[] = "the file was saved, then a folder was put in its place";
 constexpr char kGrabadoOtraCosa[] = "the file was saved, then something other than a file was put in its place";
+constexpr char kGrabadoMovido[] = "the file was saved, then it was moved to ";  // and where
 
 // An open file or folder, closed when it goes.
 class Descriptor {
@@ -270,11 +272,28 @@ bool Ubica(const std::string& ruta, Ubicacion& sitio, std::string& motivo) {
     return true;
 }
 
-// The process's file creation mask. Reading it means setting it: it is put back at once.
+// The process's file-creation mask, as the system tells it in the process's status. Asking umask()
+// would mean setting it for a moment, for every thread: a file another thread creates then would
+// get that mask. Where the status does not tell it, the strictest mask stands in: a new file is
+// then the saver's alone.
 mode_t MascaraDeCreacion() {
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    return mascara;
+    constexpr mode_t kSinSaber = 077;
+    const Descriptor estado(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    std::string texto;
+    char trozo[1024];
+    for (ssize_t n; estado.Abierto() && (n = ::read(estado.fd(), trozo, sizeof trozo)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return kSinSaber;
+        texto.append(trozo, static_cast<std::size_t>(n));
+    }
+    constexpr char kLinea[] = "\nUmask:\t";
+    const std::size_t linea = texto.find(kLinea);
+    if (linea == std::string::npos) return kSinSaber;
+    const char* inicio = texto.c_str() + linea + sizeof kLinea - 1;
+    char* fin = nullptr;
+    const unsigned long mascara = std::strtoul(inicio, &fin, 8);
+    const bool leida = fin != inicio && (*fin == '\n' || *fin == '\0') && mascara <= 0777;
+    return leida ? static_cast<mode_t>(mascara) : kSinSaber;
 }
 
 struct Destino {
@@ -394,6 +413,7 @@ struct Escritura {
     off_t alcance = 0;
     off_t enviado = 0;   // bytes up to here are on their way to the disk
     off_t esperado = 0;  // and up to here they are on it
+    int error = 0;       // why the first refused write failed, taken as it failed
 };
 
 // Bytes between two hand-overs to the disk: a long save sends its file as it goes, so the
@@ -422,7 +442,10 @@ ssize_t EscribeEnFichero(void* cookie, const char* datos, std::size_t largo) {
     while (hecho < largo) {
         const ssize_t n = ::pwrite(e.fd, datos + hecho, largo - hecho, e.posicion);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (e.error == 0) e.error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         hecho += static_cast<std::size_t>(n);
         e.posicion += n;
         e.alcance = std::max(e.alcance, e.posicion);
@@ -458,7 +481,9 @@ bool CortaSiSobra(int fd, off_t largo) {
 }
 
 // Writes the contents from the start of `fd`, cuts the file to their length and syncs it.
-// `alcance` receives how far into the file the earlier contents may have changed.
+// `alcance` receives how far into the file the earlier contents may have changed. A failed write's
+// reason is the one the system gave that write: the writer may handle events before it gives up,
+// and whatever runs then leaves errno as it likes.
 bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& motivo, off_t& alcance) {
     Escritura escritura{fd};
     const cookie_io_functions_t funciones{nullptr, EscribeEnFichero, SituaEnFichero, nullptr};
@@ -472,10 +497,10 @@ bool EscribeYSincroniza(int fd, const EscribeContenido& escribe, std::string& mo
     // that closing the stream would write after all.
     std::setvbuf(f, nullptr, _IONBF, 0);
     const bool completo = escribe(f);
-    const int errorEscritura = errno;
+    const int errorDelFlujo = errno;  // only where the stream failed before it reached the file
     bool ok = std::ferror(f) == 0 && completo;
     if (std::ferror(f) != 0) {
-        motivo = std::string("write failed: ") + std::strerror(errorEscritura);
+        motivo = std::string("write failed: ") + std::strerror(escritura.error != 0 ? escritura.error : errorDelFlujo);
     } else if (!ok) {
         motivo = "cancelled";
     }
@@ -605,21 +630,71 @@ long LimiteDeNombre(int carpeta) {
     return limite > 0 ? limite : NAME_MAX;
 }
 
-// The saved file takes an existing target's owner and group, or its group alone, as far as the
-// system lets the user give them; then the target's mode, since a change of owner clears the
-// set-ID bits. Only once it stands under the target's name: until then nobody but the saver may
-// open it or give it another name.
-void TomaDuenoYModo(int fd, const Destino& d) {
-    if (d.existe && ::fchown(fd, d.dueno, d.grupo) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
-    ::fchmod(fd, d.modo);
+// The mode of a saved file that got the owner and group in `st`, for an earlier file of mode
+// `d.modo`: that mode, but where the earlier file's owner or group could not be given, its set-ID
+// bit goes, and the group the file has instead gets no more than both the earlier group and
+// everyone else had: its members had the one or the other.
+mode_t ModoSinMasDerechos(const Destino& d, const struct stat& st) {
+    mode_t modo = d.modo;
+    if (st.st_uid != d.dueno) modo &= ~static_cast<mode_t>(S_ISUID);
+    if (st.st_gid != d.grupo) modo &= ~(static_cast<mode_t>(S_ISGID | S_IRWXG) & ~((modo & S_IRWXO) << 3));
+    return modo;
 }
 
-// The temporary file's name as the user may find it: its folder's path as the system knows it now
-// (the folder may have moved since the check), and its name in that folder.
-std::string RutaDelTemporal(int carpeta, const std::string& temporal) {
+// The saved file takes an existing target's group, as far as the system lets the user give it,
+// and its mode (without a set-user-ID bit while the owner is not yet given); a new file the mode the
+// umask gives. Once it is written and synced, before it stands under the target's name: whoever
+// looks at the name sees the earlier file's mode and group throughout, and the rights the file has
+// meanwhile at its temporary name let nobody do more than the earlier file let them.
+void TomaGrupoYModo(int fd, const Destino& d) {
+    mode_t modo = d.modo;
+    if (d.existe) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), d.grupo);
+        struct stat st {};
+        modo = ::fstat(fd, &st) == 0 ? ModoSinMasDerechos(d, st) : modo & S_IRWXU;
+    }
+    ::fchmod(fd, modo);
+}
+
+// The saved file takes an existing target's owner where the user may give it (root), and then the
+// mode again, since a change of owner clears the set-ID bits. Only once it stands under the name:
+// the owner of a file may rename it away in a shared folder with the sticky bit, and the file the
+// save put under the name, taken away at once, could not be told from one taken from the temporary
+// name before the exchange.
+void TomaDueno(int fd, const Destino& d) {
+    struct stat st {};
+    if (!d.existe || ::fstat(fd, &st) != 0 || st.st_uid == d.dueno || ::fchown(fd, d.dueno, d.grupo) != 0) return;
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, ModoSinMasDerechos(d, st));
+}
+
+// A name in the folder as the user may find it: the folder's path as the system knows it now (the
+// folder may have moved since the check), and the name in that folder.
+std::string RutaEnLaCarpeta(int carpeta, const std::string& nombre) {
     std::string ruta;
-    if (!LeeEnlace(AT_FDCWD, "/proc/self/fd/" + std::to_string(carpeta), ruta) || !ruta.starts_with('/')) return temporal;
-    return ruta == "/" ? ruta + temporal : ruta + "/" + temporal;
+    if (!LeeEnlace(AT_FDCWD, "/proc/self/fd/" + std::to_string(carpeta), ruta) || !ruta.starts_with('/')) return nombre;
+    return ruta == "/" ? ruta + nombre : ruta + "/" + nombre;
+}
+
+// A name in the folder that holds the file `fichero`, or nothing.
+std::optional<std::string> NombreEnLaCarpeta(int carpeta, const Identidad& fichero) {
+    const int leida = ::openat(carpeta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (leida < 0) return std::nullopt;
+    DIR* lista = ::fdopendir(leida);
+    if (lista == nullptr) {
+        ::close(leida);
+        return std::nullopt;
+    }
+    std::optional<std::string> hallado;
+    while (const dirent* entrada = ::readdir(lista)) {
+        struct stat st {};
+        // Every name is looked at: some file systems list other numbers than they give the files.
+        if (::fstatat(carpeta, entrada->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && IdentidadDe(st) == fichero) {
+            hallado = entrada->d_name;
+            break;
+        }
+    }
+    ::closedir(lista);
+    return hallado;
 }
 
 // What the name in the folder holds (a link itself, not its target); nothing, with errno, where it
@@ -644,7 +719,7 @@ void QuitaTemporal(int carpeta, const std::string& temporal, const Identidad& fi
                    std::string& motivo) {
     if (!Nombra(carpeta, temporal, fichero)) return;
     if (::unlinkat(carpeta, temporal.c_str(), 0) == 0 || errno == ENOENT) return;
-    const std::string ruta = RutaDelTemporal(carpeta, temporal);
+    const std::string ruta = RutaEnLaCarpeta(carpeta, temporal);
     if (!grabado) {
         motivo += "; the temporary file " + ruta + " could not be removed";
     } else if (motivo.empty()) {
@@ -682,7 +757,8 @@ bool EscribeTemporal(Descriptor fd, const EscribeContenido& escribe, Descriptor&
 }
 
 // What the last look finds once the recording was put under the name: nothing to tell when the
-// name still holds it and the path still leads there, else what stands there now. Another user
+// name still holds it and the path still leads there; else where the recording stands, where another
+// user moved it to another name in its folder, or else what stands at the name now. Another user
 // may change either meanwhile; the recording was saved all the same.
 std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
     const auto enElNombre = [&]() -> std::string {
@@ -693,13 +769,18 @@ std::string UltimaMirada(const Destino& d, const Identidad& escrito) {
         if (S_ISDIR(st.st_mode)) return kGrabadoCarpetaEnSuSitio;
         return S_ISREG(st.st_mode) ? kGrabadoFichero : kGrabadoOtraCosa;
     };
+    const auto donde = [&](std::string nota) {
+        // Moved, or linked, to another name in its folder: the user is told where it stands.
+        const std::optional<std::string> otro = NombreEnLaCarpeta(d.sitio.carpeta.fd(), escrito);
+        return otro ? kGrabadoMovido + RutaEnLaCarpeta(d.sitio.carpeta.fd(), *otro) : nota;
+    };
     std::string nota = enElNombre();
-    if (!nota.empty()) return nota;
+    if (!nota.empty()) return donde(nota);
     std::string motivo;
     if (SigueAhi(d, nullptr, motivo)) return {};
     // The walk found the name changed after the first look: that is what happened to it.
     nota = enElNombre();
-    if (!nota.empty()) return nota;
+    if (!nota.empty()) return donde(nota);
     return motivo == kCarpetaSustituida ? kGrabadoCarpeta : kGrabadoFichero;
 }
 
@@ -735,13 +816,17 @@ bool NoSeRenombro(const Destino& d, Descriptor abierto, const std::string& tempo
     return false;
 }
 
-// How the temporary file went under the name.
-enum class Renombre { intercambio, nuevo, sinComprobar };
+// How the temporary file went under the name: `yaEstaba` where the rename was refused because
+// another user had already put it there (linked it, or renamed it there).
+enum class Renombre { intercambio, nuevo, sinComprobar, yaEstaba };
 
-// Puts the temporary file under the name: an existing file in exchange for it, so that the earlier
-// file can be put back when what went under the name was not the saver's; a new one only where the
-// name is still free. A file system that knows neither way gets a plain rename. 0, or the error.
-int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe, Renombre& como) {
+// Puts the temporary file `escrito` under the name: an existing file in exchange for it, so that the
+// earlier file can be put back when what went under the name was not the saver's; a new one only
+// where the name is still free. A file system that knows neither way gets a plain rename. A refused
+// rename leaves the name as it stands where that already holds the file: a rename onto it would
+// have left it so. 0, or the error.
+int Renombra(int carpeta, const std::string& temporal, const std::string& nombre, bool existe,
+             const Identidad& escrito, Renombre& como) {
     const auto renombra2 = [&](unsigned modo) {
         return ::renameat2(carpeta, temporal.c_str(), carpeta, nombre.c_str(), modo);
     };
@@ -758,14 +843,11 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
         como = Renombre::sinComprobar;
         hecho = ::renameat(carpeta, temporal.c_str(), carpeta, nombre.c_str());
     }
-    if (hecho != 0 && errno == EEXIST && como == Renombre::nuevo) {
-        // Refused where the name already holds the temporary file (another name linked to it): it
-        // stands there as a rename onto it would have left it.
-        const std::optional<Identidad> escrito = EnElNombre(carpeta, temporal);
-        if (escrito && Nombra(carpeta, nombre, *escrito)) return 0;
-        errno = EEXIST;
-    }
-    return hecho == 0 ? 0 : errno;
+    if (hecho == 0) return 0;
+    const int error = errno;
+    if (!Nombra(carpeta, nombre, escrito)) return error;
+    como = Renombre::yaEstaba;
+    return 0;
 }
 
 // After the rename: false, with the reason, where the name took a file not the save's: whoever may
@@ -773,12 +855,18 @@ int Renombra(int carpeta, const std::string& temporal, const std::string& nombre
 // is put back, and with it the earlier file, where the temporary name holds that. Where the name
 // holds the save's file, or nothing (it was moved away at once), or a file that cannot be told from
 // one put there after the save's file (the earlier file is not at the temporary name to go back),
-// the save's file went under the name: the last look tells the rest.
+// the save's file went under the name: the last look tells the rest. So it did where both names
+// hold one file (the earlier one, say): an exchange between two names of one file does nothing (the
+// system answers it as done), so nothing would go back; the save's file went under the name and was
+// taken away again, or it was taken from the temporary name just before the exchange, and the
+// earlier file linked there: the names left are the same, and the last look tells that another file
+// stands at the name. Where the exchange took the save's file from the name, it goes back there.
 bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identidad& escrito, Renombre como,
                     std::string& motivo) {
     const int carpeta = d.sitio.carpeta.fd();
     const char* viejo = temporal.c_str();
     const char* nuevo = d.sitio.nombre.c_str();
+    if (como == Renombre::yaEstaba) return true;  // nothing was moved by the save
     struct stat st {};
     const bool carpetaCambiada = como == Renombre::intercambio &&
                                  ::fstatat(carpeta, viejo, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
@@ -789,6 +877,15 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
         return false;
     }
     bool devuelto = como == Renombre::sinComprobar;
+    const std::optional<Identidad> enElNombre = EnElNombre(carpeta, nuevo);
+    if (como == Renombre::intercambio && enElNombre && enElNombre == EnElNombre(carpeta, temporal)) return true;
+    if (como == Renombre::intercambio && Nombra(carpeta, temporal, escrito)) {
+        // The saved file stood at the name already (another user renamed it there from the temporary
+        // name, and put something else at that): the exchange took it out again. It goes back.
+        if (::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0) return true;
+        motivo = kSustituido;
+        return false;
+    }
     if (como == Renombre::intercambio && Nombra(carpeta, temporal, d.fichero)) {
         devuelto = ::renameat2(carpeta, viejo, carpeta, nuevo, RENAME_EXCHANGE) == 0;
     } else if (como == Renombre::nuevo) {
@@ -796,6 +893,60 @@ bool EsElRenombrado(const Destino& d, const std::string& temporal, const Identid
     }
     if (devuelto) motivo = kTemporalSustituido;
     return !devuelto;
+}
+
+// Puts the finished temporary file, with its group and mode, under the name (or its contents into
+// the file there, where the folder refuses the rename), and removes the temporary name: true once
+// the recording stands there, `motivo` telling what the last look found. False, with the reason,
+// where the save failed.
+bool PonEnElNombre(const Destino& d, Descriptor& abierto, const std::string& temporal, const Identidad& escrito,
+                   std::optional<AnotacionParaBorrar>& nota, std::string& motivo) {
+    const int carpeta = d.sitio.carpeta.fd();
+    // Another user may have renamed the finished file from the temporary name onto the name itself:
+    // it stands there as the save would have put it.
+    const bool enElTemporal = Nombra(carpeta, temporal, escrito);
+    const int error = errno;
+    if (!enElTemporal && !Nombra(carpeta, d.sitio.nombre, escrito)) {
+        motivo = error == ENOENT ? kTemporalQuitado : kTemporalSustituido;
+        // The earlier file, linked at the temporary name while it stays at the name, loses that
+        // second name: the temporary name is the save's.
+        if (d.existe && Nombra(carpeta, d.sitio.nombre, d.fichero)) {
+            QuitaTemporal(carpeta, temporal, d.fichero, false, motivo);
+        }
+        return false;
+    }
+    {
+        // Until the earlier file is gone or back, an ending signal would take it with the temporary
+        // name; and until the new file has its owner, it would leave it the saver's at the name.
+        const AplazaTerminacion aplazada;
+        Renombre como = Renombre::yaEstaba;
+        if (enElTemporal) {
+            const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, escrito, como);
+            if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
+        }
+        if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
+            // The earlier file back at the name may stand at the temporary name too (linked from
+            // there to the name): that second name of it goes.
+            const bool aDosNombres = como == Renombre::intercambio && Nombra(carpeta, d.sitio.nombre, d.fichero);
+            QuitaTemporal(carpeta, temporal, aDosNombres ? d.fichero : escrito, false, motivo);
+            return false;
+        }
+        TomaDueno(abierto.fd(), d);
+        // The saved file stands at the name: the temporary name goes, whatever it holds. After an
+        // exchange it holds what that took from the name, which goes as a rename would take it: the
+        // earlier file, or whatever another user put at the name after the save's last look, or the
+        // saved file itself where the name already was a second name of it (the exchange then did
+        // nothing). Anything else there was put there by another user once the save's own file or
+        // what the exchange took had left it, and cannot be told from what the exchange took.
+        // Removing a name loses only what that name alone holds: nothing of anyone's but what the
+        // save took from the name or what whoever put it there put there.
+        if (const std::optional<Identidad> queda = EnElNombre(carpeta, temporal)) {
+            QuitaTemporal(carpeta, temporal, *queda, true, motivo);
+        }
+    }
+    nota.reset();
+    if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
+    return true;
 }
 
 // A new temporary file beside the target, renamed over it when everything was written and the path
@@ -809,16 +960,18 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
     std::string temporal;
     Descriptor fd;
     std::optional<AnotacionParaBorrar> nota;
+    int errorAlCrear = 0;
     {
         // An ending signal between making the file and noting it would leave the file behind.
         const AplazaTerminacion aplazada;
         fd = Descriptor(CreaTemporal(carpeta, d.sitio.nombre, LimiteDeNombre(carpeta), temporal));
+        errorAlCrear = errno;
         if (fd.Abierto()) nota.emplace("/proc/self/fd/" + std::to_string(carpeta) + "/" + temporal);
     }
     if (!fd.Abierto()) {
-        if (d.existe && (errno == EACCES || errno == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
+        if (d.existe && (errorAlCrear == EACCES || errorAlCrear == EPERM)) return GrabaEnSuSitio(d, escribe, motivo);
         // A folder removed since the check takes no file.
-        motivo = errno == ENOENT ? kCarpetaSustituida : Sistema();
+        motivo = errorAlCrear == ENOENT ? kCarpetaSustituida : std::strerror(errorAlCrear);
         return false;
     }
     struct stat st {};
@@ -828,34 +981,19 @@ bool GrabaConTemporal(const Destino& d, const EscribeContenido& escribe, std::st
         QuitaTemporal(carpeta, temporal, escrito, false, motivo);
         return false;
     }
-    if (!Nombra(carpeta, temporal, escrito)) {
-        motivo = errno == ENOENT ? kTemporalQuitado : kTemporalSustituido;
-        return false;
-    }
-    {
-        // Until the earlier file is gone or back, an ending signal would take it with the temporary
-        // name; and until the new file has its owner, group and mode, it would leave the file the
-        // saver's alone at the name.
-        const AplazaTerminacion aplazada;
-        // In exchange, the temporary name takes what stands at the name: it goes once the save's file
-        // stands there, as a rename would take it; a file another user puts at the temporary name
-        // afterwards stays theirs.
-        const Identidad saliente = EnElNombre(carpeta, d.sitio.nombre).value_or(Identidad{});
-        Renombre como = Renombre::nuevo;
-        const int error = Renombra(carpeta, temporal, d.sitio.nombre, d.existe, como);
-        if (error != 0) return NoSeRenombro(d, std::move(abierto), temporal, escrito, error, motivo);
-        if (!EsElRenombrado(d, temporal, escrito, como, motivo)) {
-            // The earlier file back at the name may stand at the temporary name too (linked from
-            // there to the name): that second name of it goes.
-            const bool aDosNombres = como == Renombre::intercambio && Nombra(carpeta, d.sitio.nombre, d.fichero);
-            QuitaTemporal(carpeta, temporal, aDosNombres ? d.fichero : escrito, false, motivo);
-            return false;
+    TomaGrupoYModo(abierto.fd(), d);
+    if (!PonEnElNombre(d, abierto, temporal, escrito, nota, motivo)) {
+        // The rights it has now may let another user link the file to the name meanwhile: it then
+        // stands there as saved. Looked at once its temporary name is gone, from which such a link
+        // is made.
+        if (Nombra(carpeta, temporal, escrito) || !Nombra(carpeta, d.sitio.nombre, escrito)) return false;
+        {
+            const AplazaTerminacion aplazada;
+            if (abierto.Abierto()) TomaDueno(abierto.fd(), d);
+            nota.reset();
         }
-        TomaDuenoYModo(abierto.fd(), d);
-        QuitaTemporal(carpeta, temporal, como == Renombre::intercambio ? saliente : escrito, true, motivo);
+        motivo = UltimaMirada(d, escrito);
     }
-    nota.reset();
-    if (std::string mirada = UltimaMirada(d, escrito); !mirada.empty()) motivo = std::move(mirada);
     return true;
 }
 

@@ -36,6 +36,7 @@ constexpr TextoEnContexto kMotivos[] = {
     PorTraducirEnContexto("save", "the file was saved, but its temporary file %1 could not be removed"),
     PorTraducirEnContexto("save", "the file was saved in its folder, which was moved or replaced meanwhile"),
     PorTraducirEnContexto("save", "the file was saved, then it was removed or renamed"),
+    PorTraducirEnContexto("save", "the file was saved, then it was moved to %1"),
     PorTraducirEnContexto("save", "the file was saved, then another file was put in its place"),
     PorTraducirEnContexto("save", "the file was saved, then a link was put in its place"),
     PorTraducirEnContexto("save", "the file was saved, then a folder was put in its place"),

@@ -332,6 +332,8 @@ TEST_F(RunTimeTextTest, SaveFailuresAreToldInTheLanguage) {
          "Während des Speicherns wurde etwas anderes unter dem Dateinamen abgelegt"},
         {"the temporary file was replaced while the file was being saved",
          "Die temporäre Datei wurde während des Speicherns ersetzt"},
+        {"the file was saved, then it was moved to /x/a b.kvd",
+         "Die Datei wurde gespeichert, dann wurde sie nach /x/a b.kvd verschoben"},
         {"the folder does not let the saved file be put under its name; the temporary file /x/t.kvd.Ab12Cd could not "
          "be removed",
          "Der Ordner erlaubt nicht, die gespeicherte Datei unter ihrem Namen abzulegen; die temporäre Datei "

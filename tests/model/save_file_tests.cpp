@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -30,14 +31,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -316,11 +321,16 @@ TEST_F(SaveFileTest, FileSizeLimitEndsTheSaveWithItsErrorAndKeepsTheEarlierFile)
         const char* nombre;
         bool carpetaCerrada;  // written in place by an ordinary user, or through a temporary file
         std::string anterior;
+        // After the failed write the writer handles a round of events before it gives up, as a
+        // window does: the calls made then leave errno at their own values.
+        bool eventos = false;
     } casos[] = {
         {"temporary file", false, "an older file"},
         {"in place", true, "an older file"},
         // Only the first 16 KiB were overwritten: putting them back stays within the limit.
         {"in place, earlier file beyond the limit", true, std::string(100000, 'o') + "end"},
+        {"temporary file, events after the failed write", false, "an older file", true},
+        {"in place, events after the failed write", true, "an older file", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -330,7 +340,14 @@ TEST_F(SaveFileTest, FileSizeLimitEndsTheSaveWithItsErrorAndKeepsTheEarlierFile)
         } else {
             std::ofstream(fichero, std::ios::binary) << c.anterior;
         }
-        const Hijo hijo = GrabaEnHijo(fichero, nuevo, [&] {
+        const Hijo hijo = GrabaEnHijo(fichero, [&](std::FILE* f) {
+            if (std::fwrite(nuevo.data(), 1, nuevo.size(), f) == nuevo.size()) return true;
+            int vacio[2];
+            char uno = 0;
+            // A look for events that finds none: EAGAIN.
+            if (c.eventos && ::pipe2(vacio, O_NONBLOCK) == 0 && ::read(vacio[0], &uno, 1) < 0) ::close(vacio[0]);
+            return false;
+        }, [&] {
             lumetra::IgnoraLimiteTamanoFichero();
             return (!c.carpetaCerrada || SinPrivilegios()) && LimiteTamano(16 << 10);
         });
@@ -1038,6 +1055,14 @@ std::optional<std::string> LeeSiEsFichero(const fs::path& p) {
     return Lee(p);
 }
 
+// Whether `nota` tells that the saved file was moved, and names a regular file that holds `nuevo`.
+bool DiceAdondeSeMovio(const std::string& nota, const std::string& nuevo) {
+    const std::string kMovido = "the file was saved, then it was moved to ";
+    std::error_code e;
+    const fs::path donde = nota.starts_with(kMovido) ? fs::path(nota.substr(kMovido.size())) : fs::path();
+    return !donde.empty() && fs::is_regular_file(fs::symlink_status(donde, e)) && Lee(donde) == nuevo;
+}
+
 // The race's tree as it ended: every name, and what each regular file begins with.
 std::string Arbol(const fs::path& base) {
     std::string arbol;
@@ -1113,6 +1138,7 @@ std::string Incumple(const ArbolDeCarrera& a, const Hijo& hijo, const std::strin
         return {};
     }
     if (!hijo.error.empty()) {
+        if (DiceAdondeSeMovio(hijo.error, nuevo)) return {};
         if (!kNotas.contains(hijo.error)) return "saved with a note not of the save's own: " + hijo.error;
         if (conLoNuevo.empty()) return "saved (" + hijo.error + "), yet the recording stands nowhere";
         return {};
@@ -1354,22 +1380,26 @@ TEST_F(SaveFileTest, AnotherUsersLinkLeadsOnlyToWhatIsTheirs) {
 
 // --- The other user's moment inside a save -----------------------------------------------------
 // Moments that a race hits only now and then, each made sure: the test program's own renameat,
-// renameat2, readlinkat, faccessat and openat (a folder's, by path) run what the test armed, once,
+// renameat2, readlinkat, faccessat, unlinkat and openat (a folder's, by path) run what the test armed, once,
 // just before and just after the C library's, where the call names the armed name. Unarmed, they
 // only pass the call on. Its fsync and close, armed, send a signal to the process or fail with EIO
 // at a given sync, counted from the arming (the close: the one of the descriptor synced then).
 
 namespace {
 
-enum Llamada { kRenombra, kLeeEnlace, kAcceso, kAbreCarpeta, kLlamadas };
+enum Llamada { kRenombra, kLeeEnlace, kAcceso, kAbreCarpeta, kQuita, kLlamadas };
 
 struct Momento {
     Llamada llamada = kLlamadas;
-    std::string nombre;  // the name the call takes (a rename's new name)
+    std::string nombre;  // the name the call takes (a rename's new name); ending in ".", any it begins
     std::function<bool()> antes, despues;
 };
 
 Momento armados[kLlamadas];
+
+// Armed, a change of the file-creation mask gives another thread its turn (`turnoAjeno`) before it
+// returns: whatever that thread creates meanwhile gets the mask changed.
+std::function<void()> turnoAjeno;
 
 void Arma(Momento momento) { armados[momento.llamada] = std::move(momento); }
 
@@ -1400,7 +1430,10 @@ F Real(const char* simbolo) {
 template <class Llamar>
 auto EnMomento(Llamada llamada, const char* nombre, Llamar llamar) {
     Momento momento;
-    if (nombre != nullptr && armados[llamada].nombre == nombre) momento = std::exchange(armados[llamada], {});
+    const std::string& armado = armados[llamada].nombre;
+    const bool nombrado = nombre != nullptr && !armado.empty() &&
+                          (armado == nombre || (armado.ends_with('.') && std::string_view(nombre).starts_with(armado)));
+    if (nombrado) momento = std::exchange(armados[llamada], {});
     if (momento.antes) (void)momento.antes();
     const auto resultado = llamar();
     const int error = errno;
@@ -1428,6 +1461,11 @@ int renameat2(int desde, const char* viejo, int hacia, const char* nuevo, unsign
     return EnMomento(kRenombra, nuevo, [&] { return real(desde, viejo, hacia, nuevo, banderas); });
 }
 
+int unlinkat(int carpeta, const char* nombre, int banderas) noexcept {
+    static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+    return EnMomento(kQuita, nombre, [&] { return real(carpeta, nombre, banderas); });
+}
+
 int fsync(int fd) {
     static const auto real = Real<int (*)(int)>("fsync");
     const int vez = ++sincronizaciones;
@@ -1450,6 +1488,13 @@ int close(int fd) {
     cierreQueFalla = -1;
     errno = EIO;
     return -1;
+}
+
+mode_t umask(mode_t mascara) noexcept {
+    static const auto real = Real<mode_t (*)(mode_t)>("umask");
+    const mode_t anterior = real(mascara);
+    if (turnoAjeno) turnoAjeno();
+    return anterior;
 }
 
 int faccessat(int carpeta, const char* nombre, int modo, int banderas) noexcept {
@@ -1481,7 +1526,7 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
     // owner took the saver's write permission away); an earlier file removed between the check's
     // two looks leaves a free name, saved as a new file; a temporary file that cannot be removed is
     // named; and nothing of the saver's is written. The saver is an ordinary user of the other
-    // user's group.
+    // user's group, or root where the case says so.
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
     const fs::path base = carpeta / "m";
     const fs::path f = base / "shared/f";  // the other user's 0770 folder, in a shared 1777 one
@@ -1496,7 +1541,16 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         return ::rename(f.c_str(), (base / "shared/moved").c_str()) == 0 && ::symlink((base / "mine").c_str(), f.c_str()) == 0;
     };
     const auto sinEscritura = [&] { return ::chmod(f.c_str(), 0550) == 0; };
-    enum class Anterior { ninguno, fichero, enlace, enlaceEnElCamino };
+    const fs::path compartido = base / "shared/t.kvd";  // in the shared folder, whose owner is root
+    const auto apartaYEnlaza = [&](std::function<bool()> enlaza) {
+        return [&compartido, &base, enlaza] {
+            return ::rename(compartido.c_str(), (base / "shared/aside").c_str()) == 0 && enlaza();
+        };
+    };
+    const auto temporalAlNombre = [&] {
+        return ::link(TemporalEn(base / "shared", "t.kvd").c_str(), compartido.c_str()) == 0;
+    };
+    enum class Anterior { ninguno, fichero, enlace, enlaceEnElCamino, ficheroCompartido };
     const std::string kSustituido = "the file was replaced while it was being saved";
     const std::string kOcupado = "something else was put at the file's name while it was being saved";
     const std::string kCarpeta = "the folder was moved or replaced while the file was being saved";
@@ -1508,6 +1562,7 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         bool grabado;
         std::string error;      // "{tmp}" stands for the temporary file's path
         const char* escrito;    // where the recording stands, relative to the test's folder
+        bool root = false;      // the saver
     };
     const std::vector<Caso> casos = {
         {"their link at the name removed as it is read", Anterior::enlace, nombre,
@@ -1546,6 +1601,18 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         {"their file's name made a link to the saver's file just after the check", Anterior::fichero, nombre,
          {kLlamadas, "", [&] { return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0 && enlaza(propio, nombre)(); }, {}},
          false, kSustituido, nullptr},
+        // A group's member may link the finished temporary file, which has the earlier file's mode.
+        {"their file in the shared folder moved aside and the temporary file linked at the name as the "
+         "exchange is refused", Anterior::ficheroCompartido, compartido,
+         {kRenombra, "t.kvd", [] { return true; }, apartaYEnlaza(temporalAlNombre)}, true, "", "shared/t.kvd"},
+        {"their file in the shared folder moved aside and the temporary file linked at the name as the refused "
+         "save removes it", Anterior::ficheroCompartido, compartido,
+         {kQuita, "t.kvd.", apartaYEnlaza(temporalAlNombre), {}}, true, "", "shared/t.kvd"},
+        // Until it stands at the name, the file root saves is root's: the earlier file's owner may
+        // not take it away in the shared folder, nor the saved file, once there, before the save's look.
+        {"root saves their file in the shared folder, which they move aside and link as the exchange is done",
+         Anterior::ficheroCompartido, compartido,
+         {kRenombra, "t.kvd", [] { return true; }, apartaYEnlaza(enlaza(propio, compartido))}, true, "", "shared/t.kvd", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1565,11 +1632,13 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         const bool anterior = c.anterior == Anterior::fichero      ? crea(nombre, "their earlier file", kOtro, kOtroGrupo, 0666)
                               : c.anterior == Anterior::enlace     ? enlazaSuyo("theirs.kvd", nombre)
                               : c.anterior == Anterior::enlaceEnElCamino ? enlazaSuyo(".", f / "d")
-                                                                   : true;
+                              : c.anterior == Anterior::ficheroCompartido
+                                  ? crea(compartido, "their earlier file", kOtro, kOtroGrupo, 0666)
+                                  : true;
         ASSERT_TRUE(anterior);
         const OtroUsuario antes(c.momento.antes);
         const OtroUsuario despues(c.momento.despues ? c.momento.despues : [] { return true; });
-        const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+        const Hijo hijo = EnHijo([&c] { return c.root || SinPrivilegiosEnElGrupo(); }, [&](std::string& error) {
             if (c.momento.llamada == kLlamadas) {
                 lumetra::Grabacion grabacion(c.ruta);
                 return antes.Cambia() && grabacion.Graba(EscribeUnaVez("new"), &error);
@@ -1598,6 +1667,288 @@ TEST_F(SaveFileTest, RaceMomentsAreToldInTheSavesOwnWords) {
         EXPECT_EQ(std::distance(fs::directory_iterator(base / "mine"), {}), 1);
         fs::remove_all(base);
     }
+}
+
+// A member of a folder's group who watches a file of the group while another member (or root)
+// saves it: a child process of a user of its own in that group. Each look takes the name's mode and
+// group, and opens the file for reading; it tells what it saw that the earlier file did not show:
+// another mode or group, a failed open, no file at the name.
+constexpr uid_t kVigia = 4244;
+
+class Vigia {
+public:
+    Vigia(fs::path nombre, mode_t modo) {
+        if (::pipe(orden_) != 0 || ::pipe(informe_) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ != 0) {
+            ::close(orden_[0]);
+            ::close(informe_[1]);
+            return;
+        }
+        ::close(orden_[1]);
+        ::close(informe_[0]);
+        const gid_t grupo = kOtroGrupo;
+        if (::setgroups(1, &grupo) != 0 || ::setgid(kVigia) != 0 || ::setuid(kVigia) != 0) ::_exit(1);
+        for (char c = 0; ::read(orden_[0], &c, 1) == 1;) {
+            std::string visto;
+            if (c == 'l') visto = Mira(nombre, modo);
+            // 'w': looks without pause until the next order, and tells the first thing it saw.
+            for (pollfd orden{orden_[0], POLLIN, 0}; c == 'w' && ::poll(&orden, 1, 0) == 0;) {
+                if (visto.empty()) visto = Mira(nombre, modo);
+            }
+            const std::size_t largo = visto.size();
+            if (::write(informe_[1], &largo, sizeof largo) != sizeof largo ||
+                ::write(informe_[1], visto.data(), largo) != static_cast<ssize_t>(largo)) {
+                ::_exit(1);
+            }
+        }
+        ::_exit(0);
+    }
+    ~Vigia() {
+        ::close(orden_[1]);
+        ::close(informe_[0]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+    // One look: what it saw that the earlier file did not show, or nothing.
+    std::string UnaMirada() const { return Pide('l') ? Respuesta() : "the watcher did not answer"; }
+    // Starts looking without pause; Visto() ends it.
+    bool Empieza() const { return Pide('w'); }
+    std::string Visto() const { return Pide('.') ? Respuesta() : "the watcher did not answer"; }
+
+private:
+    static std::string Mira(const fs::path& nombre, mode_t modo) {
+        struct stat st {};
+        if (::stat(nombre.c_str(), &st) != 0) return "no file at the name";
+        const int fd = ::open(nombre.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return std::string("the open failed: ") + std::strerror(errno);
+        ::close(fd);
+        if (st.st_gid != kOtroGrupo || (st.st_mode & 07777) != modo) {
+            std::ostringstream visto;
+            visto << "mode " << std::oct << (st.st_mode & 07777) << std::dec << " in group " << st.st_gid;
+            return visto.str();
+        }
+        return {};
+    }
+    bool Pide(char c) const { return ::write(orden_[1], &c, 1) == 1; }
+    // The first look's answer after a 'w' may still be on its way: a whole answer is read.
+    std::string Respuesta() const {
+        std::size_t largo = 0;
+        if (::read(informe_[0], &largo, sizeof largo) != sizeof largo) return "the watcher did not answer";
+        std::string visto(largo, '\0');
+        for (std::size_t hecho = 0; hecho < largo;) {
+            const ssize_t n = ::read(informe_[0], visto.data() + hecho, largo - hecho);
+            if (n <= 0) return "the watcher did not answer";
+            hecho += static_cast<std::size_t>(n);
+        }
+        return visto;
+    }
+
+    int orden_[2] = {-1, -1};
+    int informe_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// A group's file saved in a folder of the group (0775, or 02775 whose new files take the folder's
+// group), by a member of the group or by root: the file of another member, at 0664, 0660, 0644 or
+// 0640 (a member saves only the first two). Another member of the group looks at the name while the
+// save writes, just before and just after the exchange that puts the new file there, and once the
+// save is done: every look sees the earlier file's mode and group, and may open the file. Then the
+// same with looks without pause, in generated cases from a fixed seed.
+struct CasoDeGrupo {
+    mode_t carpeta = 0775;
+    bool root = false;
+    mode_t modo = 0664;
+    std::size_t largo = 3;
+
+    std::string Describe() const {
+        std::ostringstream s;
+        s << (root ? "root" : "a member") << " saves in a " << std::oct << carpeta << " folder a " << modo << std::dec
+          << " file, " << largo << " bytes";
+        return s.str();
+    }
+};
+
+// Prepares the case's folder and earlier file, and runs `graba` as the saver: what went wrong.
+std::string GuardaEnGrupo(const fs::path& base, const CasoDeGrupo& c, const std::function<bool(std::string&)>& graba) {
+    const fs::path f = base / "group";
+    const fs::path nombre = f / "t.kvd";
+    fs::remove_all(base);
+    if (::mkdir(base.c_str(), 0755) != 0 || ::mkdir(f.c_str(), 0700) != 0 ||
+        ::chown(f.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(f.c_str(), c.carpeta) != 0) {
+        return "could not set up the folder";
+    }
+    { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
+    if (::chown(nombre.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(nombre.c_str(), c.modo) != 0) {
+        return "could not set up the file";
+    }
+    const Hijo hijo = EnHijo([&] { return c.root || SinPrivilegiosEnElGrupo(); }, graba);
+    if (!hijo.terminado) return "the save did not finish: signal " + std::to_string(hijo.senal);
+    if (!hijo.grabado) return hijo.error;
+    struct stat st {};
+    if (::stat(nombre.c_str(), &st) != 0 || Lee(nombre) != std::string(c.largo, 'n')) {
+        return "the new file is not at the name";
+    }
+    if (st.st_gid != kOtroGrupo || (st.st_mode & 07777) != c.modo || st.st_uid != (c.root ? kOtro : kNadie)) {
+        std::ostringstream visto;
+        visto << "saved as " << st.st_uid << ":" << st.st_gid << " " << std::oct << (st.st_mode & 07777);
+        return visto.str();
+    }
+    if (std::distance(fs::directory_iterator(f), {}) != 1) return "a temporary file is left" + Arbol(base);
+    return {};
+}
+
+constexpr mode_t kModosDeGrupo[] = {0664, 0660, 0644, 0640};
+
+TEST_F(SaveFileTest, GroupMemberWatchingASaveSeesTheEarlierModeAndGroupAtEveryLook) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as three users";
+    const fs::path base = carpeta / "g";
+    const fs::path nombre = base / "group/t.kvd";
+    std::vector<CasoDeGrupo> casos;
+    for (const mode_t enCarpeta : {0775u, 02775u}) {
+        for (const bool root : {false, true}) {
+            for (const mode_t modo : kModosDeGrupo) {
+                // A member may save only a file the group may write.
+                if (root || (modo & S_IWGRP) != 0) casos.push_back({enCarpeta, root, modo, 3});
+            }
+        }
+    }
+    for (const CasoDeGrupo& c : casos) {
+        SCOPED_TRACE(c.Describe());
+        const Vigia vigia(nombre, c.modo);
+        const std::string fallo = GuardaEnGrupo(base, c, [&](std::string& error) {
+            std::string vistos;
+            const auto mira = [&](const char* cuando) {
+                const std::string visto = vigia.UnaMirada();
+                if (!visto.empty()) vistos += std::string(cuando) + ": " + visto + "; ";
+                return true;
+            };
+            Arma({kRenombra, "t.kvd", [&] { return mira("just before the exchange"); },
+                  [&] { return mira("just after the exchange"); }});
+            const bool ok = lumetra::GrabaFichero(nombre, [&](std::FILE* f) {
+                return mira("while the save writes") && std::fputs("nnn", f) >= 0;
+            }, &error);
+            mira("once saved");
+            if (!vistos.empty()) error = vistos;
+            return ok && vistos.empty() && error.empty();
+        });
+        EXPECT_EQ(fallo, "");
+    }
+    // Generated: the watcher looks without pause through the whole save.
+    std::mt19937 azar(86);
+    int fallos = 0;
+    for (int i = 0, n = lumetra::test::RandomCases(60); i < n && fallos < 5; ++i) {
+        CasoDeGrupo c{azar() % 2 == 0 ? 0775u : 02775u, azar() % 2 == 0, kModosDeGrupo[azar() % 4], azar() % 300000};
+        if (!c.root) c.modo |= S_IWGRP;
+        const Vigia vigia(nombre, c.modo);
+        const std::string fallo = GuardaEnGrupo(base, c, [&](std::string& error) {
+            if (!vigia.Empieza()) return false;
+            const bool ok = lumetra::GrabaFichero(nombre, EscribeAPedazos(std::string(c.largo, 'n')), &error);
+            if (const std::string visto = vigia.Visto(); !visto.empty()) error = "a look saw " + visto;
+            return ok && error.empty();
+        });
+        if (!fallo.empty()) {
+            ++fallos;
+            ADD_FAILURE() << "case " << i << " (" << c.Describe() << "): " << fallo;
+        }
+    }
+}
+
+// A user outside the earlier file's group saves it (everyone may write it): the file becomes theirs,
+// in their own group, since they can give neither owner nor group. That group is granted no more
+// than both the earlier group and everyone else were (its members were the one or the other), and
+// a set-ID bit goes with the owner or group it stood for.
+TEST_F(SaveFileTest, FileWhoseGroupCannotBeGivenGrantsThatGroupNoMoreThanTheEarlierFileDid) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const struct {
+        mode_t anterior, guardado;
+    } casos[] = {{0666, 0666}, {0672, 0622}, {0676, 0666}, {02666, 0666}, {04666, 0666}};
+    ::chmod(carpeta.c_str(), 0777);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << c.anterior);
+        const fs::path fichero = carpeta / "theirs.kvd";
+        { std::ofstream(fichero, std::ios::binary) << "their earlier file"; }
+        ASSERT_TRUE(::chown(fichero.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(fichero.c_str(), c.anterior) == 0);
+        const Hijo hijo = GrabaEnHijo(fichero, "new", SinPrivilegios);
+        EXPECT_TRUE(hijo.grabado) << hijo.error;
+        struct stat st {};
+        ASSERT_EQ(::stat(fichero.c_str(), &st), 0);
+        EXPECT_EQ(Lee(fichero), "new");
+        EXPECT_EQ(st.st_uid, kNadie);
+        EXPECT_EQ(st.st_gid, kNadie);
+        EXPECT_EQ(st.st_mode & 07777, c.guardado) << std::oct << (st.st_mode & 07777);
+        fs::remove(fichero);
+    }
+}
+
+// A second thread of the program creates files while saves of new files run (the printout's thread
+// saves beside the window's): every file it creates gets the mode the umask gives, 0644 under 022,
+// never a mask a save set for a moment. Where a save changes the mask, the thread gets its turn
+// right then.
+TEST_F(SaveFileTest, AnotherThreadCreatingFilesDuringASaveKeepsTheUmasksMode) {
+    const fs::path ajenos = carpeta / "other";
+    fs::create_directory(ajenos);
+    const Hijo hijo = EnHijo([] { ::umask(022); return true; }, [&](std::string& error) {
+        std::mutex cerrojo;
+        std::condition_variable cambio;
+        int pedidos = 0, creados = 0;
+        bool fin = false;
+        std::vector<std::string> modos;
+        std::thread otro([&] {
+            for (int i = 0;; ++i) {
+                {
+                    std::unique_lock<std::mutex> espera(cerrojo);
+                    // Between two turns asked for, it creates files at its own pace.
+                    cambio.wait_for(espera, std::chrono::microseconds(50), [&] { return fin || pedidos > creados; });
+                    if (fin) return;
+                }
+                const fs::path p = ajenos / std::to_string(i);
+                const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                struct stat st {};
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0644) {
+                    std::ostringstream visto;
+                    visto << std::oct << (st.st_mode & 07777);
+                    std::lock_guard<std::mutex> guarda(cerrojo);
+                    modos.push_back(visto.str());
+                }
+                if (fd >= 0) ::close(fd);
+                std::lock_guard<std::mutex> guarda(cerrojo);
+                creados = std::max(creados, pedidos);
+                cambio.notify_all();
+            }
+        });
+        turnoAjeno = [&] {
+            std::unique_lock<std::mutex> espera(cerrojo);
+            const int turno = ++pedidos;
+            cambio.notify_all();
+            cambio.wait(espera, [&] { return creados >= turno; });
+        };
+        bool ok = true;
+        for (int i = 0; i < 200 && ok; ++i) {
+            ok = lumetra::GrabaFichero(carpeta / ("new" + std::to_string(i) + ".kvd"), EscribeUnaVez("new"), &error);
+        }
+        turnoAjeno = nullptr;
+        {
+            std::lock_guard<std::mutex> guarda(cerrojo);
+            fin = true;
+            cambio.notify_all();
+        }
+        otro.join();
+        struct stat st {};
+        if (ok && (::stat((carpeta / "new0.kvd").c_str(), &st) != 0 || (st.st_mode & 07777) != 0644)) {
+            error = "a new file saved does not have the umask's mode";
+            return false;
+        }
+        if (!modos.empty()) {
+            error = std::to_string(modos.size()) + " files of the other thread got mode " + modos.front();
+            return false;
+        }
+        return ok;
+    });
+    EXPECT_TRUE(hijo.grabado) << hijo.error;
 }
 
 // The signals a fault raises, and every other signal whose default action ends a program, as the
@@ -1858,82 +2209,198 @@ TEST_F(SaveFileTest, TemporaryFileReplacedBeforeTheRenameIsNeverPutUnderTheName)
 
 // The other user acts just before or just after the exchange that puts the saved file under the
 // name of their earlier file, with the names it touches: the name, whose file they may move aside,
-// and the temporary name, which holds the earlier file once the exchange is done. Whatever they
-// do, nothing of the saver's or the earlier file stays at a temporary name; a file of theirs put
-// at the temporary name stays theirs; and the save tells what stands at the name.
+// and the temporary name, which holds the earlier file once the exchange is done. They may make
+// both names one file (a link of the one at the other): the system then answers an exchange between
+// them as done, doing nothing. Whatever they do, nothing of the saver's or the earlier file stays
+// at a temporary name, nor what the exchange took from the name; once saved, no temporary name is
+// left at all; a file of theirs put at the temporary name never goes under the name; and the save
+// tells what stands at the name. Where the name and the temporary name both hold the earlier file
+// once the exchange is done, the other user took the saved file away either just after the exchange
+// or just before it (the exchange was then one between two names of one file): the names left are
+// the same, the earlier file stands at the name, and the save tells where in the folder the file it
+// saved stands now (as it does wherever the saved file was moved to another name). The names are
+// the same where, just before the exchange, they put a file or a link of theirs at the name (which
+// the exchange takes to the temporary name), and where, just after it, they take the earlier file
+// from the temporary name and put a file of theirs there: what the temporary name holds goes, as a
+// rename would have taken it from the name. Then generated doings, from a fixed seed, while the
+// save writes too.
+enum class Hecho {
+    aparte, tomaTemporal, temporalAlNombre, nombreAlTemporal, suyoAlNombre, suyoAlTemporal, quita, enlaceAlNombre,
+    temporalSobreNombre
+};
+
 TEST_F(SaveFileTest, DoingsAroundTheExchangeLeaveNothingOfTheSaverAtATemporaryName) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
     const fs::path base = carpeta / "x";
     const fs::path f = base / "f";  // the other user's 0770 folder, the saver in its group
     const fs::path nombre = f / "t.kvd";
     const auto temporal = [f] { return TemporalEn(f, "t.kvd"); };
-    const auto aparte = [&] { return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0; };
-    const auto tomaTemporal = [&] { return ::rename(temporal().c_str(), (f / "taken").c_str()) == 0; };
-    const auto enlazaAlNombre = [&] { return ::link(temporal().c_str(), nombre.c_str()) == 0; };
-    const auto suyoEn = [](fs::path p) {
-        return [p] {
-            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            return fd >= 0 && ::write(fd, "their own file", 14) == 14 && ::close(fd) == 0;
+    const auto suyoEn = [](fs::path p, const std::string& texto) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const auto largo = static_cast<ssize_t>(texto.size());
+        return fd >= 0 && ::write(fd, texto.data(), texto.size()) == largo && ::close(fd) == 0;
+    };
+    // One doing of the other user's, `t` the temporary name: best effort, where the names it needs
+    // stand (or are free).
+    const auto haz = [&](Hecho h, const fs::path& t) {
+        switch (h) {
+            case Hecho::aparte: return ::rename(nombre.c_str(), (f / "aside").c_str()) == 0;
+            case Hecho::tomaTemporal: return ::rename(t.c_str(), (f / "taken").c_str()) == 0;
+            case Hecho::temporalAlNombre: return ::link(t.c_str(), nombre.c_str()) == 0;
+            case Hecho::nombreAlTemporal: return ::link(nombre.c_str(), t.c_str()) == 0;
+            case Hecho::suyoAlNombre: return suyoEn(nombre, "their file at the name");
+            case Hecho::suyoAlTemporal: return suyoEn(t, "their own file");
+            case Hecho::quita: return ::unlink(nombre.c_str()) == 0;
+            case Hecho::enlaceAlNombre: return ::symlink("aside", nombre.c_str()) == 0;
+            case Hecho::temporalSobreNombre: {  // the save's file, not one of their own put there
+                struct stat st {};
+                return ::lstat(t.c_str(), &st) == 0 && st.st_uid != ::geteuid() && ::rename(t.c_str(), nombre.c_str()) == 0;
+            }
+        }
+        return false;
+    };
+    const auto hazTodo = [&](std::vector<Hecho> hechos) {
+        return [&haz, &temporal, hechos] {
+            const fs::path t = temporal();
+            bool ok = !t.empty();
+            for (const Hecho h : hechos) ok = haz(h, t) && ok;
+            return ok;
         };
     };
-    const std::string kSustituido = "the temporary file was replaced while the file was being saved";
+    const std::string kTemporalSustituido = "the temporary file was replaced while the file was being saved";
+    const std::string kOtroEnSuSitio = "the file was saved, then another file was put in its place";
+    const std::string kMovido = "the file was saved, then it was moved to ";  // "{dir}": the folder
     struct Caso {
         std::string nombre;
-        std::function<bool()> antes, despues;  // around the exchange; none: nothing
+        std::vector<Hecho> antes, despues;  // around the exchange
         bool grabado;
         std::string error;
         std::vector<std::string> queda;  // the folder's names and contents; "{tmp}" for a temporary name
+        std::vector<Hecho> escribiendo = {};  // while the save writes
     };
     const std::vector<Caso> casos = {
+        {"while the save writes: the temporary file taken, the earlier file linked at its name", {}, {}, false,
+         kTemporalSustituido, {"t.kvd: their earlier file", "taken: new"},
+         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}},
         {"after: the saved file moved aside, the earlier file linked at the name from the temporary name", {},
-         [&] { return aparte() && enlazaAlNombre(); }, false, kSustituido,
+         {Hecho::aparte, Hecho::temporalAlNombre}, true, kMovido + "{dir}/aside",
          {"aside: new", "t.kvd: their earlier file"}},
         {"before: the temporary file taken, the earlier file linked at its name",
-         [&] {
-             const fs::path t = temporal();
-             return tomaTemporal() && ::link(nombre.c_str(), t.c_str()) == 0;
-         },
-         {}, false, kSustituido, {"t.kvd: their earlier file", "taken: new"}},
+         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}, {}, true, kMovido + "{dir}/taken",
+         {"t.kvd: their earlier file", "taken: new"}},
+        {"before: the earlier file moved aside, the temporary file linked at the name",
+         {Hecho::aparte, Hecho::temporalAlNombre}, {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
+        {"after: the earlier file taken from the temporary name, the saved file linked there", {},
+         {Hecho::tomaTemporal, Hecho::nombreAlTemporal}, true, "", {"t.kvd: new", "taken: their earlier file"}},
         {"after: the earlier file taken from the temporary name, a file of theirs put there", {},
-         [&] {
-             const fs::path t = temporal();
-             return tomaTemporal() && suyoEn(t)();
-         },
-         true, "", {"t.kvd: new", "taken: their earlier file", "{tmp}: their own file"}},
+         {Hecho::tomaTemporal, Hecho::suyoAlTemporal}, true, "", {"t.kvd: new", "taken: their earlier file"}},
+        {"before: the earlier file moved aside, a file of theirs put at the name", {Hecho::aparte, Hecho::suyoAlNombre},
+         {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
+        {"while the save writes: the temporary file renamed onto the name", {}, {}, true, "", {"t.kvd: new"},
+         {Hecho::temporalSobreNombre}},
+        {"before: the temporary file renamed onto the name", {Hecho::temporalSobreNombre}, {}, true, "", {"t.kvd: new"}},
+        {"before: the earlier file moved aside, a link of theirs put at the name",
+         {Hecho::aparte, Hecho::enlaceAlNombre}, {}, true, "", {"aside: their earlier file", "t.kvd: new"}},
         {"after: the saved file moved aside, a file of theirs put at the name", {},
-         [&] { return aparte() && suyoEn(nombre)(); }, false, kSustituido,
-         {"aside: new", "t.kvd: their earlier file", "{tmp}: their own file"}},
-        {"after: the saved file moved aside", {}, aparte, true, "the file was saved, then it was removed or renamed",
-         {"aside: new"}},
+         {Hecho::aparte, Hecho::suyoAlNombre}, false, kTemporalSustituido,
+         {"aside: new", "t.kvd: their earlier file", "{tmp}: their file at the name"}},
+        {"after: the saved file moved aside", {}, {Hecho::aparte}, true, kMovido + "{dir}/aside", {"aside: new"}},
+        {"after: the saved file removed", {}, {Hecho::quita}, true,
+         "the file was saved, then it was removed or renamed", {}},
+    };
+    // Runs the doings around the exchange: the save's answer.
+    const auto corre = [&](const std::vector<Hecho>& antes, const std::vector<Hecho>& despues,
+                           const std::vector<Hecho>& escribiendo = {}) {
+        fs::remove_all(base);
+        if (::mkdir(base.c_str(), 0755) != 0 || ::mkdir(f.c_str(), 0700) != 0 ||
+            ::chown(f.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(f.c_str(), 0770) != 0) {
+            return Hijo{};
+        }
+        { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
+        if (::chown(nombre.c_str(), kOtro, kOtroGrupo) != 0 || ::chmod(nombre.c_str(), 0666) != 0) return Hijo{};
+        const OtroUsuario otroEscribiendo(hazTodo(escribiendo));
+        const OtroUsuario otroAntes(hazTodo(antes));
+        const OtroUsuario otroDespues(hazTodo(despues));
+        return EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
+            Momento momento{kRenombra, "t.kvd", {}, {}};
+            if (!antes.empty()) momento.antes = [&] { return otroAntes.Cambia(); };
+            if (!despues.empty()) momento.despues = [&] { return otroDespues.Cambia(); };
+            Arma(std::move(momento));
+            return lumetra::GrabaFichero(nombre, [&](std::FILE* f) {
+                if (!escribiendo.empty()) (void)otroEscribiendo.Cambia();  // best effort, as the others
+                return std::fputs("new", f) >= 0;
+            }, &error);
+        });
+    };
+    const auto queda = [&] {
+        std::vector<std::string> nombres;
+        for (const auto& e : fs::directory_iterator(f)) {
+            const std::string n = e.path().filename().string();
+            const std::string lleva = e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string() : "";
+            nombres.push_back((EsTemporal(n) ? "{tmp}" : n) + lleva + ": " + Lee(e.path()));
+        }
+        std::sort(nombres.begin(), nombres.end());
+        return nombres;
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        ASSERT_TRUE(::mkdir(base.c_str(), 0755) == 0 && ::mkdir(f.c_str(), 0700) == 0 &&
-                    ::chown(f.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(f.c_str(), 0770) == 0);
-        { std::ofstream(nombre, std::ios::binary) << "their earlier file"; }
-        ASSERT_TRUE(::chown(nombre.c_str(), kOtro, kOtroGrupo) == 0 && ::chmod(nombre.c_str(), 0666) == 0);
-        const auto nada = [] { return true; };
-        const OtroUsuario antes(c.antes ? c.antes : nada);
-        const OtroUsuario despues(c.despues ? c.despues : nada);
-        const Hijo hijo = EnHijo(SinPrivilegiosEnElGrupo, [&](std::string& error) {
-            Momento momento{kRenombra, "t.kvd", {}, {}};
-            if (c.antes) momento.antes = [&] { return antes.Cambia(); };
-            if (c.despues) momento.despues = [&] { return despues.Cambia(); };
-            Arma(std::move(momento));
-            return lumetra::GrabaFichero(nombre, EscribeUnaVez("new"), &error);
-        });
+        const Hijo hijo = corre(c.antes, c.despues, c.escribiendo);
         EXPECT_TRUE(hijo.terminado) << "signal " << hijo.senal;
         EXPECT_EQ(hijo.grabado, c.grabado) << hijo.error;
-        EXPECT_EQ(hijo.error, c.error);
-        std::vector<std::string> queda;
-        for (const auto& e : fs::directory_iterator(f)) {
-            const std::string n = e.path().filename().string();
-            queda.push_back((EsTemporal(n) ? "{tmp}" : n) + ": " + Lee(e.path()));
+        std::string error = c.error;
+        if (const auto dir = error.find("{dir}"); dir != std::string::npos) {
+            error.replace(dir, 5, fs::canonical(f).string());
         }
-        std::sort(queda.begin(), queda.end());
-        EXPECT_EQ(queda, c.queda);
-        fs::remove_all(base);
+        EXPECT_EQ(hijo.error, error);
+        EXPECT_EQ(queda(), c.queda);
     }
+    // Generated: one to three doings while the save writes, just before the exchange or just after it.
+    const std::set<std::string> kFallos = {kTemporalSustituido, "the file was replaced while it was being saved",
+                                           "the temporary file was removed while the file was being saved",
+                                           "something else was put at the file's name while it was being saved"};
+    const std::set<std::string> kNotas = {kOtroEnSuSitio, "the file was saved, then it was removed or renamed"};
+    std::mt19937 azar(186);
+    int fallos = 0;
+    for (int i = 0, n = lumetra::test::RandomCases(80); i < n && fallos < 5; ++i) {
+        std::vector<Hecho> escribiendo, antes, despues;
+        for (int k = 0, cuantos = 1 + static_cast<int>(azar() % 3); k < cuantos; ++k) {
+            std::vector<Hecho>* momentos[] = {&escribiendo, &antes, &despues};
+            momentos[azar() % 3]->push_back(static_cast<Hecho>(azar() % 9));
+        }
+        const Hijo hijo = corre(antes, despues, escribiendo);
+        const std::vector<std::string> nombres = queda();
+        // What the name itself holds: a link of theirs to the recording is not the recording there.
+        const std::optional<std::string> enElNombre =
+            fs::is_symlink(fs::symlink_status(nombre)) ? std::nullopt : LeeSiEsFichero(nombre);
+        std::string fallo;
+        if (!hijo.terminado) fallo = "the save did not finish";
+        for (const std::string& q : nombres) {
+            // A failed save puts back what it took: the file or link of theirs that stood at the
+            // temporary name (or, put at the name just after the exchange, cannot be told from one).
+            const bool suyo = q == "{tmp}: their own file" || q == "{tmp}: their file at the name" || q.starts_with("{tmp} -> ");
+            if (q.starts_with("{tmp}") && (hijo.grabado || !suyo)) fallo = "left at a temporary name: " + q;
+        }
+        if (enElNombre == "their own file") fallo = "their file at the temporary name went under the name";
+        if (hijo.grabado && hijo.error.empty() && enElNombre != "new") fallo = "saved, yet the name does not hold it";
+        const bool nota = kNotas.contains(hijo.error) || DiceAdondeSeMovio(hijo.error, "new");
+        if (hijo.grabado && !hijo.error.empty() && (!nota || enElNombre == "new")) {
+            fallo = "saved with a note that does not match the name: " + hijo.error;
+        }
+        if (!hijo.grabado && (!kFallos.contains(hijo.error) || enElNombre == "new")) {
+            fallo = "failed with a reason that does not match the name: " + hijo.error;
+        }
+        if (!fallo.empty()) {
+            ++fallos;
+            std::ostringstream hechos;
+            for (const Hecho h : escribiendo) hechos << " writing:" << static_cast<int>(h);
+            for (const Hecho h : antes) hechos << " before:" << static_cast<int>(h);
+            for (const Hecho h : despues) hechos << " after:" << static_cast<int>(h);
+            std::string arbol;
+            for (const std::string& q : nombres) arbol += "\n  " + q;
+            ADD_FAILURE() << "case " << i << " (" << hechos.str() << "): " << fallo << arbol;
+        }
+    }
+    fs::remove_all(base);
 }
 
 // A path that cannot lead to a file is told in the save's own words: a folder on the way missing

@@ -437,7 +437,10 @@ protected:
             }
         }
         for (const std::string& n : r.notas) {
-            if (!kNotas.contains(n)) return "a note not of the save's own: " + n;
+            // Or where the saved file was moved to: a file that holds what the writer wrote.
+            const std::string kMovido = "the file was saved, then it was moved to ";
+            const bool movido = n.starts_with(kMovido) && esNuevo(n.substr(kMovido.size()));
+            if (!kNotas.contains(n) && !movido) return "a note not of the save's own: " + n;
         }
         if (!r.fallos.empty()) {
             if (r.fallos.size() > 1) return "more than one failure told";
