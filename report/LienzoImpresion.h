@@ -5,6 +5,7 @@
 // `LienzoPainter` draws on a printer or PDF writer through QPainter; tests use a recording canvas.
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -15,7 +16,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "TextMeasures.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -166,6 +171,10 @@ private:
 // size already; `deNuevo` draws the chart again on the measured page instead, so that tests can
 // show that both record the same.
 void MideGraficosDeNuevo(bool deNuevo);
+// A measuring canvas keeps the texts of the charts it weighs, and their measures, and takes a text
+// drawn again as before from them; `sinGuardar` measures every text afresh instead, so that tests
+// can show that both record the same.
+void MideSinGuardarTextos(bool sinGuardar);
 
 // What a page drawn on the measuring canvas shows, in device units of its page: each text with
 // the size it prints at, each chart with its plot and scale numbers, each white fill.
@@ -259,6 +268,28 @@ struct BaseLienzoMedida {
     QPainter painter;
     FuenteLienzo fuente;
 };
+// The chart texts a measuring canvas weighs, each kept with all that decides what it records, so
+// that a text drawn again as before is taken from what was kept (the same scale numbers and axis
+// titles on chart after chart of a long job). Bounded: past a size it starts over.
+class TextosDeGraficos : public plot::TextDrawing {
+public:
+    TextosDeGraficos();
+    ~TextosDeGraficos() override;
+    void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) override;
+    // The texts drawn to be weighed (not taken from what was kept).
+    long long Pesados() const { return pesados_; }
+    struct Clave;
+
+private:
+    int NumeroDe(const QFont& fuente);
+
+    QHash<Clave, std::vector<TextoMedido>> guardados_;
+    QHash<QFont, int> fuentes_;  // each font the texts were drawn in, numbered (never forgotten: few)
+    std::optional<std::pair<QFont, int>> ultima_;
+    long long pesados_ = 0;
+};
+size_t qHash(const TextosDeGraficos::Clave& k, size_t semilla = 0) noexcept;
+
 class LienzoMedida : private BaseLienzoMedida, public LienzoPainter {
 public:
     explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
@@ -274,7 +305,11 @@ public:
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
+    int AnchoTexto(const QString& texto) override;
+
     const Medida& Medido() const { return medida; }
+    // The chart texts drawn to be weighed, not taken from those kept.
+    long long TextosPesados() const { return textosDibujados_.Pesados(); }
     int PuntosPorPulgada() const { return ppp_; }
     // Passes over the page being drawn (until the next begins) or weighs it.
     void PasaPagina(bool pasada) { pasada_ = pasada; }
@@ -294,6 +329,19 @@ private:
     void CierraPagina();
     // The faults of the records from the given places on, all of one page.
     QStringList FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const;
+
+    // The texts' measures a long job repeats, page after page: the page's texts in its fonts, and
+    // its charts' texts (the same scale numbers and axis titles on chart after chart).
+    struct AnchoEnFuente {
+        QString fuente;
+        int puntos = 0;
+        QString texto;
+        bool operator==(const AnchoEnFuente&) const = default;
+    };
+    friend size_t qHash(const AnchoEnFuente& k, size_t semilla) noexcept { return qHashMulti(semilla, k.fuente, k.puntos, k.texto); }
+    QHash<AnchoEnFuente, int> anchos_;
+    plot::TextMeasureMemo textosGraficos_;
+    TextosDeGraficos textosDibujados_;
 
     int ppp_;
     bool conserva_ = true;
