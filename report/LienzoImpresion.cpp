@@ -80,8 +80,12 @@ int LienzoPainter::AnchoTexto(const QString& texto) {
 
 void LienzoPainter::Texto(int x, int y, const QString& texto) {
     painter_.setPen(QPen(Qt::black));
-    painter_.drawText(QPoint(x, y + QFontMetrics(Fuente(), &dispositivo_).ascent()), texto);
+    DibujaTexto(painter_, QPoint(x, y + Ascenso()), texto);
 }
+
+int LienzoPainter::Ascenso() { return QFontMetrics(Fuente(), &dispositivo_).ascent(); }
+
+void LienzoPainter::DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) { painter.drawText(punto, texto); }
 
 void LienzoPainter::FijaGrosorLapiz(int grosor) { grosor_ = grosor < 0 ? 0 : grosor; }
 
@@ -233,22 +237,23 @@ bool Iguales(const MotorMedida::Estado& a, const MotorMedida::Estado& b) {
 // the measure read them as they stood when the text was drawn (the painter did not clip the text
 // to its rectangle on its own), a text drawn again with all of those the same records the same:
 // it is taken from what was kept.
-struct TextosDeGraficos::Clave {
+struct TextosGuardados::Clave {
     int fuente = 0;  // the painter's font, by its number
+    bool enPunto = false;  // drawn from a point on its base line, not in a rectangle
     int alineacion = 0;
     QString texto;
     QRectF rectangulo;
     MotorMedida::Estado estado;
     int ppp = 0;
     bool operator==(const Clave& o) const {
-        return fuente == o.fuente && alineacion == o.alineacion && texto == o.texto && Iguales(rectangulo, o.rectangulo) &&
+        return fuente == o.fuente && enPunto == o.enPunto && alineacion == o.alineacion && texto == o.texto && Iguales(rectangulo, o.rectangulo) &&
                Iguales(estado, o.estado) && ppp == o.ppp;
     }
 };
 
-size_t qHash(const TextosDeGraficos::Clave& k, size_t semilla) noexcept {
+size_t qHash(const TextosGuardados::Clave& k, size_t semilla) noexcept {
     const QTransform& t = k.estado.t;
-    return qHashMulti(semilla, k.fuente, k.alineacion, k.texto, k.rectangulo.x(), k.rectangulo.y(), k.rectangulo.width(),
+    return qHashMulti(semilla, k.fuente, k.enPunto, k.alineacion, k.texto, k.rectangulo.x(), k.rectangulo.y(), k.rectangulo.width(),
                       k.rectangulo.height(), t.m11(), t.m22(), t.m31(), t.m32(), k.ppp);
 }
 
@@ -263,9 +268,9 @@ bool& SinGuardarTextos() {
 
 void MideSinGuardarTextos(bool sinGuardar) { SinGuardarTextos() = sinGuardar; }
 
-TextosDeGraficos::TextosDeGraficos() = default;
+TextosGuardados::TextosGuardados() = default;
 
-int TextosDeGraficos::NumeroDe(const QFont& fuente) {
+int TextosGuardados::NumeroDe(const QFont& fuente) {
     // The painter keeps its font for the texts of a part of the chart: the last one is asked first.
     if (ultima_ && ultima_->first == fuente) return ultima_->second;
     auto it = fuentes_.constFind(fuente);
@@ -273,22 +278,31 @@ int TextosDeGraficos::NumeroDe(const QFont& fuente) {
     ultima_.emplace(fuente, *it);
     return *it;
 }
-TextosDeGraficos::~TextosDeGraficos() = default;
+TextosGuardados::~TextosGuardados() = default;
 
-void TextosDeGraficos::drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) {
+void TextosGuardados::drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) {
+    Dibuja(painter, false, rect, flags, text, [&] { painter.drawText(rect, flags, text); });
+}
+
+void TextosGuardados::DibujaEn(QPainter& painter, QPoint punto, const QString& texto) {
+    Dibuja(painter, true, QRectF(punto, QSizeF()), 0, texto, [&] { painter.drawText(punto, texto); });
+}
+
+void TextosGuardados::Dibuja(QPainter& painter, bool enPunto, const QRectF& rect, int flags, const QString& text,
+                             const std::function<void()>& dibuja) {
     auto* motor = dynamic_cast<MotorMedida*>(painter.paintEngine());
     if (motor == nullptr || SinGuardarTextos()) {
         pesados_ += motor != nullptr;
-        painter.drawText(rect, flags, text);
+        dibuja();
         return;
     }
-    Clave clave{NumeroDe(painter.font()), flags, text, rect, MotorMedida::EstadoDe(painter), motor->PuntosPorPulgada()};
+    Clave clave{NumeroDe(painter.font()), enPunto, flags, text, rect, MotorMedida::EstadoDe(painter), motor->PuntosPorPulgada()};
     if (const auto it = guardados_.constFind(clave); it != guardados_.cend()) {
         motor->Anota(*it);
         return;
     }
     ++pesados_;
-    auto [textos, vistos] = motor->Registra([&] { painter.drawText(rect, flags, text); });
+    auto [textos, vistos] = motor->Registra(dibuja);
     const bool comoEstaba = std::ranges::all_of(vistos, [&clave](const MotorMedida::Estado& e) { return Iguales(e, clave.estado); });
     if (!comoEstaba) return;
     constexpr qsizetype kMasTextos = 50000;
@@ -568,6 +582,22 @@ void LienzoMedida::Texto(int x, int y, const QString& texto) {
     ++medida.trazo;
     LienzoPainter::Texto(x, y, texto);
 }
+
+void LienzoMedida::DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) {
+    textosDibujados_.DibujaEn(painter, punto, texto);
+}
+
+LienzoMedida::LineasFuente LienzoMedida::Lineas() {
+    const std::pair<QString, int> clave(NombreFuente(), TamanoFuente());
+    if (const auto it = lineas_.constFind(clave); it != lineas_.cend()) return *it;
+    const LineasFuente l{LienzoPainter::AltoTexto(QString()), LienzoPainter::Ascenso()};
+    lineas_.insert(clave, l);
+    return l;
+}
+
+int LienzoMedida::AltoTexto(const QString&) { return Lineas().alto; }
+
+int LienzoMedida::Ascenso() { return Lineas().ascenso; }
 
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
     if (pasada_) return;

@@ -147,6 +147,10 @@ protected:
                         std::vector<TextoMedido>* textos = nullptr, plot::ChartLayout* disposicion = nullptr) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
+    // The ascent of the font, where Texto() places a text's base line.
+    virtual int Ascenso();
+    // Draws a text from a point on its base line.
+    virtual void DibujaTexto(QPainter& painter, QPoint punto, const QString& texto);
     // The size the last chart was drawn at.
     QSize UltimoLogico() const { return ultimoLogico_; }
     void FijaUltimoLogico(QSize logico) { ultimoLogico_ = logico; }
@@ -171,8 +175,8 @@ private:
 // size already; `deNuevo` draws the chart again on the measured page instead, so that tests can
 // show that both record the same.
 void MideGraficosDeNuevo(bool deNuevo);
-// A measuring canvas keeps the texts of the charts it weighs, and their measures, and takes a text
-// drawn again as before from them; `sinGuardar` measures every text afresh instead, so that tests
+// A measuring canvas keeps the texts it weighs (its charts' and its pages'), and their measures, and
+// takes a text drawn again as before from them; `sinGuardar` measures every text afresh instead, so that tests
 // can show that both record the same.
 void MideSinGuardarTextos(bool sinGuardar);
 
@@ -268,27 +272,32 @@ struct BaseLienzoMedida {
     QPainter painter;
     FuenteLienzo fuente;
 };
-// The chart texts a measuring canvas weighs, each kept with all that decides what it records, so
-// that a text drawn again as before is taken from what was kept (the same scale numbers and axis
-// titles on chart after chart of a long job). Bounded: past a size it starts over.
-class TextosDeGraficos : public plot::TextDrawing {
+// The texts a measuring canvas weighs, its charts' and its pages', each kept with all that decides
+// what it records, so that a text drawn again as before is taken from what was kept (the same scale
+// numbers and axis titles on chart after chart of a long job, the same header on page after page).
+// Bounded: past a size it starts over.
+class TextosGuardados : public plot::TextDrawing {
 public:
-    TextosDeGraficos();
-    ~TextosDeGraficos() override;
+    TextosGuardados();
+    ~TextosGuardados() override;
     void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) override;
+    // Draws `texto` from `punto` on its base line, as QPainter::drawText(punto, texto) would.
+    void DibujaEn(QPainter& painter, QPoint punto, const QString& texto);
     // The texts drawn to be weighed (not taken from what was kept).
     long long Pesados() const { return pesados_; }
     struct Clave;
 
 private:
     int NumeroDe(const QFont& fuente);
+    void Dibuja(QPainter& painter, bool enPunto, const QRectF& rect, int flags, const QString& text,
+                const std::function<void()>& dibuja);
 
     QHash<Clave, std::vector<TextoMedido>> guardados_;
     QHash<QFont, int> fuentes_;  // each font the texts were drawn in, numbered (never forgotten: few)
     std::optional<std::pair<QFont, int>> ultima_;
     long long pesados_ = 0;
 };
-size_t qHash(const TextosDeGraficos::Clave& k, size_t semilla = 0) noexcept;
+size_t qHash(const TextosGuardados::Clave& k, size_t semilla = 0) noexcept;
 
 class LienzoMedida : private BaseLienzoMedida, public LienzoPainter {
 public:
@@ -305,10 +314,11 @@ public:
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
+    int AltoTexto(const QString& texto) override;
     int AnchoTexto(const QString& texto) override;
 
     const Medida& Medido() const { return medida; }
-    // The chart texts drawn to be weighed, not taken from those kept.
+    // The texts drawn to be weighed, not taken from those kept.
     long long TextosPesados() const { return textosDibujados_.Pesados(); }
     int PuntosPorPulgada() const { return ppp_; }
     // Passes over the page being drawn (until the next begins) or weighs it.
@@ -324,7 +334,17 @@ public:
     // told): a canvas that only checks a long job keeps no more than a page.
     void ConservaPaginas(bool conserva) { conserva_ = conserva; }
 
+protected:
+    int Ascenso() override;
+    void DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) override;
+
 private:
+    // The height and ascent of the font, measured once for each font and size.
+    struct LineasFuente {
+        int alto = 0, ascenso = 0;
+    };
+    LineasFuente Lineas();
+
     // Weighs the page being drawn, records its faults and, unless kept, forgets its records.
     void CierraPagina();
     // The faults of the records from the given places on, all of one page.
@@ -340,8 +360,9 @@ private:
     };
     friend size_t qHash(const AnchoEnFuente& k, size_t semilla) noexcept { return qHashMulti(semilla, k.fuente, k.puntos, k.texto); }
     QHash<AnchoEnFuente, int> anchos_;
+    QHash<std::pair<QString, int>, LineasFuente> lineas_;
     plot::TextMeasureMemo textosGraficos_;
-    TextosDeGraficos textosDibujados_;
+    TextosGuardados textosDibujados_;
 
     int ppp_;
     bool conserva_ = true;

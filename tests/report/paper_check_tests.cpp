@@ -719,8 +719,8 @@ void EsperaExacto(std::span<const informe::TextoMedido> x, std::span<const infor
     for (std::size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(Exactos(x[i], y[i])) << Describe(x[i]) << " / " << Describe(y[i]);
 }
 
-// What a measuring canvas records of `paginas` (its first `maximo` pages), taking the chart texts
-// drawn again as before from those it kept, or measuring each afresh; and the chart texts it drew.
+// What a measuring canvas records of `paginas` (its first `maximo` pages), taking the texts drawn
+// again as before from those it kept, or measuring each afresh; and the texts it drew.
 struct RegistroGuardado {
     Registro registro;
     long long pesados = 0;
@@ -753,11 +753,11 @@ void GraficoBase(plot::Chart& g) {
 
 }  // namespace
 
-// A measuring canvas takes a chart text drawn again as before from those it kept: the pages of every
-// kind with charts and the report by day and by hour record exactly what they record with every
-// text measured afresh, on papers that take, shrink or refuse them, and random papers from a fixed
-// seed; the kept texts spare most of the drawing.
-TEST_F(RegistroGraficoTest, ChartTextsTakenFromThoseKeptRecordWhatTheyRecordMeasuredAfresh) {
+// A measuring canvas takes a text drawn again as before (a chart's or the page's) from those it kept:
+// the pages of every kind with charts and the report by day and by hour record exactly what they
+// record with every text measured afresh, on papers that take, shrink or refuse them, and random
+// papers from a fixed seed; the kept texts spare most of the drawing.
+TEST_F(RegistroGraficoTest, TextsTakenFromThoseKeptRecordWhatTheyRecordMeasuredAfresh) {
     ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
     const auto porGrupos = [&](int intervalo) -> Paginas {
