@@ -227,12 +227,12 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   with each chart laid out once for each size weighed (three times before): the first whole pass
 //   282 s, the second 244 s; (2) 587 s (586 s CPU), 41 papers, 108 x 153 mm named.
 //   with the measuring canvas keeping its texts' measures (each text's advance and ink per font, and
-//   each chart text with what it recorded, taken again where a chart draws it again as before):
-//   (3) 7.5 s against 23-31 s before (pinned, load 4-7); (2) 195 s (194 s CPU; not pinned, load 10),
-//   41 papers, 108 x 153 mm named: the first whole pass 82 s, the papers passing over the pages up
-//   to 119741 2.2 s each, the confirming pass 72 s. No chart of the report by hour is drawn twice
-//   alike (its title carries its hour, its time labels stand where the hour's times put them): what
-//   repeats is each text, the scale numbers and axis titles of chart after chart.
+//   each text of its charts and pages with what it recorded, taken again where it is drawn again as
+//   before; pinned, the machine idle, load 1): (3) 3.7 s against 16.5 s before; (2) 119 s, 41 papers,
+//   108 x 153 mm named: the first whole pass 46 s, the papers passing over the pages up to 119741
+//   1.3 s each, the confirming pass 50 s. No chart of the report by hour is drawn twice alike (its
+//   title carries its hour, its time labels stand where the hour's times put them): what repeats is
+//   each text, the scale numbers and axis titles of chart after chart, the header of page after page.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
