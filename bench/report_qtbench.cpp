@@ -204,8 +204,10 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 // its pages weighed as they are drawn: on 75 x 110 mm (0), which a page refuses, until the job has
 // searched the least paper and named it; on that paper (1), which prints the pages the refusal was
 // found on, for the job's first 400 pages, then Cancel; and the search itself as a job that found
-// page 4000 illegible starts it (2). Counters: the job's seconds, the longest time the window went
-// unanswered, the papers the search weighed and the pages it weighed on them, and the paper named.
+// page 4000 illegible starts it (2); and the measure's cost per page (3): the report's first 10000
+// pages weighed on 85 x 121 mm, the paper the search finds first. Counters: the job's seconds, the
+// longest time the window went unanswered, the papers the search weighed and the pages it weighed on
+// them, and the paper named.
 // Figures (Release, one core pinned with taskset, the machine at load 5-8):
 //   before: (0) 2.96 s, 41 papers, 186 pages weighed, 58 ms unanswered, 85 x 121 mm named;
 //   (1) 7.98 s, 41 ms unanswered; (2) stopped after 300 s (each paper drew every page up to 4000;
@@ -224,6 +226,13 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   passing over the pages up to 119741 (3.3 s a paper); a second whole pass confirms 108 x 153 mm.
 //   with each chart laid out once for each size weighed (three times before): the first whole pass
 //   282 s, the second 244 s; (2) 587 s (586 s CPU), 41 papers, 108 x 153 mm named.
+//   with the measuring canvas keeping its texts' measures (each text's advance and ink per font, and
+//   each text of its charts and pages with what it recorded, taken again where it is drawn again as
+//   before; pinned, the machine idle, load 1): (3) 3.7 s against 16.5 s before; (2) 119 s, 41 papers,
+//   108 x 153 mm named: the first whole pass 46 s, the papers passing over the pages up to 119741
+//   1.3 s each, the confirming pass 50 s. No chart of the report by hour is drawn twice alike (its
+//   title carries its hour, its time labels stand where the hour's times put them): what repeats is
+//   each text, the scale numbers and axis titles of chart after chart, the header of page after page.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
@@ -245,6 +254,11 @@ void BM_ReportYearByHourPaper(benchmark::State& state) {
     // The paper the refusal on 75 x 110 mm names, found once.
     static QSizeF nombrado;
     QSizeF papel(75, 110);
+    if (state.range(0) == 3) {
+        lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
+        for (auto _ : state) state.counters["illegible"] = prueba.paginas(QSizeF(85, 121), {10000});
+        return;
+    }
     if (state.range(0) == 2) {
         // The search as a job that found page 4000 illegible starts it.
         lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
@@ -313,7 +327,7 @@ void BM_ReportYearByHourPaper(benchmark::State& state) {
     QFile::remove(pdf);
     v->Modificado = false;
 }
-BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);

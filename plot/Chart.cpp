@@ -425,7 +425,7 @@ void Chart::copyStackToClipboard(const QList<Chart*>& charts) {
 }
 
 int Chart::textWidth(const QString& text, const QFont& font) {
-    return static_cast<int>(std::ceil(QFontMetricsF(LogicalFont(font)).horizontalAdvance(text)));
+    return static_cast<int>(std::ceil(FontMeasure(LogicalFont(font)).horizontalAdvance(text)));
 }
 
 QCursor Chart::magnifierCursor() {

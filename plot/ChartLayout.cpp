@@ -16,10 +16,10 @@ namespace {
 // of labels, the same ones at every repaint. Keyed by everything the width depends on.
 class LabelWidths {
 public:
-    LabelWidths(const QFontMetricsF& fm, const QFont& font, bool multiLine)
+    LabelWidths(const FontMeasure& fm, const QFontMetricsF& metrics, const QFont& font, bool multiLine)
         : fm_(fm), multiLine_(multiLine),
           prefix_(QStringLiteral("%1|%2|%3|%4|")
-                      .arg(font.key(), QString::number(fm.height()), QString::number(fm.averageCharWidth()),
+                      .arg(font.key(), QString::number(metrics.height()), QString::number(metrics.averageCharWidth()),
                            QString::number(multiLine))
                       .toStdString()) {}
 
@@ -35,7 +35,7 @@ public:
 
 private:
     static constexpr std::size_t kMostEntries = 20000;
-    const QFontMetricsF& fm_;
+    const FontMeasure& fm_;
     bool multiLine_;
     std::string prefix_;
 };
@@ -122,7 +122,7 @@ ChartLayout LayoutBuilder::build() {
 void LayoutBuilder::placeTitle() {
     const ChartLook& look = chart_.look();
     if (!look.titleVisible || look.titleLines.isEmpty()) return;
-    const QFontMetricsF fm(LogicalFont(look.titleFont));
+    const FontMeasure fm(LogicalFont(look.titleFont));
     L_.titleRect = QRectF(left_, top_, right_ - left_, fm.lineSpacing() * look.titleLines.size());
     top_ += L_.titleRect.height() + 2;
 }
@@ -132,7 +132,7 @@ void LayoutBuilder::placeTitle() {
 void LayoutBuilder::placeLegend() {
     const LegendStyle& legend = chart_.legend();
     if (!legend.visible) return;
-    const QFontMetricsF fm(LogicalFont(legend.font));
+    const FontMeasure fm(LogicalFont(legend.font));
     L_.legendLineHeight = fm.height() + legend.verticalSpacing + 2;
     double textWidth = 0;
     for (const ChartSeries* s : series_) {
@@ -176,7 +176,7 @@ bool LayoutBuilder::placeBarRows() {
     right_ = box.right();
     bottom_ = box.bottom();
     const MarksLook& marks = first->marks();
-    const double markHeight = QFontMetricsF(LogicalFont(marks.font)).lineSpacing() + 2 + marks.arrowLength;
+    const double markHeight = FontMeasure(LogicalFont(marks.font)).lineSpacing() + 2 + marks.arrowLength;
     L_.bars3D = ComputeBars3D(look.elevation3D, look.rotation3D, rows, markHeight, box.size());
     L_.depth = L_.bars3D.depth();
     top_ -= L_.depth.y();
@@ -200,9 +200,9 @@ void LayoutBuilder::reserveBottomAxis() {
         // Under 3-D bars, text labels that would collide alternate between two lines.
         const int lines = L_.bars3D.rows > 0 && st.labelStyle == LabelStyle::Text ? 2 * textLabelLines_
                                                                                      : textLabelLines_;
-        if (st.labelsVisible) bx.room += 1 + lines * QFontMetricsF(LogicalFont(st.labelFont)).lineSpacing();
+        if (st.labelsVisible) bx.room += 1 + lines * FontMeasure(LogicalFont(st.labelFont)).lineSpacing();
     }
-    if (!st.title.trimmed().isEmpty()) bx.room += QFontMetricsF(LogicalFont(st.titleFont)).height() + 2;
+    if (!st.title.trimmed().isEmpty()) bx.room += FontMeasure(LogicalFont(st.titleFont)).height() + 2;
 }
 
 void LayoutBuilder::collectTextLabels() {
@@ -245,7 +245,7 @@ double LayoutBuilder::titleBottomOver(double left, double right) const {
     const ChartLook& look = chart_.look();
     const QRectF& r = L_.titleRect;
     if (r.isEmpty()) return 0;
-    const QFontMetricsF fm(LogicalFont(look.titleFont));
+    const FontMeasure fm(LogicalFont(look.titleFont));
     double bottom = 0;
     for (int i = 0; i < look.titleLines.size(); ++i) {
         const double w = fm.horizontalAdvance(look.titleLines[i]);
@@ -267,7 +267,7 @@ bool LayoutBuilder::keepValueLabelsInside() {
         const AxisStyle& st = chart_.axis(side).style();
         const AxisGeometry& g = L_.axis(side);
         if (!g.shown || !st.labelsVisible || st.labelStyle != LabelStyle::Value) continue;
-        const QFontMetricsF fm(LogicalFont(st.labelFont));
+        const FontMeasure fm(LogicalFont(st.labelFont));
         const double baseline = fm.ascent() - fm.lineSpacing() / 2;  // below the label's pixel
         const auto [p0, p1] = axisPixels(side);
         for (const AxisLabel& label : g.labels) {
@@ -309,7 +309,7 @@ void LayoutBuilder::placeVerticalAxis(AxisSide side) {
     const double length = (bottom_ - L_.axis(AxisSide::Bottom).room - top_) * (to - from) / 100;
     padForMarkers(side, length);
     if (!g.shown) return;
-    const QFontMetricsF fm(LogicalFont(st.labelFont));
+    const FontMeasure fm(LogicalFont(st.labelFont));
     double widest = st.labelsSize;
     if (st.labelStyle == LabelStyle::Value) {
         LabelRequest r = labelRequest(axis, length, false);
@@ -324,7 +324,7 @@ void LayoutBuilder::placeVerticalAxis(AxisSide side) {
     g.room = widest + st.tickLength + 3;
     g.titleLines.clear();
     if (st.title.trimmed().isEmpty()) return;
-    const QFontMetricsF title(LogicalFont(st.titleFont));
+    const FontMeasure title(LogicalFont(st.titleFont));
     g.titleLines = VerticalTitleLines(st.title, title, bottom_ - L_.axis(AxisSide::Bottom).room - top_);
     g.room += title.height() + title.lineSpacing() * static_cast<double>(g.titleLines.size() - 1) + 2;
 }
@@ -382,8 +382,9 @@ void LayoutBuilder::labelBottomAxis() {
     AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     if (!bx.shown) return;
     const QFont font = LogicalFont(st.labelFont);
-    const QFontMetricsF fm(font);
-    const LabelWidths extent(fm, font, st.labelsMultiLine);
+    const QFontMetricsF metrics(font);
+    const FontMeasure fm(font);
+    const LabelWidths extent(fm, metrics, font, st.labelsMultiLine);
     if (st.labelStyle == LabelStyle::Value) {
         LabelRequest r = labelRequest(chart_.axis(AxisSide::Bottom), bx.p1 - bx.p0, dateTime_);
         r.extent = extent;
@@ -478,7 +479,7 @@ double FittingScale(double width, double length) {
     return length / width;
 }
 
-QStringList VerticalTitleLines(const QString& title, const QFontMetricsF& fm, double length) {
+QStringList VerticalTitleLines(const QString& title, const FontMeasure& fm, double length) {
     const QString whole = title.trimmed();
     if (fm.horizontalAdvance(whole) * kLeastTitleScale <= length) return {whole};
     QStringList best{whole};
@@ -503,7 +504,7 @@ QStringList TextLines(const QString& text, bool breakAtBlanks) {
     return t.split(QLatin1Char('\n'));
 }
 
-double TextWidth(const QFontMetricsF& fm, const QStringList& lines) {
+double TextWidth(const FontMeasure& fm, const QStringList& lines) {
     double w = 0;
     for (const auto& line : lines) w = std::max(w, fm.horizontalAdvance(line));
     return w;

@@ -13,8 +13,8 @@
 #include "Bars3D.h"
 #include "ChartAxis.h"
 #include "ChartSeries.h"
+#include "TextMeasures.h"
 
-class QFontMetricsF;
 
 namespace lumetra::plot {
 
@@ -77,9 +77,9 @@ inline constexpr double kLeastTitleScale = 0.8;
 // A vertical axis' title as written along an axis `length` long: one line, or two broken where a
 // line may break (a blank in most languages, between any two characters in Chinese) so that the
 // longer of the two is as short as it can be.
-QStringList VerticalTitleLines(const QString& title, const QFontMetricsF& fm, double length);
+QStringList VerticalTitleLines(const QString& title, const FontMeasure& fm, double length);
 // The lines of a text broken at line ends (\r, \n, \r\n), and also at blanks if asked.
 QStringList TextLines(const QString& text, bool breakAtBlanks);
-double TextWidth(const QFontMetricsF& fm, const QStringList& lines);
+double TextWidth(const FontMeasure& fm, const QStringList& lines);
 
 }  // namespace lumetra::plot

@@ -61,7 +61,7 @@ void DrawPointer(QPainter& p, PointerStyle style, QPointF c, double s, const QCo
 // side moves inwards, so it is never cut.
 QRectF MarkBox(const MarksLook& marks, const QStringList& lines, QPointF point, double lift, const QRectF& bounds,
                bool inside, bool below) {
-    const QFontMetricsF fm(LogicalFont(marks.font));
+    const FontMeasure fm(LogicalFont(marks.font));
     const double w = TextWidth(fm, lines) + 4, h = fm.lineSpacing() * lines.size() + 2;
     const double over = point.y() - lift - marks.arrowLength - h, under = point.y() + lift + marks.arrowLength;
     double top = below ? under : over;
@@ -74,15 +74,15 @@ QRectF MarkBox(const MarksLook& marks, const QStringList& lines, QPointF point, 
 
 void DrawMark(QPainter& p, const MarksLook& marks, const QStringList& lines, const QRectF& box, const QColor& frame) {
     const QFont font = LogicalFont(marks.font);
-    const double lineSpacing = QFontMetricsF(font).lineSpacing();
+    const double lineSpacing = FontMeasure(font).lineSpacing();
     p.setPen(QPen(frame, 1));
     p.setBrush(marks.background.isValid() ? QBrush(marks.background) : QBrush(Qt::NoBrush));
     p.drawRect(box);
     p.setFont(font);
     p.setPen(Qt::black);
     for (int i = 0; i < lines.size(); ++i)
-        p.drawText(QRectF(box.left(), box.top() + 1 + i * lineSpacing, box.width(), lineSpacing), Qt::AlignCenter,
-                   lines[i]);
+        DrawChartText(p, QRectF(box.left(), box.top() + 1 + i * lineSpacing, box.width(), lineSpacing), Qt::AlignCenter,
+                      lines[i]);
 }
 
 QString MarkText(const ChartSeries& s, int i, const QString& separator) {
@@ -239,12 +239,12 @@ void ChartPainter::paintTitle() {
     const ChartLook& look = chart_.look();
     if (L_.titleRect.isEmpty()) return;
     const QFont font = LogicalFont(look.titleFont);
-    const double lineSpacing = QFontMetricsF(font).lineSpacing();
+    const double lineSpacing = FontMeasure(font).lineSpacing();
     p_.setFont(font);
     p_.setPen(look.titleColor);
     const QRectF& r = L_.titleRect;
     for (int i = 0; i < look.titleLines.size(); ++i)
-        p_.drawText(QRectF(r.left(), r.top() + i * lineSpacing, r.width(), lineSpacing),
+        DrawChartText(p_, QRectF(r.left(), r.top() + i * lineSpacing, r.width(), lineSpacing),
                     look.titleAlignment | Qt::AlignVCenter, look.titleLines[i]);
 }
 
@@ -761,7 +761,7 @@ void ChartPainter::paintAxisLabels(AxisSide side) {
     const AxisStyle& st = chart_.axis(side).style();
     const double edge = axisEdge(side);
     const QFont labelFont = LogicalFont(st.labelFont);
-    const QFontMetricsF fm(labelFont);
+    const FontMeasure fm(labelFont);
     p_.setFont(labelFont);
     p_.setPen(st.labelColor);
     const double from = std::min(g.p0, g.p1) - 0.5, to = std::max(g.p0, g.p1) + 0.5;
@@ -780,7 +780,7 @@ void ChartPainter::paintAxisLabels(AxisSide side) {
         if (side == AxisSide::Bottom) box = QRectF(px - w / 2, edge + st.tickLength + 1 + lower, w, h);
         else if (side == AxisSide::Left) box = QRectF(edge - st.tickLength - 2 - w, px - h / 2, w, h);
         else box = QRectF(edge + st.tickLength + 2, px - h / 2, w, h);
-        p_.drawText(box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+        DrawChartText(p_, box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));
     }
 }
 
@@ -790,17 +790,17 @@ void ChartPainter::paintAxisTitle(AxisSide side) {
     if (st.title.trimmed().isEmpty()) return;
     const QRectF& plot = L_.plot;
     const QFont titleFont = LogicalFont(st.titleFont);
-    const double th = QFontMetricsF(titleFont).height();
+    const double th = FontMeasure(titleFont).height();
     p_.setFont(titleFont);
     p_.setPen(st.titleColor);
     if (side == AxisSide::Bottom) {
-        p_.drawText(QRectF(plot.left(), g.band.top() + g.room - th - 1, plot.width(), th), Qt::AlignCenter, st.title);
+        DrawChartText(p_, QRectF(plot.left(), g.band.top() + g.room - th - 1, plot.width(), th), Qt::AlignCenter, st.title);
         return;
     }
     // A title longer than the plot is high is written smaller, on the one or two lines the layout
     // gave it, as small as it takes to stand whole along the plot: the page that prints it tells
     // whether that size is still legible.
-    const QFontMetricsF fm(titleFont);
+    const FontMeasure fm(titleFont);
     const QStringList lines = g.titleLines.isEmpty() ? QStringList{st.title} : g.titleLines;
     const double column = th + fm.lineSpacing() * static_cast<double>(lines.size() - 1);
     const double k = FittingScale(TextWidth(fm, lines), plot.height());
@@ -809,7 +809,7 @@ void ChartPainter::paintAxisTitle(AxisSide side) {
     p_.translate(x + column / 2, (g.p0 + g.p1) / 2);
     p_.rotate(side == AxisSide::Left ? -90 : 90);
     p_.scale(k, k);
-    p_.drawText(QRectF(-plot.height() / k / 2, -column / 2, plot.height() / k, column), Qt::AlignCenter,
+    DrawChartText(p_, QRectF(-plot.height() / k / 2, -column / 2, plot.height() / k, column), Qt::AlignCenter,
                 lines.join(QLatin1Char('\n')));
     p_.restore();
 }
@@ -829,7 +829,7 @@ void ChartPainter::paintLegend() {
         const QRectF symbol(r.left() + 4, y + lineHeight / 2 - 4, 16, 8);
         paintLegendSymbol(s, symbol);
         p_.setPen(legend.fontColor);
-        p_.drawText(QRectF(symbol.right() + 4, y, r.right() - symbol.right() - 6, lineHeight),
+        DrawChartText(p_, QRectF(symbol.right() + 4, y, r.right() - symbol.right() - 6, lineHeight),
                     Qt::AlignLeft | Qt::AlignVCenter, s.title());
         if (legend.dividingLines && i + 1 < L_.legendEntries.size()) {
             p_.setPen(QPen(legend.frameColor, 1));

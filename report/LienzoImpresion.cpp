@@ -10,6 +10,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <utility>
 #include <climits>
@@ -79,8 +80,12 @@ int LienzoPainter::AnchoTexto(const QString& texto) {
 
 void LienzoPainter::Texto(int x, int y, const QString& texto) {
     painter_.setPen(QPen(Qt::black));
-    painter_.drawText(QPoint(x, y + QFontMetrics(Fuente(), &dispositivo_).ascent()), texto);
+    DibujaTexto(painter_, QPoint(x, y + Ascenso()), texto);
 }
+
+int LienzoPainter::Ascenso() { return QFontMetrics(Fuente(), &dispositivo_).ascent(); }
+
+void LienzoPainter::DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) { painter.drawText(punto, texto); }
 
 void LienzoPainter::FijaGrosorLapiz(int grosor) { grosor_ = grosor < 0 ? 0 : grosor; }
 
@@ -148,9 +153,42 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
 
+    // The painter's state a text item is weighed by.
+    struct Estado {
+        QTransform t;
+        bool recorta = false;
+        QRectF clip;  // where it clips, as the painter gives it
+    };
+    static Estado EstadoDe(const QPainter& painter) {
+        const bool recorta = painter.hasClipping();
+        return {painter.combinedTransform(), recorta, recorta ? painter.clipBoundingRect() : QRectF()};
+    }
+
+    // The texts that drawing weighs, with the painter's state each was weighed by.
+    std::pair<std::vector<TextoMedido>, std::vector<Estado>> Registra(const std::function<void()>& dibuja) {
+        const std::size_t antes = medida_.textos.size();
+        std::vector<Estado> vistos;
+        vistos_ = &vistos;
+        dibuja();
+        vistos_ = nullptr;
+        std::vector<TextoMedido> textos(medida_.textos.begin() + static_cast<std::ptrdiff_t>(antes), medida_.textos.end());
+        return {std::move(textos), std::move(vistos)};
+    }
+    // Records texts as drawTextItem records them, weighed before in the same painter's state.
+    void Anota(const std::vector<TextoMedido>& textos) {
+        for (TextoMedido t : textos) {
+            t.pagina = medida_.pagina;
+            t.enGrafico = medida_.dentroGrafico;
+            t.trazo = medida_.trazo;
+            medida_.textos.push_back(std::move(t));
+        }
+    }
+    int PuntosPorPulgada() const { return ppp_; }
+
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QString texto = item.text().trimmed();
         if (texto.isEmpty()) return;
+        if (vistos_ != nullptr) vistos_->push_back(EstadoDe(*painter()));
         const QTransform t = painter()->combinedTransform();
         const QFont f = item.font();
         const double pixeles = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * ppp_ / 72.0;
@@ -174,9 +212,103 @@ public:
 private:
     Medida& medida_;
     int ppp_;
+    std::vector<Estado>* vistos_ = nullptr;
 };
 
+// Exactly the same numbers, bit for bit.
+bool Iguales(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+bool Iguales(const QTransform& a, const QTransform& b) {
+    return Iguales(a.m11(), b.m11()) && Iguales(a.m12(), b.m12()) && Iguales(a.m13(), b.m13()) &&
+           Iguales(a.m21(), b.m21()) && Iguales(a.m22(), b.m22()) && Iguales(a.m23(), b.m23()) &&
+           Iguales(a.m31(), b.m31()) && Iguales(a.m32(), b.m32()) && Iguales(a.m33(), b.m33());
+}
+bool Iguales(const QRectF& a, const QRectF& b) {
+    return Iguales(a.x(), b.x()) && Iguales(a.y(), b.y()) && Iguales(a.width(), b.width()) && Iguales(a.height(), b.height());
+}
+bool Iguales(const MotorMedida::Estado& a, const MotorMedida::Estado& b) {
+    return Iguales(a.t, b.t) && a.recorta == b.recorta && Iguales(a.clip, b.clip);
+}
+
 }  // namespace
+
+// What a chart's text drawn on a measuring device records depends on the painter's font, the
+// rectangle, the alignment and the text (how the painter lays it out), the device's resolution,
+// and the painter's transform and clip as the measure reads them while the text is drawn. Where
+// the measure read them as they stood when the text was drawn (the painter did not clip the text
+// to its rectangle on its own), a text drawn again with all of those the same records the same:
+// it is taken from what was kept.
+struct TextosGuardados::Clave {
+    int fuente = 0;  // the painter's font, by its number
+    bool enPunto = false;  // drawn from a point on its base line, not in a rectangle
+    int alineacion = 0;
+    QString texto;
+    QRectF rectangulo;
+    MotorMedida::Estado estado;
+    int ppp = 0;
+    bool operator==(const Clave& o) const {
+        return fuente == o.fuente && enPunto == o.enPunto && alineacion == o.alineacion && texto == o.texto && Iguales(rectangulo, o.rectangulo) &&
+               Iguales(estado, o.estado) && ppp == o.ppp;
+    }
+};
+
+size_t qHash(const TextosGuardados::Clave& k, size_t semilla) noexcept {
+    const QTransform& t = k.estado.t;
+    return qHashMulti(semilla, k.fuente, k.enPunto, k.alineacion, k.texto, k.rectangulo.x(), k.rectangulo.y(), k.rectangulo.width(),
+                      k.rectangulo.height(), t.m11(), t.m22(), t.m31(), t.m32(), k.ppp);
+}
+
+namespace {
+
+bool& SinGuardarTextos() {
+    static bool sinGuardar = false;
+    return sinGuardar;
+}
+
+}  // namespace
+
+void MideSinGuardarTextos(bool sinGuardar) { SinGuardarTextos() = sinGuardar; }
+
+TextosGuardados::TextosGuardados() = default;
+
+int TextosGuardados::NumeroDe(const QFont& fuente) {
+    // The painter keeps its font for the texts of a part of the chart: the last one is asked first.
+    if (ultima_ && ultima_->first == fuente) return ultima_->second;
+    auto it = fuentes_.constFind(fuente);
+    if (it == fuentes_.cend()) it = fuentes_.insert(fuente, static_cast<int>(fuentes_.size()));
+    ultima_.emplace(fuente, *it);
+    return *it;
+}
+TextosGuardados::~TextosGuardados() = default;
+
+void TextosGuardados::drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) {
+    Dibuja(painter, false, rect, flags, text, [&] { painter.drawText(rect, flags, text); });
+}
+
+void TextosGuardados::DibujaEn(QPainter& painter, QPoint punto, const QString& texto) {
+    Dibuja(painter, true, QRectF(punto, QSizeF()), 0, texto, [&] { painter.drawText(punto, texto); });
+}
+
+void TextosGuardados::Dibuja(QPainter& painter, bool enPunto, const QRectF& rect, int flags, const QString& text,
+                             const std::function<void()>& dibuja) {
+    auto* motor = dynamic_cast<MotorMedida*>(painter.paintEngine());
+    if (motor == nullptr || SinGuardarTextos()) {
+        pesados_ += motor != nullptr;
+        dibuja();
+        return;
+    }
+    Clave clave{NumeroDe(painter.font()), enPunto, flags, text, rect, MotorMedida::EstadoDe(painter), motor->PuntosPorPulgada()};
+    if (const auto it = guardados_.constFind(clave); it != guardados_.cend()) {
+        motor->Anota(*it);
+        return;
+    }
+    ++pesados_;
+    auto [textos, vistos] = motor->Registra(dibuja);
+    const bool comoEstaba = std::ranges::all_of(vistos, [&clave](const MotorMedida::Estado& e) { return Iguales(e, clave.estado); });
+    if (!comoEstaba) return;
+    constexpr qsizetype kMasTextos = 50000;
+    if (guardados_.size() >= kMasTextos) guardados_.clear();
+    guardados_.insert(std::move(clave), std::move(textos));
+}
 
 class DispositivoMedida : public QPaintDevice {
 public:
@@ -435,11 +567,37 @@ void LienzoMedida::CierraPagina() {
 
 LienzoMedida::~LienzoMedida() = default;
 
+int LienzoMedida::AnchoTexto(const QString& texto) {
+    AnchoEnFuente clave{NombreFuente(), TamanoFuente(), texto};
+    if (const auto it = anchos_.constFind(clave); it != anchos_.cend()) return *it;
+    constexpr qsizetype kMasAnchos = 20000;
+    if (anchos_.size() >= kMasAnchos) anchos_.clear();
+    const int ancho = LienzoPainter::AnchoTexto(texto);
+    anchos_.insert(std::move(clave), ancho);
+    return ancho;
+}
+
 void LienzoMedida::Texto(int x, int y, const QString& texto) {
     if (pasada_) return;
     ++medida.trazo;
     LienzoPainter::Texto(x, y, texto);
 }
+
+void LienzoMedida::DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) {
+    textosDibujados_.DibujaEn(painter, punto, texto);
+}
+
+LienzoMedida::LineasFuente LienzoMedida::Lineas() {
+    const std::pair<QString, int> clave(NombreFuente(), TamanoFuente());
+    if (const auto it = lineas_.constFind(clave); it != lineas_.cend()) return *it;
+    const LineasFuente l{LienzoPainter::AltoTexto(QString()), LienzoPainter::Ascenso()};
+    lineas_.insert(clave, l);
+    return l;
+}
+
+int LienzoMedida::AltoTexto(const QString&) { return Lineas().alto; }
+
+int LienzoMedida::Ascenso() { return Lineas().ascenso; }
 
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
     if (pasada_) return;
@@ -462,6 +620,10 @@ void MideGraficosDeNuevo(bool deNuevo) { GraficosDeNuevo() = deNuevo; }
 
 void LienzoMedida::Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) {
     if (pasada_ || logico.isEmpty() || destino.isEmpty()) return;
+    // The chart's texts measured as before where they were (the same numbers as measured afresh).
+    std::optional<plot::TextMeasureMemoInUse> medidas;
+    if (!SinGuardarTextos()) medidas.emplace(textosGraficos_);
+    const plot::TextDrawingInUse dibujados(textosDibujados_);
     plot::ChartLayout L;
     if (GraficosDeNuevo()) {
         logico = LogicoLegible(destino, grafico, logico);

@@ -5,6 +5,7 @@
 // `LienzoPainter` draws on a printer or PDF writer through QPainter; tests use a recording canvas.
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -15,7 +16,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "TextMeasures.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -142,6 +147,10 @@ protected:
                         std::vector<TextoMedido>* textos = nullptr, plot::ChartLayout* disposicion = nullptr) const;
     // The chart drawn at `logico` into the rectangle.
     void PintaGrafico(const QRect& destino, plot::Chart& grafico, QSize logico);
+    // The ascent of the font, where Texto() places a text's base line.
+    virtual int Ascenso();
+    // Draws a text from a point on its base line.
+    virtual void DibujaTexto(QPainter& painter, QPoint punto, const QString& texto);
     // The size the last chart was drawn at.
     QSize UltimoLogico() const { return ultimoLogico_; }
     void FijaUltimoLogico(QSize logico) { ultimoLogico_ = logico; }
@@ -166,6 +175,10 @@ private:
 // size already; `deNuevo` draws the chart again on the measured page instead, so that tests can
 // show that both record the same.
 void MideGraficosDeNuevo(bool deNuevo);
+// A measuring canvas keeps the texts it weighs (its charts' and its pages'), and their measures, and
+// takes a text drawn again as before from them; `sinGuardar` measures every text afresh instead, so
+// that tests can show that both record the same.
+void MideSinGuardarTextos(bool sinGuardar);
 
 // What a page drawn on the measuring canvas shows, in device units of its page: each text with
 // the size it prints at, each chart with its plot and scale numbers, each white fill.
@@ -259,6 +272,33 @@ struct BaseLienzoMedida {
     QPainter painter;
     FuenteLienzo fuente;
 };
+// The texts a measuring canvas weighs, its charts' and its pages', each kept with all that decides
+// what it records, so that a text drawn again as before is taken from what was kept (the same scale
+// numbers and axis titles on chart after chart of a long job, the same header on page after page).
+// Bounded: past a size it starts over.
+class TextosGuardados : public plot::TextDrawing {
+public:
+    TextosGuardados();
+    ~TextosGuardados() override;
+    void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text) override;
+    // Draws `texto` from `punto` on its base line, as QPainter::drawText(punto, texto) would.
+    void DibujaEn(QPainter& painter, QPoint punto, const QString& texto);
+    // The texts drawn to be weighed (not taken from what was kept).
+    long long Pesados() const { return pesados_; }
+    struct Clave;
+
+private:
+    int NumeroDe(const QFont& fuente);
+    void Dibuja(QPainter& painter, bool enPunto, const QRectF& rect, int flags, const QString& text,
+                const std::function<void()>& dibuja);
+
+    QHash<Clave, std::vector<TextoMedido>> guardados_;
+    QHash<QFont, int> fuentes_;  // each font the texts were drawn in, numbered (never forgotten: few)
+    std::optional<std::pair<QFont, int>> ultima_;
+    long long pesados_ = 0;
+};
+size_t qHash(const TextosGuardados::Clave& k, size_t semilla = 0) noexcept;
+
 class LienzoMedida : private BaseLienzoMedida, public LienzoPainter {
 public:
     explicit LienzoMedida(QSizeF milimetros, int ppp = kPuntosPorPulgadaMedida);
@@ -274,7 +314,12 @@ public:
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
 
+    int AltoTexto(const QString& texto) override;
+    int AnchoTexto(const QString& texto) override;
+
     const Medida& Medido() const { return medida; }
+    // The texts drawn to be weighed, not taken from those kept.
+    long long TextosPesados() const { return textosDibujados_.Pesados(); }
     int PuntosPorPulgada() const { return ppp_; }
     // Passes over the page being drawn (until the next begins) or weighs it.
     void PasaPagina(bool pasada) { pasada_ = pasada; }
@@ -289,11 +334,35 @@ public:
     // told): a canvas that only checks a long job keeps no more than a page.
     void ConservaPaginas(bool conserva) { conserva_ = conserva; }
 
+protected:
+    int Ascenso() override;
+    void DibujaTexto(QPainter& painter, QPoint punto, const QString& texto) override;
+
 private:
+    // The height and ascent of the font, measured once for each font and size.
+    struct LineasFuente {
+        int alto = 0, ascenso = 0;
+    };
+    LineasFuente Lineas();
+
     // Weighs the page being drawn, records its faults and, unless kept, forgets its records.
     void CierraPagina();
     // The faults of the records from the given places on, all of one page.
     QStringList FaltasDesde(std::size_t texto, std::size_t blanco, std::size_t grafico, std::size_t imagen) const;
+
+    // The texts' measures a long job repeats, page after page: the page's texts in its fonts, and
+    // its charts' texts (the same scale numbers and axis titles on chart after chart).
+    struct AnchoEnFuente {
+        QString fuente;
+        int puntos = 0;
+        QString texto;
+        bool operator==(const AnchoEnFuente&) const = default;
+    };
+    friend size_t qHash(const AnchoEnFuente& k, size_t semilla) noexcept { return qHashMulti(semilla, k.fuente, k.puntos, k.texto); }
+    QHash<AnchoEnFuente, int> anchos_;
+    QHash<std::pair<QString, int>, LineasFuente> lineas_;
+    plot::TextMeasureMemo textosGraficos_;
+    TextosGuardados textosDibujados_;
 
     int ppp_;
     bool conserva_ = true;

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -45,6 +46,7 @@
 #include "fixtures/RandomCases.h"
 #include "fixtures/TimeLimit.h"
 #include "CarpetaTemporalPropia.h"
+#include "Chart.h"
 #include "RegistroDiezMinutos.h"
 
 using namespace lumetra;
@@ -530,6 +532,33 @@ protected:
         informe::MideGraficosDeNuevo(false);
         ComprobacionTest::TearDown();
     }
+
+    using Paginas = std::function<void(informe::Lienzo&)>;
+    struct Tipo {
+        const char* caso;
+        Paginas paginas;
+        int maximo;  // pages drawn
+    };
+    // Each page kind with charts, its first two pages drawn on their own.
+    std::vector<Tipo> PaginasConGraficos(InformeVentana& fuente) {
+        const auto pagina = [&](int hoja) -> Paginas {
+            return [&, hoja](informe::Lienzo& c) {
+                c.FijaFuente("Arial");
+                informe->ImprimePagina(c, fuente, hoja);
+            };
+        };
+        return {
+            {"Voltage and Amps", pagina(kHojaTension), 2},
+            {"Statistics", pagina(kHojaEstadisticas), 2},
+            {"Dips", pagina(kHojaDips), 2},
+            {"Harmonics", pagina(kHojaArmonicos), 2},
+            {"Frequency", pagina(kHojaFrecuencia), 2},
+            {"Power", pagina(kHojaPotencia), 2},
+            {"Flicker", pagina(kHojaFlicker), 2},
+            {"Energy", pagina(kHojaEnergia), 2},
+            {"Power harmonics", pagina(kHojaArmonicosW), 2},
+        };
+    }
 };
 
 // What a measuring canvas records of `paginas` on a paper (its first `maximo` pages), with each chart
@@ -639,30 +668,11 @@ TEST_F(RegistroGraficoTest, APageWeighedAmongPagesPassedOverMeasuresAsInTheWhole
 TEST_F(RegistroGraficoTest, TheSearchsRecordIsTheChartDrawnAgain) {
     ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
-    using Paginas = std::function<void(informe::Lienzo&)>;
-    const auto pagina = [&](int hoja) -> Paginas {
-        return [&, hoja](informe::Lienzo& c) {
-            c.FijaFuente("Arial");
-            informe->ImprimePagina(c, fuente, hoja);
-        };
-    };
-    const struct {
-        const char* caso;
-        Paginas paginas;
-        int maximo;
-    } tipos[] = {
+    std::vector<Tipo> tipos = {
         {"the report", [&](informe::Lienzo& c) { c.FijaFuente("Arial"); informe->EscribeInforme(c, fuente); }, 16},
-        {"Summary", pagina(kHojaSumario), 2},
-        {"Voltage and Amps", pagina(kHojaTension), 2},
-        {"Statistics", pagina(kHojaEstadisticas), 2},
-        {"Dips", pagina(kHojaDips), 2},
-        {"Harmonics", pagina(kHojaArmonicos), 2},
-        {"Frequency", pagina(kHojaFrecuencia), 2},
-        {"Power", pagina(kHojaPotencia), 2},
-        {"Flicker", pagina(kHojaFlicker), 2},
-        {"Energy", pagina(kHojaEnergia), 2},
-        {"Power harmonics", pagina(kHojaArmonicosW), 2},
+        {"Summary", [&](informe::Lienzo& c) { c.FijaFuente("Arial"); informe->ImprimePagina(c, fuente, kHojaSumario); }, 2},
     };
+    std::ranges::move(PaginasConGraficos(fuente), std::back_inserter(tipos));
     std::vector<QSizeF> papeles = {{210, 297}, {297, 210}, {210, 148}, {100, 150}, {150, 100}, {60, 80}, {55, 292}, {500, 200}};
     std::mt19937 azar(640);
     std::uniform_real_distribution<double> lado(50, 500);
@@ -687,5 +697,170 @@ TEST_F(RegistroGraficoTest, TheSearchsRecordIsTheChartDrawnAgain) {
         const informe::MinimoPapel deNuevo = informe::MenorPapel(legible, true);
         informe::MideGraficosDeNuevo(false);
         EXPECT_EQ(informe::MenorPapel(legible, true), deNuevo);
+    }
+}
+
+// ---- the chart texts a measuring canvas keeps ---------------------------------------------------
+
+namespace {
+
+// Two measured texts exactly alike, bit for bit.
+bool Exactos(const informe::TextoMedido& x, const informe::TextoMedido& y) {
+    const auto igual = [](const QRectF& a, const QRectF& b) {
+        return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+    };
+    return x.texto == y.texto && x.pagina == y.pagina && x.puntos == y.puntos && igual(x.caja, y.caja) &&
+           igual(x.impresa, y.impresa) && x.enGrafico == y.enGrafico && x.cortado == y.cortado && x.trazo == y.trazo;
+}
+
+// The same records, exactly.
+void EsperaExacto(std::span<const informe::TextoMedido> x, std::span<const informe::TextoMedido> y) {
+    ASSERT_EQ(x.size(), y.size());
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(Exactos(x[i], y[i])) << Describe(x[i]) << " / " << Describe(y[i]);
+}
+
+// What a measuring canvas records of `paginas` (its first `maximo` pages), taking the texts drawn
+// again as before from those it kept, or measuring each afresh; and the texts it drew.
+struct RegistroGuardado {
+    Registro registro;
+    long long pesados = 0;
+};
+RegistroGuardado MideGuardando(QSizeF mm, const std::function<void(informe::Lienzo&)>& paginas, int maximo, bool afresco) {
+    informe::MideSinGuardarTextos(afresco);
+    const auto guardando = qScopeGuard([] { informe::MideSinGuardarTextos(false); });
+    informe::LienzoMedida c(mm);
+    c.FijaAvance([maximo](int escritas) { return escritas < maximo; });
+    try {
+        paginas(c);
+    } catch (const informe::ImpresionCancelada&) {
+    }
+    return {{c.Medido(), c.Faltas()}, c.TextosPesados()};
+}
+
+// A chart of a line with a title, axis titles, a legend and fixed ranges, as the report's are.
+void GraficoBase(plot::Chart& g) {
+    g.reset();
+    plot::ChartSeries* s = g.addSeries(plot::SeriesKind::Line);
+    s->setTitle(QStringLiteral("V1"));
+    for (int i = 0; i <= 60; ++i) s->add(i / 10.0, 230 + 5 * std::sin(i / 7.0));
+    g.editLook().titleLines = {QStringLiteral("Voltage. 17/12/2026 10:00 - 11:00")};
+    g.editLegend().visible = true;
+    g.leftAxis().editStyle().title = QStringLiteral("Volts");
+    g.bottomAxis().editStyle().title = QStringLiteral("Hours");
+    g.leftAxis().setMinMax(200, 260);
+    g.bottomAxis().setMinMax(0, 6);
+}
+
+}  // namespace
+
+// A measuring canvas takes a text drawn again as before (a chart's or the page's) from those it kept:
+// the pages of every kind with charts and the report by day and by hour record exactly what they
+// record with every text measured afresh, on papers that take, shrink or refuse them, and random
+// papers from a fixed seed; the kept texts spare most of the drawing.
+TEST_F(RegistroGraficoTest, TextsTakenFromThoseKeptRecordWhatTheyRecordMeasuredAfresh) {
+    ASSERT_NE(ventana, nullptr);
+    InformeVentana fuente(*ventana);
+    const auto porGrupos = [&](int intervalo) -> Paginas {
+        return [&, intervalo](informe::Lienzo& c) {
+            informe->FormShow(fuente);
+            informe->SelIntervalo->setCurrentIndex(intervalo);
+            c.FijaFuente("Arial");
+            informe->EscribeInforme(c, fuente);
+        };
+    };
+    std::vector<Tipo> tipos = {{"the report by day", porGrupos(1), 24}, {"the report by hour", porGrupos(5), 24}};
+    std::ranges::move(PaginasConGraficos(fuente), std::back_inserter(tipos));
+    std::vector<QSizeF> papeles = {{210, 297}, {297, 210}, {100, 150}, {85, 121}, {60, 80}, {55, 292}, {500, 200}};
+    std::mt19937 azar(85);
+    std::uniform_real_distribution<double> lado(50, 500);
+    for (int i = test::RandomCases(4); i > 0; --i) papeles.emplace_back(lado(azar), lado(azar));
+    long long pesados = 0, afresco = 0;
+    for (const auto& t : tipos) {
+        for (const QSizeF& mm : papeles) {
+            SCOPED_TRACE(std::string(t.caso) + " on " + std::to_string(mm.width()) + " x " + std::to_string(mm.height()) + " mm");
+            const RegistroGuardado medido = MideGuardando(mm, t.paginas, t.maximo, true);
+            const RegistroGuardado guardado = MideGuardando(mm, t.paginas, t.maximo, false);
+            EXPECT_EQ(guardado.registro.faltas, medido.registro.faltas);
+            EsperaExacto(guardado.registro.medida.textos, medido.registro.medida.textos);
+            EsperaIgual(medido.registro, guardado.registro);
+            pesados += guardado.pesados;
+            afresco += medido.pesados;
+        }
+    }
+    EXPECT_LT(2 * pesados, afresco) << "the kept texts spare most of the drawing";
+}
+
+// A chart that differs from one drawn before in any one of the inputs of its texts records exactly
+// what it records on a canvas that drew nothing before, and the texts it changes are drawn anew;
+// drawn again unchanged, or moved on the page, it takes every text from those kept.
+TEST_F(RegistroGraficoTest, AChartDifferingInOneInputOfItsTextsIsWeighedAnew) {
+    const QRect celda(100, 200, 2400, 1100);
+    const QSize logico(1000, 460);
+    using Cambio = std::function<void(plot::Chart&, QRect&, QSize&)>;
+    const struct {
+        const char* entrada;
+        Cambio cambia;
+        bool nuevos;  // some text is drawn anew
+    } casos[] = {
+        {"nothing", [](plot::Chart&, QRect&, QSize&) {}, false},
+        {"the cell's place on the page", [](plot::Chart&, QRect& c, QSize&) { c.translate(37, 410); }, false},
+        {"the points", [](plot::Chart& g, QRect&, QSize&) { g.series(0)->add(6, 250); }, false},
+        {"the title's text", [](plot::Chart& g, QRect&, QSize&) { g.editLook().titleLines = {QStringLiteral("Voltage. 18/12/2026 10:00 - 11:00")}; }, true},
+        {"a second title line", [](plot::Chart& g, QRect&, QSize&) { g.editLook().titleLines << QStringLiteral("L1"); }, true},
+        {"the title's size", [](plot::Chart& g, QRect&, QSize&) { g.editLook().titleFont.setPointSize(9); }, true},
+        {"the title's alignment", [](plot::Chart& g, QRect&, QSize&) { g.editLook().titleAlignment = Qt::AlignRight; }, true},
+        {"the scale's range", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().setMinMax(0, 400); }, true},
+        {"the time range", [](plot::Chart& g, QRect&, QSize&) { g.bottomAxis().setMinMax(0.5, 6.5); }, true},
+        {"the scale's step", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().editStyle().increment = 5; }, true},
+        {"the scale's format", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().editStyle().valueFormat = QStringLiteral("0.00"); }, true},
+        {"the decimal separator", [](plot::Chart& g, QRect&, QSize&) {
+             g.leftAxis().editStyle().valueFormat = QStringLiteral("0.0");
+             g.editLook().decimalSeparator = QStringLiteral(",");
+         }, true},
+        {"the scale's font", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().editStyle().labelFont.setFamily(QStringLiteral("DejaVu Serif")); }, true},
+        {"the scale's weight", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().editStyle().labelFont.setBold(true); }, true},
+        {"the scale's size", [](plot::Chart& g, QRect&, QSize&) { g.bottomAxis().editStyle().labelFont.setPointSize(12); }, true},
+        {"the axis title", [](plot::Chart& g, QRect&, QSize&) { g.leftAxis().editStyle().title = QStringLiteral("Volts (V)"); }, true},
+        {"an axis title longer than its plot", [](plot::Chart& g, QRect&, QSize&) {
+             g.leftAxis().editStyle().title = QStringLiteral("Voltage between the phase and the neutral, ten-minute values");
+         }, true},
+        {"the legend's entry", [](plot::Chart& g, QRect&, QSize&) { g.series(0)->setTitle(QStringLiteral("V2")); }, true},
+        {"the legend's font", [](plot::Chart& g, QRect&, QSize&) { g.editLegend().font.setItalic(true); }, true},
+        {"a point with its mark", [](plot::Chart& g, QRect&, QSize&) {
+             plot::ChartSeries* p = g.addSeries(plot::SeriesKind::Point);
+             p->add(3, 240);
+             plot::MarksLook marca;
+             marca.visible = true;
+             p->setMarks(marca);
+         }, true},
+        {"the cell's size", [](plot::Chart&, QRect& c, QSize&) { c.setWidth(2800); }, true},
+        {"the cell's height", [](plot::Chart&, QRect& c, QSize&) { c.setHeight(1300); }, true},
+        {"the picture's size", [](plot::Chart&, QRect&, QSize& l) { l = QSize(1000, 700); }, true},
+        {"a cell too small for the texts", [](plot::Chart&, QRect& c, QSize&) { c.setSize(QSize(150, 70)); }, true},
+    };
+    plot::Chart grafico;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.entrada);
+        // Drawn after the chart as it was, on a canvas that kept its texts, and alone on another.
+        informe::LienzoMedida antes(QSizeF(210, 297));
+        GraficoBase(grafico);
+        antes.Grafico(celda, grafico, logico);
+        const std::size_t primero = antes.Medido().textos.size();
+        const long long pesados = antes.TextosPesados();
+        ASSERT_GT(primero, 5u);
+        QRect c = celda;
+        QSize l = logico;
+        caso.cambia(grafico, c, l);
+        antes.Grafico(c, grafico, l);
+        informe::LienzoMedida sola(QSizeF(210, 297));
+        sola.Grafico(c, grafico, l);
+        const auto& textos = antes.Medido().textos;
+        EsperaExacto(std::span(textos).subspan(primero), sola.Medido().textos);
+        ASSERT_EQ(antes.Medido().graficos.size(), 2u);
+        ASSERT_EQ(sola.Medido().graficos.size(), 1u);
+        EXPECT_EQ(antes.Medido().graficos[1].altoPlot, sola.Medido().graficos[0].altoPlot);
+        EXPECT_EQ(antes.Medido().graficos[1].numerosEscala, sola.Medido().graficos[0].numerosEscala);
+        EXPECT_EQ(antes.Medido().graficos[1].destino, sola.Medido().graficos[0].destino);
+        EXPECT_EQ(antes.TextosPesados() > pesados, caso.nuevos);
     }
 }
