@@ -233,6 +233,11 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   1.3 s each, the confirming pass 50 s. No chart of the report by hour is drawn twice alike (its
 //   title carries its hour, its time labels stand where the hour's times put them): what repeats is
 //   each text, the scale numbers and axis titles of chart after chart, the header of page after page.
+//   with each printout reading today's date once (not per page header) and the chart sizes whose
+//   layout alone shows them illegible (the plot under its legible height, or a title line or a scale
+//   number surely drawn under the least legible size) left undrawn (half the drawings of (3): 29997
+//   of 59994); pinned, the machine at load 4-7, against the code before in the same conditions:
+//   (3) 2.0 s against 2.9 s; (2) 71.7 s against 124 s, 40 papers and 108 x 153 mm named by both.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");

@@ -334,14 +334,19 @@ void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize, 
     if (logicalSize.isEmpty()) logicalSize = size();
     if (logicalSize.isEmpty() || target.isEmpty()) return;
     const ChartLayout L = computeLayout(logicalSize);
+    renderLaidOut(painter, target, logicalSize, L);
+    if (drawn != nullptr) *drawn = L;
+}
+
+void Chart::renderLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout) {
+    if (logicalSize.isEmpty() || target.isEmpty()) return;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / logicalSize.width(), target.height() / logicalSize.height());
     painter.setClipRect(QRectF(QPointF(0, 0), logicalSize), Qt::IntersectClip);
-    drawPicture(painter, L);
-    drawCursor(painter, L);
+    drawPicture(painter, layout);
+    drawCursor(painter, layout);
     painter.restore();
-    if (drawn != nullptr) *drawn = L;
 }
 
 QImage Chart::toImage(QSize logicalSize) {

@@ -145,6 +145,8 @@ public:
     // target. Fonts are laid out at 96 dpi of the logical size, whatever the device.
     // `drawn`, where given, receives the layout the chart was drawn with.
     void render(QPainter& painter, const QRectF& target, QSizeF logicalSize = {}, ChartLayout* drawn = nullptr);
+    // As render, with the layout layoutAt(logicalSize) gave (render lays the chart out itself).
+    void renderLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout);
     QImage toImage(QSize logicalSize = {});
     QByteArray toSvg(QSize logicalSize = {});
     // The name of the SVG picture for a chosen name: its suffix replaced by ".svg". The caller

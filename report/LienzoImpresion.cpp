@@ -372,19 +372,58 @@ bool SeCubren(const QRectF& a, const QRectF& b, int ppp) {
 
 namespace {
 
+// Whether drawing a chart at `logico` into `destino` of a device of `ppp`, laid out as `L`, surely
+// records a text under its legible size: a line of its title or a scale number within its axis,
+// each drawn in its style's font, whose font prints under the least legible size of any text (a
+// thousandth spared for the rounding).
+bool TextoSinDudaIlegible(const plot::Chart& grafico, const plot::ChartLayout& L, QSizeF destino, QSizeF logico,
+                          int ppp) {
+    const double puntosPorUnidad =
+        std::sqrt(destino.width() / logico.width() * (destino.height() / logico.height())) * 72.0 / ppp;
+    const auto ilegible = [&](const QFont& fuente) {
+        const int unidades = plot::LogicalFont(fuente).pixelSize();
+        return unidades > 0 && unidades * puntosPorUnidad < 0.999 * kPuntosNumeroLegible;
+    };
+    const auto conTexto = [](const QString& texto) { return !texto.trimmed().isEmpty(); };
+    const plot::ChartLook& look = grafico.look();
+    if (!L.titleRect.isEmpty() && ilegible(look.titleFont) &&
+        std::any_of(look.titleLines.begin(), look.titleLines.end(), conTexto)) {
+        return true;
+    }
+    for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
+        const plot::AxisGeometry& eje = L.axis(lado);
+        const plot::AxisStyle& estilo = grafico.axis(lado).style();
+        if (!eje.shown || !estilo.labelsVisible || !ilegible(estilo.labelFont)) continue;
+        const double desde = std::min(eje.p0, eje.p1) - 0.5, hasta = std::max(eje.p0, eje.p1) + 0.5;
+        const bool alguno = std::any_of(eje.labels.begin(), eje.labels.end(), [&](const plot::AxisLabel& l) {
+            const double px = eje.toPixel(l.value);
+            return px >= desde && px <= hasta && conTexto(QString::fromStdString(l.text));
+        });
+        if (alguno) return true;
+    }
+    return false;
+}
+
 // How legibly a chart drawn at `logico` into `destino` of a device of `ppp` prints: the least
 // ratio of the size a text of it prints at to its legible size, and of its plot's height to the
 // legible height, 0 where a text is cut or over another; 1 or more where it is legible.
-// `medida` receives the chart's texts as drawn, `disposicion` its layout.
-double Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida,
-                   plot::ChartLayout& disposicion) {
+// `medida` receives the chart's texts as drawn, `disposicion` its layout. Where only whether it
+// prints legibly is asked (`soloSiLegible`), a size whose layout alone shows it illegible (the plot
+// under the legible height, or a text surely drawn under its legible size) is not drawn: nothing,
+// and no texts.
+std::optional<double> Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida,
+                                  plot::ChartLayout& disposicion, bool soloSiLegible) {
+    disposicion = grafico.layoutAt(logico);
+    const double altoPlot = disposicion.plot.height() * destino.height() / logico.height();
+    double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
+    if (soloSiLegible && !SinGuardarTextos() && (menor < 1 || TextoSinDudaIlegible(grafico, disposicion, QSizeF(destino.size()), logico, ppp))) {
+        return std::nullopt;
+    }
     DispositivoMedida dispositivo(destino.size(), ppp, medida);
     {
         QPainter painter(&dispositivo);
-        grafico.render(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico, &disposicion);
+        grafico.renderLaidOut(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico, disposicion);
     }
-    const double altoPlot = disposicion.plot.height() * destino.height() / logico.height();
-    double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
     const auto& textos = medida.textos;
     for (std::size_t i = 0; i < textos.size(); ++i) {
         menor = std::min(menor, textos[i].cortado ? 0.0 : textos[i].puntos / PuntosLegibles(textos[i].texto, true));
@@ -497,14 +536,19 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
         plot::ChartLayout disposicion;
     };
     std::vector<Medido> medidos;
-    const auto mide = [&](QSizeF l) {
+    // How legibly a size prints; nothing where it was not drawn (`soloSiLegible`, illegible). A
+    // size not drawn is never chosen.
+    const auto pesa = [&](QSizeF l, bool soloSiLegible) {
         Medido m{l.toSize(), {}, {}};
         Medida medida;
-        const double legible = Legibilidad(destino, grafico, l, ppp, medida, m.disposicion);
+        const std::optional<double> legible = Legibilidad(destino, grafico, l, ppp, medida, m.disposicion, soloSiLegible);
         m.textos = std::move(medida.textos);
-        if (textos != nullptr) medidos.push_back(std::move(m));
+        if (textos != nullptr && legible) medidos.push_back(std::move(m));
         return legible;
     };
+    const auto mide = [&](QSizeF l) { return *pesa(l, false); };
+    // Exact only from 1 up: what the ladder asks.
+    const auto siLegible = [&](QSizeF l) { return pesa(l, true).value_or(0.0); };
     const auto elige = [&](QSize l) {
         if (textos == nullptr) return l;
         auto m = std::find_if(medidos.begin(), medidos.end(), [l](const Medido& e) { return e.logico == l; });
@@ -516,10 +560,10 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
         if (disposicion != nullptr) *disposicion = std::move(m->disposicion);
         return l;
     };
-    const double tal = mide(QSizeF(logico));
-    if (tal >= 1) return elige(logico);
-    if (const std::optional<QSize> peldano = PeldanoLegible(destino, grafico, logico, ppp, mide)) return elige(*peldano);
-    return elige(MasLegible(logico, tal, mide));
+    const std::optional<double> tal = pesa(QSizeF(logico), true);
+    if (tal && *tal >= 1) return elige(logico);
+    if (const std::optional<QSize> peldano = PeldanoLegible(destino, grafico, logico, ppp, siLegible)) return elige(*peldano);
+    return elige(MasLegible(logico, tal ? *tal : mide(QSizeF(logico)), mide));
 }
 
 BaseLienzoMedida::BaseLienzoMedida(QSizeF milimetros, int ppp)

@@ -63,6 +63,10 @@ public:
     // A header has handled the logo in the printout being drawn: each printout (ImprimePagina,
     // EscribeInforme) clears it as it begins, so that its first header prints the logo.
     bool LogotipoImpreso = false;
+    // The date the printout being drawn states on its pages, read from the system by its first
+    // header (a printout states one date; reading it anew costs a time zone read per page).
+    // Each printout clears it as it begins, as the logo's flag.
+    std::optional<QString> FechaImpresa;
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.
     bool MuestraRejilla = false;
@@ -95,6 +99,8 @@ public:
 
     // Page layout.
     int ImprimeCabecera(lumetra::informe::Lienzo& c, const QString& titulo, const QString& fichero);
+    // The date the header states: today's, as the printout's first header read it.
+    const QString& FechaDeLaImpresion();
     // The y that ImprimeCabecera returns on the canvas's page.
     static int AlturaCabecera(lumetra::informe::Lienzo& c);
     // The logo's picture; nothing, the user told, where its name's ending is not a picture's; a

@@ -517,6 +517,7 @@ private:
 void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     ventana_ = &v;
     LogotipoImpreso = false;
+    FechaImpresa.reset();
     const ListaRegistros& registros = v.Registros();
     if (registros.empty()) return;
     const RestauraCanales canales(v);

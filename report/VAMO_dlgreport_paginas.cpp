@@ -199,7 +199,7 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
         {CadenaNombreFichero->text(), 5, y0 + 2 * h10 + 2 * h5},
         {nombreImpreso, 9, y0 + 2 * h10 + 3 * h5},
         {CadenaFecha->text(), 5, y0},
-        {Texto(FormatoFecha("ddddd", Hoy ? Hoy() : 0.0, Formatos)), 9, y0 + h5},
+        {FechaDeLaImpresion(), 9, y0 + h5},
         {Traduce("Page ") + QString::number(c.NumeroPagina()), 9, y0 + h10 + 2 * h5},
     };
     for (const auto& t : textos) {
@@ -217,6 +217,11 @@ int TDlgInforme::ImprimeCabecera(Lienzo& c, const QString& titulo, const QString
     c.FijaGrosorLapiz(D / 500);
     c.Marco(Trunc(0.02 * W), Trunc(0.02 * H), Trunc(0.98 * W), Trunc(0.98 * H));
     return BajoCabecera(h5, h10, H);
+}
+
+const QString& TDlgInforme::FechaDeLaImpresion() {
+    if (!FechaImpresa) FechaImpresa = Texto(FormatoFecha("ddddd", Hoy ? Hoy() : 0.0, Formatos));
+    return *FechaImpresa;
 }
 
 std::optional<QImage> TDlgInforme::LeeLogotipo() {
@@ -642,6 +647,7 @@ void TDlgInforme::ImprimeRejilla(Lienzo& c, VentanaInforme& v) {
 bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     PasoDeDibujo();
     LogotipoImpreso = false;
+    FechaImpresa.reset();
     v.AseguraPaginaDibujada(pagina);
     for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {

@@ -280,6 +280,42 @@ TEST_F(PaginasTest, LogoWithAnotherEndingWarnsOnceAndAnUnreadableOneStopsTheJob)
     EXPECT_EQ(lienzo.De(Operacion::Imagen).size(), 1u);
 }
 
+// A printout states one date on all its pages, the date it began on, even where the day turns
+// while it prints; the next printout states the date it begins on.
+TEST_F(PaginasTest, EachPrintoutStatesTheDateItBeganOnOnEveryPage) {
+    VentanaFalsa v;
+    dlg->FormShow(v);
+    dlg->ImprimirTitulo->setChecked(true);
+    int dia = 0;
+    dlg->Hoy = [&dia] { return *EncodeDate(2024, 3, 9) + dia++; };
+    // The text each header writes under its "Date:".
+    const auto fechas = [](const LienzoGrabador& l) {
+        const QStringList t = l.Textos();
+        QStringList r;
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] == "Date:") r << t[i + 1];
+        }
+        return r;
+    };
+    LienzoGrabador primero(W, H);
+    dlg->EscribeInforme(primero, v);
+    const QStringList primeras = fechas(primero);
+    ASSERT_GT(primeras.size(), 1) << "a header on each of several pages";
+    EXPECT_EQ(primeras.filter("09/03/2024").size(), primeras.size()) << primeras.join(", ").toStdString();
+
+    LienzoGrabador segundo(W, H);
+    dlg->EscribeInforme(segundo, v);
+    const QStringList segundas = fechas(segundo);
+    ASSERT_FALSE(segundas.empty());
+    EXPECT_EQ(segundas.filter(segundas.front()).size(), segundas.size()) << segundas.join(", ").toStdString();
+    EXPECT_NE(segundas.front(), "09/03/2024") << "the next printout reads the date again";
+
+    LienzoGrabador pagina(W, H);
+    dlg->ImprimePagina(pagina, v, kHojaTension);
+    ASSERT_EQ(fechas(pagina).size(), 1u);
+    EXPECT_NE(fechas(pagina).front(), segundas.front());
+}
+
 TEST_F(PaginasTest, ChartPagePrintsItsShownChartsInEqualCells) {
     VentanaFalsa v;
     v.panel.Visible[2] = false;

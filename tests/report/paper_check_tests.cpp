@@ -753,10 +753,11 @@ void GraficoBase(plot::Chart& g) {
 
 }  // namespace
 
-// A measuring canvas takes a text drawn again as before (a chart's or the page's) from those it kept:
-// the pages of every kind with charts and the report by day and by hour record exactly what they
-// record with every text measured afresh, on papers that take, shrink or refuse them, and random
-// papers from a fixed seed; the kept texts spare most of the drawing.
+// A measuring canvas takes a text drawn again as before (a chart's or the page's) from those it kept,
+// and leaves undrawn the chart sizes whose layout shows them illegible: the pages of every kind with
+// charts and the report by day and by hour record exactly what they record with every text measured
+// afresh and every size drawn, on papers that take, shrink or refuse them, and random papers from a
+// fixed seed; the kept texts spare most of the drawing.
 TEST_F(RegistroGraficoTest, TextsTakenFromThoseKeptRecordWhatTheyRecordMeasuredAfresh) {
     ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
