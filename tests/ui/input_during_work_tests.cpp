@@ -145,6 +145,23 @@ protected:
         }
     }
 
+    // Gives the work `t` and, once its progress shows, runs `alVerse` on it; tells whether it ran.
+    bool OrdenaYAlVerseElProgreso(Trabajo t, TVen1& v, const std::function<void(QProgressDialog&)>& alVerse) {
+        bool hecho = false;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QProgressDialog* progreso = test::ProgresoVisible();
+            if (hecho || progreso == nullptr) return;
+            hecho = true;
+            alVerse(*progreso);
+        });
+        vigia.start();
+        Ordena(t, v);
+        vigia.stop();
+        return hecho;
+    }
+
     // The rounds of events the work lets in, counted once per work with every step shown.
     int Rondas(Trabajo t) {
         static std::map<Trabajo, int> contadas;
@@ -347,15 +364,9 @@ TEST_F(InputDuringWorkTest, WindowsInFrontTakeTheirInputAtOnceAndNoKeyCancels) {
     const Estado antes = Ahora(*v);
     QDialog delante(vp.get());
     auto* campo = new QLineEdit(&delante);
-    bool hecho = false;
-    QTimer vigia;
-    vigia.setInterval(0);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        QProgressDialog* progreso = test::ProgresoVisible();
-        if (hecho || progreso == nullptr) return;
-        hecho = true;
-        progreso->activateWindow();
-        QWidget* foco = progreso->focusWidget() != nullptr ? progreso->focusWidget() : progreso;
+    const bool hecho = OrdenaYAlVerseElProgreso(Trabajo::Exportar, *v, [&](QProgressDialog& progreso) {
+        progreso.activateWindow();
+        QWidget* foco = progreso.focusWidget() != nullptr ? progreso.focusWidget() : &progreso;
         QTest::keyClicks(foco, QStringLiteral("ab cd"));
         QTest::keyClick(foco, Qt::Key_Return);
         QTest::keyClick(foco, Qt::Key_Space);
@@ -364,9 +375,6 @@ TEST_F(InputDuringWorkTest, WindowsInFrontTakeTheirInputAtOnceAndNoKeyCancels) {
         QTest::keyClicks(campo, QStringLiteral("xy"));
         EXPECT_EQ(campo->text(), QStringLiteral("xy")) << "the dialog in front waited";
     });
-    vigia.start();
-    Ordena(Trabajo::Exportar, *v);
-    vigia.stop();
     ASSERT_TRUE(hecho);
     EXPECT_TRUE(test::Lee(Destino()).toStdString() == Esperado(Trabajo::Exportar, *v, antes.inicio, antes.fin))
         << "a key cancelled the export";
@@ -384,35 +392,26 @@ TEST_F(InputDuringWorkTest, CancelAndEscapeCancelAndTheHourglassShowsOverTheWind
         FijaTiempos(Momento::ConProgreso);
         TVen1* v = Prepara(Trabajo::Exportar);
         ASSERT_NE(v, nullptr);
-        bool hecho = false;
         std::optional<Qt::CursorShape> sobreVentana, sobreDialogo;
         const auto puntero = []() -> std::optional<Qt::CursorShape> {
             if (QApplication::overrideCursor() == nullptr) return std::nullopt;
             return QApplication::overrideCursor()->shape();
         };
-        QTimer vigia;
-        vigia.setInterval(0);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            QProgressDialog* progreso = test::ProgresoVisible();
-            if (hecho || progreso == nullptr) return;
-            hecho = true;
+        const bool hecho = OrdenaYAlVerseElProgreso(Trabajo::Exportar, *v, [&](QProgressDialog& progreso) {
             QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
             QApplication::sendEvent(v->Summary->Cliente, &entra);
             sobreVentana = puntero();
-            QApplication::sendEvent(progreso, &entra);
+            QApplication::sendEvent(&progreso, &entra);
             sobreDialogo = puntero();
             if (como == Como::Escape) {
-                progreso->activateWindow();
-                QTest::keyClick(progreso, Qt::Key_Escape);
+                progreso.activateWindow();
+                QTest::keyClick(&progreso, Qt::Key_Escape);
             } else {
-                auto* cancelar = progreso->findChild<QPushButton*>();
+                auto* cancelar = progreso.findChild<QPushButton*>();
                 ASSERT_NE(cancelar, nullptr);
                 test::LeftClick(cancelar, cancelar->rect().center());
             }
         });
-        vigia.start();
-        Ordena(Trabajo::Exportar, *v);
-        vigia.stop();
         ASSERT_TRUE(hecho);
         EXPECT_FALSE(QFile::exists(Destino())) << "the export was not cancelled";
         EXPECT_EQ(sobreVentana, std::optional(Qt::WaitCursor));
@@ -435,18 +434,10 @@ TEST_F(InputDuringWorkTest, AFieldChangedDuringTheSaveLeavesTheWindowChanged) {
             v->ClienteExit();
         };
         if (!durante) cambia();
-        bool hecho = !durante;
-        QTimer vigia;
-        vigia.setInterval(0);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            if (hecho || test::ProgresoVisible() == nullptr) return;
-            hecho = true;
-            cambia();
+        const bool cambiado = OrdenaYAlVerseElProgreso(Trabajo::GrabarComo, *v, [&](QProgressDialog&) {
+            if (durante) cambia();
         });
-        vigia.start();
-        Ordena(Trabajo::GrabarComo, *v);
-        vigia.stop();
-        ASSERT_TRUE(hecho);
+        ASSERT_TRUE(cambiado);
         ASSERT_TRUE(QFile::exists(Destino()));
         EXPECT_EQ(v->Modificado, durante);
         OtraVez();
