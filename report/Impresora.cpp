@@ -540,6 +540,10 @@ namespace {
 // what later pages need; the job weighs the rest as it prints them. A search weighs each paper on
 // the first pages, at most this many, and on the later pages found illegible.
 constexpr int kPrimerasBuscadas = 16;
+// The kinds a job prints once, at its end (a report's statistics and dips), are weighed on the
+// paper found, these last pages, before the whole job: a page of theirs that does not print joins
+// the search without a pass over every page.
+constexpr int kUltimasBuscadas = 16;
 // True when every page of `q` before `antes` is among the pages of `s`.
 bool Incluye(const PaginasAPesar& s, const PaginasAPesar& q, int antes) {
     if (s.Todas()) return true;
@@ -556,6 +560,8 @@ public:
     explicit PaginasPesadas(const PaginasLegibles& paginas) : paginas_(paginas) {}
     int operator()(QSizeF mm, const PaginasAPesar& cuales) {
         auto& pesadas = pesadas_[std::pair(mm.width(), mm.height())];
+        // The last pages are known only once counted: they are weighed each time they are asked.
+        if (cuales.ultimas > 0) return paginas_(mm, cuales);
         for (const auto& [pesadas_en, ilegible] : pesadas) {
             if (ilegible > 0 && cuales.Contiene(ilegible) && Incluye(pesadas_en, cuales, ilegible)) return ilegible;
             if (ilegible == 0 && Incluye(pesadas_en, cuales, std::numeric_limits<int>::max())) return 0;
@@ -578,8 +584,13 @@ MinimoPapel MenorPapelDePaginas(const PaginasLegibles& dibujadas, bool apaisada,
     if (hasta > busqueda.primeras) busqueda.sueltas.push_back(hasta);
     for (;;) {
         const MinimoPapel minimo = MenorPapel([&](QSizeF mm) { return paginas(mm, busqueda) == 0; }, apaisada);
+        const QSizeF papel(minimo.ancho, minimo.alto);
+        if (const int alFinal = paginas(papel, {.ultimas = kUltimasBuscadas}); alFinal > 0 && !busqueda.Contiene(alFinal)) {
+            busqueda.sueltas.insert(std::ranges::upper_bound(busqueda.sueltas, alFinal), alFinal);
+            continue;
+        }
         // The paper found is confirmed on every page of the job before it is named.
-        const int ilegible = paginas(QSizeF(minimo.ancho, minimo.alto), {});
+        const int ilegible = paginas(papel, {});
         // A page the search weighed prints on the paper it found.
         if (ilegible == 0 || busqueda.Contiene(ilegible)) return minimo;
         busqueda.sueltas.insert(std::ranges::upper_bound(busqueda.sueltas, ilegible), ilegible);

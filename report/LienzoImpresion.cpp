@@ -59,7 +59,15 @@ QFont LienzoPainter::Fuente() const {
     return fuente;
 }
 
-void LienzoPainter::AplicaFuente() { painter_.setFont(QFont(Fuente(), &dispositivo_)); }
+void LienzoPainter::AplicaFuente() { fuentePendiente_ = fuente_; }
+
+void LienzoPainter::PonFuentePendiente() {
+    if (!fuentePendiente_) return;
+    QFont fuente(fuentePendiente_->nombre);
+    fuente.setPointSize(fuentePendiente_->puntos);
+    painter_.setFont(QFont(fuente, &dispositivo_));
+    fuentePendiente_.reset();
+}
 
 void LienzoPainter::FijaFuente(const QString& nombre) {
     fuente_.nombre = nombre;
@@ -79,6 +87,7 @@ int LienzoPainter::AnchoTexto(const QString& texto) {
 }
 
 void LienzoPainter::Texto(int x, int y, const QString& texto) {
+    PonFuentePendiente();
     painter_.setPen(QPen(Qt::black));
     DibujaTexto(painter_, QPoint(x, y + Ascenso()), texto);
 }
@@ -115,7 +124,6 @@ void LienzoPainter::PintaGrafico(const QRect& destino, plot::Chart& grafico, QSi
     painter_.save();
     grafico.render(painter_, QRectF(destino), QSizeF(logico));
     painter_.restore();
-    AplicaFuente();
 }
 
 }  // namespace lumetra::informe
@@ -152,6 +160,16 @@ public:
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    // Shapes record nothing: none is turned into a path first.
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
 
     // The painter's state a text item is weighed by.
     struct Estado {
@@ -643,6 +661,11 @@ int LienzoMedida::AltoTexto(const QString&) { return Lineas().alto; }
 
 int LienzoMedida::Ascenso() { return Lineas().ascenso; }
 
+// Lines and frames print no text and cover none: nothing to weigh.
+void LienzoMedida::Marco(int, int, int, int) {}
+
+void LienzoMedida::Linea(int, int, int, int) {}
+
 void LienzoMedida::RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) {
     if (pasada_) return;
     medida.blancos.push_back({medida.pagina, QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo)), medida.textos.size()});
@@ -888,7 +911,38 @@ bool ImprimeLegible(QSizeF milimetros, const std::function<void(Lienzo&)>& pagin
     return PrimeraIlegible(milimetros, paginas, {maximoPaginas}) == 0;
 }
 
+namespace {
+
+// The number of pages of the drawing on a paper of `milimetros`, every page passed over; 0 where
+// what stops the drawing (a logo that cannot be read) leaves it unknown.
+int CuentaPaginas(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas) {
+    const AvisosCallados callados;
+    LienzoMedida c(milimetros);
+    c.ConservaPaginas(false);
+    c.PasaPagina(true);
+    c.FijaAvance([](int) { return true; });
+    try {
+        paginas(c);
+    } catch (const ImpresionCancelada&) {
+        throw;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    return c.NumeroPagina();
+}
+
+}  // namespace
+
 int PrimeraIlegible(QSizeF milimetros, const std::function<void(Lienzo&)>& paginas, const PaginasAPesar& cuales) {
+    if (cuales.ultimas > 0) {
+        PaginasAPesar contadas{cuales.primeras, cuales.sueltas};
+        const int total = CuentaPaginas(milimetros, paginas);
+        for (int p = std::max(contadas.primeras + 1, total - cuales.ultimas + 1); p <= total; ++p) {
+            if (!std::ranges::binary_search(contadas.sueltas, p)) contadas.sueltas.insert(std::ranges::upper_bound(contadas.sueltas, p), p);
+        }
+        if (contadas.Todas()) return 0;
+        return PrimeraIlegible(milimetros, paginas, contadas);
+    }
     const AvisosCallados callados;
     LienzoMedida c(milimetros);
     c.ConservaPaginas(false);

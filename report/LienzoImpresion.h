@@ -159,7 +159,10 @@ protected:
 
 private:
     QFont Fuente() const;
+    // The painter takes the font set last only where a text is drawn: a page's sizes come and go
+    // while it measures its texts.
     void AplicaFuente();
+    void PonFuentePendiente();
 
     QPainter& painter_;
     QPaintDevice& dispositivo_;
@@ -167,6 +170,7 @@ private:
     std::function<void()> pasaPagina_;
     int pagina_ = 1;
     int grosor_ = 0;
+    std::optional<FuenteLienzo> fuentePendiente_;
     AvancePaginas avance_;
     QSize ultimoLogico_;
 };
@@ -311,6 +315,8 @@ public:
     void NuevaPagina() override;
 
     void Texto(int x, int y, const QString& texto) override;
+    void Marco(int izquierda, int arriba, int derecha, int abajo) override;
+    void Linea(int x0, int y0, int x1, int y1) override;
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
@@ -431,11 +437,13 @@ public:
 };
 
 // The pages of a drawing that are weighed: the first `primeras` (every page when 0 and none listed),
-// then those listed in `sueltas` (in ascending order); the pages between are passed over.
+// then those listed in `sueltas` (in ascending order), and the last `ultimas` of the drawing; the
+// pages between are passed over.
 struct PaginasAPesar {
     int primeras = 0;
     std::vector<int> sueltas = {};
-    bool Todas() const { return primeras == 0 && sueltas.empty(); }
+    int ultimas = 0;  // found by passing over every page first; not in Contiene() and Ultima()
+    bool Todas() const { return primeras == 0 && sueltas.empty() && ultimas == 0; }
     bool Contiene(int pagina) const;
     // The last page weighed; 0 for every page.
     int Ultima() const { return sueltas.empty() ? primeras : std::max(primeras, sueltas.back()); }

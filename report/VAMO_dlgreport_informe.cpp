@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "BusyCursor.h"
 #include "Chart.h"
@@ -453,19 +454,28 @@ int TDlgInforme::ImprimeDipsInforme(Lienzo& c, VentanaInforme& v, plot::Chart& s
 int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g,
                                           int n) {
     const ListaRegistros& registros = v.Registros();
-    const plot::Chart* enPantalla = v.Widget() != nullptr ? v.Widget()->findChild<plot::Chart*>("GrTrans") : nullptr;
-    charts::TextosFormasOnda textos;
-    textos.CadenaCanal = CadenaPrincipal("CadenaCanal", textos.CadenaCanal);
+    // Read where a transient is drawn: most groups have none, or are passed over.
+    std::optional<charts::TextosFormasOnda> textos;
+    const plot::Chart* enPantalla = nullptr;
     const int mh = AlturaGraficoInforme(c);
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         if (registros[static_cast<std::size_t>(m)]->Clase != 'T') continue;
         n = CompruebaSaltoPagina(c, n, v.Titulo());
+        if (c.PaginaPasada()) {
+            ++n;
+            continue;
+        }
+        if (!textos) {
+            textos.emplace();
+            textos->CadenaCanal = CadenaPrincipal("CadenaCanal", textos->CadenaCanal);
+            enPantalla = v.Widget() != nullptr ? v.Widget()->findChild<plot::Chart*>("GrTrans") : nullptr;
+        }
         FormatoGraficoTransitorio(scratch);
         PreparaEjes(scratch, enPantalla);
         const FlagsCanal canales = v.CanalesTransitorio(m);
         // Each transient at the sample rate of the mains frequency where it lies.
         const int muestras = charts::FrecuenciaMuestreo(charts::FrecuenciaRed(registros, m));
-        charts::DibujaTransitorio(v.ContextoGraficos(), textos, scratch, m, muestras, canales);
+        charts::DibujaTransitorio(v.ContextoGraficos(), *textos, scratch, m, muestras, canales);
         ColocaGrafico(c, scratch, CeldaInforme(c, n), mh);
         ++n;
     }
@@ -475,7 +485,7 @@ int TDlgInforme::ImprimeTransitoriosGrupo(Lienzo& c, VentanaInforme& v, plot::Ch
 int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scratch, const GrupoInforme& g, int n) {
     const GraficosPanel* panel = v.Panel(kPanelPerfiles);
     const ListaRegistros& registros = v.Registros();
-    const QString prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
+    std::optional<QString> prefijo;  // read where a profile is drawn
     const int mh = AlturaGraficoInforme(c);
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
         const auto* perfil = dynamic_cast<const PerfilRMS*>(registros[static_cast<std::size_t>(m)].get());
@@ -484,12 +494,17 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
         for (int ch = 0; ch < kNumCanales; ++ch) {
             if (!perfil->Canal[ch]) continue;
             n = CompruebaSaltoPagina(c, n, v.Titulo());
+            if (c.PaginaPasada()) {
+                ++n;
+                continue;
+            }
+            if (!prefijo) prefijo = v.TituloHoja(kHojaPerfiles) + ". ";
             FormatoGrafico(scratch);
             PreparaEjes(scratch, panel != nullptr ? panel->Graficos[ch] : nullptr);
             // Each profile's chart of a channel shown on the page carries the legend.
             const bool leyenda = panel != nullptr && panel->Visible[ch];
             charts::DibujaPerfilRMS(v.ContextoGraficos(), scratch, ch, m, leyenda, panel);
-            scratch.editLook().titleLines = QStringList{prefijo + scratch.look().titleLines.join(' ')};
+            scratch.editLook().titleLines = QStringList{*prefijo + scratch.look().titleLines.join(' ')};
             ColocaGrafico(c, scratch, CeldaInforme(c, n), mh);
             ++n;
         }
@@ -549,18 +564,31 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                             ? DuracionIntervalo[static_cast<std::size_t>(cuantos)]
                             : 0.0;
     const std::vector<GrupoInforme> grupos = CortaGrupos(registros, span, L);
+    // What each family prints alike in every group, read once for the printout.
+    struct FamiliaImpresa {
+        const Familia* familia;
+        const GraficosPanel* panel;
+        charts::VistaArmonicos vista;
+        bool leyendaSiempre;
+        QString prefijo;
+    };
+    std::vector<FamiliaImpresa> familias;
+    for (const Familia& f : kFamilias) {
+        const GraficosPanel* panel = v.Panel(f.panel);
+        if (!(this->*f.caja)->isChecked() || !f.Dibujable() || panel == nullptr) continue;
+        const charts::VistaArmonicos vista = f.vista != nullptr ? VistaDeLista(this->*f.vista)
+                                                                : charts::VistaArmonicos::Tiempo;
+        // A histogram has no time axis to share: each one keeps its legend.
+        const bool leyendaSiempre = f.leyendaSiempre || (f.vista != nullptr && vista == charts::VistaArmonicos::Histograma);
+        const QString caption = f.cadena != nullptr ? CadenaPrincipal(f.cadena, QString::fromLatin1(f.ingles))
+                                                    : v.TituloHoja(f.hoja);
+        familias.push_back({&f, panel, vista, leyendaSiempre, PrefijoTitulo(f.ingles, caption, f.prefijo)});
+    }
     for (const GrupoInforme& g : grupos) {
-        const QString T = TextoIntervalo(g.tituloDesde, g.tituloHasta);
-        for (const Familia& f : kFamilias) {
-            const GraficosPanel* panel = v.Panel(f.panel);
-            if (!(this->*f.caja)->isChecked() || !f.Dibujable() || panel == nullptr) continue;
-            const charts::VistaArmonicos vista = f.vista != nullptr ? VistaDeLista(this->*f.vista)
-                                                                    : charts::VistaArmonicos::Tiempo;
-            // A histogram has no time axis to share: each one keeps its legend.
-            const bool leyendaSiempre = f.leyendaSiempre || (f.vista != nullptr && vista == charts::VistaArmonicos::Histograma);
-            const QString caption = f.cadena != nullptr ? CadenaPrincipal(f.cadena, QString::fromLatin1(f.ingles))
-                                                        : v.TituloHoja(f.hoja);
-            const QString prefijo = PrefijoTitulo(f.ingles, caption, f.prefijo);
+        // Written where a chart of the group is drawn, not for a group passed over.
+        std::optional<QString> intervalo;
+        for (const auto& [familia, panel, vista, leyendaSiempre, prefijo] : familias) {
+            const Familia& f = *familia;
             bool leyenda = true;
             for (int slot = f.primerSlot; slot <= f.ultimoSlot; ++slot) {
                 if (!panel->Visible[slot] || panel->Graficos[slot] == nullptr) continue;
@@ -581,7 +609,8 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
                     f.rutina(v, *panel, *scratch, slot, g.desde, g.hasta, leyenda);
                 }
                 leyenda = leyendaSiempre;
-                QStringList titulo{prefijo + T};
+                if (!intervalo) intervalo = TextoIntervalo(g.tituloDesde, g.tituloHasta);
+                QStringList titulo{prefijo + *intervalo};
                 if (f.segundaLinea != nullptr) {
                     if (const QString linea = f.segundaLinea(v); !linea.isEmpty()) titulo << linea;
                 }

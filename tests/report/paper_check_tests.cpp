@@ -222,6 +222,53 @@ TEST_F(TrabajoComprobadoTest, TheSearchsProgressSaysItLooksForAPaperThatFits) {
 // page: drawing every page up to it again for each paper took minutes from a late page of a year's
 // report by hour. The paper it names is confirmed on the whole job: a page anywhere in it that
 // needs more is taken into the search, so that the paper named prints every page.
+// The last pages of a drawing, asked by their count: the drawing is counted first, every page
+// passed over, then weighed on its first pages, those listed and its last ones, up to the first
+// that does not print. Named cases, and random ones from a fixed seed.
+TEST_F(ComprobacionTest, TheLastPagesAreWeighedOnceTheDrawingIsCounted) {
+    struct Caso {
+        int paginas, mala, primeras, ultimas;  // `mala`: the page that does not print, 0 for none
+        std::vector<int> sueltas;
+    };
+    std::vector<Caso> casos = {
+        {9, 9, 0, 1, {}}, {9, 8, 0, 2, {}}, {9, 7, 0, 2, {}}, {9, 2, 2, 2, {}}, {9, 5, 0, 2, {5}},
+        {9, 0, 3, 3, {}}, {1, 1, 0, 4, {}}, {3, 2, 0, 9, {}}, {9, 9, 9, 3, {}},
+    };
+    std::mt19937 azar(85);
+    for (int i = test::RandomCases(40); i > 0; --i) {
+        const int paginas = std::uniform_int_distribution(1, 30)(azar);
+        Caso c{paginas, std::uniform_int_distribution(0, paginas)(azar), std::uniform_int_distribution(0, 4)(azar),
+               std::uniform_int_distribution(1, 6)(azar), {}};
+        if (azar() % 2 == 0) c.sueltas.push_back(std::uniform_int_distribution(1, paginas)(azar));
+        casos.push_back(c);
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.paginas) + " pages, page " + std::to_string(c.mala) + " illegible, first " +
+                     std::to_string(c.primeras) + ", last " + std::to_string(c.ultimas));
+        const auto pesada = [&c](int p) {
+            return p <= c.primeras || std::ranges::count(c.sueltas, p) > 0 || p > c.paginas - c.ultimas;
+        };
+        std::vector<int> dibujadas;  // the pages drawn weighed, in the order drawn
+        const auto paginas = [&](informe::Lienzo& l) {
+            l.FijaFuente("Arial");
+            l.FijaTamanoFuente(10);
+            for (int n = 1; n <= c.paginas; ++n) {
+                if (n > 1) l.NuevaPagina();
+                if (!l.PaginaPasada()) dibujadas.push_back(n);
+                const QString texto = n == c.mala ? QStringLiteral("A line long enough to pass the frame") : QStringLiteral("Page");
+                l.Texto(l.Ancho() / 2, l.Alto() / 10, texto);
+            }
+        };
+        const int primera = informe::PrimeraIlegible(QSizeF(80, 120), paginas, {c.primeras, c.sueltas, c.ultimas});
+        EXPECT_EQ(primera, c.mala > 0 && pesada(c.mala) ? c.mala : 0);
+        std::vector<int> esperadas;
+        for (int p = 1; p <= c.paginas && (primera == 0 || p <= primera); ++p) {
+            if (pesada(p)) esperadas.push_back(p);
+        }
+        EXPECT_EQ(dibujadas, esperadas);
+    }
+}
+
 TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
     constexpr int kPaginas = 5000;
     const struct {
@@ -229,27 +276,29 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         int hasta;                                  // the first page illegible on the user's paper
         std::vector<std::pair<int, QSizeF>> necesitan;  // pages that need more than 60 x 80 mm
         QSizeF menor;                               // the paper their search must name at least
+        int enteras;  // the most passes over the whole job: one, and one per needing page weighed late
     } casos[] = {
-        {"the first page", 1, {{1, {100, 140}}}, {100, 140}},
-        {"the first page, a later one among those confirmed wider", 1, {{1, {100, 140}}, {20, {130, 100}}}, {130, 140}},
-        {"the tenth page", 10, {{10, {90, 150}}}, {90, 150}},
-        {"the 3000th page", 3000, {{3000, {90, 150}}}, {90, 150}},
-        {"the 3000th page, one among the first confirmed taller", 3000, {{3000, {90, 150}}, {40, {70, 190}}}, {90, 190}},
-        {"the 4999th page, the first wider", 4999, {{4999, {90, 150}}, {1, {120, 100}}}, {120, 150}},
-        {"the tenth page, a page far after it taller", 10, {{10, {90, 150}}, {4000, {80, 170}}}, {90, 170}},
-        {"the first page, the last page wider", 1, {{1, {100, 140}}, {kPaginas, {140, 100}}}, {140, 140}},
+        {"the first page", 1, {{1, {100, 140}}}, {100, 140}, 1},
+        {"the first page, a later one among those confirmed wider", 1, {{1, {100, 140}}, {20, {130, 100}}}, {130, 140}, 2},
+        {"the tenth page", 10, {{10, {90, 150}}}, {90, 150}, 1},
+        {"the 3000th page", 3000, {{3000, {90, 150}}}, {90, 150}, 1},
+        {"the 3000th page, one among the first confirmed taller", 3000, {{3000, {90, 150}}, {40, {70, 190}}}, {90, 190}, 2},
+        {"the 4999th page, the first wider", 4999, {{4999, {90, 150}}, {1, {120, 100}}}, {120, 150}, 1},
+        {"the tenth page, a page far after it taller", 10, {{10, {90, 150}}, {4000, {80, 170}}}, {90, 170}, 2},
+        {"the first page, the last page wider", 1, {{1, {100, 140}}, {kPaginas, {140, 100}}}, {140, 140}, 1},
+        {"the tenth page, one of the last taller and the last wider", 10,
+         {{10, {90, 150}}, {kPaginas - 3, {80, 170}}, {kPaginas, {140, 100}}}, {140, 170}, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         long pesadas = 0;  // pages weighed by the search, the whole job's confirmations left out
         int enteras = 0;   // confirmations on the whole job
-        std::map<std::tuple<double, double, int, std::vector<int>>, int> pesos;  // the drawings of each paper and pages
+        std::map<std::tuple<double, double, int, std::vector<int>, int>, int> pesos;  // the drawings of each paper and pages
         const informe::PaginasLegibles paginas = [&](QSizeF mm, const informe::PaginasAPesar& cuales) {
-            ++pesos[{mm.width(), mm.height(), cuales.primeras, cuales.sueltas}];
+            ++pesos[{mm.width(), mm.height(), cuales.primeras, cuales.sueltas, cuales.ultimas}];
             enteras += cuales.Todas() ? 1 : 0;
-            const int hasta = cuales.Todas() ? kPaginas : std::min(cuales.Ultima(), kPaginas);
-            for (int p = 1; p <= hasta; ++p) {
-                if (!cuales.Contiene(p)) continue;
+            for (int p = 1; p <= kPaginas; ++p) {
+                if (!cuales.Contiene(p) && p <= kPaginas - cuales.ultimas) continue;
                 pesadas += cuales.Todas() ? 0 : 1;
                 QSizeF necesita(60, 80);
                 for (const auto& [pagina, tamano] : c.necesitan) {
@@ -266,9 +315,10 @@ TEST(MenorPapelDePaginasTest, TheSearchWeighsAFewDozenPagesPerPaper) {
         EXPECT_GE(m.ancho, c.menor.width());
         EXPECT_GE(m.alto, c.menor.height());
         // Some fifty papers tried, each on a few dozen pages at most: a small share of the job's
-        // pages; the whole job weighed once per paper found, once more per page it took in.
+        // pages; the whole job weighed once, once more per page found late that the search had
+        // not weighed (its first pages, the refused one, its last pages).
         EXPECT_LT(pesadas, kPaginas / 4) << "pages weighed";
-        EXPECT_LE(enteras, static_cast<int>(c.necesitan.size()) + 1) << "confirmations on the whole job";
+        EXPECT_LE(enteras, c.enteras) << "confirmations on the whole job";
         EXPECT_EQ(paginas(QSizeF(m.ancho, m.alto), {}), 0) << "the paper named prints the whole job";
     }
 }
@@ -627,8 +677,9 @@ Registro DePaginas(const Registro& r, const informe::PaginasAPesar& cuales) {
 
 // The report weighed on a few of its pages, those between passed over, as a search from a late
 // page weighs it: each page weighed records the same texts, charts and faults as in the whole
-// drawing, by day and by hour with every family, on papers that take, shrink or refuse the pages,
-// and on random papers from a fixed seed.
+// drawing, by day and by hour with every family, transients, profiles and the last pages'
+// statistics, dips and waveform, on papers that take, shrink or refuse the pages, and on random
+// papers from a fixed seed.
 TEST_F(RegistroGraficoTest, APageWeighedAmongPagesPassedOverMeasuresAsInTheWholeDrawing) {
     ASSERT_NE(ventana, nullptr);
     InformeVentana fuente(*ventana);
@@ -640,23 +691,26 @@ TEST_F(RegistroGraficoTest, APageWeighedAmongPagesPassedOverMeasuresAsInTheWhole
     std::mt19937 azar(76);
     std::uniform_real_distribution<double> lado(50, 300);
     for (int i = test::RandomCases(2); i > 0; --i) papeles.emplace_back(lado(azar), lado(azar));
-    const informe::PaginasAPesar pesadas{0, {3, 8, 17, 31}};
     for (const int intervalo : {1, 5}) {  // a day, an hour
         informe->FormShow(fuente);
         informe->SelIntervalo->setCurrentIndex(intervalo);
         // Every family, so that a group's charts begin in the middle of a page.
         for (QCheckBox* caja : {informe->CBVoltsAmps, informe->CBArmonicos, informe->CBFreqUnb, informe->CBUnbalance,
                                 informe->CBFlicker, informe->CBPotencia, informe->CBEnergia, informe->CBMainsSign,
-                                informe->CBArmPotencia}) {
+                                informe->CBArmPotencia, informe->CBTransit, informe->CBEventProf, informe->CBWaveform,
+                                informe->CBStatistics, informe->CBDipsSwells}) {
             caja->setChecked(true);
         }
         for (const QSizeF& mm : papeles) {
             SCOPED_TRACE("groups " + std::to_string(intervalo) + " on " + std::to_string(mm.width()) + " x " +
                          std::to_string(mm.height()) + " mm");
+            const Registro entero = MidePaginas(mm, paginas, {std::numeric_limits<int>::max()});
+            const int ultima = std::ranges::max(entero.medida.textos, {}, &informe::TextoMedido::pagina).pagina;
+            ASSERT_GT(ultima, 33);
+            const informe::PaginasAPesar pesadas{0, {3, 8, 17, 31, ultima - 1, ultima}};
             const Registro sueltas = MidePaginas(mm, paginas, pesadas);
-            const Registro todas = DePaginas(MidePaginas(mm, paginas, {pesadas.Ultima()}), pesadas);
             EXPECT_FALSE(sueltas.medida.textos.empty());
-            EsperaIgual(todas, sueltas);
+            EsperaIgual(DePaginas(entero, pesadas), sueltas);
         }
     }
 }
