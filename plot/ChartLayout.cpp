@@ -122,8 +122,7 @@ ChartLayout LayoutBuilder::build() {
 void LayoutBuilder::placeTitle() {
     const ChartLook& look = chart_.look();
     if (!look.titleVisible || look.titleLines.isEmpty()) return;
-    const FontMeasure fm(LogicalFont(look.titleFont));
-    L_.titleRect = QRectF(left_, top_, right_ - left_, fm.lineSpacing() * look.titleLines.size());
+    L_.titleRect = TitleRect(chart_, L_.size);
     top_ += L_.titleRect.height() + 2;
 }
 
@@ -448,6 +447,16 @@ LabelRequest LayoutBuilder::labelRequest(const ChartAxis& axis, double length, b
 }  // namespace
 
 ChartLayout ComputeChartLayout(const Chart& chart, QSizeF size) { return LayoutBuilder(chart, size).build(); }
+
+QRectF TitleRect(const Chart& chart, QSizeF size) {
+    const ChartLook& look = chart.look();
+    if (!look.titleVisible || look.titleLines.isEmpty()) return {};
+    // Within the margins, at the top: the first room the layout gives.
+    const double W = size.width(), H = size.height();
+    const double left = W * look.marginLeft / 100, right = W - W * look.marginRight / 100;
+    const FontMeasure fm(LogicalFont(look.titleFont));
+    return {left, H * look.marginTop / 100, right - left, fm.lineSpacing() * look.titleLines.size()};
+}
 
 std::vector<const ChartSeries*> SeriesOf(const Chart& chart) {
     std::vector<const ChartSeries*> out;

@@ -58,6 +58,8 @@ struct ChartLayout {
 // The layout for a picture of `size` logical pixels, from the axis ranges as they stand
 // (automatic ranges already taken from the data).
 ChartLayout ComputeChartLayout(const Chart& chart, QSizeF size);
+// The title's rectangle in that layout, known before the rest is laid out; empty without a title.
+QRectF TitleRect(const Chart& chart, QSizeF size);
 
 // The series of a chart in drawing order.
 std::vector<const ChartSeries*> SeriesOf(const Chart& chart);

@@ -5,7 +5,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QWidget>
 #include <QTextItem>
 
@@ -365,10 +364,12 @@ private:
 
 namespace {
 
-// A chart's scale number or time label: digits and what separates them.
+// A chart's scale number or time label: digits and what separates them (a line's end may follow).
 bool EsNumero(const QString& texto) {
-    static const QRegularExpression numero(QStringLiteral("^[-+\\d.,:/ %]+$"));
-    return numero.match(texto).hasMatch();
+    const QStringView linea = texto.endsWith(u'\n') ? QStringView(texto).chopped(1) : QStringView(texto);
+    return !linea.isEmpty() && std::ranges::all_of(linea, [](QChar c) {
+        return (c >= u'0' && c <= u'9') || QStringView(u"-+.,:/ %").contains(c);
+    });
 }
 
 // The least size at which a text of a chart's picture (`enGrafico`) or of the page is legible.
@@ -390,32 +391,39 @@ bool SeCubren(const QRectF& a, const QRectF& b, int ppp) {
 
 namespace {
 
-// Whether drawing a chart at `logico` into `destino` of a device of `ppp`, laid out as `L`, surely
-// records a text under its legible size: a line of its title or a scale number within its axis,
-// each drawn in its style's font, whose font prints under the least legible size of any text (a
-// thousandth spared for the rounding).
-bool TextoSinDudaIlegible(const plot::Chart& grafico, const plot::ChartLayout& L, QSizeF destino, QSizeF logico,
-                          int ppp) {
+// Whether a text of the font, where a chart drawn at `logico` into `destino` of a device of `ppp`
+// draws it, prints under the least legible size of any text (a thousandth spared for the rounding).
+bool FuenteIlegible(const QFont& fuente, QSizeF destino, QSizeF logico, int ppp) {
     const double puntosPorUnidad =
         std::sqrt(destino.width() / logico.width() * (destino.height() / logico.height())) * 72.0 / ppp;
-    const auto ilegible = [&](const QFont& fuente) {
-        const int unidades = plot::LogicalFont(fuente).pixelSize();
-        return unidades > 0 && unidades * puntosPorUnidad < 0.999 * kPuntosNumeroLegible;
-    };
-    const auto conTexto = [](const QString& texto) { return !texto.trimmed().isEmpty(); };
+    const int unidades = plot::LogicalFont(fuente).pixelSize();
+    return unidades > 0 && unidades * puntosPorUnidad < 0.999 * kPuntosNumeroLegible;
+}
+
+bool ConTexto(const QString& texto) { return !texto.trimmed().isEmpty(); }
+
+// Whether such a drawing surely records a line of the chart's title, in the rectangle the layout
+// gives it, in its style's font, under the least legible size.
+bool TituloSinDudaIlegible(const plot::Chart& grafico, const QRectF& titulo, QSizeF destino, QSizeF logico, int ppp) {
     const plot::ChartLook& look = grafico.look();
-    if (!L.titleRect.isEmpty() && ilegible(look.titleFont) &&
-        std::any_of(look.titleLines.begin(), look.titleLines.end(), conTexto)) {
-        return true;
-    }
+    return !titulo.isEmpty() && FuenteIlegible(look.titleFont, destino, logico, ppp) &&
+           std::any_of(look.titleLines.begin(), look.titleLines.end(), ConTexto);
+}
+
+// Whether drawing a chart at `logico` into `destino` of a device of `ppp`, laid out as `L`, surely
+// records a text under its legible size: a line of its title or a scale number within its axis,
+// each drawn in its style's font, whose font prints under the least legible size of any text.
+bool TextoSinDudaIlegible(const plot::Chart& grafico, const plot::ChartLayout& L, QSizeF destino, QSizeF logico,
+                          int ppp) {
+    if (TituloSinDudaIlegible(grafico, L.titleRect, destino, logico, ppp)) return true;
     for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
         const plot::AxisGeometry& eje = L.axis(lado);
         const plot::AxisStyle& estilo = grafico.axis(lado).style();
-        if (!eje.shown || !estilo.labelsVisible || !ilegible(estilo.labelFont)) continue;
+        if (!eje.shown || !estilo.labelsVisible || !FuenteIlegible(estilo.labelFont, destino, logico, ppp)) continue;
         const double desde = std::min(eje.p0, eje.p1) - 0.5, hasta = std::max(eje.p0, eje.p1) + 0.5;
         const bool alguno = std::any_of(eje.labels.begin(), eje.labels.end(), [&](const plot::AxisLabel& l) {
             const double px = eje.toPixel(l.value);
-            return px >= desde && px <= hasta && conTexto(QString::fromStdString(l.text));
+            return px >= desde && px <= hasta && ConTexto(QString::fromStdString(l.text));
         });
         if (alguno) return true;
     }
@@ -431,10 +439,15 @@ bool TextoSinDudaIlegible(const plot::Chart& grafico, const plot::ChartLayout& L
 // and no texts.
 std::optional<double> Legibilidad(const QRect& destino, plot::Chart& grafico, QSizeF logico, int ppp, Medida& medida,
                                   plot::ChartLayout& disposicion, bool soloSiLegible) {
+    // A title surely printed too small is known before the chart is laid out.
+    const bool soloSiLegibleMedido = soloSiLegible && !SinGuardarTextos();
+    if (soloSiLegibleMedido && TituloSinDudaIlegible(grafico, plot::TitleRect(grafico, logico), QSizeF(destino.size()), logico, ppp)) {
+        return std::nullopt;
+    }
     disposicion = grafico.layoutAt(logico);
     const double altoPlot = disposicion.plot.height() * destino.height() / logico.height();
     double menor = altoPlot / (kAltoPlotLegible * ppp / 25.4);
-    if (soloSiLegible && !SinGuardarTextos() && (menor < 1 || TextoSinDudaIlegible(grafico, disposicion, QSizeF(destino.size()), logico, ppp))) {
+    if (soloSiLegibleMedido && (menor < 1 || TextoSinDudaIlegible(grafico, disposicion, QSizeF(destino.size()), logico, ppp))) {
         return std::nullopt;
     }
     DispositivoMedida dispositivo(destino.size(), ppp, medida);

@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QTextItem>
 #include <QXmlStreamReader>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -823,6 +824,51 @@ TEST_F(ChartTest, MarginsArePercentOfTheChartWidthAndHeight) {
     for (AxisSide side : {AxisSide::Left, AxisSide::Bottom}) chart.axis(side).editStyle().visible = false;
     chart.recalcLayout();
     EXPECT_EQ(chart.plotRect(), QRect(40, 40, 340, 140));  // of a 400 x 200 chart
+}
+
+// The title's rectangle, known before the chart is laid out, is the one the layout gives it: with
+// and without a title, shown or hidden, one or more lines, in fonts and margins and picture sizes
+// of a table and random ones from a fixed seed.
+TEST_F(ChartTest, TheTitlesRectangleBeforeTheLayoutIsTheLayouts) {
+    struct Caso {
+        QStringList lineas;
+        bool visible;
+        double puntos, izquierda, derecha, arriba;
+        QSizeF tamano;
+    };
+    std::vector<Caso> casos = {
+        {{}, true, 8, 1, 1, 6, {1000, 371}},
+        {{"Voltage. From 09/12/2025 00:00:00"}, true, 8, 1, 1, 6, {1000, 371}},
+        {{"Voltage", "Second line"}, true, 11, 10, 5, 20, {400, 200}},
+        {{"Hidden"}, false, 8, 1, 1, 6, {1000, 371}},
+        {{"Margins meet"}, true, 8, 60, 40, 6, {333, 97}},
+        {{"Tiny"}, true, 3, 1, 1, 6, {7, 3}},
+    };
+    std::mt19937 azar(85);
+    std::uniform_real_distribution<double> margen(0, 40), lado(1, 3000), puntos(1, 30);
+    for (int i = test::RandomCases(50); i > 0; --i) {
+        QStringList lineas;
+        for (int n = static_cast<int>(azar() % 4); n > 0; --n) lineas << QStringLiteral("Line %1").arg(n);
+        casos.push_back({lineas, azar() % 4 != 0, puntos(azar), margen(azar), margen(azar), margen(azar),
+                         {lado(azar), lado(azar)}});
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lineas.join('/').toStdString() + " at " + std::to_string(c.tamano.width()) + " x " +
+                     std::to_string(c.tamano.height()));
+        ChartLook& look = chart.editLook();
+        look.titleLines = c.lineas;
+        look.titleVisible = c.visible;
+        look.titleFont.setPointSizeF(c.puntos);
+        look.marginLeft = c.izquierda;
+        look.marginRight = c.derecha;
+        look.marginTop = c.arriba;
+        const QRectF antes = TitleRect(chart, c.tamano);
+        const QRectF dispuesto = ComputeChartLayout(chart, c.tamano).titleRect;
+        // Bit for bit: the measure of a chart decides on the rectangle before and after.
+        for (const auto lado : {&QRectF::x, &QRectF::y, &QRectF::width, &QRectF::height}) {
+            EXPECT_EQ(std::bit_cast<quint64>((antes.*lado)()), std::bit_cast<quint64>((dispuesto.*lado)()));
+        }
+    }
 }
 
 TEST_F(ChartTest, StairsHoldEachValueUntilTheNextPointsX) {
