@@ -238,6 +238,16 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   number surely drawn under the least legible size) left undrawn (half the drawings of (3): 29997
 //   of 59994); pinned, the machine at load 4-7, against the code before in the same conditions:
 //   (3) 2.0 s against 2.9 s; (2) 71.7 s against 124 s, 40 papers and 108 x 153 mm named by both.
+//   with the job's last 16 pages weighed on the paper found before the whole job (the page that
+//   refused 85 x 121 mm was the report's last: it now joins the search without a whole pass), the
+//   pages passed over cheaper (the painter's font set only where a text is drawn, no frames or
+//   lines drawn on the measuring canvas, captions read once a printout) and a chart size whose
+//   title surely prints too small refused before it is laid out; pinned, idle machine, against the
+//   code before, both with the catalogues (German): (2) 39.0 s against 93.4 s, 42 papers (the two
+//   more are the last pages' weighing) and 108 x 153 mm named: the papers passing over the pages to
+//   119741 0.2 s each (0.75 s), then one whole pass, most of the time (the floor: every chart of
+//   every page laid out and drawn once at its size; the symmetrical components' chart, which
+//   prints at no rung and is searched over 18 sizes, takes a third of it); (3) 2.4 s against 2.9 s.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
