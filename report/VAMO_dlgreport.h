@@ -5,11 +5,13 @@
 // main window's Print command uses without showing the dialog.
 
 #include <QDialog>
+#include <QFont>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "FormatSettings.h"
 #include "GeometriaInforme.h"
@@ -67,6 +69,9 @@ public:
     // header (a printout states one date; reading it anew costs a time zone read per page).
     // Each printout clears it as it begins, as the logo's flag.
     std::optional<QString> FechaImpresa;
+    // The room of a chart's scale numbers in the scale's font, measured once a printout (each
+    // printout clears it as it begins) rather than once a chart.
+    std::optional<std::pair<QFont, int>> AnchoEscala;
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.
     bool MuestraRejilla = false;

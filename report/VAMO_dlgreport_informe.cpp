@@ -219,7 +219,10 @@ void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {
     grafico.editLegend().visible = false;
     FormatoEjes(grafico);
     plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
-    izquierdo.labelsSize = plot::Chart::textWidth("2000,00", izquierdo.labelFont);
+    if (!AnchoEscala || AnchoEscala->first != izquierdo.labelFont) {
+        AnchoEscala.emplace(izquierdo.labelFont, plot::Chart::textWidth("2000,00", izquierdo.labelFont));
+    }
+    izquierdo.labelsSize = AnchoEscala->second;
     for (plot::AxisStyle* s : {&izquierdo, &grafico.bottomAxis().editStyle()}) {
         s->gridVisible = true;
         s->gridColor = Qt::gray;
@@ -533,6 +536,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     ventana_ = &v;
     LogotipoImpreso = false;
     FechaImpresa.reset();
+    AnchoEscala.reset();
     const ListaRegistros& registros = v.Registros();
     if (registros.empty()) return;
     const RestauraCanales canales(v);

@@ -648,6 +648,7 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     PasoDeDibujo();
     LogotipoImpreso = false;
     FechaImpresa.reset();
+    AnchoEscala.reset();
     v.AseguraPaginaDibujada(pagina);
     for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {
