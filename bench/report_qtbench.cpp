@@ -248,6 +248,9 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   119741 0.2 s each (0.75 s), then one whole pass, most of the time (the floor: every chart of
 //   every page laid out and drawn once at its size; the symmetrical components' chart, which
 //   prints at no rung and is searched over 18 sizes, takes a third of it); (3) 2.4 s against 2.9 s.
+//   (0) is refused again since the named paper is confirmed on the whole report (its last page
+//   needs 108 x 153 mm): the job until its refusal 47.7 s against 99.9 s, 108 x 153 mm named by
+//   both, the window answering within 71 ms (75 ms before).
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
