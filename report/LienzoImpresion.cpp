@@ -486,6 +486,9 @@ double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
     return menor;
 }
 
+// The natural logarithms of the least and largest scale of the size asked a chart is searched at.
+constexpr double kMenorEscala = -1.1, kMayorEscala = 1.1;
+
 // Drawn larger, the picture's texts print smaller and its plot higher; drawn smaller, the other
 // way. Where the size asked is illegible, the chart is drawn at a rung of a ladder fixed in print:
 // at rung j the least legible of its fonts prints at kReserva x kPeldano^j times the legible size
@@ -494,7 +497,10 @@ double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
 // of the size 1 or more), up to the one whose texts are no larger than the size asked prints
 // them. A larger rectangle prints the texts of a rung at the same size with more room, and asks
 // them no smaller: a chart that prints at a rung in a rectangle prints in every rectangle at least
-// as large both ways. Nothing where the lowest rung is illegible.
+// as large both ways. Where the lowest rung is illegible, the texts may need what a higher rung
+// gives them: a vertical axis title fitted to its plot is written on two lines, larger, along a
+// lower plot. Then the lowest rung past those that prints it legibly, down to a third of the size
+// asked (as far as the search of the most legible size goes); nothing where none does.
 std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& grafico, QSize logico, int ppp,
                                     const std::function<double(QSizeF)>& mide) {
     const double enFuentes = FuentesLegibles(grafico, static_cast<double>(destino.width()) / logico.width() * 72.0 / ppp);
@@ -505,9 +511,15 @@ std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& gra
         return (QSizeF(logico) * escala).toSize().expandedTo(QSize(1, 1));
     };
     const auto legible = [&](int peldano) { return mide(QSizeF(en(peldano))) >= 1; };
-    if (!legible(0)) return std::nullopt;
     // The rung of the texts the size asked prints (scale 1), at least the lowest.
     const int hasta = std::max(0, static_cast<int>(std::floor(std::log(enFuentes / kReserva) / std::log(kPeldano))));
+    if (!legible(0)) {
+        const auto dentro = [&](int peldano) { return std::log(enFuentes / kReserva) - peldano * std::log(kPeldano) >= kMenorEscala; };
+        for (int peldano = hasta + 1; dentro(peldano); ++peldano) {
+            if (legible(peldano)) return en(peldano);
+        }
+        return std::nullopt;
+    }
     int bajo = 0, alto = hasta + 1;  // rung `bajo` prints it legibly; `alto` is past the ladder
     while (alto - bajo > 1) {
         const int medio = (bajo + alto) / 2;
@@ -522,13 +534,12 @@ std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& gra
 // reach past the chart's cell). For a chart that prints at no rung of the ladder: a vertical axis
 // title fitted to its plot grows with the plot.
 QSize MasLegible(QSize logico, double tal, const std::function<double(QSizeF)>& mide) {
-    constexpr double kDesde = -1.1, kHasta = 1.1;  // natural logarithms of the scale
     constexpr int kPasos = 8;
     // Each size weighed as it will be drawn, in whole units: a chart only a few units high changes
     // its plot's share with the rounding.
     const auto en = [&](double l) { return QSizeF((QSizeF(logico) * std::exp(l)).toSize().expandedTo(QSize(1, 1))); };
     const auto legibilidad = [&](double l) { return mide(en(l)); };
-    double a = kDesde, b = kHasta;
+    double a = kMenorEscala, b = kMayorEscala;
     const double oro = (std::sqrt(5.0) - 1) / 2;
     double x1 = b - oro * (b - a), x2 = a + oro * (b - a);
     double f1 = legibilidad(x1), f2 = legibilidad(x2);
@@ -573,6 +584,7 @@ QSize LienzoPainter::LogicoLegible(const QRect& destino, plot::Chart& grafico, Q
         Medido m{l.toSize(), {}, {}};
         Medida medida;
         const std::optional<double> legible = Legibilidad(destino, grafico, l, ppp, medida, m.disposicion, soloSiLegible);
+        tamanosDibujados_ += legible.has_value();
         m.textos = std::move(medida.textos);
         if (textos != nullptr && legible) medidos.push_back(std::move(m));
         return legible;

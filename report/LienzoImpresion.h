@@ -133,6 +133,8 @@ public:
     void RellenaBlanco(int izquierda, int arriba, int derecha, int abajo) override;
     void Imagen(const QRect& destino, const QImage& imagen) override;
     void Grafico(const QRect& destino, plot::Chart& grafico, QSize logico) override;
+    // The chart sizes drawn to weigh how legibly they print.
+    long long TamanosDibujados() const { return tamanosDibujados_; }
 
 protected:
     // Over a device that is not paged, with a font of its own: `pasaPagina` starts the next page.
@@ -173,6 +175,7 @@ private:
     std::optional<FuenteLienzo> fuentePendiente_;
     AvancePaginas avance_;
     QSize ultimoLogico_;
+    mutable long long tamanosDibujados_ = 0;
 };
 
 // The measure takes each chart's texts from the search that chose its size, which drew it at that

@@ -919,3 +919,33 @@ TEST_F(RegistroGraficoTest, AChartDifferingInOneInputOfItsTextsIsWeighedAnew) {
         EXPECT_EQ(antes.TextosPesados() > pesados, caso.nuevos);
     }
 }
+
+// A chart whose axis title is longer than its plot is high, in a cell whose size asked prints its
+// texts too small: the title fitted to the plot prints too small at the ladder's lowest rung and
+// takes a second line, larger, on the lower plot of a higher one. The chart prints legibly and is
+// found in a few drawings (some twenty when the lowest rung's failure sent it to the search of the
+// most legible size).
+TEST_F(RegistroGraficoTest, AChartWhoseFittedAxisTitleNeedsAHigherRungIsFoundInAFewDrawings) {
+    const struct {
+        const char* titulo;
+        QSize celda;
+    } casos[] = {
+        {"Spannung und Strom (V/A)", {900, 300}},
+        {"Spannung und Strom (V/A)", {1188, 300}},
+        {"Symmetrische Komponenten (V/A)", {1188, 360}},
+        {"Voltage between the phase and the neutral", {1188, 520}},
+        {"Voltage between the phase and the neutral", {1500, 360}},
+        {"Symmetrische Komponenten (V/A)", {1500, 441}},
+    };
+    plot::Chart grafico;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.titulo) + " in " + std::to_string(caso.celda.width()) + " x " + std::to_string(caso.celda.height()));
+        informe::LienzoMedida c(QSizeF(210, 297));
+        GraficoBase(grafico);
+        grafico.leftAxis().editStyle().title = QString::fromUtf8(caso.titulo);
+        c.Grafico(QRect(QPoint(100, 100), caso.celda), grafico, QSize(1000, 371));
+        c.NuevaPagina();
+        EXPECT_TRUE(c.Faltas().isEmpty()) << c.Faltas().join(QStringLiteral("; ")).toStdString();
+        EXPECT_LE(c.TamanosDibujados(), 4);
+    }
+}
