@@ -507,6 +507,8 @@ QStringList VerticalTitleLines(const QString& title, const FontMeasure& fm, doub
 }
 
 QStringList TextLines(const QString& text, bool breakAtBlanks) {
+    const auto breaks = [breakAtBlanks](QChar c) { return c == u'\n' || c == u'\r' || (breakAtBlanks && c == u' '); };
+    if (std::none_of(text.begin(), text.end(), breaks)) return {text};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (breakAtBlanks) t.replace(QLatin1Char(' '), QLatin1Char('\n'));

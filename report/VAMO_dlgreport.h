@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 #include "FormatSettings.h"
@@ -69,9 +71,10 @@ public:
     // header (a printout states one date; reading it anew costs a time zone read per page).
     // Each printout clears it as it begins, as the logo's flag.
     std::optional<QString> FechaImpresa;
-    // The room of a chart's scale numbers in the scale's font, measured once a printout (each
-    // printout clears it as it begins) rather than once a chart.
-    std::optional<std::pair<QFont, int>> AnchoEscala;
+    // The widths of the texts that size a chart's scale numbers and margin, each in its font,
+    // measured once a printout (each printout clears them as it begins) rather than once a chart.
+    std::vector<std::tuple<QString, QFont, int>> AnchosMedidos;
+    int AnchoMedido(const QString& texto, const QFont& fuente);
     // The Spreadsheet prints its first page and a row of each shape of its rows (RejillaImpresa):
     // what the paper check draws.
     bool MuestraRejilla = false;

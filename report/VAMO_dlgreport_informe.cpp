@@ -201,11 +201,20 @@ void TDlgInforme::FormatoEjes(plot::Chart& grafico) {
     // The last time label stands centred on the plot's right end: the picture keeps room for its
     // half and for the white strip over the cell's right edge, so that it prints whole.
     const QFont& etiquetas = grafico.bottomAxis().style().labelFont;
-    const double mitad = plot::Chart::textWidth(QStringLiteral("00:00.00"), etiquetas) / 2.0;
+    const double mitad = AnchoMedido(QStringLiteral("00:00.00"), etiquetas) / 2.0;
     look.marginRight = std::max(look.marginRight, (mitad + kAlcanceBordes) / 10.0);
     // The printed labels read as those on the screen, with the user's separators.
     look.decimalSeparator = QString::fromStdString(Formatos.decimalSeparator);
     look.dateTimeSettings = Formatos.dateTime;
+}
+
+int TDlgInforme::AnchoMedido(const QString& texto, const QFont& fuente) {
+    for (const auto& [t, f, ancho] : AnchosMedidos) {
+        if (t == texto && f == fuente) return ancho;
+    }
+    const int ancho = plot::Chart::textWidth(texto, fuente);
+    AnchosMedidos.emplace_back(texto, fuente, ancho);
+    return ancho;
 }
 
 // Each style starts from a new chart, so nothing of the chart printed before carries over.
@@ -219,10 +228,7 @@ void TDlgInforme::FormatoGrafico(plot::Chart& grafico) {
     grafico.editLegend().visible = false;
     FormatoEjes(grafico);
     plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
-    if (!AnchoEscala || AnchoEscala->first != izquierdo.labelFont) {
-        AnchoEscala.emplace(izquierdo.labelFont, plot::Chart::textWidth("2000,00", izquierdo.labelFont));
-    }
-    izquierdo.labelsSize = AnchoEscala->second;
+    izquierdo.labelsSize = AnchoMedido(QStringLiteral("2000,00"), izquierdo.labelFont);
     for (plot::AxisStyle* s : {&izquierdo, &grafico.bottomAxis().editStyle()}) {
         s->gridVisible = true;
         s->gridColor = Qt::gray;
@@ -252,7 +258,7 @@ void TDlgInforme::FormatoGraficoTransitorio(plot::Chart& grafico) {
     FuenteDe(derecho.labelFont, 10);
     grafico.rightAxis().setAutomatic(true);
     plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
-    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    izquierdo.labelsSize = AnchoMedido(QStringLiteral("200,0"), izquierdo.labelFont);
     izquierdo.gridColor = Qt::gray;
     izquierdo.gridStyle = Qt::DotLine;
     izquierdo.title = CadenaPrincipal("CadenaVolts", "Volts");
@@ -276,7 +282,7 @@ void TDlgInforme::FormatoGraficoEstadistica(plot::Chart& grafico) {
     grafico.editLegend().visible = false;
     FormatoEjes(grafico);
     plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
-    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    izquierdo.labelsSize = AnchoMedido(QStringLiteral("200,0"), izquierdo.labelFont);
     izquierdo.gridColor = Qt::black;
     izquierdo.gridStyle = Qt::DotLine;
     if (ventana_ != nullptr && ventana_->Widget() != nullptr) {
@@ -313,7 +319,7 @@ void TDlgInforme::FormatoGraficoDips(plot::Chart& grafico) {
         s.gridStyle = Qt::DotLine;
     }
     plot::AxisStyle& izquierdo = grafico.leftAxis().editStyle();
-    izquierdo.labelsSize = plot::Chart::textWidth("200,0", izquierdo.labelFont);
+    izquierdo.labelsSize = AnchoMedido(QStringLiteral("200,0"), izquierdo.labelFont);
     if (ventana_ != nullptr && ventana_->Widget() != nullptr) {
         if (const auto* d = ventana_->Widget()->findChild<plot::Chart*>("GrDips")) {
             izquierdo.title = d->axis(plot::AxisSide::Left).style().title;
@@ -536,7 +542,7 @@ void TDlgInforme::EscribeInforme(Lienzo& c, VentanaInforme& v) {
     ventana_ = &v;
     LogotipoImpreso = false;
     FechaImpresa.reset();
-    AnchoEscala.reset();
+    AnchosMedidos.clear();
     const ListaRegistros& registros = v.Registros();
     if (registros.empty()) return;
     const RestauraCanales canales(v);

@@ -575,7 +575,7 @@ void TDlgInforme::ImprimeGraficoEnRectangulo(Lienzo& c, plot::Chart* grafico, co
     const Rectangulo dibujo = DentroDeBordes(r);
     if (grafico == nullptr || dibujo.Ancho() <= 0) return;
     const double margen = grafico->look().marginRight;
-    const double mitad = plot::Chart::textWidth(QStringLiteral("00:00.00"), grafico->bottomAxis().style().labelFont) / 2.0;
+    const double mitad = AnchoMedido(QStringLiteral("00:00.00"), grafico->bottomAxis().style().labelFont) / 2.0;
     grafico->editLook().marginRight = std::max(margen, mitad / 10.0);
     ColocaGrafico(c, *grafico, r, dibujo, dibujo.Alto() * 1000 / dibujo.Ancho());
     grafico->editLook().marginRight = margen;
@@ -648,7 +648,7 @@ bool TDlgInforme::ImprimePagina(Lienzo& c, VentanaInforme& v, int pagina) {
     PasoDeDibujo();
     LogotipoImpreso = false;
     FechaImpresa.reset();
-    AnchoEscala.reset();
+    AnchosMedidos.clear();
     v.AseguraPaginaDibujada(pagina);
     for (const auto& [hoja, panel] : kPanelesDeHojas) {
         if (hoja == pagina) {
