@@ -338,15 +338,26 @@ void Chart::render(QPainter& painter, const QRectF& target, QSizeF logicalSize, 
     if (drawn != nullptr) *drawn = L;
 }
 
-void Chart::renderLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout) {
+template <class Draw>
+void Chart::drawInto(QPainter& painter, const QRectF& target, QSizeF logicalSize, Draw draw) {
     if (logicalSize.isEmpty() || target.isEmpty()) return;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / logicalSize.width(), target.height() / logicalSize.height());
     painter.setClipRect(QRectF(QPointF(0, 0), logicalSize), Qt::IntersectClip);
-    drawPicture(painter, layout);
-    drawCursor(painter, layout);
+    draw();
     painter.restore();
+}
+
+void Chart::renderLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout) {
+    drawInto(painter, target, logicalSize, [&] {
+        drawPicture(painter, layout);
+        drawCursor(painter, layout);
+    });
+}
+
+void Chart::renderTextsLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout) {
+    drawInto(painter, target, logicalSize, [&] { ChartPainter(painter, *this, layout, decimation_).paintTexts(); });
 }
 
 QImage Chart::toImage(QSize logicalSize) {

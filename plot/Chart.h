@@ -147,6 +147,8 @@ public:
     void render(QPainter& painter, const QRectF& target, QSizeF logicalSize = {}, ChartLayout* drawn = nullptr);
     // As render, with the layout layoutAt(logicalSize) gave (render lays the chart out itself).
     void renderLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout);
+    // As renderLaidOut, drawing the picture's texts alone (a measure of its texts reads no shapes).
+    void renderTextsLaidOut(QPainter& painter, const QRectF& target, QSizeF logicalSize, const ChartLayout& layout);
     QImage toImage(QSize logicalSize = {});
     QByteArray toSvg(QSize logicalSize = {});
     // The name of the SVG picture for a chosen name: its suffix replaced by ".svg". The caller
@@ -205,6 +207,10 @@ private:
     ChartLayout computeLayout(QSizeF size);
     void drawPicture(QPainter& painter, const ChartLayout& layout) const;
     void drawCursor(QPainter& painter, const ChartLayout& layout) const;
+    // Sets the painter up to draw the picture at `logicalSize` into `target`, calls `draw`, and
+    // restores it.
+    template <class Draw>
+    void drawInto(QPainter& painter, const QRectF& target, QSizeF logicalSize, Draw draw);
     void cursorMoved();
     const ChartLayout& widgetLayout();
     void followMouse(int x);

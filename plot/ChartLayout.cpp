@@ -476,10 +476,14 @@ std::pair<double, double> DrawnRange(double lo, double hi) {
     return {lo - half, lo + half};
 }
 
+int LogicalPixelSize(const QFont& font) {
+    if (font.pointSizeF() > 0) return std::max(1, static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0)));
+    return font.pixelSize();
+}
+
 QFont LogicalFont(const QFont& font) {
     QFont f = font;
-    if (font.pointSizeF() > 0)
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0))));
+    if (font.pointSizeF() > 0) f.setPixelSize(LogicalPixelSize(font));
     return f;
 }
 

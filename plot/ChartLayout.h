@@ -71,6 +71,8 @@ std::pair<double, double> DrawnRange(double lo, double hi);
 // device.
 inline constexpr double kLogicalDpi = 96.0;
 QFont LogicalFont(const QFont& font);
+// LogicalFont(font).pixelSize(), without making the font.
+int LogicalPixelSize(const QFont& font);
 // The scale (at most 1) that makes a text `width` long fit into `length`.
 double FittingScale(double width, double length);
 // The least scale at which a vertical axis' title is written on one line: one longer than the

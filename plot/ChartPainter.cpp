@@ -211,6 +211,21 @@ void ChartPainter::paintPicture() {
     p_.restore();
 }
 
+void ChartPainter::paintTexts() {
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    paintTitle();
+    paintMarks(true);
+    paintMarks(false);
+    for (AxisSide side : kAllSides) {
+        if (!L_.axis(side).shown) continue;
+        if (chart_.axis(side).style().labelsVisible) paintAxisLabels(side);
+        paintAxisTitle(side);
+    }
+    paintLegend();
+    p_.restore();
+}
+
 void ChartPainter::paintCursor() {
     const CursorTool& cursor = chart_.cursorTool();
     if (!cursor.isActive()) return;
@@ -780,7 +795,7 @@ void ChartPainter::paintAxisLabels(AxisSide side) {
         if (side == AxisSide::Bottom) box = QRectF(px - w / 2, edge + st.tickLength + 1 + lower, w, h);
         else if (side == AxisSide::Left) box = QRectF(edge - st.tickLength - 2 - w, px - h / 2, w, h);
         else box = QRectF(edge + st.tickLength + 2, px - h / 2, w, h);
-        DrawChartText(p_, box, align | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+        DrawChartText(p_, box, align | Qt::AlignTop, lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n')));
     }
 }
 

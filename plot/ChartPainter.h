@@ -24,6 +24,9 @@ public:
     // The whole picture but the cursor, which the widget draws over its cached picture.
     void paintPicture();
     void paintCursor();
+    // The picture's texts alone, each drawn in the painter's state paintPicture() draws it in:
+    // what a measure of the picture's texts reads.
+    void paintTexts();
 
 private:
     void paintBackground();

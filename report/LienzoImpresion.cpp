@@ -387,6 +387,25 @@ bool SeCubren(const QRectF& a, const QRectF& b, int ppp) {
     return comun.width() > 0.1 * ppp / 72 && comun.height() > 0.2 * std::min(a.height(), b.height());
 }
 
+// Tells `cubre` each pair of the texts printed over each other (of one page: a box's top above the
+// other's bottom), until it answers false. Sorts the texts by page and top; a box whose top is not a
+// number covers nothing.
+template <class Cubre>
+void TextosQueSeCubren(std::vector<const TextoMedido*>& textos, int ppp, Cubre cubre) {
+    std::erase_if(textos, [](const TextoMedido* t) { return std::isnan(t->caja.top()); });
+    std::sort(textos.begin(), textos.end(), [](const TextoMedido* a, const TextoMedido* b) {
+        return std::pair(a->pagina, a->caja.top()) < std::pair(b->pagina, b->caja.top());
+    });
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        const TextoMedido& a = *textos[i];
+        for (std::size_t j = i + 1; j < textos.size(); ++j) {
+            const TextoMedido& b = *textos[j];
+            if (b.pagina != a.pagina || b.caja.top() >= a.caja.bottom()) break;
+            if (SeCubren(a.caja, b.caja, ppp) && !cubre(a, b)) return;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -396,7 +415,7 @@ namespace {
 bool FuenteIlegible(const QFont& fuente, QSizeF destino, QSizeF logico, int ppp) {
     const double puntosPorUnidad =
         std::sqrt(destino.width() / logico.width() * (destino.height() / logico.height())) * 72.0 / ppp;
-    const int unidades = plot::LogicalFont(fuente).pixelSize();
+    const int unidades = plot::LogicalPixelSize(fuente);
     return unidades > 0 && unidades * puntosPorUnidad < 0.999 * kPuntosNumeroLegible;
 }
 
@@ -453,15 +472,20 @@ std::optional<double> Legibilidad(const QRect& destino, plot::Chart& grafico, QS
     DispositivoMedida dispositivo(destino.size(), ppp, medida);
     {
         QPainter painter(&dispositivo);
-        grafico.renderLaidOut(painter, QRectF(QPointF(0, 0), QSizeF(destino.size())), logico, disposicion);
+        // The texts alone: shapes record nothing. Tests measuring afresh draw the whole picture.
+        const QRectF dibujo(QPointF(0, 0), QSizeF(destino.size()));
+        if (SinGuardarTextos()) grafico.renderLaidOut(painter, dibujo, logico, disposicion);
+        else grafico.renderTextsLaidOut(painter, dibujo, logico, disposicion);
     }
-    const auto& textos = medida.textos;
-    for (std::size_t i = 0; i < textos.size(); ++i) {
-        menor = std::min(menor, textos[i].cortado ? 0.0 : textos[i].puntos / PuntosLegibles(textos[i].texto, true));
-        for (std::size_t j = 0; j < i; ++j) {
-            if (SeCubren(textos[i].caja, textos[j].caja, ppp)) menor = 0;
-        }
+    std::vector<const TextoMedido*> textos;
+    for (const TextoMedido& t : medida.textos) {
+        menor = std::min(menor, t.cortado ? 0.0 : t.puntos / PuntosLegibles(t.texto, true));
+        textos.push_back(&t);
     }
+    TextosQueSeCubren(textos, ppp, [&menor](const TextoMedido&, const TextoMedido&) {
+        menor = 0;
+        return false;
+    });
     return menor;
 }
 
@@ -472,7 +496,7 @@ std::optional<double> Legibilidad(const QRect& destino, plot::Chart& grafico, QS
 double FuentesLegibles(const plot::Chart& grafico, double puntosPorUnidad) {
     double menor = std::numeric_limits<double>::infinity();
     const auto pesa = [&](const QFont& fuente, double legible) {
-        const int unidades = plot::LogicalFont(fuente).pixelSize();
+        const int unidades = plot::LogicalPixelSize(fuente);
         if (unidades > 0) menor = std::min(menor, unidades * puntosPorUnidad / legible);
     };
     for (const plot::AxisSide lado : {plot::AxisSide::Left, plot::AxisSide::Right, plot::AxisSide::Bottom}) {
@@ -761,20 +785,11 @@ QStringList TextosSolapados(std::span<const TextoMedido> textos, int ppp) {
     for (const TextoMedido& t : textos) {
         if (!t.texto.trimmed().isEmpty()) propios.push_back(&t);
     }
-    std::sort(propios.begin(), propios.end(), [](const TextoMedido* a, const TextoMedido* b) {
-        return std::pair(a->pagina, a->caja.top()) < std::pair(b->pagina, b->caja.top());
-    });
     QStringList faltas;
-    for (std::size_t i = 0; i < propios.size(); ++i) {
-        const TextoMedido& a = *propios[i];
-        for (std::size_t j = i + 1; j < propios.size(); ++j) {
-            const TextoMedido& b = *propios[j];
-            if (b.pagina != a.pagina || b.caja.top() >= a.caja.bottom()) break;
-            if (SeCubren(a.caja, b.caja, ppp)) {
-                faltas << Donde(a.pagina, QStringLiteral("\"%1\" over \"%2\"").arg(a.texto, b.texto));
-            }
-        }
-    }
+    TextosQueSeCubren(propios, ppp, [&faltas](const TextoMedido& a, const TextoMedido& b) {
+        faltas << Donde(a.pagina, QStringLiteral("\"%1\" over \"%2\"").arg(a.texto, b.texto));
+        return true;
+    });
     return faltas;
 }
 

@@ -183,9 +183,9 @@ private:
 // show that both record the same.
 void MideGraficosDeNuevo(bool deNuevo);
 // A measuring canvas keeps the texts it weighs (its charts' and its pages'), and their measures, and
-// takes a text drawn again as before from them, and leaves undrawn a chart's size whose layout alone
-// shows it illegible; `sinGuardar` measures every text afresh and draws every size weighed instead,
-// so that tests can show that both record the same.
+// takes a text drawn again as before from them, leaves undrawn a chart's size whose layout alone
+// shows it illegible and draws a chart's texts without its shapes; `sinGuardar` measures every text
+// afresh and draws every size weighed whole instead, so that tests can show that both record the same.
 void MideSinGuardarTextos(bool sinGuardar);
 
 // What a page drawn on the measuring canvas shows, in device units of its page: each text with

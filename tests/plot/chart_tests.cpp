@@ -1138,3 +1138,117 @@ TEST(ChartSeriesTest, LinesThatShareTheirTimesSumThemUpAsLinesOfTheirOwn) {
         chart.clearSeries();
     }
 }
+
+namespace {
+
+// Each text a picture draws, with all a measure of it reads: its box on the device, its font, the
+// painter's transform and clip.
+class TextStateRecorder : public QPaintEngine {
+public:
+    struct Text {
+        QString text;
+        QRectF box, clip;
+        QFont font;
+        QTransform transform;
+        bool clipping = false;
+        bool operator==(const Text&) const = default;
+    };
+    TextStateRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QPainter& painter = *this->painter();
+        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.push_back({item.text(), painter.combinedTransform().mapRect(box),
+                         painter.hasClipping() ? painter.clipBoundingRect() : QRectF(), item.font(),
+                         painter.combinedTransform(), painter.hasClipping()});
+    }
+    std::vector<Text> texts;
+};
+
+std::vector<TextStateRecorder::Text> TextsDrawn(Chart& chart, QSize cell, QSizeF logical, bool alone) {
+    test::detail::RecordingDevice<TextStateRecorder> device(cell);
+    const ChartLayout layout = chart.layoutAt(logical);
+    {
+        QPainter painter(&device);
+        const QRectF target(QPointF(0, 0), QSizeF(cell));
+        if (alone) chart.renderTextsLaidOut(painter, target, logical, layout);
+        else chart.renderLaidOut(painter, target, logical, layout);
+    }
+    return device.engine.texts;
+}
+
+}  // namespace
+
+// The texts of a picture drawn alone are those the whole picture draws, in its order, each in the
+// same painter's state: titles, scale numbers and axis titles on every side, a legend, marks
+// clipped and not, 3-D bars, a vertical title fitted to a low plot, in cells and sizes from a
+// fixed seed.
+TEST(ChartTexts, TheTextsDrawnAloneAreThoseOfTheWholePicture) {
+    App();
+    std::mt19937 azar(85);
+    std::uniform_int_distribution<int> lado(40, 1600);
+    const auto build = [&](Chart& c, int kind) {
+        c.reset();
+        c.editLook().titleLines = {QStringLiteral("Voltage. From 17/12/2026 10:00 to 11:00"), QStringLiteral("L1")};
+        c.editLegend().visible = kind % 2 == 0;
+        c.leftAxis().editStyle().title = kind % 3 == 0 ? QStringLiteral("Voltage between the phase and the neutral")
+                                                       : QStringLiteral("Volts");
+        c.bottomAxis().editStyle().title = QStringLiteral("Hours");
+        ChartSeries* line = c.addSeries(SeriesKind::Line);
+        line->setTitle(QStringLiteral("V1"));
+        for (int i = 0; i <= 60; ++i) line->add(i / 10.0, 230 + 5 * std::sin(i / 7.0));
+        ChartSeries* right = c.addSeries(SeriesKind::Line);
+        right->setVerticalAxis(VerticalAxis::Right);
+        right->setTitle(QStringLiteral("A1"));
+        for (int i = 0; i <= 60; ++i) right->add(i / 10.0, 10 + std::cos(i / 5.0));
+        c.rightAxis().editStyle().title = QStringLiteral("Amps");
+        ChartSeries* points = c.addSeries(SeriesKind::Point);
+        points->setTitle(QStringLiteral("Events"));
+        points->add(1, 231, QStringLiteral("dip"));
+        points->add(5.9, 234, QStringLiteral("swell"));
+        MarksLook marks;
+        marks.visible = true;
+        marks.clipped = kind % 4 < 2;
+        points->setMarks(marks);
+        if (kind % 5 == 0) {
+            c.editLook().view3D = true;
+            c.bottomAxis().editStyle().labelStyle = LabelStyle::Text;
+            for (int j = 0; j < 3; ++j) {
+                ChartSeries* bars = c.addSeries(SeriesKind::Bar);
+                bars->setTitle(QStringLiteral("class %1").arg(j));
+                bars->setMarks(marks);
+                for (int i = 0; i < 6; ++i) bars->add(i, (i + j) % 3 + 1, QStringLiteral("[%1]").arg(i));
+            }
+        }
+    };
+    struct Case {
+        int kind;
+        QSize cell;
+        QSizeF logical;
+    };
+    std::vector<Case> cases = {{0, {1000, 371}, {1000, 371}}, {1, {2400, 1100}, {1000, 460}}, {3, {300, 120}, {1000, 371}},
+                               {5, {800, 600}, {500, 400}},  {6, {1188, 441}, {586, 217}}, {7, {120, 60}, {70, 30}}};
+    for (int i = test::RandomCases(30); i > 0; --i) {
+        cases.push_back({static_cast<int>(azar() % 60), {lado(azar), lado(azar)}, QSizeF(lado(azar), lado(azar))});
+    }
+    Chart chart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " in " + std::to_string(c.cell.width()) + " x " +
+                     std::to_string(c.cell.height()) + " at " + std::to_string(c.logical.width()) + " x " +
+                     std::to_string(c.logical.height()));
+        build(chart, c.kind);
+        const auto whole = TextsDrawn(chart, c.cell, c.logical, false);
+        const auto alone = TextsDrawn(chart, c.cell, c.logical, true);
+        ASSERT_FALSE(whole.empty());
+        ASSERT_EQ(alone.size(), whole.size());
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            EXPECT_TRUE(alone[k] == whole[k]) << whole[k].text.toStdString() << " / " << alone[k].text.toStdString();
+        }
+    }
+}
