@@ -13,31 +13,41 @@ namespace lumetra::plot {
 namespace {
 
 // Widths of axis label texts, kept between layouts: an axis with a small step measures hundreds
-// of labels, the same ones at every repaint. Keyed by everything the width depends on.
+// of labels, the same ones at every repaint. Keyed by everything the width depends on; where a
+// memo in use keeps the font's measures, taken from those.
 class LabelWidths {
 public:
-    LabelWidths(const FontMeasure& fm, const QFontMetricsF& metrics, const QFont& font, bool multiLine)
-        : fm_(fm), multiLine_(multiLine),
-          prefix_(QStringLiteral("%1|%2|%3|%4|")
-                      .arg(font.key(), QString::number(metrics.height()), QString::number(metrics.averageCharWidth()),
-                           QString::number(multiLine))
-                      .toStdString()) {}
+    LabelWidths(const FontMeasure& fm, const QFont& font, bool multiLine) : fm_(fm), font_(font), multiLine_(multiLine) {}
 
     double operator()(const std::string& text) const {
+        if (FontMeasure::kept()) return measure(text);
         static thread_local std::unordered_map<std::string, double> cache;
-        std::string key = prefix_ + text;
+        std::string key = prefix() + text;
         if (const auto it = cache.find(key); it != cache.end()) return it->second;
         if (cache.size() >= kMostEntries) cache.clear();
-        const double width = TextWidth(fm_, TextLines(QString::fromStdString(text), multiLine_));
+        const double width = measure(text);
         cache.emplace(std::move(key), width);
         return width;
     }
 
 private:
+    double measure(const std::string& text) const { return TextWidth(fm_, TextLines(QString::fromStdString(text), multiLine_)); }
+    const std::string& prefix() const {
+        if (prefix_.empty()) {
+            const QFontMetricsF metrics(font_);
+            prefix_ = QStringLiteral("%1|%2|%3|%4|")
+                          .arg(font_.key(), QString::number(metrics.height()), QString::number(metrics.averageCharWidth()),
+                               QString::number(multiLine_))
+                          .toStdString();
+        }
+        return prefix_;
+    }
+
     static constexpr std::size_t kMostEntries = 20000;
     const FontMeasure& fm_;
+    const QFont& font_;
     bool multiLine_;
-    std::string prefix_;
+    mutable std::string prefix_;
 };
 
 // Limits beyond this are held here, so that range widths and pixel scales stay finite.
@@ -78,7 +88,12 @@ private:
     void placeVerticalAxes();
     void placeVerticalAxis(AxisSide side);
     bool keepValueLabelsInside();
-    double titleBottomOver(double left, double right) const;
+    // The title's lines as the painter places them: each one's text from `x` for `width`, and
+    // the foot of its line.
+    struct TitleLine {
+        double x, width, foot;
+    };
+    std::vector<TitleLine> titleLines() const;
     std::pair<double, double> axisPixels(AxisSide side) const;
     void padForMarkers(AxisSide side, double length);
     void placePlot();
@@ -238,20 +253,29 @@ std::pair<double, double> LayoutBuilder::axisPixels(AxisSide side) const {
     return {top_ + length * to / 100, top_ + length * from / 100};
 }
 
-// The foot of the lowest title line whose text reaches across the picture's columns from `left`
-// to `right`; 0 where none does.
-double LayoutBuilder::titleBottomOver(double left, double right) const {
+std::vector<LayoutBuilder::TitleLine> LayoutBuilder::titleLines() const {
     const ChartLook& look = chart_.look();
     const QRectF& r = L_.titleRect;
-    if (r.isEmpty()) return 0;
+    if (r.isEmpty()) return {};
     const FontMeasure fm(LogicalFont(look.titleFont));
-    double bottom = 0;
+    std::vector<TitleLine> lines;
     for (int i = 0; i < look.titleLines.size(); ++i) {
         const double w = fm.horizontalAdvance(look.titleLines[i]);
         const double x = look.titleAlignment & Qt::AlignLeft    ? r.left()
                          : look.titleAlignment & Qt::AlignRight ? r.right() - w
                                                                 : r.center().x() - w / 2;
-        if (x < right && x + w > left) bottom = r.top() + (i + 1) * fm.lineSpacing();
+        lines.push_back({x, w, r.top() + (i + 1) * fm.lineSpacing()});
+    }
+    return lines;
+}
+
+// The foot of the lowest title line whose text reaches across the picture's columns from `left`
+// to `right`; 0 where none does.
+template <class Lines>
+double TitleBottomOver(const Lines& lines, double left, double right) {
+    double bottom = 0;
+    for (const auto& line : lines) {
+        if (line.x < right && line.x + line.width > left) bottom = line.foot;
     }
     return bottom;
 }
@@ -262,6 +286,7 @@ double LayoutBuilder::titleBottomOver(double left, double right) const {
 // under the title's text stays below the title's lines. True when the plot moved.
 bool LayoutBuilder::keepValueLabelsInside() {
     double above = 0, below = 0;  // ink beyond the picture's top and bottom edges, or lines into the title
+    const std::vector<TitleLine> title = titleLines();
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisStyle& st = chart_.axis(side).style();
         const AxisGeometry& g = L_.axis(side);
@@ -279,8 +304,8 @@ bool LayoutBuilder::keepValueLabelsInside() {
             // The label's line, as the painter places it beside the axis.
             const double w = fm.horizontalAdvance(text) + 2, gap = st.tickLength + 2;
             const double x = side == AxisSide::Left ? left_ + g.room - gap - w : right_ - g.room + L_.depth.x() + gap;
-            const double title = titleBottomOver(x, x + w);
-            if (title > 0) above = std::max(above, title - (px - fm.lineSpacing() / 2));
+            const double foot = TitleBottomOver(title, x, x + w);
+            if (foot > 0) above = std::max(above, foot - (px - fm.lineSpacing() / 2));
         }
     }
     if (above <= 0 && below <= 0) return false;
@@ -381,9 +406,8 @@ void LayoutBuilder::labelBottomAxis() {
     AxisGeometry& bx = L_.axis(AxisSide::Bottom);
     if (!bx.shown) return;
     const QFont font = LogicalFont(st.labelFont);
-    const QFontMetricsF metrics(font);
     const FontMeasure fm(font);
-    const LabelWidths extent(fm, metrics, font, st.labelsMultiLine);
+    const LabelWidths extent(fm, font, st.labelsMultiLine);
     if (st.labelStyle == LabelStyle::Value) {
         LabelRequest r = labelRequest(chart_.axis(AxisSide::Bottom), bx.p1 - bx.p0, dateTime_);
         r.extent = extent;

@@ -66,6 +66,8 @@ TextMeasureMemoInUse::TextMeasureMemoInUse(TextMeasureMemo& memo) : before_(std:
 
 TextMeasureMemoInUse::~TextMeasureMemoInUse() { MemoInUse() = before_; }
 
+bool FontMeasure::kept() { return MemoInUse() != nullptr; }
+
 const QFontMetricsF& FontMeasure::metrics() const {
     if (!fm_) fm_.emplace(font_);
     return *fm_;

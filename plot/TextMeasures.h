@@ -80,6 +80,8 @@ public:
     double height() const { return lines().height; }
     double lineSpacing() const { return lines().lineSpacing; }
     double ascent() const { return lines().ascent; }
+    // Whether a memo in use on this thread keeps its measures.
+    static bool kept();
 
 private:
     const QFontMetricsF& metrics() const;
