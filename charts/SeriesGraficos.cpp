@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Agregacion.h"
@@ -321,12 +322,16 @@ void AnyadeBandasEventos(Chart& chart, ListaRegistros lista, int modo, const Dat
     etiquetas->setMarks(look);
     etiquetas->setShowInLegend(false);
     etiquetas->setVerticalAxis(modo == 2 ? VerticalAxis::Right : VerticalAxis::Left);
-    const PatronesBanda patrones{PatronDuracion(Duracion::MinutosSegundos), PatronDuracion(Duracion::HorasMinutosSegundos),
-                                 PatronDuracion(Duracion::DiasHorasMinutosSegundos)};
+    // Read from the catalogue where a band is labelled: most windows have none.
+    std::optional<PatronesBanda> patrones;
     for (std::unique_ptr<BaseEvent>& r : lista) {
         const auto* corte = ComoClase<Interrupcion>(r);
         if (corte != nullptr && dentro(corte->Tiempo + corte->Duracion * 0.5)) {
-            const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, patrones, ajustes);
+            if (!patrones) {
+                patrones = PatronesBanda{PatronDuracion(Duracion::MinutosSegundos), PatronDuracion(Duracion::HorasMinutosSegundos),
+                                         PatronDuracion(Duracion::DiasHorasMinutosSegundos)};
+            }
+            const EtiquetaBanda e = EtiquetaDuracion(corte->Duracion, arriba, abajo, *patrones, ajustes);
             etiquetas->add(corte->Tiempo + corte->Duracion * 0.5, e.y, QString::fromStdString(e.texto));
         }
         r.reset();
