@@ -204,10 +204,10 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 // its pages weighed as they are drawn: on 75 x 110 mm (0), which a page refuses, until the job has
 // searched the least paper and named it; on that paper (1), which prints the pages the refusal was
 // found on, for the job's first 400 pages, then Cancel; and the search itself as a job that found
-// page 4000 illegible starts it (2); and the measure's cost per page (3): the report's first 10000
-// pages weighed on 85 x 121 mm, the paper the search finds first. Counters: the job's seconds, the
-// longest time the window went unanswered, the papers the search weighed and the pages it weighed on
-// them, and the paper named.
+// page 4000 illegible starts it (2); and the measure's cost per page: the report's first 10000
+// pages weighed on 85 x 121 mm, the paper the search finds first (3), and on 108 x 153 mm, the
+// paper it names (4). Counters: the job's seconds, the longest time the window went unanswered,
+// the papers the search weighed and the pages it weighed on them, and the paper named.
 // Figures (Release, one core pinned with taskset, the machine at load 5-8):
 //   before: (0) 2.96 s, 41 papers, 186 pages weighed, 58 ms unanswered, 85 x 121 mm named;
 //   (1) 7.98 s, 41 ms unanswered; (2) stopped after 300 s (each paper drew every page up to 4000;
@@ -251,6 +251,18 @@ BENCHMARK(BM_ReportYearByDayCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSec
 //   (0) is refused again since the named paper is confirmed on the whole report (its last page
 //   needs 108 x 153 mm): the job until its refusal 47.7 s against 99.9 s, 108 x 153 mm named by
 //   both, the window answering within 71 ms (75 ms before).
+//   with a chart whose lowest rung prints illegibly tried at the rungs past the size asked (the
+//   symmetrical components' chart, whose axis title takes a second line on a lower plot, prints
+//   at the next rung: 2 drawings instead of 20), its texts drawn without its shapes, its overlaps
+//   swept, its layout placing the title once and taking label widths from the memo; pinned,
+//   against the code before in the same conditions (the machine some 60 % slower than in the
+//   figures above, both runs alike): (2) 30 s against 64 s, 42 papers and 108 x 153 mm named by
+//   both, that is some 18 s on the machine of the figures above; (3) 3.2 s against 4.0 s;
+//   (4) 1.95 s against 2.84 s at the start (1.6 s on a quieter machine); (0) refused naming
+//   108 x 153 mm after 37.6 s against 70.7 s, the window answering within 80 ms (85 ms before).
+//   What is left is the one whole pass over the year's 119,741 pages that confirms the paper
+//   named: each chart laid out and its texts weighed once (layout ~23 %, its texts ~28 %), the
+//   charts' data gathered (~21 %), the pages' headers and checks.
 void BM_ReportYearByHourPaper(benchmark::State& state) {
     const QString pdf = QStringLiteral("/tmp/lumetra-report-paper-%1.pdf").arg(::getpid());
     qputenv("LANGUAGE", "de");
@@ -272,9 +284,10 @@ void BM_ReportYearByHourPaper(benchmark::State& state) {
     // The paper the refusal on 75 x 110 mm names, found once.
     static QSizeF nombrado;
     QSizeF papel(75, 110);
-    if (state.range(0) == 3) {
+    if (state.range(0) == 3 || state.range(0) == 4) {
         lumetra::informe::PruebaPapel prueba = informe.PruebaInforme(fuente);
-        for (auto _ : state) state.counters["illegible"] = prueba.paginas(QSizeF(85, 121), {10000});
+        const QSizeF medido = state.range(0) == 3 ? QSizeF(85, 121) : QSizeF(108, 153);
+        for (auto _ : state) state.counters["illegible"] = prueba.paginas(medido, {10000});
         return;
     }
     if (state.range(0) == 2) {
@@ -345,7 +358,7 @@ void BM_ReportYearByHourPaper(benchmark::State& state) {
     QFile::remove(pdf);
     v->Modificado = false;
 }
-BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReportYearByHourPaper)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReportDefaultGroups(benchmark::State& state) { ImprimeInforme(state, -1); }
 BENCHMARK(BM_ReportDefaultGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
