@@ -497,8 +497,10 @@ int TDlgInforme::ImprimePerfiles(Lienzo& c, VentanaInforme& v, plot::Chart& scra
     std::optional<QString> prefijo;  // read where a profile is drawn
     const int mh = AlturaGraficoInforme(c);
     for (int m = g.primero; m <= g.ultimo && m < static_cast<int>(registros.size()); ++m) {
-        const auto* perfil = dynamic_cast<const PerfilRMS*>(registros[static_cast<std::size_t>(m)].get());
-        if (perfil == nullptr || perfil->Clase != 'R') continue;
+        const BaseEvent& registro = *registros[static_cast<std::size_t>(m)];
+        if (registro.Clase != 'R') continue;
+        const auto* perfil = dynamic_cast<const PerfilRMS*>(&registro);
+        if (perfil == nullptr) continue;
         // One chart per channel of the profile.
         for (int ch = 0; ch < kNumCanales; ++ch) {
             if (!perfil->Canal[ch]) continue;
