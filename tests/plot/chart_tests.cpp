@@ -985,13 +985,17 @@ TEST(ChartAxisNumbers, NumbersAtThePlotsEndsStayWholeInAShortChart) {
 
 namespace {
 
-// The texts a chart draws, each with its box on the device, from a paint engine that draws
-// nothing else.
+// The texts a chart draws, each with its box on the device and all else a measure of it reads
+// (its font, the painter's transform and clip), from a paint engine that draws nothing else.
 class TextRecorder : public QPaintEngine {
 public:
     struct Text {
         QString text;
-        QRectF box;
+        QRectF box, clip;
+        QFont font;
+        QTransform transform;
+        bool clipping = false;
+        bool operator==(const Text&) const = default;
     };
     TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -1002,8 +1006,11 @@ public:
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QPainter& painter = *this->painter();
         const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), painter()->combinedTransform().mapRect(box)});
+        texts.push_back({item.text(), painter.combinedTransform().mapRect(box),
+                         painter.hasClipping() ? painter.clipBoundingRect() : QRectF(), item.font(),
+                         painter.combinedTransform(), painter.hasClipping()});
     }
     std::vector<Text> texts;
 };
@@ -1141,38 +1148,8 @@ TEST(ChartSeriesTest, LinesThatShareTheirTimesSumThemUpAsLinesOfTheirOwn) {
 
 namespace {
 
-// Each text a picture draws, with all a measure of it reads: its box on the device, its font, the
-// painter's transform and clip.
-class TextStateRecorder : public QPaintEngine {
-public:
-    struct Text {
-        QString text;
-        QRectF box, clip;
-        QFont font;
-        QTransform transform;
-        bool clipping = false;
-        bool operator==(const Text&) const = default;
-    };
-    TextStateRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        const QPainter& painter = *this->painter();
-        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), painter.combinedTransform().mapRect(box),
-                         painter.hasClipping() ? painter.clipBoundingRect() : QRectF(), item.font(),
-                         painter.combinedTransform(), painter.hasClipping()});
-    }
-    std::vector<Text> texts;
-};
-
-std::vector<TextStateRecorder::Text> TextsDrawn(Chart& chart, QSize cell, QSizeF logical, bool alone) {
-    test::detail::RecordingDevice<TextStateRecorder> device(cell);
+std::vector<TextRecorder::Text> TextsDrawn(Chart& chart, QSize cell, QSizeF logical, bool alone) {
+    test::detail::RecordingDevice<TextRecorder> device(cell);
     const ChartLayout layout = chart.layoutAt(logical);
     {
         QPainter painter(&device);
