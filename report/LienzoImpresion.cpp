@@ -523,7 +523,7 @@ constexpr double kMenorEscala = -1.1, kMayorEscala = 1.1;
 // them no smaller: a chart that prints at a rung in a rectangle prints in every rectangle at least
 // as large both ways. Where the lowest rung is illegible, the texts may need what a higher rung
 // gives them: a vertical axis title fitted to its plot is written on two lines, larger, along a
-// lower plot. Then the lowest rung past those that prints it legibly, down to a third of the size
+// lower plot. Then the lowest rung above it that prints it legibly, down to a third of the size
 // asked (as far as the search of the most legible size goes); nothing where none does.
 std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& grafico, QSize logico, int ppp,
                                     const std::function<double(QSizeF)>& mide) {
@@ -535,15 +535,15 @@ std::optional<QSize> PeldanoLegible(const QRect& destino, const plot::Chart& gra
         return (QSizeF(logico) * escala).toSize().expandedTo(QSize(1, 1));
     };
     const auto legible = [&](int peldano) { return mide(QSizeF(en(peldano))) >= 1; };
-    // The rung of the texts the size asked prints (scale 1), at least the lowest.
-    const int hasta = std::max(0, static_cast<int>(std::floor(std::log(enFuentes / kReserva) / std::log(kPeldano))));
     if (!legible(0)) {
         const auto dentro = [&](int peldano) { return std::log(enFuentes / kReserva) - peldano * std::log(kPeldano) >= kMenorEscala; };
-        for (int peldano = hasta + 1; dentro(peldano); ++peldano) {
+        for (int peldano = 1; dentro(peldano); ++peldano) {
             if (legible(peldano)) return en(peldano);
         }
         return std::nullopt;
     }
+    // The rung of the texts the size asked prints (scale 1), at least the lowest.
+    const int hasta = std::max(0, static_cast<int>(std::floor(std::log(enFuentes / kReserva) / std::log(kPeldano))));
     int bajo = 0, alto = hasta + 1;  // rung `bajo` prints it legibly; `alto` is past the ladder
     while (alto - bajo > 1) {
         const int medio = (bajo + alto) / 2;
